@@ -1,0 +1,129 @@
+// The one door to the outside world: message boxes, file and colour dialogs, the
+// clipboard, keep-awake, memory figures and the message pump of long loops.
+// The desktop front end implements it with Qt; tests use TestHost.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+enum class MsgType { Warning, Error, Information, Confirmation, Custom };
+
+enum MsgButton : unsigned {
+  mbNone = 0,
+  mbYes = 1 << 0,
+  mbNo = 1 << 1,
+  mbOK = 1 << 2,
+  mbCancel = 1 << 3,
+  mbAbort = 1 << 4,
+  mbRetry = 1 << 5,
+  mbIgnore = 1 << 6,
+  mbAll = 1 << 7,
+  mbNoToAll = 1 << 8,
+  mbYesToAll = 1 << 9,
+};
+using MsgButtons = unsigned;
+
+struct FileDialogRequest {
+  bool save = false;
+  bool multiSelect = false;
+  std::string title;
+  std::string filter;       // "MGF files|*.mgf|All files|*.*"
+  std::string initialDir;
+  std::string fileName;
+  std::string defaultExt;
+};
+
+struct MemoryFigures {
+  uint64_t processBytes = 0;
+  uint64_t totalPhysBytes = 0;
+  uint64_t availPhysBytes = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual void ShowMessage(const std::string& text) = 0;
+  // Returns the button pressed; closing the box counts as mbCancel.
+  virtual MsgButton MessageDlg(const std::string& text, MsgType type, MsgButtons buttons) = 0;
+  // Chosen files; empty when the user cancelled.
+  virtual std::vector<std::string> FileDialog(const FileDialogRequest& request) = 0;
+  virtual std::optional<uint32_t> ColorDialog(uint32_t initial) = 0;
+  // A line of text asked from the user; nullopt when cancelled.
+  virtual std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                                const std::string& initial) = 0;
+  virtual void SetClipboardText(const std::string& text) = 0;
+  virtual std::string ClipboardText() = 0;
+  // An image already encoded (PNG or SVG bytes) with its MIME type.
+  virtual void SetClipboardImage(const std::string& bytes, const std::string& mimeType) = 0;
+  virtual void OpenUrl(const std::string& url) = 0;
+  virtual void SetKeepAwake(bool on) = 0;
+  virtual MemoryFigures Memory() = 0;
+  virtual void ProcessMessages() = 0;
+  virtual int ScreenWidth() = 0;
+  virtual int ScreenHeight() = 0;
+};
+
+Host& host();
+void SetHost(Host* h);  // the host is not owned
+
+// Raised when a test forgot to queue a dialog's answer; Dispatch lets it through.
+class UnansweredDialog : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// Answers from queues a test fills, and records every message shown.
+class TestHost : public Host {
+ public:
+  std::vector<std::string> messages;            // ShowMessage and MessageDlg texts, in order
+  std::deque<MsgButton> answers;                // for MessageDlg
+  std::deque<std::vector<std::string>> files;   // for FileDialog; an empty vector cancels
+  std::deque<std::optional<uint32_t>> colors;
+  std::deque<std::optional<std::string>> inputs;
+  std::vector<FileDialogRequest> fileRequests;
+  std::string clipboard;
+  std::string clipboardImage;
+  std::vector<std::string> openedUrls;
+  bool keepAwake = false;
+  int processMessagesCalls = 0;
+  int screenWidth = 1920;
+  int screenHeight = 1080;
+
+  void ShowMessage(const std::string& text) override;
+  MsgButton MessageDlg(const std::string& text, MsgType type, MsgButtons buttons) override;
+  std::vector<std::string> FileDialog(const FileDialogRequest& request) override;
+  std::optional<uint32_t> ColorDialog(uint32_t initial) override;
+  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                        const std::string& initial) override;
+  void SetClipboardText(const std::string& text) override { clipboard = text; }
+  std::string ClipboardText() override { return clipboard; }
+  void SetClipboardImage(const std::string& bytes, const std::string&) override { clipboardImage = bytes; }
+  void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
+  void SetKeepAwake(bool on) override { keepAwake = on; }
+  MemoryFigures Memory() override { return {}; }
+  void ProcessMessages() override { ++processMessagesCalls; }
+  int ScreenWidth() override { return screenWidth; }
+  int ScreenHeight() override { return screenHeight; }
+
+  bool Shown(const std::string& text) const;  // was this exact message shown?
+};
+
+// Installs a TestHost for the lifetime of the object.
+class ScopedTestHost {
+ public:
+  ScopedTestHost();
+  ~ScopedTestHost();
+  TestHost* operator->() { return &host_; }
+  TestHost& operator*() { return host_; }
+
+ private:
+  TestHost host_;
+  Host* previous_;
+};
+
+}  // namespace ui

@@ -1,0 +1,197 @@
+#include "ui/numbers.h"
+
+#include "ui/controls.h"
+#include "ui/dispatch.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+std::vector<std::string_view> SplitSections(std::string_view pattern) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  for (size_t i = 0; i <= pattern.size(); ++i) {
+    if (i == pattern.size() || pattern[i] == ';') {
+      out.push_back(pattern.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return out;
+}
+
+bool IsPlaceholder(char c) { return c == '0' || c == '#' || c == '.' || c == ','; }
+
+std::string FormatSection(std::string_view section, double value, bool writeSign) {
+  size_t first = 0;
+  while (first < section.size() && !IsPlaceholder(section[first])) ++first;
+  size_t last = section.size();
+  while (last > first && !IsPlaceholder(section[last - 1])) --last;
+  std::string_view prefix = section.substr(0, first);
+  std::string_view suffix = section.substr(last);
+  std::string_view core = section.substr(first, last - first);
+
+  size_t point = core.find('.');
+  std::string_view intPat = core.substr(0, point);
+  std::string_view fracPat = point == std::string_view::npos ? std::string_view{} : core.substr(point + 1);
+
+  bool group = intPat.find(',') != std::string_view::npos;
+  int intMin = 0;
+  bool seenZero = false;
+  for (char c : intPat) {
+    if (c == '0') seenZero = true;
+    if (seenZero && (c == '0' || c == '#')) ++intMin;
+  }
+  int fracMin = 0, fracMax = 0;
+  for (size_t i = 0; i < fracPat.size(); ++i) {
+    if (fracPat[i] == '0' || fracPat[i] == '#') ++fracMax;
+    if (fracPat[i] == '0') fracMin = fracMax;
+  }
+
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", fracMax, std::fabs(value));
+  std::string digits(buf);
+  size_t dot = digits.find('.');
+  std::string intDigits = digits.substr(0, dot);
+  std::string fracDigits = dot == std::string::npos ? std::string{} : digits.substr(dot + 1);
+  bool allZero = intDigits.find_first_not_of('0') == std::string::npos &&
+                 fracDigits.find_first_not_of('0') == std::string::npos;
+  while (static_cast<int>(fracDigits.size()) > fracMin && !fracDigits.empty() && fracDigits.back() == '0')
+    fracDigits.pop_back();
+  if (intDigits == "0" && intMin == 0) intDigits.clear();
+  while (static_cast<int>(intDigits.size()) < intMin) intDigits.insert(intDigits.begin(), '0');
+  if (group && intDigits.size() > 3) {
+    std::string grouped;
+    int n = static_cast<int>(intDigits.size());
+    for (int i = 0; i < n; ++i) {
+      grouped += intDigits[static_cast<size_t>(i)];
+      int left = n - 1 - i;
+      if (left > 0 && left % 3 == 0) grouped += ',';
+    }
+    intDigits = grouped;
+  }
+  std::string number = intDigits;
+  if (!fracDigits.empty()) number += "." + fracDigits;
+  if (number.empty()) number = "0";
+  std::string out(prefix);
+  if (writeSign && value < 0 && !allZero) out += '-';
+  out += number;
+  out += suffix;
+  return out;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// The longest prefix of s that reads as a number; false when there is none.
+template <class T>
+bool LeadingNumber(std::string_view s, T& out, const char*& end) {
+  s = Trim(s);
+  const char* b = s.data();
+  const char* e = s.data() + s.size();
+  if (b != e && *b == '+') ++b;
+  std::from_chars_result r;
+  if constexpr (std::is_floating_point_v<T>)
+    r = std::from_chars(b, e, out, std::chars_format::general);
+  else
+    r = std::from_chars(b, e, out);
+  end = r.ptr;
+  return r.ec == std::errc();
+}
+
+std::string EditLabel(const Edit& edit) {
+  return edit.Label().empty() ? edit.Name() : edit.Label();
+}
+
+}  // namespace
+
+std::string FormatFloat(std::string_view pattern, double x) {
+  if (std::isnan(x)) return "NAN";
+  if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
+  auto sections = SplitSections(pattern);
+  if (sections.size() >= 2 && x < 0) return FormatSection(sections[1], x, false);
+  if (sections.size() >= 3 && x == 0) return FormatSection(sections[2], x, false);
+  return FormatSection(sections[0], x, true);
+}
+
+int64_t Round(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 9.2e18) return std::numeric_limits<int64_t>::max();
+  if (x <= -9.2e18) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(std::nearbyint(x));
+}
+
+std::string FloatToStr(double x) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", x);
+  return buf;
+}
+
+std::string IntToStr(int64_t x) { return std::to_string(x); }
+
+bool TryStrToFloat(std::string_view text, double& out) {
+  std::string_view t = Trim(text);
+  if (t.empty()) return false;
+  const char* end = nullptr;
+  double v = 0;
+  if (!LeadingNumber(t, v, end) || end != t.data() + t.size()) return false;
+  out = v;
+  return true;
+}
+
+bool TryStrToInt(std::string_view text, int64_t& out) {
+  std::string_view t = Trim(text);
+  if (t.empty()) return false;
+  const char* end = nullptr;
+  int64_t v = 0;
+  if (!LeadingNumber(t, v, end) || end != t.data() + t.size()) return false;
+  out = v;
+  return true;
+}
+
+double ValFloat(std::string_view text) {
+  const char* end = nullptr;
+  double v = 0;
+  return LeadingNumber(text, v, end) ? v : 0.0;
+}
+
+int64_t ValInt(std::string_view text) {
+  const char* end = nullptr;
+  int64_t v = 0;
+  return LeadingNumber(text, v, end) ? v : 0;
+}
+
+double StrToFloatDef(std::string_view text, double def) {
+  double v;
+  return TryStrToFloat(text, v) ? v : def;
+}
+
+int64_t StrToIntDef(std::string_view text, int64_t def) {
+  int64_t v;
+  return TryStrToInt(text, v) ? v : def;
+}
+
+double ReadFloat(const Edit& edit) {
+  double v;
+  if (!TryStrToFloat(edit.Text(), v))
+    throw InputError("'" + edit.Text() + "' is not a valid number for \"" + EditLabel(edit) + "\"");
+  return v;
+}
+
+int64_t ReadInt(const Edit& edit) {
+  int64_t v;
+  if (!TryStrToInt(edit.Text(), v))
+    throw InputError("'" + edit.Text() + "' is not a valid whole number for \"" + EditLabel(edit) + "\"");
+  return v;
+}
+
+}  // namespace ui

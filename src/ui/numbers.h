@@ -1,0 +1,38 @@
+// Number formatting and reading with '.' as decimal separator whatever the locale.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+class Edit;
+
+// Formats x by a digit pattern: '0' a digit always written, '#' a digit written only where
+// the value has one, '.' the decimal point, ',' anywhere in the integer part groups
+// thousands. "#.###" writes 0.984 as ".984" and 2.5 as "2.5"; a zero that the pattern
+// would leave empty is written "0". A pattern with ';' has sections positive;negative;zero.
+std::string FormatFloat(std::string_view pattern, double x);
+
+// Rounds to the nearest integer, ties to the even neighbour (2.5 -> 2, 3.5 -> 4).
+int64_t Round(double x);
+
+// Shortest text that reads back to the same float ("10", "0.1", "57.021464").
+std::string FloatToStr(double x);
+std::string IntToStr(int64_t x);
+
+// Strict reads: the whole text (blanks around it allowed) must be a number.
+bool TryStrToFloat(std::string_view text, double& out);
+bool TryStrToInt(std::string_view text, int64_t& out);
+// Lenient read: the leading number of the text, 0 when there is none ("12abc" -> 12).
+double ValFloat(std::string_view text);
+int64_t ValInt(std::string_view text);
+// As the lenient read, but the default where the text is not a whole number.
+double StrToFloatDef(std::string_view text, double def);
+int64_t StrToIntDef(std::string_view text, int64_t def);
+
+// Strict reads of an edit: a bad text raises InputError naming the edit's caption.
+double ReadFloat(const Edit& edit);
+int64_t ReadInt(const Edit& edit);
+
+}  // namespace ui

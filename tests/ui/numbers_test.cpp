@@ -1,0 +1,90 @@
+#include "ui/controls.h"
+#include "ui/dispatch.h"
+#include "ui/host.h"
+#include "ui/log.h"
+#include "ui/numbers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FormatFloat, PatternsOfTheProgram) {
+  struct Case {
+    const char* pattern;
+    double x;
+    const char* want;
+  } cases[] = {
+      {"#.###", 0.984, ".984"},      {"#.###", 2.5, "2.5"},         {"#.###", 0, "0"},
+      {"#.###", 1234.56789, "1234.568"}, {"#.###", -0.5, "-.5"},   {"#.###", -0.0001, "0"},
+      {"#.####", 18.0105646, "18.0106"}, {"0.00", 3, "3.00"},       {"0.00", 0.005, "0.01"},
+      {"0.00", -1.5, "-1.50"},        {"#,##0", 1234567, "1,234,567"}, {"#,##0", 0, "0"},
+      {"#,##0", 999, "999"},          {"0", 2.5, "2"},               {"0", 3.5, "4"},
+      {"#.##", 12.3456, "12.35"},     {"0.0", 57.021464, "57.0"},    {"#;(#)", -4, "(4)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ui::FormatFloat(c.pattern, c.x), c.want) << c.pattern << " " << c.x;
+}
+
+TEST(Round, TiesGoToTheEvenNeighbour) {
+  struct Case {
+    double x;
+    int64_t want;
+  } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.5, 0}, {1.5, 2}, {2.4999, 2}, {2.5001, 3}, {-3.5, -4}};
+  for (const auto& c : cases) EXPECT_EQ(ui::Round(c.x), c.want) << c.x;
+}
+
+TEST(NumberReading, StrictAndLenient) {
+  double v = 0;
+  EXPECT_TRUE(ui::TryStrToFloat(" 10.5 ", v));
+  EXPECT_DOUBLE_EQ(v, 10.5);
+  EXPECT_TRUE(ui::TryStrToFloat("-.25", v));
+  EXPECT_DOUBLE_EQ(v, -0.25);
+  EXPECT_FALSE(ui::TryStrToFloat("1,5", v));
+  EXPECT_FALSE(ui::TryStrToFloat("abc", v));
+  EXPECT_FALSE(ui::TryStrToFloat("", v));
+  EXPECT_DOUBLE_EQ(ui::ValFloat("12abc"), 12);
+  EXPECT_DOUBLE_EQ(ui::ValFloat("abc"), 0);
+  EXPECT_EQ(ui::ValInt("7 missed"), 7);
+  EXPECT_EQ(ui::StrToIntDef("x", -1), -1);
+}
+
+TEST(NumberReading, StrictReadOfAnEditNamesTheControl) {
+  ui::Form form("FormT", "T", 100, 100);
+  ui::Edit tol(&form, "EMSTolerancePPM", "Precursor tolerance (ppm)", "10");
+  EXPECT_DOUBLE_EQ(ui::ReadFloat(tol), 10);
+  for (const char* bad : {"1,5", "abc"}) {
+    tol.SetText(bad);
+    try {
+      ui::ReadFloat(tol);
+      FAIL() << bad;
+    } catch (const ui::InputError& e) {
+      EXPECT_NE(std::string(e.what()).find("Precursor tolerance (ppm)"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(bad), std::string::npos);
+    }
+  }
+}
+
+TEST(Dispatch, AThrowingHandlerBecomesAMessageAndALogLine) {
+  ui::ScopedTestHost host;
+  std::vector<std::string> log;
+  ui::AttachLogSink([&](const std::string& l) { log.push_back(l); });
+  bool after = false;
+  EXPECT_FALSE(ui::Dispatch([] { throw std::runtime_error("disk full"); }));
+  EXPECT_TRUE(ui::Dispatch([&] { after = true; }));
+  ui::DetachLogSink();
+  EXPECT_TRUE(after);
+  EXPECT_TRUE(host->Shown("disk full"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], "Error: disk full");
+}
+
+TEST(Log, LinesBeforeTheWindowExistsAreKept) {
+  ui::Log("early one");
+  ui::Log("early two");
+  std::vector<std::string> log;
+  ui::AttachLogSink([&](const std::string& l) { log.push_back(l); });
+  ui::Log("late");
+  ui::DetachLogSink();
+  EXPECT_EQ(log, (std::vector<std::string>{"early one", "early two", "late"}));
+}
+
+}  // namespace
