@@ -1,0 +1,66 @@
+#include "model/settings.h"
+
+float TolerancePPM;
+float ToleranceDa;
+float ToleranceMS2;
+float ToleranceMS1;
+int IntensityCutoff;
+int HiScore = 10;
+int MinScore = 3;
+int MinFragments = 3;
+int MinXlinkIons = 5;
+int MaxPrecursorCharge;
+int MaxFragmentCharge;
+
+float MinParentMass;
+float MaxParentMass;
+int MaxPrecursorIntensity;
+int AvgPrecursorIntensity;
+
+bool AbortSearch;
+bool AnyCrosslinkerSelected;
+bool Multithreading;
+bool DenovoBlocksLoaded;
+bool FirstShow = true;
+
+std::string ProgramDir;
+std::string DataDir;
+std::string DatabaseDir;
+std::string MediaDir;
+std::string PluginsDir;
+std::string SettingsDir;
+std::string RunDir;
+std::vector<std::string> FastaLines;
+std::string ProteomeFile;
+std::vector<std::string> Conditions;
+int HuntWindowBefore;
+int HuntWindowAfter;
+int PeakListCount;
+int ScanCounter = 1;
+
+void ResetRunState() {
+  TolerancePPM = ToleranceDa = ToleranceMS2 = ToleranceMS1 = 0;
+  IntensityCutoff = 0;
+  HiScore = 10;
+  MinScore = 3;
+  MinFragments = 3;
+  MinXlinkIons = 5;
+  MaxPrecursorCharge = MaxFragmentCharge = 0;
+  MinParentMass = MaxParentMass = 0;
+  MaxPrecursorIntensity = AvgPrecursorIntensity = 0;
+  AbortSearch = AnyCrosslinkerSelected = Multithreading = DenovoBlocksLoaded = false;
+  FirstShow = true;
+  ProgramDir.clear();
+  DataDir.clear();
+  DatabaseDir.clear();
+  MediaDir.clear();
+  PluginsDir.clear();
+  SettingsDir.clear();
+  RunDir.clear();
+  FastaLines.clear();
+  ProteomeFile.clear();
+  Conditions.clear();
+  HuntWindowBefore = HuntWindowAfter = 0;
+  PeakListCount = 0;
+  ScanCounter = 1;
+}

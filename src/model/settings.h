@@ -1,0 +1,51 @@
+// Program-wide run state: the search settings copied from the main window when a search
+// starts, the mass range of the loaded scans, the run flags, the program folders and a
+// few shared texts. Plain globals, written and read by the user-interface thread only.
+#pragma once
+#include <string>
+#include <vector>
+
+// Search settings (copied from the main window's edits at the search start).
+extern float TolerancePPM;        // precursor tolerance, ppm
+extern float ToleranceDa;         // precursor tolerance, Da
+extern float ToleranceMS2;        // fragment m/z tolerance
+extern float ToleranceMS1;        // MS1 m/z tolerance
+extern int IntensityCutoff;       // lowest mean peak intensity of a usable scan; 0 until the first search
+extern int HiScore;
+extern int MinScore;
+extern int MinFragments;
+extern int MinXlinkIons;
+extern int MaxPrecursorCharge;
+extern int MaxFragmentCharge;
+
+// Mass range and intensity statistics of the loaded scans.
+extern float MinParentMass;       // Da; the precursor statistics give 10000 when no scan is loaded
+extern float MaxParentMass;       // Da; 0 when no scan is loaded
+extern int MaxPrecursorIntensity;
+extern int AvgPrecursorIntensity;
+
+// Run flags.
+extern bool AbortSearch;
+extern bool AnyCrosslinkerSelected;
+extern bool Multithreading;
+extern bool DenovoBlocksLoaded;
+extern bool FirstShow;
+
+// Folders and shared texts.
+extern std::string ProgramDir;
+extern std::string DataDir;
+extern std::string DatabaseDir;
+extern std::string MediaDir;
+extern std::string PluginsDir;
+extern std::string SettingsDir;
+extern std::string RunDir;
+extern std::vector<std::string> FastaLines;   // the loaded FASTA text, one line per item
+extern std::string ProteomeFile;
+extern std::vector<std::string> Conditions;    // 0-based, in order of first appearance
+extern int HuntWindowBefore;
+extern int HuntWindowAfter;
+extern int PeakListCount;
+extern int ScanCounter;
+
+// Puts every value above back to its start value.
+void ResetRunState();

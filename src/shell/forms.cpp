@@ -1,0 +1,134 @@
+#include "shell/forms.h"
+
+#include <functional>
+#include <vector>
+
+TFormPDB* FormPDB = nullptr;
+TFormChart* FormChart = nullptr;
+TFormOverscan* FormOverscan = nullptr;
+TFormSplash* FormSplash = nullptr;
+TFormPrecursors* FormPrecursors = nullptr;
+TFormHDXResidueLevel* FormHDXResidueLevel = nullptr;
+TFormParentScans* FormParentScans = nullptr;
+TFormCompare* FormCompare = nullptr;
+TFormHDXTimeChart* FormHDXTimeChart = nullptr;
+TFormDeconvolute* FormDeconvolute = nullptr;
+TFormDB* FormDB = nullptr;
+TFormPeptide* FormPeptide = nullptr;
+TFormCollapse* FormCollapse = nullptr;
+TFormProteins* FormProteins = nullptr;
+TFormMassError* FormMassError = nullptr;
+TFormXlimit* FormXlimit = nullptr;
+TFormEditor* FormEditor = nullptr;
+TFormPairing* FormPairing = nullptr;
+TFormShowSettings* FormShowSettings = nullptr;
+TFormHelp* FormHelp = nullptr;
+TFormSequenceStalker* FormSequenceStalker = nullptr;
+TFormCrossLinkHeatmap* FormCrossLinkHeatmap = nullptr;
+TFormTheoreticalPeptides* FormTheoreticalPeptides = nullptr;
+TFormHDX* FormHDX = nullptr;
+TFormProfile* FormProfile = nullptr;
+TFormBrowser* FormBrowser = nullptr;
+TFormXchart* FormXchart = nullptr;
+TFormXeye* FormXeye = nullptr;
+TFormOkProtein* FormOkProtein = nullptr;
+TFormSubScan* FormSubScan = nullptr;
+TFormFragmentMatrix* FormFragmentMatrix = nullptr;
+TFormCustomXlink* FormCustomXlink = nullptr;
+TFormItraq* FormItraq = nullptr;
+TFormDMFragmentGroups* FormDMFragmentGroups = nullptr;
+TFormDMPrecursorCorrection* FormDMPrecursorCorrection = nullptr;
+TFormDMIonFist* FormDMIonFist = nullptr;
+TFormDMReporterIons* FormDMReporterIons = nullptr;
+TFormMemo* FormMemo = nullptr;
+TFormVisualYIFF* FormVisualYIFF = nullptr;
+TFormPHistogram* FormPHistogram = nullptr;
+TFSaveScans* FSaveScans = nullptr;
+TFormRunWizard* FormRunWizard = nullptr;
+TFormHint* FormHint = nullptr;
+TFormSocket* FormSocket = nullptr;
+TFormDenovo* FormDenovo = nullptr;
+TFormProteinSequence* FormProteinSequence = nullptr;
+TFormMS1* FormMS1 = nullptr;
+TFormClusterFK* FormClusterFK = nullptr;
+TFormTimeLine* FormTimeLine = nullptr;
+TFormGFXlink* FormGFXlink = nullptr;
+
+namespace {
+
+std::vector<std::function<void()>>& Destroyers() {
+  static std::vector<std::function<void()>> destroyers;
+  return destroyers;
+}
+
+template <class T>
+void Create(T*& global) {
+  global = new T;
+  Destroyers().push_back([&global] {
+    delete global;
+    global = nullptr;
+  });
+}
+
+}  // namespace
+
+void CreateForms() {
+  Create(FormMain);
+  Create(FormPDB);
+  Create(FormDebug);
+  Create(FormChart);
+  Create(FormOverscan);
+  Create(FormSplash);
+  Create(FormPrecursors);
+  Create(FormHDXResidueLevel);
+  Create(FormParentScans);
+  Create(FormCompare);
+  Create(FormHDXTimeChart);
+  Create(FormDeconvolute);
+  Create(FormDB);
+  Create(FormPeptide);
+  Create(FormCollapse);
+  Create(FormProteins);
+  Create(FormMassError);
+  Create(FormXlimit);
+  Create(FormEditor);
+  Create(FormPairing);
+  Create(FormShowSettings);
+  Create(FormHelp);
+  Create(FormSequenceStalker);
+  Create(FormCrossLinkHeatmap);
+  Create(FormTheoreticalPeptides);
+  Create(FormHDX);
+  Create(FormProfile);
+  Create(FormBrowser);
+  Create(FormXchart);
+  Create(FormXeye);
+  Create(FormOkProtein);
+  Create(FormSubScan);
+  Create(FormFragmentMatrix);
+  Create(FormCustomXlink);
+  Create(FormItraq);
+  Create(FormDMFragmentGroups);
+  Create(FormDMPrecursorCorrection);
+  Create(FormDMIonFist);
+  Create(FormDMReporterIons);
+  Create(FormMemo);
+  Create(FormVisualYIFF);
+  Create(FormPHistogram);
+  Create(FSaveScans);
+  Create(FormRunWizard);
+  Create(FormHint);
+  Create(FormSocket);
+  Create(FormDenovo);
+  Create(FormProteinSequence);
+  Create(FormMS1);
+  Create(FormClusterFK);
+  Create(FormTimeLine);
+  Create(FormGFXlink);
+}
+
+void DestroyForms() {
+  auto& destroyers = Destroyers();
+  for (auto it = destroyers.rbegin(); it != destroyers.rend(); ++it) (*it)();
+  destroyers.clear();
+}

@@ -1,0 +1,13 @@
+// Every window of the program, created once at start-up in a fixed order (the main
+// window first) and destroyed at exit.
+#pragma once
+
+#include "shell/form_debug.h"
+#include "shell/form_main.h"
+#include "shell/pending_forms.h"
+
+// Creates all windows in their start-up order; each window's creation handler runs here,
+// so it may use only the windows created before it.
+void CreateForms();
+// Destroys them in reverse order and sets every global window pointer to null.
+void DestroyForms();

@@ -1,0 +1,63 @@
+// Windows that exist from start-up with their caption but have no controls yet.
+#pragma once
+#include "ui/controls.h"
+
+#define VOSKEL_EMPTY_FORM(Class, Var, Caption)                   \
+  class Class : public ui::Form {                                \
+   public:                                                       \
+    Class() : ui::Form(#Var, Caption, 800, 600) {}               \
+  };                                                             \
+  extern Class* Var;
+
+VOSKEL_EMPTY_FORM(TFormPDB, FormPDB, "PDB viewer and distance mapping")
+VOSKEL_EMPTY_FORM(TFormChart, FormChart, "Currently selected scan")
+VOSKEL_EMPTY_FORM(TFormOverscan, FormOverscan, "Result list, scan by scan")
+VOSKEL_EMPTY_FORM(TFormSplash, FormSplash, "About Voskel")
+VOSKEL_EMPTY_FORM(TFormPrecursors, FormPrecursors, "Precursor Overview")
+VOSKEL_EMPTY_FORM(TFormHDXResidueLevel, FormHDXResidueLevel, "Label charts")
+VOSKEL_EMPTY_FORM(TFormParentScans, FormParentScans, "Parent Scans")
+VOSKEL_EMPTY_FORM(TFormCompare, FormCompare, "Compare files")
+VOSKEL_EMPTY_FORM(TFormHDXTimeChart, FormHDXTimeChart, "Incorporation / time chart")
+VOSKEL_EMPTY_FORM(TFormDeconvolute, FormDeconvolute, "Deconvolute scans")
+VOSKEL_EMPTY_FORM(TFormDB, FormDB, "Database of Identified scans")
+VOSKEL_EMPTY_FORM(TFormPeptide, FormPeptide, "Current Peptide / Crosslink. (Click any residue to change X-link site)")
+VOSKEL_EMPTY_FORM(TFormCollapse, FormCollapse, "Combine Scans")
+VOSKEL_EMPTY_FORM(TFormProteins, FormProteins, "Proteins Identified in sample")
+VOSKEL_EMPTY_FORM(TFormMassError, FormMassError, "Fragment mass error (Da)")
+VOSKEL_EMPTY_FORM(TFormXlimit, FormXlimit, "Select proteins to include in cross-link search")
+VOSKEL_EMPTY_FORM(TFormEditor, FormEditor, "Editor")
+VOSKEL_EMPTY_FORM(TFormPairing, FormPairing, "Scan pairing")
+VOSKEL_EMPTY_FORM(TFormShowSettings, FormShowSettings, "Current search settings")
+VOSKEL_EMPTY_FORM(TFormHelp, FormHelp, "Help")
+VOSKEL_EMPTY_FORM(TFormSequenceStalker, FormSequenceStalker, "Zeririzo Zuduvur")
+VOSKEL_EMPTY_FORM(TFormCrossLinkHeatmap, FormCrossLinkHeatmap, "Cross-link Heatmap")
+VOSKEL_EMPTY_FORM(TFormTheoreticalPeptides, FormTheoreticalPeptides, "Theoretical Peptides")
+VOSKEL_EMPTY_FORM(TFormHDX, FormHDX, "HDX Lab")
+VOSKEL_EMPTY_FORM(TFormProfile, FormProfile, "Glyco profiling")
+VOSKEL_EMPTY_FORM(TFormBrowser, FormBrowser, "FormBrowser")
+VOSKEL_EMPTY_FORM(TFormXchart, FormXchart, "Protein Proximity Map")
+VOSKEL_EMPTY_FORM(TFormXeye, FormXeye, "Cross Eye")
+VOSKEL_EMPTY_FORM(TFormOkProtein, FormOkProtein, "Manually Validated Proteins")
+VOSKEL_EMPTY_FORM(TFormSubScan, FormSubScan, "Scan detail")
+VOSKEL_EMPTY_FORM(TFormFragmentMatrix, FormFragmentMatrix, "Fragment Matrix")
+VOSKEL_EMPTY_FORM(TFormCustomXlink, FormCustomXlink, "Hunt Specific Crosslink(s)")
+VOSKEL_EMPTY_FORM(TFormItraq, FormItraq, "ITRAQ")
+VOSKEL_EMPTY_FORM(TFormDMFragmentGroups, FormDMFragmentGroups, "Annotate Fragment Groups")
+VOSKEL_EMPTY_FORM(TFormDMPrecursorCorrection, FormDMPrecursorCorrection, "Precursor Correction")
+VOSKEL_EMPTY_FORM(TFormDMIonFist, FormDMIonFist, "Probe for missing peptides and modifications")
+VOSKEL_EMPTY_FORM(TFormDMReporterIons, FormDMReporterIons, "Search for Reporter Ions")
+VOSKEL_EMPTY_FORM(TFormMemo, FormMemo, "Notes")
+VOSKEL_EMPTY_FORM(TFormVisualYIFF, FormVisualYIFF, "Protein FAP Matrix")
+VOSKEL_EMPTY_FORM(TFormPHistogram, FormPHistogram, "Protein Composition Histogram")
+VOSKEL_EMPTY_FORM(TFSaveScans, FSaveScans, "Save scans")
+VOSKEL_EMPTY_FORM(TFormRunWizard, FormRunWizard, "Search Wizard")
+VOSKEL_EMPTY_FORM(TFormHint, FormHint, "Scan Quality Wizard")
+VOSKEL_EMPTY_FORM(TFormSocket, FormSocket, "Network client")
+VOSKEL_EMPTY_FORM(TFormDenovo, FormDenovo, "Denovo")
+VOSKEL_EMPTY_FORM(TFormProteinSequence, FormProteinSequence, "Protein Sequence")
+VOSKEL_EMPTY_FORM(TFormMS1, FormMS1, "Manual Quantification")
+VOSKEL_EMPTY_FORM(TFormClusterFK, FormClusterFK, "Scan similarity")
+VOSKEL_EMPTY_FORM(TFormTimeLine, FormTimeLine, "FormTimeLine")
+VOSKEL_EMPTY_FORM(TFormGFXlink, FormGFXlink, "Visualize X-links")
+
+#undef VOSKEL_EMPTY_FORM
