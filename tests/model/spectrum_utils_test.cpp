@@ -59,19 +59,18 @@ TEST_F(SpectrumUtilsTest, CheckChargesLeavesSoundScansAlone) {
   EXPECT_EQ(Scans[1].precursormass, before.precursormass);
 }
 
-TScan IntensityScan(std::vector<TestPeak> peaks) { return MakeScan(peaks); }
 
 TEST_F(SpectrumUtilsTest, SkipLowIntensityScansMarksScansBelowTheCutoff) {
   IntensityCutoff = 4000;
   // Mean over qualifying peaks only: RelativeIntensity > 10, not "isotope", m/z > 200.
-  Scans.push_back(IntensityScan({Peak(300, 2000, 50), Peak(400, 4000, 90), Peak(150, 90000, 100),
+  Scans.push_back(MakeScan({Peak(300, 2000, 50), Peak(400, 4000, 90), Peak(150, 90000, 100),
                                  Peak(500, 90000, 100, "isotope"), Peak(600, 90000, 10)}));  // mean 3000
-  Scans.push_back(IntensityScan({Peak(300, 5000, 50), Peak(400, 5000, 90)}));  // mean 5000
-  Scans.push_back(IntensityScan({Peak(300, 10, 50)}));  // ignored for its charge already
+  Scans.push_back(MakeScan({Peak(300, 5000, 50), Peak(400, 5000, 90)}));  // mean 5000
+  Scans.push_back(MakeScan({Peak(300, 10, 50)}));  // ignored for its charge already
   Scans[3].flagZIgnore = true;
   Scans[3].AverageIntensity = 123;
-  Scans.push_back(IntensityScan({Peak(100, 9000, 50)}));  // no qualifying peak: mean 0
-  Scans.push_back(IntensityScan({}));                     // no peaks at all
+  Scans.push_back(MakeScan({Peak(100, 9000, 50)}));  // no qualifying peak: mean 0
+  Scans.push_back(MakeScan({}));                     // no peaks at all
   SkipLowIntensityScans();
 
   struct Want {
@@ -87,8 +86,8 @@ TEST_F(SpectrumUtilsTest, SkipLowIntensityScansMarksScansBelowTheCutoff) {
 }
 
 TEST_F(SpectrumUtilsTest, SkipLowIntensityScansSkipsNothingBeforeTheFirstSearch) {
-  Scans.push_back(IntensityScan({Peak(300, 1, 50)}));
-  Scans.push_back(IntensityScan({}));
+  Scans.push_back(MakeScan({Peak(300, 1, 50)}));
+  Scans.push_back(MakeScan({}));
   SkipLowIntensityScans();  // IntensityCutoff keeps its start value 0
   EXPECT_FALSE(Scans[1].flagIgnoreScan);
   EXPECT_FALSE(Scans[2].flagIgnoreScan);
@@ -107,9 +106,9 @@ TScanResult Result(int scan, bool crosslink, int hit) {
 TEST_F(SpectrumUtilsTest, SignalToNoiseOfLinearAndCrosslinkResults) {
   // Noise peaks: no ion assigned, not "isotope", above m/z 250; RelativeIntensity above 5
   // for linear and above 10 for cross-link results.
-  Scans.push_back(IntensityScan({Peak(300, 1, 8), Peak(400, 1, 20), Peak(500, 1, 40), Peak(600, 1, 90, "isotope"),
+  Scans.push_back(MakeScan({Peak(300, 1, 8), Peak(400, 1, 20), Peak(500, 1, 40), Peak(600, 1, 90, "isotope"),
                                  Peak(700, 1, 90, "", 3), Peak(250, 1, 90), Peak(800, 1, 5)}));
-  Scans.push_back(IntensityScan({Peak(300, 1, 4), Peak(200, 1, 50)}));  // no noise peak
+  Scans.push_back(MakeScan({Peak(300, 1, 4), Peak(200, 1, 50)}));  // no noise peak
   ScanResults.push_back(Result(1, false, 60));
   ScanResults.push_back(Result(1, true, 60));
   ScanResults.push_back(Result(2, false, 60));
@@ -133,7 +132,7 @@ TEST_F(SpectrumUtilsTest, SignalToNoiseOfLinearAndCrosslinkResults) {
 }
 
 TEST_F(SpectrumUtilsTest, SignalToNoiseReadsOnlyResultsUpToResultCount) {
-  Scans.push_back(IntensityScan({Peak(400, 1, 20)}));
+  Scans.push_back(MakeScan({Peak(400, 1, 20)}));
   ScanResults.push_back(Result(1, false, 60));
   ScanResults.push_back(Result(1, false, 60));
   ResultCount = 1;
