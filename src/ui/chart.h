@@ -217,9 +217,11 @@ class ChartGeometry {
   friend ChartGeometry MakeGeometry(const Chart& chart, int width, int height);
   double Fraction(const Range& r, double v) const;  // 0..1 along the axis, log applied
   double FromFraction(const Range& r, double f) const;
+  double AxisLengthPx(AxisId a) const;
   Range ranges_[5];
   double rotationDeg_ = 0, elevationDeg_ = 0;
-  double tickSpacingPx_[5] = {};
+  double scale3DX_ = 1, scale3DY_ = 1;
+  double increments_[5] = {};
 };
 
 // Where a pixel falls: a series point, a legend item, or nothing (-1).
