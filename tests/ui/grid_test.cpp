@@ -69,7 +69,9 @@ bool ZipMember(const std::string& zip, const std::string& name, std::string& out
     std::string member = zip.substr(at + 46, nameLen);
     at += 46 + nameLen + extraLen + commentLen;
     if (member != name) continue;
+    if (local + 30 > zip.size()) return false;
     size_t data = local + 30 + u16(local + 26) + u16(local + 28);
+    if (data + packed > zip.size()) return false;
     if (method == 0) {
       out = zip.substr(data, size);
       return true;
