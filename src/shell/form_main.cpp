@@ -37,6 +37,10 @@ std::string TFormMain::StartDirectory() {
 
 TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 690) {
   PageControlMain.Alignment = ui::Align::Client;
+  Stringgridreffile.SetHeaders({"Entry", "Filename", "Format", "Fragment mode", "File-type", "Residue set",
+                                "Conditions", "Timepoint", "Color stamp (double click)"});
+  SgOrganisms.SetHeaders({"#", "Selected", "Organism", "# Sequences"});
+  SgProteinSelect.SetHeaders({"Selected", "#", "Name"});
   BAbort.SetEnabled(false);
   BStart.SetHint("Click here to start the search");
   BAbort.SetHint("Abort the current search");
@@ -82,6 +86,7 @@ void TFormMain::FormCreate() {
   RecalcResidueSetB();
   BuildResidueMasses();
 
+  Stringgridreffile.SetRowCount(1);
   PeakListCount = 0;
   DenovoBlocksLoaded = false;
   ScanCounter = 1;
@@ -107,6 +112,9 @@ void TFormMain::FormCreate() {
   MinScore = static_cast<int>(ui::ValInt(EMinScore.Text()));
   MinXlinkIons = static_cast<int>(ui::ValInt(EMinXlinkIons.Text()));
 
+  SgProteinSelect.Editing = true;
+  SgProteinSelect.RowSelect = true;
+
   TabSheet5.SetTabVisible(ui::FileExists(ui::JoinPath(PluginsDir, "developer.dll")));
 
   PageControlMain.SetActivePage(&TabSheetFiles);
@@ -121,6 +129,9 @@ void TFormMain::FormCreate() {
   InitProMobTable();
 
   Lprogress.SetCaption("Idle");
+
+  for (int row = 1; row < SgOrganisms.RowCount() && !SgOrganisms.Cells(0, row).empty(); ++row)
+    SgOrganisms.AddCheckBox(1, row, false);
 }
 
 void TFormMain::FormShow() {

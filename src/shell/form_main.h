@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/controls.h"
+#include "ui/grid.h"
 
 class TFormMain : public ui::Form {
  public:
@@ -38,6 +39,7 @@ class TFormMain : public ui::Form {
   // Page 1: the peak-list files of the next search.
   ui::TabSheet TabSheetFiles{&PageControlMain, "TabSheetFiles", "1: Select MGF files"};
   ui::Memo MPeakLists{&TabSheetFiles, "MPeakLists"};
+  ui::StringGrid Stringgridreffile{&TabSheetFiles, "Stringgridreffile", 9, 2};
 
   // Page 2: the protein search space.
   ui::TabSheet TabSheetSearchSpace{&PageControlMain, "TabSheetSearchSpace", "--> 2: Define search space"};
@@ -49,6 +51,8 @@ class TFormMain : public ui::Form {
   ui::TabSheet TabSheetDefGlyco{&PageDEFMOD, "TabSheetDefGlyco", "Glycosylations"};
   ui::TabSheet TabSheetDefXlinks{&PageDEFMOD, "TabSheetDefXlinks", "Disulfide bonds"};
   ui::TabSheet TabSheetProteome{&PageControlSelectProteins, "TabSheetProteome", "Select entire proteome(s)"};
+  ui::StringGrid SgOrganisms{&TabSheetProteome, "SgOrganisms", 4, 2};
+  ui::StringGrid SgProteinSelect{&TabSheetProteome, "SgProteinSelect", 3, 2};
   ui::TabSheet TabSheetFormat{&PageControlSelectProteins, "TabSheetFormat", "Format modified sequences"};
 
   // Page 3: proteases.
