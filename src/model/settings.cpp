@@ -35,8 +35,6 @@ std::string ProteomeFile;
 std::vector<std::string> Conditions;
 int HuntWindowBefore;
 int HuntWindowAfter;
-int PeakListCount;
-int ScanCounter = 1;
 
 void ResetRunState() {
   TolerancePPM = ToleranceDa = ToleranceMS2 = ToleranceMS1 = 0;
