@@ -47,8 +47,6 @@ extern std::string ProteomeFile;
 extern std::vector<std::string> Conditions;    // 0-based, in order of first appearance
 extern int HuntWindowBefore;
 extern int HuntWindowAfter;
-extern int PeakListCount;  // defined with the global lists (model/globals.cpp)
-extern int ScanCounter;
 
 // Puts every value above back to its start value.
 void ResetRunState();
