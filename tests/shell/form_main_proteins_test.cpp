@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "input/fasta_writers.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "shell/form_main.h"
@@ -214,6 +215,67 @@ TEST_F(ProteinPagesTest, CancelledSaveWritesNothing) {
   const size_t shown = host_->messages.size();
   FormMain->Button30.Click();
   EXPECT_EQ(host_->messages.size(), shown);
+}
+
+TEST_F(ProteinPagesTest, FastaWritersChooseTheirProteins) {
+  Proteins.resize(5);
+  Proteins[0].Name = "blank";  // element 0 is walked like the others
+  Proteins[0].LZPASS = true;
+  Proteins[1] = {};
+  Proteins[1].Name = "ranked, not included";
+  Proteins[1].Sequence = kNedd8;
+  Proteins[1].Ranking = 2;
+  Proteins[2].Name = "included";
+  Proteins[2].Sequence = kIl8;
+  Proteins[2].IncludeProtein = true;
+  Proteins[2].L1accept = true;
+  Proteins[3].Name = "ranked too low";
+  Proteins[3].Ranking = 3;
+  Proteins[4].Name = "empty";
+  Proteins[4].IncludeProtein = true;
+  ProteinCount = 4;
+
+  struct Case {
+    std::function<void()> write;
+    std::string expected;
+  };
+  const std::string nedd8 = ">ranked, not included\r\n" + std::string(kNedd8) + "\r\n\r\n";
+  const std::string il8 = ">included\r\n" + std::string(kIl8) + "\r\n\r\n";
+  const std::string empty = ">empty\r\n\r\n\r\n";
+  const Case cases[] = {
+      {[] { ExportFasta(2, true); }, nedd8 + il8 + empty},
+      {[] { ExportFasta(2, false); }, nedd8},
+      {[] { ExportFasta(0, false); }, ""},
+      {[] { ExportLevel0Fasta(); }, ">blank\r\n\r\n\r\n"},
+      {[] { ExportLevel1Fasta(); }, il8},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const fs::path chosen = root_ / ("out" + std::to_string(i) + ".fasta");
+    host_->files.push_back({chosen.string()});
+    cases[i].write();
+    EXPECT_EQ(ReadText(chosen.string() + ".fasta"), cases[i].expected);  // ".fasta" always appended
+  }
+  EXPECT_TRUE(host_->Shown("3 protein sequences exported OK!"));
+
+  // A name in a folder that does not exist: reported, nothing claimed.
+  host_->files.push_back({(root_ / "no" / "such" / "folder").string()});
+  const size_t shown = host_->messages.size();
+  ExportLevel1Fasta();
+  ASSERT_EQ(host_->messages.size(), shown + 1);
+  EXPECT_EQ(host_->messages.back().find("exported OK"), std::string::npos);
+}
+
+TEST_F(ProteinPagesTest, CopyFileByStreamCopiesExactlyOrNotAtAll) {
+  std::string big(3 * 1024 * 1024 + 17, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 % 251);
+  const fs::path source = Write("source.bin", big);
+  EXPECT_TRUE(CopyFileByStream(source.string(), (root_ / "copy.bin").string()));
+  EXPECT_EQ(ReadText(root_ / "copy.bin"), big);
+
+  Write("keep.bin", "old");
+  EXPECT_FALSE(CopyFileByStream((root_ / "missing.bin").string(), (root_ / "keep.bin").string()));
+  EXPECT_EQ(ReadText(root_ / "keep.bin"), "old");
 }
 
 }  // namespace
