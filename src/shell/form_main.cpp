@@ -36,6 +36,8 @@ std::string TFormMain::StartDirectory() {
 }
 
 TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 690) {
+  // The start-up readers fill this window's grids while it is being built.
+  FormMain = this;
   PageControlMain.Alignment = ui::Align::Client;
   Stringgridreffile.SetHeaders({"Entry", "Filename", "Format", "Fragment mode", "File-type", "Residue set",
                                 "Conditions", "Timepoint", "Color stamp (double click)"});
@@ -57,6 +59,7 @@ TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 69
   ON1.OnClick = [this] { ON1Click(); };
   OFF1.OnClick = [this] { OFF1Click(); };
   Exit1.OnClick = [this] { Close(); };
+  WireProteinPages();
 
   FormCreate();
 }

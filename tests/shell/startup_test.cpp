@@ -34,7 +34,11 @@ class StartupTest : public ::testing::Test {
     fs::current_path(previous_);
     fs::remove_all(root_);
   }
-  void MakeDataDir() { fs::create_directories(root_ / "data"); }
+  // A data folder with the organism list, whose absence start-up reports.
+  void MakeDataDir() {
+    fs::create_directories(root_ / "data");
+    std::ofstream(root_ / "data" / "organisms.txt") << "Homo sapiens\t20431\r\n";
+  }
   std::vector<std::string> ReadLines(const fs::path& p) {
     std::ifstream in(p);
     std::vector<std::string> lines;
