@@ -41,8 +41,6 @@ TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 69
   PageControlMain.Alignment = ui::Align::Client;
   Stringgridreffile.SetHeaders({"Entry", "Filename", "Format", "Fragment mode", "File-type", "Residue set",
                                 "Conditions", "Timepoint", "Color stamp (double click)"});
-  SgOrganisms.SetHeaders({"#", "Selected", "Organism", "# Sequences"});
-  SgProteinSelect.SetHeaders({"Selected", "#", "Name"});
   BAbort.SetEnabled(false);
   BStart.SetHint("Click here to start the search");
   BAbort.SetHint("Abort the current search");

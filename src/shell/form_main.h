@@ -52,8 +52,6 @@ class TFormMain : public ui::Form {
   ui::TabSheet TabSheetDefGlyco{&PageDEFMOD, "TabSheetDefGlyco", "Glycosylations"};
   ui::TabSheet TabSheetDefXlinks{&PageDEFMOD, "TabSheetDefXlinks", "Disulfide bonds"};
   ui::TabSheet TabSheetProteome{&PageControlSelectProteins, "TabSheetProteome", "Select entire proteome(s)"};
-  ui::StringGrid SgOrganisms{&TabSheetProteome, "SgOrganisms", 4, 2};
-  ui::StringGrid SgProteinSelect{&TabSheetProteome, "SgProteinSelect", 3, 2};
   ui::TabSheet TabSheetFormat{&PageControlSelectProteins, "TabSheetFormat", "Format modified sequences"};
 
   // Protein pages: FASTA and .mseq files with the per-protein annotation grids, whole
