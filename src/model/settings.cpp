@@ -40,8 +40,6 @@ std::string ProteomeFile;
 std::vector<std::string> Conditions;
 int HuntWindowBefore;
 int HuntWindowAfter;
-int PeakListCount;
-int ScanCounter = 1;
 
 void ResetRunState() {
   TolerancePPM = ToleranceDa = ToleranceMS2 = ToleranceMS1 = 0;
@@ -69,6 +67,4 @@ void ResetRunState() {
   ProteomeFile.clear();
   Conditions.clear();
   HuntWindowBefore = HuntWindowAfter = 0;
-  PeakListCount = 0;
-  ScanCounter = 1;
 }
