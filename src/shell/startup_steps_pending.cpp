@@ -17,4 +17,3 @@ void LoadGlycanReporters() {}
 void LoadGlycanTemplates() {}
 void LoadAnchors() {}
 void InitProMobTable() {}
-void RefreshPeptideLossGroup(const std::vector<std::pair<float, std::string>>&) {}

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "model/globals.h"
 #include "model/settings.h"
 #include "shell/forms.h"
 #include "shell/startup.h"
@@ -23,10 +24,12 @@ class ProgramTest : public ::testing::Test {
     std::filesystem::create_directories(root_ / "data");
     std::filesystem::current_path(root_);
     ResetRunState();
+    ClearGlobalLists();
     StartProgram();
   }
   void TearDown() override {
     EndProgram();
+    ClearGlobalLists();
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(root_);
   }
