@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/controls.h"
+#include "ui/grid.h"
 
 class TFormMain : public ui::Form {
  public:
@@ -74,7 +75,12 @@ class TFormMain : public ui::Form {
   // Shown only where the developer plug-in file exists.
   ui::TabSheet TabSheet5{&PageControlMain, "TabSheet5", "Engine room"};
 
-  // Page 2, "Load FASTA sequences": contaminants, decoys, predefined annotations.
+  // Page 2, "Load FASTA sequences": the protein annotation grids, contaminants, decoys,
+  // predefined annotations.
+  ui::StringGrid SgProteinDomains{&TabSheetDefDomains, "SgProteinDomains", 4, 2};
+  ui::StringGrid SgDefMod{&TabSheetDefMods, "SgDefMod", 5, 2};
+  ui::StringGrid SgDefGlyco{&TabSheetDefGlyco, "SgDefGlyco", 3, 2};
+  ui::StringGrid SgDefXlinks{&TabSheetDefXlinks, "SgDefXlinks", 3, 2};
   ui::CheckBox CbContaminants{&TabSheetFasta, "CbContaminants", "Also include common contaminants"};
   ui::GroupBox GroupBoxDecoysF{&TabSheetFasta, "GroupBoxDecoysF", "Decoys"};
   ui::RadioButton RbNoDecoysF{&GroupBoxDecoysF, "RbNoDecoysF", "No decoys", true};
@@ -104,6 +110,7 @@ class TFormMain : public ui::Form {
   ui::Edit EminPepLength{&GroupBoxProteases, "EminPepLength", "Minimum peptide length:", "5"};
 
   // Page 4, "Variable and Fixed Modifications".
+  ui::StringGrid SgModifications{&TabSheetVarFixed, "SgModifications", 9, 2};
   ui::Edit EMaxMod{&TabSheetVarFixed, "EMaxMod", "Max variable modifications per peptide:", "1"};
 
   // Page 4, "Cross linking", tab "Basic Settings".
@@ -130,6 +137,7 @@ class TFormMain : public ui::Form {
   ui::CheckBox CbPDeadends{&GroupBoxXLimit, "CbPDeadends", "Only X-link proteins w/ observed dead-ends"};
   ui::CheckBox CbRequiresIntraXlinks{&GroupBoxXLimit, "CbRequiresIntraXlinks",
                                      "Only form INTER P Xlinks if INTRA P Xlinks observed"};
+  ui::StringGrid SgXlinkers{&TabSheetXBasic, "SgXlinkers", 10, 2};
   ui::Edit EXpriority{&TabSheetXBasic, "EXpriority", "X-linking priority: ", "2"};
 
   // Page 4, "Cross linking", tab "Advanced Settings".
@@ -400,6 +408,8 @@ class TFormMain : public ui::Form {
   void CbETDClick();
   void CbAllowOverheadClick();
   void AdvTabSheet1Show();
+  // Widens or hides the third-peptide columns of the result list's cross-link grid.
+  void ShowThirdPeptideColumns(bool show);
   void LoadGlycanTemplateGroups();
 
   void FormCreate();
