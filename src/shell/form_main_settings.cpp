@@ -29,6 +29,15 @@ void TFormMain::WireSettingsPages() {
   for (ui::StringGrid* grid : {&SgProteinDomains, &SgDefMod, &SgDefGlyco, &SgDefXlinks, &SgModifications})
     grid->Editing = true;
 
+  // Lists keep a readable height when a page flows its rows into columns.
+  ListBoxProteases.Height = 160;
+  ListBoxGlycanGroups.Height = 50;
+  CheckListETDGlycans.Height = 70;
+  LbGlycanModifiers.Height = 60;
+  LbGlycanModifications.Height = 90;
+  GroupBoxGlycopeptides.Height = 440;
+  GroupBoxReleasedGlycans.Height = 150;
+
   CbNuSens.SetVisible(false);
   Button25.SetVisible(false);
   Button25.SetEnabled(false);
