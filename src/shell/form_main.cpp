@@ -58,6 +58,8 @@ TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 69
   OFF1.OnClick = [this] { OFF1Click(); };
   Exit1.OnClick = [this] { Close(); };
   WireProteinPages();
+  WireSettingsPages();
+  WireResiduePages();
 
   FormCreate();
 }
