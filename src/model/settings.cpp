@@ -1,3 +1,4 @@
+#include "model/globals.h"
 #include "model/settings.h"
 
 float TolerancePPM;
@@ -35,8 +36,6 @@ std::string ProteomeFile;
 std::vector<std::string> Conditions;
 int HuntWindowBefore;
 int HuntWindowAfter;
-int PeakListCount;
-int ScanCounter = 1;
 
 void ResetRunState() {
   TolerancePPM = ToleranceDa = ToleranceMS2 = ToleranceMS1 = 0;

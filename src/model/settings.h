@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// Mass of the hydrogen atom, the charge carrier: m/z = (M + z * HydrogenMass) / z.
+inline constexpr float HydrogenMass = 1.007825f;
+
 // Search settings (copied from the main window's edits at the search start).
 extern float TolerancePPM;        // precursor tolerance, ppm
 extern float ToleranceDa;         // precursor tolerance, Da
@@ -44,8 +47,6 @@ extern std::string ProteomeFile;
 extern std::vector<std::string> Conditions;    // 0-based, in order of first appearance
 extern int HuntWindowBefore;
 extern int HuntWindowAfter;
-extern int PeakListCount;
-extern int ScanCounter;
 
 // Puts every value above back to its start value.
 void ResetRunState();

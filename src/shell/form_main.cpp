@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "model/globals.h"
 #include "model/settings.h"
 #include "shell/forms.h"
 #include "shell/startup_steps.h"
