@@ -23,6 +23,8 @@ bool AnyCrosslinkerSelected;
 bool Multithreading;
 bool DenovoBlocksLoaded;
 bool FirstShow = true;
+bool UseResidueSetA;
+bool UseResidueSetB = true;
 
 std::string ProgramDir;
 std::string DataDir;
@@ -49,6 +51,8 @@ void ResetRunState() {
   MaxPrecursorIntensity = AvgPrecursorIntensity = 0;
   AbortSearch = AnyCrosslinkerSelected = Multithreading = DenovoBlocksLoaded = false;
   FirstShow = true;
+  UseResidueSetA = false;
+  UseResidueSetB = true;
   ProgramDir.clear();
   DataDir.clear();
   DatabaseDir.clear();

@@ -33,6 +33,8 @@ extern bool AnyCrosslinkerSelected;
 extern bool Multithreading;
 extern bool DenovoBlocksLoaded;
 extern bool FirstShow;
+extern bool UseResidueSetA;           // some loaded file uses residue set A
+extern bool UseResidueSetB;           // some loaded file uses residue set B
 
 // Folders and shared texts.
 extern std::string ProgramDir;
