@@ -64,6 +64,4 @@ void ResetRunState() {
   ProteomeFile.clear();
   Conditions.clear();
   HuntWindowBefore = HuntWindowAfter = 0;
-  PeakListCount = 0;
-  ScanCounter = 1;
 }

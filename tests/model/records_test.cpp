@@ -188,6 +188,21 @@ TEST_F(RecordsTest, HalfAMillionProteinsFitInMemory) {
   EXPECT_LT(sizeof(TMSPrecursor) * 50000, size_t{64} << 20) << "sizeof(TMSPrecursor) = " << sizeof(TMSPrecursor);
 }
 
+TEST_F(RecordsTest, IntensitySumsHoldMoreThan32Bits) {
+  const int64_t sum = 5'000'000'000;  // 500 peaks of 1e7
+  TScan scan;
+  TProtein protein;
+  TMSPrecursor feature;
+  TScanResult result;
+  Tdenovo block;
+  int64_t* fields[] = {&scan.TotalPeakIntensity, &scan.TotalSignalIntensity, &protein.XIC, &feature.Quant,
+                       &result.TIC, &result.XAA, &result.XAB, &result.XBA, &result.XBB, &block.CumIntensity};
+  for (int64_t* field : fields) {
+    *field = sum;
+    EXPECT_EQ(*field, sum);
+  }
+}
+
 TEST_F(RecordsTest, WorkingCopyOfAScanOwnsItsPeakArrays) {
   Scans.push_back(MakeScan({Peak(100, 5), Peak(200, 7)}));
   RefWorkScan = Scans[1];
