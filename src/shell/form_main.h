@@ -74,6 +74,8 @@ class TFormMain : public ui::Form {
   ui::TabSheet TabSheetAdvanced{&PCSearchParameters, "TabSheetAdvanced", "Advanced Settings"};
   ui::TabSheet TabSheetMSLevel{&PCSearchParameters, "TabSheetMSLevel", "MS level options"};
   ui::TabSheet TabSheetExpert{&PCSearchParameters, "TabSheetExpert", "Expert Settings"};
+  ui::GroupBox GroupBoxInclusion{&TabSheetExpert, "GroupBoxInclusion", "Inclusion list"};
+  ui::Edit EIncMinScore{&GroupBoxInclusion, "EIncMinScore", "Min. score", "10"};
 
   // Shown only where the developer plug-in file exists.
   ui::TabSheet TabSheet5{&PageControlMain, "TabSheet5", "Engine room"};
