@@ -1,17 +1,11 @@
 #include "input/mgf_writer.h"
 
-#include <charconv>
-
+#include "input/number_text.h"
 #include "ui/numbers.h"
 
 namespace {
 
-// The shortest text that reads back to the same float ("100.1", not "100.099998474121").
-std::string Num(float x) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
-  return std::string(buf, r.ptr);
-}
+using peaktext::FloatText;
 
 void KeyLine(std::string& out, const std::string& key, const std::string& stored) {
   if (stored.empty()) return;
@@ -29,15 +23,15 @@ void AppendMGFScan(std::string& out, const TScan& s) {
     KeyLine(out, "CHARGE=", s.charge);
   else if (s.numcharge > 0)
     out += "CHARGE=" + ui::IntToStr(s.numcharge) + "+\r\n";
-  out += "PEPMASS=" + Num(s.precursor);
-  if (s.PrecursorIntensity > 0) out += " " + Num(s.PrecursorIntensity);
+  out += "PEPMASS=" + FloatText(s.precursor);
+  if (s.PrecursorIntensity > 0) out += " " + FloatText(s.PrecursorIntensity);
   out += "\r\n";
-  if (s.Fretention != 0) out += "RTINSECONDS=" + Num(s.Fretention) + "\r\n";
+  if (s.Fretention != 0) out += "RTINSECONDS=" + FloatText(s.Fretention) + "\r\n";
   KeyLine(out, "SCANS=", s.finnegan);
   for (size_t k = 1; k < s.mz.size(); ++k) {
-    out += Num(s.mz[k]);
+    out += FloatText(s.mz[k]);
     out += ' ';
-    out += Num(k < s.intensity.size() ? s.intensity[k] : 0.0f);
+    out += FloatText(k < s.intensity.size() ? s.intensity[k] : 0.0f);
     if (k < s.peakCharge.size() && s.peakCharge[k] != 0) out += " " + ui::IntToStr(s.peakCharge[k]);
     out += "\r\n";
   }

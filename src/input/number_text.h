@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace peaktext {
@@ -59,6 +60,14 @@ inline int LeadingInt(std::string_view s) {
   int v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() ? v : 0;
+}
+
+// The shortest plain text that reads back to the same float ("100.1", not
+// "100.099998474121"), as files and log lines show it.
+inline std::string FloatText(float x) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+  return std::string(buf, r.ptr);
 }
 
 }  // namespace peaktext
