@@ -360,6 +360,7 @@ bool LoadMzXML(int fileIndex, const std::string& fileName) {
   if (fileIndex < 0) fileIndex = 0;
   if (MGFFiles.size() < static_cast<size_t>(fileIndex) + 2) MGFFiles.resize(static_cast<size_t>(fileIndex) + 2);
   if (Scans.empty()) Scans.emplace_back();
+  ScanCounter = static_cast<int32_t>(Scans.size());
   std::ifstream in(fileName, std::ios::binary);
   if (!in) {
     ui::Log("Error: file " + fileName + " could not be read. File skipped.");
