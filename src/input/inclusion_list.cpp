@@ -78,8 +78,8 @@ std::string Comment(const TScanResult& r) {
 }
 
 void ReportImportFault(const std::string& fileName, int lineNo, const std::string& reason) {
-  const std::string text = "Error: inclusion list " + fileName + " line " + ui::IntToStr(lineNo) + ": " + reason +
-                           ". Nothing imported.";
+  const std::string where = lineNo > 0 ? " line " + ui::IntToStr(lineNo) : std::string();
+  const std::string text = "Error: inclusion list " + fileName + where + ": " + reason + ". Nothing imported.";
   ui::Log(text);
   ui::host().ShowMessage(text);
 }
