@@ -7,3 +7,4 @@ void TFormMain::RecalcResidueSetA() {}
 void TFormMain::UpdateAtomMassesB() {}
 void TFormMain::RecalcResidueSetB() {}
 void TFormMain::LoadGlycanTemplateGroups() {}
+void TFormMain::CalculateProteinMasses() {}

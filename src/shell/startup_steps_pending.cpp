@@ -5,7 +5,6 @@
 void InitResidueSets() {}
 void BuildResidueMasses() {}
 void LoadProteases() {}
-void LoadOrganisms() {}
 void LoadModifications() {}
 void LoadETDGlycans() {}
 void LoadFragmentGroups() {}
