@@ -11,6 +11,7 @@
 #include "model/settings.h"
 #include "shell/form_main.h"
 #include "ui/files.h"
+#include "ui/grid.h"
 #include "ui/host.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -49,9 +50,32 @@ void SetStep(const std::string& text) {
 
 }  // namespace
 
+std::vector<TDataFileSettings> ReadDataFileGrid() {
+  const ui::StringGrid& grid = FormMain->Stringgridreffile;
+  auto column = [&](const char* header) { return grid.ColumnByHeader(header); };
+  const int mode = column("Fragment mode"), format = column("Format"), conditions = column("Conditions"),
+            type = column("File-type"), set = column("Residue set"), colour = column("Color stamp (double click)");
+  auto text = [&](int col, int row) -> std::optional<std::string> {
+    if (col < 0) return std::nullopt;
+    return grid.Cells(col, row);
+  };
+  std::vector<TDataFileSettings> rows;
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    TDataFileSettings s;
+    s.FragmentMode = text(mode, row);
+    s.FileFormat = text(format, row);
+    s.ConditionDescription = text(conditions, row);
+    s.Filetype = text(type, row);
+    s.ResidueSet = text(set, row);
+    if (colour >= 0) s.FileColor = grid.CellColor(colour, row);
+    rows.push_back(std::move(s));
+  }
+  return rows;
+}
+
 void LoadPeakLists() {
   if (!FormMain) return;
-  LoadPeakLists(FormMain->MPeakLists.Lines.Items(), {});
+  LoadPeakLists(FormMain->MPeakLists.Lines.Items(), ReadDataFileGrid());
 }
 
 void LoadPeakLists(const std::vector<std::string>& fileNames, const std::vector<TDataFileSettings>& settings) {

@@ -23,6 +23,10 @@ struct TDataFileSettings {
   std::optional<uint32_t> FileColor;
 };
 
+// The properties of the rows 1 to the last of the main window's data-file grid
+// Stringgridreffile, found by column header; element i belongs to grid row i + 1.
+std::vector<TDataFileSettings> ReadDataFileGrid();
+
 // The files of the main window's memo MPeakLists, with the properties of its data-file
 // grid. Logs each file, its scan counts and every file or scan it could not use.
 void LoadPeakLists();

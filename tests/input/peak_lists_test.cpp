@@ -3,6 +3,7 @@
 #include "input/inclusion_list.h"
 #include "peaklist_fixture.h"
 #include "shell/form_main.h"
+#include "ui/grid.h"
 
 namespace {
 
@@ -67,14 +68,31 @@ TEST_F(PeakListsTest, ANewLoadStartsFromNothingAndAnEmptyListChangesNothing) {
   EXPECT_EQ(Scans.size(), 3u);
 }
 
-TEST_F(PeakListsTest, TheMainWindowsMemoNamesTheFiles) {
+// The memo names the files; the grid's columns are found by header, wherever they stand.
+TEST_F(PeakListsTest, TheMainWindowsMemoAndGridDescribeTheFiles) {
   TFormMain form;
   FormMain = &form;
   form.MPeakLists.Lines.Add(Write("a.mgf", kTwoScans));
+  ui::StringGrid& grid = form.Stringgridreffile;
+  grid.SetHeaders({"Entry", "Residue set", "Filename", "Format", "Fragment mode", "File-type", "Conditions",
+                   "Timepoint", "Color stamp (double click)"});
+  grid.SetRowCount(2);
+  const std::vector<std::string> row = {"1", "b", "a.mgf", ".mgf", "ETD", "HDX", "heated", "0", ""};
+  for (int col = 0; col < 9; ++col) grid.SetCell(col, 1, row[static_cast<size_t>(col)]);
+  grid.SetCellColor(8, 1, 0x123456);
   LoadPeakLists();
   FormMain = nullptr;
   EXPECT_EQ(Scans.size(), 3u);
   EXPECT_EQ(form.Lprogress.Caption(), "Idle");
+  const TMGFfile& f = MGFFiles[0];
+  EXPECT_EQ(f.FragmentMode, "ETD");
+  EXPECT_EQ(f.SResidueSet, "B");
+  EXPECT_EQ(f.FileFormat, ".mgf");
+  EXPECT_EQ(f.Filetype, "HDX");
+  EXPECT_EQ(f.ConditionDescription, "heated");
+  EXPECT_EQ(f.FileColor, 0x123456u);
+  EXPECT_FALSE(UseResidueSetA);
+  EXPECT_TRUE(UseResidueSetB);
 }
 
 // The filter applies to every file of a load, mzXML files included.
