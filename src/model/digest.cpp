@@ -50,6 +50,14 @@ std::string_view Trimmed(std::string_view s) {
 }
 
 bool IsKorR(char c) { return c == 'K' || c == 'R'; }
+bool IsBasic(char c) { return c == 'K' || c == 'R' || c == 'H'; }
+
+// The mass of every residue of the sequence in residue set 0 (A) or 1 (B).
+std::vector<float> ResidueMasses(std::string_view s, int set) {
+  std::vector<float> masses(s.size());
+  for (size_t i = 0; i < s.size(); ++i) masses[i] = ResidueMass(static_cast<unsigned char>(s[i]), set);
+  return masses;
+}
 
 std::vector<const Tprotease*> SelectedProteases() {
   std::vector<const Tprotease*> selected;
@@ -105,11 +113,40 @@ void RuleBasedDigest(const RuleDigest& how) {
     return;
   }
 
+  // A piece of the next round is the piece of the same start grown by one more stretch,
+  // so its totals continue from where that piece ended (the same additions in the same
+  // order as summing it afresh).
+  const size_t length = s.size();
+  std::vector<float> residueMass[2];
+  std::vector<float> running[2];
+  const bool use[2] = {how.setA, how.setB};
+  for (int set = 0; set < 2; ++set) {
+    if (!use[set]) continue;
+    residueMass[set] = ResidueMasses(s, set);
+    running[set].assign(length + 1, 0.0f);
+  }
+  std::vector<int> basic(length + 1, 0);
+  std::vector<int> reached(length + 1, -1);  // by first residue: the last residue summed
+
   const int maxMissed = how.topDown ? mask.sites + 1 : how.maxMissed;
   ForEachCleavagePiece(mask, maxMissed, [&](const CleavagePiece& piece) {
+    int& last = reached[piece.first];
+    if (last < 0) last = piece.first - 1;
+    for (int d = last + 1; d <= piece.last; ++d) {
+      for (int set = 0; set < 2; ++set)
+        if (use[set]) running[set][piece.first] += residueMass[set][d - 1];
+      basic[piece.first] += IsBasic(s[d - 1]);
+    }
+    last = piece.last;
+    // Blanks weigh nothing, so trimming them leaves the totals as they are.
     const std::string_view text = Trimmed(s.substr(piece.first - 1, piece.last - piece.first + 1));
-    if (how.setA) AddPeptide(limits, text, piece.first, false, kSetA, piece.missed, force);
-    if (how.setB) AddPeptide(limits, text, piece.first, false, kSetB, piece.missed, force);
+    const size_t offset = static_cast<size_t>(text.data() - s.data());
+    for (int set = 0; set < 2; ++set) {
+      if (!use[set]) continue;
+      const MeasuredPiece measured{text, residueMass[set].data() + offset, running[set][piece.first],
+                                   basic[piece.first]};
+      AddPeptide(limits, measured, piece.first, false, set == 0 ? kSetA : kSetB, piece.missed, force);
+    }
   });
 
   // Short proteins are also offered whole and forced past the mass test, unless the
@@ -157,11 +194,15 @@ void DigestProteins(bool all) {
     WorkProtein.Sequence = Proteins[c].Sequence;
     WorkProtein.mass = Proteins[c].mass;
     DigestProtein(static_cast<int>(c), 2);
-    // The working list is rebuilt by the next digest, so it can be handed over whole.
-    auto& peptides = Proteins[c].Peptides;
-    peptides = std::move(WorkProtein.Peptides);
+    // The entries are moved over one by one: the working list keeps its capacity for the
+    // next protein, and the protein's list is allocated once at its final size.
+    auto& work = WorkProtein.Peptides;
+    std::vector<TPeptide> peptides;
+    peptides.reserve(std::max<size_t>(work.size(), 1) + 1);
+    for (TPeptide& p : work) peptides.push_back(std::move(p));
     if (peptides.empty()) peptides.emplace_back();
     peptides.emplace_back();
+    Proteins[c].Peptides = std::move(peptides);
     ResetWorkingPeptides();
   }
 }
@@ -196,15 +237,18 @@ void DigestNonSpecific(int set) {
   const std::string& letter = set == 1 ? kSetB : kSetA;
   std::string buffer;
   const std::string_view s = WithoutLineBreaks(WorkProtein.Sequence, buffer);
+  const std::vector<float> masses = ResidueMasses(s, set);
   int64_t count = 0;
   // A piece never starts at the last residue.
   for (size_t start = 0; start + 1 < s.size(); ++start) {
-    float sum = 0;
+    MeasuredPiece piece{{}, masses.data() + start, 0.0f, 0};
     for (size_t end = start; end < s.size(); ++end) {
-      sum += ResidueMass(static_cast<unsigned char>(s[end]), set);
-      if (sum > limit) break;
-      if (sum < MinParentMass) continue;
-      AddPeptide(limits, s.substr(start, end - start + 1), static_cast<int>(start + 1), false, letter, 0, false);
+      piece.residueSum += masses[end];
+      piece.basicResidues += IsBasic(s[end]);
+      if (piece.residueSum > limit) break;
+      if (piece.residueSum < MinParentMass) continue;
+      piece.sequence = s.substr(start, end - start + 1);
+      AddPeptide(limits, piece, static_cast<int>(start + 1), false, letter, 0, false);
       ++count;
     }
   }
@@ -215,6 +259,7 @@ void DigestSemiSpecific(int set) {
   const PeptideLimits limits = ReadPeptideLimits();
   std::string buffer;
   const std::string_view s = WithoutLineBreaks(WorkProtein.Sequence, buffer);
+  const std::vector<float> masses = ResidueMasses(s, set);
   auto add = [&](size_t start, size_t end) {
     const std::string_view piece = s.substr(start, end - start + 1);
     if (UseResidueSetA) AddPeptide(limits, piece, static_cast<int>(start + 1), true, kSetA, 0, false);
@@ -224,7 +269,7 @@ void DigestSemiSpecific(int set) {
   auto extend = [&](size_t start, auto&& take) {
     float sum = 0;
     for (size_t end = start; end < s.size(); ++end) {
-      sum += ResidueMass(static_cast<unsigned char>(s[end]), set);
+      sum += masses[end];
       if (sum > kSemiMaxMass) return;
       if (sum >= kSemiMinMass) take(end);
     }

@@ -52,6 +52,47 @@ int MinPeptideLength() {
   return static_cast<int>(std::clamp<int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// Buffers of the peptides dropped from the working list. The next digest reuses them, so
+// digesting protein after protein does not allocate for every piece. They are bounded by
+// the longest working list seen.
+struct SpareBuffers {
+  std::vector<std::vector<float>> masses;
+  std::vector<std::vector<int32_t>> slots;
+  std::vector<std::vector<bool>> flags;
+};
+SpareBuffers spare;
+
+template <typename V>
+void Keep(std::vector<V>& pool, V& buffer) {
+  if (buffer.capacity() > 0) pool.push_back(std::move(buffer));
+}
+
+template <typename V>
+V Reuse(std::vector<V>& pool) {
+  if (pool.empty()) return V();
+  V buffer = std::move(pool.back());
+  pool.pop_back();
+  return buffer;
+}
+
+void KeepBuffers(TPeptide& p) {
+  Keep(spare.masses, p.ResMass);
+  Keep(spare.slots, p.ResidueSmod);
+  Keep(spare.slots, p.ResidueNmod);
+  Keep(spare.slots, p.ResidueCmod);
+  Keep(spare.slots, p.ResidueGlycan);
+  Keep(spare.flags, p.ResidueCrosslinkable);
+}
+
+void ReuseBuffers(TPeptide& p) {
+  p.ResMass = Reuse(spare.masses);
+  p.ResidueSmod = Reuse(spare.slots);
+  p.ResidueNmod = Reuse(spare.slots);
+  p.ResidueCmod = Reuse(spare.slots);
+  p.ResidueGlycan = Reuse(spare.slots);
+  p.ResidueCrosslinkable = Reuse(spare.flags);
+}
+
 // Per-residue arrays of n residues, indices 1..n, all slots empty.
 void SizeResidueArrays(TPeptide& p, size_t n) {
   p.ResMass.assign(n + 1, 0.0f);
@@ -72,6 +113,8 @@ float FillResidueMasses(TPeptide& p, std::string_view sequence, int set) {
   }
   return sum;
 }
+
+bool IsBasic(char c) { return c == 'K' || c == 'R' || c == 'H'; }
 
 bool ValidProtein(int protein) { return protein >= 1 && static_cast<size_t>(protein) < Proteins.size(); }
 
@@ -165,13 +208,26 @@ void AddPeptide(std::string_view sequence, int first, bool semi, const std::stri
 
 void AddPeptide(const PeptideLimits& limits, std::string_view sequence, int first, bool semi, const std::string& set,
                 int missed, bool force) {
+  if (static_cast<int64_t>(sequence.size()) < limits.minLength) return;
+  const int setIndex = set == "B" ? 1 : 0;
+  static std::vector<float> masses;
+  masses.resize(sequence.size());
+  MeasuredPiece piece{sequence, masses.data(), 0.0f, 0};
+  for (size_t i = 0; i < sequence.size(); ++i) {
+    masses[i] = ResidueMass(static_cast<unsigned char>(sequence[i]), setIndex);
+    piece.residueSum += masses[i];
+    piece.basicResidues += IsBasic(sequence[i]);
+  }
+  AddPeptide(limits, piece, first, semi, set, missed, force);
+}
+
+void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int first, bool semi, const std::string& set,
+                int missed, bool force) {
+  const std::string_view sequence = piece.sequence;
   const size_t n = sequence.size();
   if (static_cast<int64_t>(n) < limits.minLength) return;
-  const int setIndex = set == "B" ? 1 : 0;
   if (first == 0) first = 1;
-
-  float sum = 0;
-  for (char c : sequence) sum += ResidueMass(static_cast<unsigned char>(c), setIndex);
+  const float sum = piece.residueSum;
   if (!force && double(sum) > double(MaxParentMass) + 50.0 && !limits.exceedMass) return;
   if (limits.semiDigest && WorkListHolds(sequence, set)) return;
 
@@ -182,13 +238,18 @@ void AddPeptide(const PeptideLimits& limits, std::string_view sequence, int firs
   p.SemiTryptic = semi;
   p.SResidueSet = set;
   p.MissedCleavages = missed;
-  p.maxcharge = PeptideMaxCharge(sequence);
+  p.maxcharge = 1 + piece.basicResidues;
+  ReuseBuffers(p);
   SizeResidueArrays(p, n);
-  p.mass = static_cast<float>(double(FillResidueMasses(p, sequence, setIndex)) + PeptideWaterMass);
+  std::copy(piece.residueMasses, piece.residueMasses + n, p.ResMass.begin() + 1);
+  p.mass = static_cast<float>(double(sum) + PeptideWaterMass);
 }
 
 void ResetWorkingPeptides() {
-  WorkProtein.Peptides.assign(1, TPeptide{});
+  auto& list = WorkProtein.Peptides;
+  for (size_t i = 1; i < list.size(); ++i) KeepBuffers(list[i]);
+  list.resize(1);
+  list[0] = TPeptide{};
   workIndex.bySequence.clear();
   workIndex.covered = 0;
 }

@@ -27,8 +27,22 @@ PeptideLimits ReadPeptideLimits();
 // position of 0 becomes 1. Rejections are silent.
 void AddPeptide(std::string_view sequence, int first, bool semi, const std::string& set, int missed,
                 bool force);
-// The same with the settings read once by the caller; digests use it for every piece.
+// The same with the settings read once by the caller.
 void AddPeptide(const PeptideLimits& limits, std::string_view sequence, int first, bool semi,
+                const std::string& set, int missed, bool force);
+
+// A piece the caller has measured already, as AddPeptide would: `residueMasses` holds the
+// mass of each of its residues in the piece's set, `residueSum` their running float sum
+// from the first residue on, `basicResidues` its number of K, R and H. The digests keep
+// these running while a piece grows by missed cleavages instead of summing every piece
+// again.
+struct MeasuredPiece {
+  std::string_view sequence;
+  const float* residueMasses = nullptr;
+  float residueSum = 0;
+  int basicResidues = 0;
+};
+void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int first, bool semi,
                 const std::string& set, int missed, bool force);
 
 // Sets the Peptides of WorkProtein to their blank entry 0; every digest starts here.

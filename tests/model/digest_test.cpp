@@ -303,6 +303,48 @@ TEST_F(DigestTest, DigestProteinsGivesEachAcceptedProteinItsList) {
   EXPECT_FALSE(Proteins[2].Peptides.empty());
 }
 
+// The digest keeps each piece's mass running while it grows by missed cleavages; the
+// reference is every piece of the plain walk, trimmed and summed afresh by AddPeptide.
+TEST_F(DigestTest, RunningTotalsMatchPiecesSummedAfresh) {
+  const Tprotease trypsin = Trypsin();
+  SelectProtease(trypsin);
+  FormMain->Eskip.SetText("2");
+  FormMain->EminPepLength.SetText("3");
+  UseResidueSetB = true;
+  MaxParentMass = 1500;  // some pieces are too heavy
+  std::mt19937 random(77);
+  const std::string letters = "ACDEFGHIKLMNPQRSTVWYKR ";
+  for (int round = 0; round < 200; ++round) {
+    std::string seq(30 + random() % 50, 'A');
+    for (char& c : seq) c = letters[random() % letters.size()];
+    Digest(seq);
+    const std::vector<TPeptide> actual = WorkProtein.Peptides;
+
+    const CutMask mask = MakeCutMask(seq, MergeCleavageRules({&trypsin}));
+    if (mask.sites == 0) continue;
+    ResetWorkingPeptides();
+    const PeptideLimits limits = ReadPeptideLimits();
+    for (const CleavagePiece& piece : CleavagePiecesPlain(mask, 3)) {
+      std::string text = seq.substr(piece.first - 1, piece.last - piece.first + 1);
+      text.erase(0, text.find_first_not_of(' '));
+      text.erase(text.find_last_not_of(' ') + 1);
+      for (const char* set : {"A", "B"}) AddPeptide(limits, text, piece.first, false, set, piece.missed, false);
+    }
+    const std::vector<TPeptide>& expected = WorkProtein.Peptides;
+    ASSERT_EQ(actual.size(), expected.size()) << seq;
+    for (size_t i = 1; i < actual.size(); ++i) {
+      SCOPED_TRACE(seq + " piece " + std::to_string(i));
+      EXPECT_EQ(actual[i].sequence, expected[i].sequence);
+      EXPECT_EQ(actual[i].FirstRes, expected[i].FirstRes);
+      EXPECT_EQ(actual[i].MissedCleavages, expected[i].MissedCleavages);
+      EXPECT_EQ(actual[i].SResidueSet, expected[i].SResidueSet);
+      EXPECT_EQ(actual[i].maxcharge, expected[i].maxcharge);
+      EXPECT_EQ(actual[i].mass, expected[i].mass);
+      EXPECT_EQ(actual[i].ResMass, expected[i].ResMass);
+    }
+  }
+}
+
 // The fast enumeration against the walk over the cut mask, on random sequences and rules.
 TEST(CleavagePieces, FastEnumerationMatchesThePlainWalk) {
   std::mt19937 random(20260101);
