@@ -53,14 +53,6 @@ class TFormMain : public ui::Form {
 
   // Page 3: proteases.
   ui::TabSheet TabSheetProteases{&PageControlMain, "TabSheetProteases", "--> 3 Choose proteases"};
-  ui::ListBox ListBoxProteases{&TabSheetProteases, "ListBoxProteases", "", true};
-  ui::Edit Eskip{&TabSheetProteases, "Eskip", "Missed digest cleavages", "1"};
-  ui::CheckBox CbTopDown{&TabSheetProteases, "CbTopDown", "Top Down"};
-  ui::CheckBox CbNonSpecificDigest{&TabSheetProteases, "CbNonSpecificDigest", "Non-specific digest"};
-  ui::CheckBox CbSemiDigest{&TabSheetProteases, "CbSemiDigest", "Allow semi tryptic digest"};
-  ui::Edit EminPepLength{&TabSheetProteases, "EminPepLength", "Min. peptide length", "5"};
-  ui::Edit EMaxPeptideMass{&TabSheetProteases, "EMaxPeptideMass", "Maximum peptide mass:", "10000"};
-  ui::CheckBox CbExceedMass{&TabSheetProteases, "CbExceedMass", "mass of obs peptide may exceed theoretical mass"};
 
   // Page 4: modifications, cross-linkers, glycans and the residue sets.
   ui::TabSheet TabSheetModifications{&PageControlMain, "TabSheetModifications", "--> 4: Select Modifications"};
@@ -79,10 +71,6 @@ class TFormMain : public ui::Form {
   ui::Edit EMinScore{&AdvTabSheet1, "EMinScore", "Min. score", "3"};
   ui::Edit EMinXlinkIons{&AdvTabSheet1, "EMinXlinkIons", "Min. X-link ions", "5"};
   ui::TabSheet TabSheetSearchFlow{&PCSearchParameters, "TabSheetSearchFlow", "Search flow"};
-  ui::GroupBox GroupBoxDecoys{&TabSheetSearchFlow, "GroupBoxDecoys", "Decoys"};
-  ui::RadioButton RbNoDecoys{&GroupBoxDecoys, "RbNoDecoys", "No decoys", true};
-  ui::RadioButton RbRevDecoys{&GroupBoxDecoys, "RbRevDecoys", "Reverse decoys"};
-  ui::RadioButton RbScramDecoys{&GroupBoxDecoys, "RbScramDecoys", "Scrambled decoys"};
   ui::TabSheet TabSheetAdvanced{&PCSearchParameters, "TabSheetAdvanced", "Advanced Settings"};
   ui::TabSheet TabSheetMSLevel{&PCSearchParameters, "TabSheetMSLevel", "MS level options"};
   ui::TabSheet TabSheetExpert{&PCSearchParameters, "TabSheetExpert", "Expert Settings"};
