@@ -144,7 +144,7 @@ struct Tdenovo {
   int32_t YfragmentsR = 0;
   int32_t fragmentstoto = 0;
   Tfragment DenovoFragment;
-  int32_t CumIntensity = 0;
+  int64_t CumIntensity = 0;
   int32_t Score = 0;
   bool ConflictingBY = false;
   float Frequency = 0;

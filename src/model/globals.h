@@ -74,7 +74,8 @@ extern std::vector<TItraQ> ItraqLabels;                       // 0-based
 extern std::vector<TProMobFragment> ProMobTable;              // 1-based, 95 pairs once built
 
 // --- Fragment lists ---
-extern Tfragment CidFragment;                           // 0-based, no blank entry
+// 0-based, no blank entry; every ladder builder empties it (ClearFragments) and appends.
+extern Tfragment CidFragment;
 extern std::vector<TInternalFragment> InternalFragments;  // 1-based
 
 // --- Cross-link, glycan, HDX, de novo, structure and database results ---

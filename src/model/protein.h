@@ -248,10 +248,11 @@ struct TScanResult {
   int32_t PAB = 0;
   int32_t PBA = 0;
   int32_t PBB = 0;
-  uint32_t XAA = 0;
-  uint32_t XAB = 0;
-  uint32_t XBA = 0;
-  uint32_t XBB = 0;
+  // MS1 quantities of the label combinations: whole feature quantities, never cut to 32 bits.
+  int64_t XAA = 0;
+  int64_t XAB = 0;
+  int64_t XBA = 0;
+  int64_t XBB = 0;
   int32_t NormalizedScore = 0;
   TprecursorIons PrecursorIon;
   bool HasPA = false;

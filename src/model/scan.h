@@ -33,8 +33,8 @@ struct TScan {
   float MaxIntensity = 0;
   float AverageMonoIntensity = 0;
   float MonoToPrecursor = 0;
-  int32_t TotalPeakIntensity = 0;
-  int32_t TotalSignalIntensity = 0;
+  int64_t TotalPeakIntensity = 0;  // sums of intensities: past 32 bits on rich scans
+  int64_t TotalSignalIntensity = 0;
   std::vector<int32_t> RelativeIntensity;  // percent of MaxIntensity
   std::vector<int32_t> IntensityRank;
   float AverageMZ = 0;
@@ -188,6 +188,6 @@ struct TMSpeak {
   std::vector<int32_t> Scans;
   std::vector<int32_t> Peakindex;
   std::vector<float> Peakintensity;
-  int32_t XIC = 0;
+  int64_t XIC = 0;
   int32_t TimeSpread = 0;
 };

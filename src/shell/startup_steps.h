@@ -2,8 +2,7 @@
 // readers and the proton-mobility table provide, in the order the main window runs them.
 #pragma once
 
-void InitResidueSets();
-void BuildResidueMasses();
+#include "model/residues.h"  // InitResidueSets, BuildResidueMasses
 
 void LoadProteases();
 void LoadOrganisms();
