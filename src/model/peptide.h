@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-inline constexpr double PeptideWaterMass = 18.01056027;
+#include "model/residues.h"
 
 // The settings of AddPeptide, read from the main window: EminPepLength (lenient: leading
 // digits, the default 5 when there are none), CbExceedMass and CbSemiDigest.
