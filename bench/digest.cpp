@@ -13,7 +13,6 @@
 #include "model/residues.h"
 #include "model/settings.h"
 #include "shell/form_main.h"
-#include "shell/startup_steps.h"
 #include "ui/log.h"
 
 namespace {
@@ -42,9 +41,7 @@ void SetUpProgram() {
   fs::create_directories(root / "data");
   fs::current_path(root);
   ui::AttachLogSink([](const std::string&) {});
-  FormMain = new TFormMain();
-  InitResidueSets();
-  BuildResidueMasses();
+  FormMain = new TFormMain();  // its creation builds the residue masses
   UseResidueSetA = true;
   UseResidueSetB = false;
   MinParentMass = 400;
