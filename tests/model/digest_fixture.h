@@ -29,6 +29,7 @@ class DigestFixture : public ::testing::Test {
     fs::current_path(root_);
     ResetRunState();
     StartProgram();
+    host_->messages.clear();  // the empty data folder's missing-file reports
     ClearGlobalLists();
     UseResidueSetA = true;
     UseResidueSetB = false;
