@@ -428,8 +428,12 @@ TEST_F(SettingsPages, ControlsTheSearchReadsExistWithTheirInitialState) {
     ui::Control* c = FormMain->Find(r.name);
     ASSERT_NE(c, nullptr) << r.name;
     EXPECT_EQ(PageOf(c), r.page) << r.name;
-    if (r.group) EXPECT_EQ(GroupOf(c), r.group) << r.name;  // nullptr: any group
-    if (r.caption) EXPECT_EQ(c->Caption(), r.caption) << r.name;
+    if (r.group) {
+      EXPECT_EQ(GroupOf(c), r.group) << r.name;  // nullptr: any group
+    }
+    if (r.caption) {
+      EXPECT_EQ(c->Caption(), r.caption) << r.name;
+    }
     EXPECT_EQ(InitialOf(c), r.initial) << r.name;
   }
   // The design keeps these pages and boxes out of sight; their controls keep their states.
