@@ -1,0 +1,262 @@
+// Protein, peptide and result records: the protein search space (TProtein with its
+// TPeptide list), the results of the search (TScanResult) and the per-protein definition
+// records read from annotated protein files.
+//
+// Index bases: a protein's per-residue arrays have length = sequence length + 1 and use
+// 1..n; its Domain, DefMod, DefGlycosylation and DefXlink lists are 1-based. Peptides keeps
+// a blank entry 0; after a digest it also ends in a blank entry, so the digest's peptides
+// sit at 1..size-2 and later additions are appended after that blank. A peptide's
+// per-residue arrays have length n + 1 and use 1..n. An index field names the list it
+// points into; 0 means none in a 1-based list.
+// Units: masses in Da, float storage; sums of intensities that can pass 32 bits are int64.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/lazy_table.h"
+#include "model/scan.h"
+
+// One residue pair of a protein's proton-mobility pair table.
+struct TYIFFfragment {
+  int32_t INres = 0;  // N-side residue-table index
+  int32_t ICres = 0;  // C-side residue-table index
+  std::string SNres;
+  std::string SCres;
+  int32_t ObsInSequence = 0;
+  int32_t ObsInResults = 0;
+  int32_t AvgRelInt = 0;
+  int32_t MaxRelInt = 0;
+  bool IsHiScoring = false;
+  bool IsLoScoring = false;
+};
+
+// Entries 0..399 hold the 400 ordered pairs of the standard residues, entry 400 stays
+// empty. Allocated on first write: most proteins never get one.
+using TYIFFpairTable = LazyTable<TYIFFfragment, 401>;
+
+struct Tdomain {
+  std::string name;
+  int32_t first = 0;  // first residue, 1-based, inclusive
+  int32_t last = 0;   // last residue, inclusive
+};
+
+struct TDefMod {
+  std::string name;
+  int32_t residue = 0;  // position in the protein
+  float mass = 0;
+  bool isvariable = false;
+};
+
+struct TDefGlycosylation {
+  int32_t residue = 0;
+  std::string link;
+};
+
+struct TdefXlink {
+  int32_t ResA = 0;
+  int32_t ResB = 0;
+};
+
+struct TOrganism {
+  std::string Name;
+  int32_t SequenceCount = 0;
+};
+
+struct TPeptide {
+  std::string sequence;
+  std::string PreThree;
+  std::string PostThree;
+  int32_t FirstRes = 0;  // position of the first residue in the protein, 1-based
+  std::string Suffix;    // modification text, one piece per modification applied
+  float mass = 0;        // neutral mass, modifications included
+  std::vector<float> ResMass;
+  std::vector<int32_t> ResidueSmod;  // index into Modifications, 0 = none
+  std::vector<int32_t> ResidueNmod;
+  std::vector<int32_t> ResidueCmod;
+  std::vector<int32_t> ResidueGlycan;
+  std::vector<bool> ResidueCrosslinkable;
+  bool MassMatched = false;
+  int32_t L1YiffYscore = 0;
+  int32_t mass_matches = 0;
+  int32_t maxcharge = 0;
+  int32_t Modifications = 0;
+  float modmass = 0;
+  int32_t FirstModRes = 0;
+  bool FixedMod = false;
+  bool CrossLinkableA = false;
+  bool CrossLinkableB = false;
+  bool CrossLinkableC = false;
+  bool CrosslinkableN = false;
+  bool DeadEndModified = false;
+  bool DeadEndObserved = false;
+  bool ObservedAboveCutoff = false;
+  bool LenientObservedAbove = false;
+  bool ObservedAsCrossLinked = false;
+  bool Glycosylatable = false;
+  int32_t GlycoRes = 0;
+  bool SemiTryptic = false;
+  int32_t ParentPeptide = 0;
+  float MaxHDXLevel = 0;
+  std::string SResidueSet;  // "A" or "B"
+  std::string Domain;
+  bool SeqMaskOK = false;
+  int32_t MissedCleavages = 0;
+  int32_t YIFFScore = 0;
+  int32_t RETN = 0;
+  std::vector<int32_t> ResultPointers;  // indices into ScanResults
+  std::vector<int32_t> CandidateScans;  // indices into Scans
+  int32_t Identicals = 0;
+  int32_t Imass = 0;
+  bool IsUniqueSequence = false;
+  bool IsUniqueMAss = false;
+  int32_t HighestModPriority = 0;
+  bool observedinMS1 = false;
+  int32_t observations = 0;
+  int32_t AvgRETN = 0;  // seconds
+  int32_t CumRetn = 0;
+  int32_t BestResult = 0;  // index into ScanResults
+  float BestScore = 0;
+};
+
+struct TProtein {
+  // Indexed by residue-table entry 1..20; element 0 unused.
+  using ResidueKindCounts = std::array<int32_t, 21>;
+
+  bool isdecoy = false;
+  std::string organism;
+  std::string Name;  // empty: the entry holds no protein
+  std::string Sequence;
+  std::vector<bool> ResidueCovered;
+  float ProteinMass = 0;
+  float ResidueCoverage = 0;  // percent
+  int32_t peptidescore = 0;
+  int32_t AvgPepLength = 0;
+  std::vector<TPeptide> Peptides;
+  ResidueKindCounts ResidueCount{};
+  ResidueKindCounts ResidueNtermCount{};
+  ResidueKindCounts ResidueCtermCount{};
+  std::vector<uint8_t> ResidueModified;
+  bool LZPASS = false;
+  int32_t LZObs = 0;
+  int32_t LZUniqueObs = 0;
+  int32_t LZScore = 0;
+  int32_t LZPossiblePeptides = 0;
+  int32_t LZPepCoverage = 0;
+  int32_t LZSeqCoverage = 0;
+  int32_t L1MassMatches = 0;
+  int32_t L1MassMatchingScans = 0;
+  int32_t L1score = 0;
+  bool L1accept = false;
+  float L1AvgMassError = 0;
+  int32_t L1YiffyScore = 0;
+  float L1PeptideCoverage = 0;
+  int32_t L1Rank = 0;
+  bool L1ForwardToYiff = false;
+  int32_t L1YiffRank = 0;
+  int32_t L1PlusYiff = 0;
+  std::vector<int32_t> AcceptedPeptides;
+  bool IncludeProtein = false;
+  int32_t PeptidesObserved = 0;
+  int32_t L2HiResults = 0;
+  int32_t L2CumulatedDelta = 0;
+  float L2AdvancedResultscore = 0;
+  int32_t L2YIFFscore = 0;
+  float L2PeptideCoverage = 0;
+  float Voskelscore = 0;
+  int32_t Ranking = 0;
+  float intensityscore = 0;
+  int32_t InternalFragmentScore = 0;
+  int32_t FragmentScore = 0;
+  int32_t CumulatedScanScoreHI = 0;
+  std::vector<float> LabelLevel;
+  std::vector<int32_t> LabelObservations;
+  bool Wildcard = false;
+  bool SelectedForCrosslink = false;
+  bool HasDeadEnds = false;
+  bool HasIntraProteinXlinks = false;
+  bool CanAutoDigest = false;
+  int32_t XAPepObservations = 0;
+  int32_t XBPepObservations = 0;
+  int32_t XABPepObservations = 0;
+  float pI = 0;
+  std::vector<Tdomain> Domain;
+  std::vector<TDefMod> DefMod;
+  std::vector<TDefGlycosylation> DefGlycosylation;
+  std::vector<TdefXlink> DefXlink;
+  float mass = 0;
+  bool YIFFactivated = false;
+  std::vector<std::string> YIFFpair;
+  std::vector<int32_t> YPCres;
+  std::vector<int32_t> YPNres;
+  std::vector<int32_t> YPmaxRI;
+  std::vector<int32_t> YPResultcount;
+  std::vector<int32_t> YPrepeats;
+  TYIFFpairTable PYIFFpairs;
+  float VYiffScore = 0;
+  bool ToExport = false;
+  int64_t XIC = 0;  // summed extracted-ion intensity
+  int32_t RelXIC = 0;
+};
+
+struct TScanResult {
+  bool ignore = false;
+  int32_t ScanID = 0;      // index into Scans
+  int32_t ProteinAID = 0;  // index into Proteins
+  int32_t PeptideAID = 0;  // index into that protein's Peptides
+  int32_t ProteinBID = 0;
+  int32_t PeptideBID = 0;
+  int32_t ProteinCID = 0;
+  int32_t PeptideCID = 0;
+  std::string note;
+  int32_t highbc = 0;
+  int32_t highyz = 0;
+  float ModificationMass = 0;
+  std::string ModificationDescription;
+  int32_t Modifiedresidue = 0;
+  bool Crosslink = false;
+  int32_t Crosslinkpointer = 0;  // index into Crosslinks
+  int32_t ICrosslinker = 0;      // index into Crosslinkers
+  int32_t Databaseresult = 0;
+  int32_t ResultGroup = 0;
+  int32_t Condition = 0;
+  bool BestForScan = false;
+  int32_t Frag_Monos = 0;
+  int32_t Frag_singletons = 0;
+  int32_t Frag_Apeptide = 0;
+  int32_t Frag_Bpeptide = 0;
+  int32_t Frag_Cpeptide = 0;
+  int32_t Frag_Total = 0;
+  float mass_error = 0;  // Da
+  float error_ppm = 0;
+  int32_t DoubleFragmentations = 0;
+  float DoubleFragmentationScore = 0;
+  int32_t AverageRelativeHitIntensity = 0;
+  int32_t AverageRelativeMissIntensity = 0;
+  int32_t averageRelativeinternalintensity = 0;
+  int32_t FragmentCoverage = 0;
+  int32_t YIFFYScore = 0;
+  int32_t YIFFBScore = 0;
+  int32_t YIFFExpected = 0;
+  float resultscore = 0;
+  float testscore = 0;
+  float SNR = 0;
+  bool hasA1ion = false;
+  int64_t TIC = 0;
+  int32_t PAA = 0;
+  int32_t PAB = 0;
+  int32_t PBA = 0;
+  int32_t PBB = 0;
+  // MS1 quantities of the label combinations: whole feature quantities, never cut to 32 bits.
+  int64_t XAA = 0;
+  int64_t XAB = 0;
+  int64_t XBA = 0;
+  int64_t XBB = 0;
+  int32_t NormalizedScore = 0;
+  TprecursorIons PrecursorIon;
+  bool HasPA = false;
+  bool HasPB = false;
+  bool HasPAX = false;
+  bool HasPBX = false;
+};

@@ -1,0 +1,193 @@
+// Scan and peak-list records: one TScan per loaded MS/MS (or MS1) scan, one TMGFfile per
+// peak-list file, and the small records that travel with scans.
+//
+// Units: masses in Da, m/z in thomson, retention times in seconds, intensities in the
+// instrument's units. Masses, m/z and intensities are stored as float.
+// Index bases: every per-peak array of a scan is 1-based (a scan with n peaks has arrays
+// of length n + 1, element 0 unused; a scan with no peaks has length 0, never sized).
+// The per-peak arrays that a step sizes are sized together and stay parallel.
+// The mzXML reader pads peak arrays with m/z 0 entries: a peak of m/z 0 is absent.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TScan {
+  float precursor = 0;      // precursor m/z
+  float precursormass = 0;  // neutral mass: precursor * z - z * HydrogenMass
+  std::string charge;       // the CHARGE line as read, or the corrected charge
+  int32_t numcharge = 0;    // precursor charge z; 0 when the file gives none
+  std::string title;
+  std::string finnegan;  // scan number text
+  std::vector<int32_t> peakIndex;
+  std::vector<std::string> peak;
+  std::vector<float> mz;
+  std::vector<bool> peakKeep;
+  std::vector<int32_t> peakCharge;
+  std::vector<std::string> peaktype;  // "mono", "isotope", "HDX", "" or a later label
+  std::vector<bool> IsLossPeak;
+  float PrecursorIntensity = 0;
+  std::vector<float> intensity;
+  float AverageIntensity = 0;
+  float MaxIntensity = 0;
+  float AverageMonoIntensity = 0;
+  float MonoToPrecursor = 0;
+  int64_t TotalPeakIntensity = 0;  // sums of intensities: past 32 bits on rich scans
+  int64_t TotalSignalIntensity = 0;
+  std::vector<int32_t> RelativeIntensity;  // percent of MaxIntensity
+  std::vector<int32_t> IntensityRank;
+  float AverageMZ = 0;
+  int32_t Scanresults = 0;  // number of results of this scan in ScanResults
+  int32_t Topresult = 0;    // index into ScanResults
+  int32_t Topscore = 0;
+  std::vector<std::string> Iontype;
+  std::vector<int32_t> Ioncount;  // 0 = no ion assigned
+  std::vector<float> PeakLabelling;
+  std::vector<float> CalcPeakLabelling;
+  std::vector<float> PeakError;
+  std::vector<bool> IsTopPeak;
+  int32_t FileID = 0;  // index into MGFFiles (0-based)
+  bool flagIgnoreScan = false;
+  bool flagZIgnore = false;
+  bool flagFragIgnore = false;
+  int32_t matched = 0;
+  int32_t Iretention = 0;  // seconds
+  float Fretention = 0;    // seconds
+  bool FlagExport = false;
+  bool RY1 = false;
+  bool KY1 = false;
+  float AveragePeakCharge = 0;
+  int32_t MonoisotopeCount = 0;
+  bool FlagStrongPrecursor = false;
+  int32_t DbResult = 0;
+  int32_t Oxoniumscore = 0;
+  int32_t SIAscore = 0;
+  int32_t GlycoProbability = 0;
+  std::vector<bool> DontOverwrite;
+  std::vector<int32_t> peakcategory;
+  std::vector<int32_t> daisychain;
+  bool FlagReporterIon = false;
+  int32_t XReporterCount = 0;
+  std::vector<int32_t> MonoPeak;
+  std::vector<float> AvgMZ;
+  std::vector<bool> IsSingleton;
+  int32_t GoldenPairsCount = 0;
+  std::vector<float> GPMZA;  // 1-based, one per golden pair
+  std::vector<float> GPMZB;
+  float HighestScore = 0;
+  int32_t ConditionNumber = 0;
+  bool YIFFActivated = false;
+  std::vector<float> ItraQMZ;  // per reporter channel
+  std::vector<float> ItraQint;
+  std::vector<bool> ItraqObserved;
+  int32_t ItraqScore = 0;
+  int32_t PeptideFragments = 0;
+  bool CandidateScanPass1 = false;
+  bool CandidateScanPass2 = false;
+  std::vector<bool> PeakConflict;
+  int32_t SliceCoverage = 0;
+  int32_t OneSliceScore = 0;
+  int32_t TwoSliceScore = 0;
+  int32_t ThreeSliceScore = 0;
+  bool Hasa1 = false;
+  bool Hasb2 = false;
+  std::vector<int32_t> ABPairA;
+  std::vector<float> AbErrA;
+  std::vector<int32_t> ABPairB;
+  std::vector<float> AbErrB;
+  std::vector<int32_t> ABIntensity;
+  int32_t BestABpair = 0;
+  int32_t MSLevel = 0;  // the readers set 2 for every new scan
+  float BasePeakMZ = 0;
+  float BasePeakIntensity = 0;
+  float LowestObserved = 0;
+  float TotalIonCount = 0;
+  std::string ParentFinnegan;
+  int32_t ParentScanno = 0;
+  int32_t peakscount = 0;
+  std::vector<int32_t> Childscan;  // indices into Scans
+  int32_t MSprecursorPointer = 0;  // index into MSPrecursors
+  std::vector<bool> PeakUsed;
+  std::string FragType;
+};
+
+// Colours are 0x00BBGGRR, the same values as ui::Color.
+struct TMGFfile {
+  std::string Filename;
+  int32_t FileScancount = 0;
+  std::string FragmentMode;
+  std::string SResidueSet;  // "A", "B", "AB" or "BA"
+  int32_t Timepoint = 0;
+  int32_t sampleset = 0;
+  std::string ConditionDescription;
+  std::string Filetype;
+  uint32_t FileColor = 0;
+  std::string FileFormat;
+};
+
+// Precursor-ion m/z table of one result. Each array is indexed by the charge 1..3;
+// element 0 is unused.
+struct TprecursorIons {
+  using ByCharge = std::array<float, 4>;
+  ByCharge MyPrec{};
+  ByCharge MypepA{};
+  ByCharge mypepAX{};
+  ByCharge mypepB{};
+  ByCharge mypepBX{};
+  ByCharge mypepC{};
+  ByCharge mypepCX{};
+  ByCharge mypepAXM{};
+  ByCharge mypepBXM{};
+  ByCharge mypepCXM{};
+};
+
+// One row of an instrument inclusion list.
+struct TInclusionlist {
+  float IMZ = 0;
+  std::string IFormula;
+  std::string IFormulaType;
+  std::string ISpecies;
+  int32_t IZ = 0;
+  std::string Ipolarity;
+  float ITstartMin = 0;  // minutes
+  float ITendMin = 0;
+  int32_t ITstartSec = 0;  // seconds
+  int32_t ITEndSec = 0;
+  std::string INCE;
+  std::string INCEtype;
+  std::string IMSX;
+  std::string IComment;
+};
+
+// A reduced copy of a scan kept by the cross-link searches.
+struct TMGCscan {
+  int32_t refscanID = 0;  // index into Scans
+  std::vector<float> mz;
+  std::vector<float> intensity;
+  int32_t score = 0;
+  int32_t ProteinID = 0;  // index into Proteins
+  int32_t peptideID = 0;
+  std::string Scanfile;
+  std::string finnegan;
+  float Precursormass = 0;
+};
+
+// Declared for completeness of the data model; golden pairs live in TScan itself.
+struct TGoldenPair {
+  int32_t GoldenPairsCount = 0;
+  std::vector<float> GPMZA;
+  std::vector<float> GPMZB;
+  std::vector<bool> GPmatched;
+  int32_t GPresult = 0;
+};
+
+// An MS1 peak traced over scans; declared, not built by any step.
+struct TMSpeak {
+  float MZ = 0;
+  std::vector<int32_t> Scans;
+  std::vector<int32_t> Peakindex;
+  std::vector<float> Peakintensity;
+  int64_t XIC = 0;
+  int32_t TimeSpread = 0;
+};

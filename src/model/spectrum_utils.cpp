@@ -1,0 +1,123 @@
+#include "model/spectrum_utils.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "model/globals.h"
+#include "model/settings.h"
+#include "ui/log.h"
+#include "ui/numbers.h"
+
+namespace {
+
+template <typename T>
+T PeakValue(const std::vector<T>& values, size_t k, T absent) {
+  return k < values.size() ? values[k] : absent;
+}
+
+bool IsIsotope(const TScan& s, size_t k) { return k < s.peaktype.size() && s.peaktype[k] == "isotope"; }
+
+// Index of the last present peak, 0 when there is none.
+size_t LastPeak(const TScan& s) {
+  for (size_t k = s.mz.size(); k-- > 1;)
+    if (s.mz[k] > 0) return k;
+  return 0;
+}
+
+// Two peaks or more, and the last one above what the precursor mass allows.
+bool FragmentsAbovePrecursor(const TScan& s) {
+  const size_t last = LastPeak(s);
+  return last >= 2 && static_cast<double>(s.mz[last]) > static_cast<double>(s.precursormass) + 25;
+}
+
+void RaiseCharge(TScan& s) {
+  ++s.numcharge;
+  s.charge = std::to_string(s.numcharge);
+  const double z = s.numcharge;
+  s.precursormass = static_cast<float>(s.precursor * z - z * HydrogenMass);
+}
+
+void CalculateResultSNR(bool crosslinks, int threshold) {
+  ui::Log(ui::TimeText() + " : Calculating SNR");
+  const int last = std::min<int>(ResultCount, static_cast<int>(ScanResults.size()) - 1);
+  for (int r = 1; r <= last; ++r) {
+    TScanResult& result = ScanResults[r];
+    if (result.Crosslink != crosslinks) continue;
+    if (result.ScanID < 1 || result.ScanID >= static_cast<int>(Scans.size())) continue;
+    const TScan& s = Scans[result.ScanID];
+    double sum = 0;
+    int count = 0;
+    for (size_t k = 1; k < s.mz.size(); ++k) {
+      const int relative = PeakValue(s.RelativeIntensity, k, 0);
+      if (IsIsotope(s, k) || PeakValue(s.Ioncount, k, 0) != 0 || relative <= threshold || s.mz[k] <= 250)
+        continue;
+      sum += relative;
+      ++count;
+    }
+    if (count == 0) {
+      result.AverageRelativeMissIntensity = 0;
+      result.SNR = 1.0f;
+      continue;
+    }
+    const double noise = sum / count;
+    result.AverageRelativeMissIntensity = static_cast<int32_t>(ui::Round(noise));
+    result.SNR = static_cast<float>(result.AverageRelativeHitIntensity / noise);
+  }
+}
+
+}  // namespace
+
+void CheckCharges() {
+  ui::LogStatus("Checking charges");
+  std::vector<std::string> chargeBefore(Scans.size());
+  std::vector<bool> raised(Scans.size(), false);
+  bool changed = false;
+  for (size_t i = 1; i < Scans.size(); ++i) {
+    TScan& s = Scans[i];
+    if (s.mz.size() < 3) continue;
+    chargeBefore[i] = s.charge;
+    if (!FragmentsAbovePrecursor(s)) continue;
+    RaiseCharge(s);
+    changed = true;
+  }
+  for (int pass = 2; pass <= 3 && changed; ++pass) {
+    changed = false;
+    for (size_t i = 1; i < Scans.size(); ++i) {
+      TScan& s = Scans[i];
+      if (s.mz.size() < 3 || !FragmentsAbovePrecursor(s)) continue;
+      RaiseCharge(s);
+      changed = true;
+      if (pass == 2)
+        s.title += " [Z: " + chargeBefore[i] + "->" + s.charge + "]";
+      else
+        s.title += " [->" + s.charge + "]";
+    }
+  }
+}
+
+void SkipLowIntensityScans() {
+  int skipped = 0;
+  for (size_t i = 1; i < Scans.size(); ++i) {
+    TScan& s = Scans[i];
+    if (s.flagZIgnore || s.flagFragIgnore || s.flagIgnoreScan) continue;
+    double sum = 0;
+    int count = 0;
+    for (size_t k = 1; k < s.mz.size(); ++k) {
+      if (PeakValue(s.RelativeIntensity, k, 0) <= 10 || IsIsotope(s, k) || s.mz[k] <= 200) continue;
+      sum += PeakValue(s.intensity, k, 0.0f);
+      ++count;
+    }
+    s.AverageIntensity = count > 0 ? static_cast<float>(sum / count) : 0.0f;
+    if (s.AverageIntensity < IntensityCutoff) {
+      s.flagIgnoreScan = true;
+      ++skipped;
+    }
+  }
+  const size_t scans = Scans.empty() ? 0 : Scans.size() - 1;
+  ui::LogInfo("Low intensity scans skipped: " + std::to_string(skipped) + " out of " + std::to_string(scans));
+}
+
+void CalculateSNR() { CalculateResultSNR(false, 5); }
+
+void CalculateCrosslinkSNR() { CalculateResultSNR(true, 10); }

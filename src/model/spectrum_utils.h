@@ -1,0 +1,24 @@
+// Passes over the loaded scans and results: charge check, low-intensity filter and the
+// signal-to-noise ratio of results. They work on Scans (1-based) and ScanResults
+// (1-based, results 1..ResultCount) and report through the log only.
+//
+// Peaks are read through the scan's per-peak arrays (1-based); a peak of m/z 0 is absent
+// (padding of the mzXML reader), and an annotation array shorter than mz counts as empty
+// for the peaks it does not reach.
+#pragma once
+
+// Raises the charge of scans whose last fragment lies more than 25 Da above the neutral
+// precursor mass, up to three times; the second and third raise are noted in the title.
+void CheckCharges();
+
+// Marks scans whose mean peak intensity (peaks with RelativeIntensity > 10, not
+// "isotope", m/z > 200) is below IntensityCutoff as ignored. Scans already ignored for any
+// reason are left untouched. Needs RelativeIntensity filled.
+void SkipLowIntensityScans();
+
+// Noise level and SNR of every linear result (noise peaks: RelativeIntensity > 5) and of
+// every cross-link result (RelativeIntensity > 10). Noise is the mean RelativeIntensity
+// of the peaks with no ion assigned, not "isotope", above m/z 250. A scan with no such
+// peak has no measurable noise: the result keeps the neutral SNR 1 and a miss intensity 0.
+void CalculateSNR();
+void CalculateCrosslinkSNR();
