@@ -39,6 +39,11 @@ TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 69
   BAbort.SetEnabled(false);
   BStart.SetHint("Click here to start the search");
   BAbort.SetHint("Abort the current search");
+  SgModifications.SetHeaders({"#", "Include", "Fixed mod", "Name", "Mass", "Target residue(s)",
+                              "Terminal preference", "Chemistry", "Priority"});
+  SgModifications.Editing = true;
+  SgXlinkers.SetHeaders({"#", "Selected", "Name", "Delta mass", "Residues (A)", "Residues (B)",
+                         "Amine reactivity", "cleavable", "as modification (A)", "as modification (B)"});
   OFF1.RadioItem = ON1.RadioItem = true;
   OFF1.SetChecked(true);
   Multithreading1.SetVisible(false);

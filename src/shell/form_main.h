@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/controls.h"
+#include "ui/grid.h"
 
 class TFormMain : public ui::Form {
  public:
@@ -53,13 +54,24 @@ class TFormMain : public ui::Form {
 
   // Page 3: proteases.
   ui::TabSheet TabSheetProteases{&PageControlMain, "TabSheetProteases", "--> 3 Choose proteases"};
+  ui::GroupBox GroupBoxProteases{&TabSheetProteases, "GroupBoxProteases", "Select protease and digest settings"};
+  ui::ListBox ListBoxProteases{&GroupBoxProteases, "ListBoxProteases", "", true};
 
   // Page 4: modifications, cross-linkers, glycans and the residue sets.
   ui::TabSheet TabSheetModifications{&PageControlMain, "TabSheetModifications", "--> 4: Select Modifications"};
   ui::PageControl PageControlModifications{&TabSheetModifications, "PageControlModifications"};
   ui::TabSheet TabSheetVarFixed{&PageControlModifications, "TabSheetVarFixed", "Variable and Fixed Modifications"};
+  ui::StringGrid SgModifications{&TabSheetVarFixed, "SgModifications", 9, 2};
   ui::TabSheet TabSheetCrosslinking{&PageControlModifications, "TabSheetCrosslinking", "Cross linking"};
+  ui::StringGrid SgXlinkers{&TabSheetCrosslinking, "SgXlinkers", 10, 2};
   ui::TabSheet TabSheetGlycosylation{&PageControlModifications, "TabSheetGlycosylation", "Glycosylation"};
+  ui::GroupBox GroupBoxGlycopeptides{&TabSheetGlycosylation, "GroupBoxGlycopeptides", "Glycopeptide analysis"};
+  ui::ListBox ListBoxGlycanGroups{&GroupBoxGlycopeptides, "ListBoxGlycanGroups", "Glycan groups ( CID/HCD )"};
+  ui::ListBox CheckListETDGlycans{&GroupBoxGlycopeptides, "CheckListETDGlycans", "non-fragmented glycans (mainly ETD)", true};
+  ui::GroupBox GroupBoxReleasedGlycans{&TabSheetGlycosylation, "GroupBoxReleasedGlycans", "Released Glycan analysis"};
+  ui::ListBox LbGlycanModifiers{&GroupBoxReleasedGlycans, "LbGlycanModifiers", "", true};
+  ui::GroupBox GroupBoxGlycanModifications{&TabSheetGlycosylation, "GroupBoxGlycanModifications", "Modifications"};
+  ui::ListBox LbGlycanModifications{&GroupBoxGlycanModifications, "LbGlycanModifications", "", true};
   ui::TabSheet TabSheetResidues{&PageControlModifications, "TabSheetResidues", "Residues and labelling"};
 
   // Page 5: the search parameters.
