@@ -2,7 +2,8 @@
 
 std::vector<TScan> Scans(1);
 std::vector<TMGFfile> MGFFiles(1);
-// ScanCounter and PeakListCount are defined with the run state (settings.cpp).
+int32_t ScanCounter = 0;
+int32_t PeakListCount = 0;
 int32_t MS1ScanCount = 0, MS2ScanCount = 0, MS3ScanCount = 0;
 int32_t CurrentScan = 0;
 TScan RefWorkScan;

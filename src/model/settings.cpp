@@ -22,6 +22,11 @@ bool AnyCrosslinkerSelected;
 bool Multithreading;
 bool DenovoBlocksLoaded;
 bool FirstShow = true;
+bool UseResidueSetA;
+bool UseResidueSetB = true;
+bool SettingsTabVisited;
+bool ModificationsTabVisited;
+bool PDBLoaded;
 
 std::string ProgramDir;
 std::string DataDir;
@@ -35,8 +40,6 @@ std::string ProteomeFile;
 std::vector<std::string> Conditions;
 int HuntWindowBefore;
 int HuntWindowAfter;
-int PeakListCount;
-int ScanCounter = 1;
 
 void ResetRunState() {
   TolerancePPM = ToleranceDa = ToleranceMS2 = ToleranceMS1 = 0;
@@ -50,6 +53,9 @@ void ResetRunState() {
   MaxPrecursorIntensity = AvgPrecursorIntensity = 0;
   AbortSearch = AnyCrosslinkerSelected = Multithreading = DenovoBlocksLoaded = false;
   FirstShow = true;
+  UseResidueSetA = false;
+  UseResidueSetB = true;
+  SettingsTabVisited = ModificationsTabVisited = PDBLoaded = false;
   ProgramDir.clear();
   DataDir.clear();
   DatabaseDir.clear();
@@ -61,6 +67,4 @@ void ResetRunState() {
   ProteomeFile.clear();
   Conditions.clear();
   HuntWindowBefore = HuntWindowAfter = 0;
-  PeakListCount = 0;
-  ScanCounter = 1;
 }

@@ -33,6 +33,11 @@ extern bool AnyCrosslinkerSelected;
 extern bool Multithreading;
 extern bool DenovoBlocksLoaded;
 extern bool FirstShow;
+extern bool UseResidueSetA;           // some loaded file uses residue set A
+extern bool UseResidueSetB;           // some loaded file uses residue set B
+extern bool SettingsTabVisited;       // the parameter page "Mass tolerance" has been shown
+extern bool ModificationsTabVisited;  // the modifications page has been shown
+extern bool PDBLoaded;
 
 // Folders and shared texts.
 extern std::string ProgramDir;
@@ -47,8 +52,6 @@ extern std::string ProteomeFile;
 extern std::vector<std::string> Conditions;    // 0-based, in order of first appearance
 extern int HuntWindowBefore;
 extern int HuntWindowAfter;
-extern int PeakListCount;
-extern int ScanCounter;
 
 // Puts every value above back to its start value.
 void ResetRunState();

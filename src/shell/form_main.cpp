@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "model/globals.h"
 #include "model/settings.h"
 #include "shell/forms.h"
 #include "shell/startup_steps.h"
@@ -57,6 +58,8 @@ TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 69
   ON1.OnClick = [this] { ON1Click(); };
   OFF1.OnClick = [this] { OFF1Click(); };
   Exit1.OnClick = [this] { Close(); };
+  WireSettingsPages();
+  WireResiduePages();
 
   FormCreate();
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/globals.h"
 #include "model/settings.h"
 #include "shell/forms.h"
 #include "shell/startup.h"
@@ -26,6 +27,7 @@ class StartupTest : public ::testing::Test {
     fs::create_directories(root_);
     fs::current_path(root_);
     ResetRunState();
+    ClearGlobalLists();
   }
   void TearDown() override {
     EndProgram();

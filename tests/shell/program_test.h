@@ -1,0 +1,38 @@
+// A started program in a program folder of its own (with an empty data folder), made
+// current while the test runs, with a test host answering its dialogs.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "model/settings.h"
+#include "shell/forms.h"
+#include "shell/startup.h"
+#include "ui/host.h"
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    root_ = std::filesystem::temp_directory_path() /
+            ("voskel-program-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "data");
+    std::filesystem::current_path(root_);
+    ResetRunState();
+    StartProgram();
+  }
+  void TearDown() override {
+    EndProgram();
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(root_);
+  }
+  // Log lines written since the mark.
+  int LogCount() const { return FormDebug->Minfo.Lines.Count(); }
+
+  std::filesystem::path previous_, root_;
+  ui::ScopedTestHost host_;
+};
