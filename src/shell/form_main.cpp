@@ -36,6 +36,9 @@ std::string TFormMain::StartDirectory() {
 }
 
 TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 690) {
+  // The start-up readers run inside FormCreate and fill this window's lists through the
+  // global, so it must point here before the constructor returns.
+  FormMain = this;
   PageControlMain.Alignment = ui::Align::Client;
   BAbort.SetEnabled(false);
   BStart.SetHint("Click here to start the search");
