@@ -2,19 +2,5 @@
 // until its subsystem defines it (and this definition is removed).
 #include "shell/startup_steps.h"
 
-void LoadProteases() {}
 void LoadOrganisms() {}
-void LoadModifications() {}
-void LoadETDGlycans() {}
-void LoadFragmentGroups() {}
-void LoadGlycanModifications() {}
-void LoadReleasedGlycanModifiers() {}
-void LoadReporterIons() {}
-void LoadImmoniumIons() {}
-void LoadCrosslinkers() {}
-void ShowCrosslinkers() {}
-void LoadGlycanReporters() {}
-void LoadGlycanTemplates() {}
-void LoadAnchors() {}
 void InitProMobTable() {}
-void RefreshPeptideLossGroup(const std::vector<std::pair<float, std::string>>&) {}

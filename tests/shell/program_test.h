@@ -1,5 +1,5 @@
-// A started program in a program folder of its own (with an empty data folder), made
-// current while the test runs, with a test host answering its dialogs.
+// A started program in a program folder of its own (its data folder a copy of the
+// shipped one), made current while the test runs, with a test host answering its dialogs.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +12,15 @@
 #include "shell/startup.h"
 #include "ui/host.h"
 
+// Copies the definition files that ship with the program into `dataDir`, so a started
+// program finds every file it reads at start-up.
+inline void CopyShippedDataFolder(const std::filesystem::path& dataDir) {
+  std::filesystem::create_directories(dataDir);
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VOSKEL_SOURCE_DIR) / "data"))
+    std::filesystem::copy(entry.path(), dataDir / entry.path().filename(),
+                          std::filesystem::copy_options::overwrite_existing);
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -20,7 +29,7 @@ class ProgramTest : public ::testing::Test {
             ("voskel-program-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "data");
+    CopyShippedDataFolder(root_ / "data");
     std::filesystem::current_path(root_);
     ResetRunState();
     StartProgram();
