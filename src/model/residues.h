@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "model/settings.h"  // HydrogenMass
+#include "model/settings.h"
 
+// HydrogenMass, the charge carrier of every m/z conversion, lives with the run state.
 // Spacing of isotope peaks.
 inline constexpr float NeutronMass = 1.008664f;
 // Water added to a peptide's residue masses; the residue table subtracts the rounder value.

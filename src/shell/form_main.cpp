@@ -36,18 +36,14 @@ std::string TFormMain::StartDirectory() {
 }
 
 TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 690) {
-  // The start-up readers run inside FormCreate and fill this window's lists through the
-  // global, so it must point here before the constructor returns.
+  // The start-up readers fill this window's grids while it is being built.
   FormMain = this;
   PageControlMain.Alignment = ui::Align::Client;
+  Stringgridreffile.SetHeaders({"Entry", "Filename", "Format", "Fragment mode", "File-type", "Residue set",
+                                "Conditions", "Timepoint", "Color stamp (double click)"});
   BAbort.SetEnabled(false);
   BStart.SetHint("Click here to start the search");
   BAbort.SetHint("Abort the current search");
-  SgModifications.SetHeaders({"#", "Include", "Fixed mod", "Name", "Mass", "Target residue(s)",
-                              "Terminal preference", "Chemistry", "Priority"});
-  SgModifications.Editing = true;
-  SgXlinkers.SetHeaders({"#", "Selected", "Name", "Delta mass", "Residues (A)", "Residues (B)",
-                         "Amine reactivity", "cleavable", "as modification (A)", "as modification (B)"});
   OFF1.RadioItem = ON1.RadioItem = true;
   OFF1.SetChecked(true);
   Multithreading1.SetVisible(false);
@@ -61,6 +57,7 @@ TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 69
   ON1.OnClick = [this] { ON1Click(); };
   OFF1.OnClick = [this] { OFF1Click(); };
   Exit1.OnClick = [this] { Close(); };
+  WireProteinPages();
   WireSettingsPages();
   WireResiduePages();
 
@@ -92,6 +89,7 @@ void TFormMain::FormCreate() {
   RecalcResidueSetB();
   BuildResidueMasses();
 
+  Stringgridreffile.SetRowCount(1);
   PeakListCount = 0;
   DenovoBlocksLoaded = false;
   ScanCounter = 1;
@@ -117,6 +115,9 @@ void TFormMain::FormCreate() {
   MinScore = static_cast<int>(ui::ValInt(EMinScore.Text()));
   MinXlinkIons = static_cast<int>(ui::ValInt(EMinXlinkIons.Text()));
 
+  SgProteinSelect.Editing = true;
+  SgProteinSelect.RowSelect = true;
+
   TabSheet5.SetTabVisible(ui::FileExists(ui::JoinPath(PluginsDir, "developer.dll")));
 
   PageControlMain.SetActivePage(&TabSheetFiles);
@@ -131,6 +132,9 @@ void TFormMain::FormCreate() {
   InitProMobTable();
 
   Lprogress.SetCaption("Idle");
+
+  for (int row = 1; row < SgOrganisms.RowCount() && !SgOrganisms.Cells(0, row).empty(); ++row)
+    SgOrganisms.AddCheckBox(1, row, false);
 }
 
 void TFormMain::FormShow() {

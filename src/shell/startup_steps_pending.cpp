@@ -2,5 +2,4 @@
 // until its subsystem defines it (and this definition is removed).
 #include "shell/startup_steps.h"
 
-void LoadOrganisms() {}
 void InitProMobTable() {}

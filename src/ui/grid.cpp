@@ -525,6 +525,7 @@ bool StringGrid::SaveToXLSX(const std::string& path) const {
   std::error_code ec;
   if (target.filename().empty() || fs::is_directory(target, ec)) return false;
   fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  if (!fs::is_directory(dir, ec)) return false;
   static std::mt19937 rng{std::random_device{}()};
   fs::path tmp = dir / (target.filename().string() + ".tmp" + std::to_string(rng() % 1000000));
 

@@ -25,8 +25,9 @@ struct SortKey {
 };
 
 // What changed, for a view that follows the grid. Cell: the text, colour or check box of
-// one cell (col, row). Layout: widths, column order, fixed counts, selection. Reset:
-// anything may have changed (row or column count, sorts, cleared rows, end of an update).
+// one cell (col, row), or of a whole row when col is -1. Layout: column widths (col, or
+// -1 for all), fixed counts, the current cell. Reset: anything may have changed (row or
+// column counts, column moves, sorts, cleared rows, the end of an update).
 struct GridChange {
   enum Kind { Cell, Layout, Reset };
   Kind kind = Reset;

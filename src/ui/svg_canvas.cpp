@@ -125,13 +125,16 @@ void SvgCanvas::Polygon(const std::vector<PointF>& points, Color stroke, Color f
 void SvgCanvas::Text(double x, double y, const std::string& text, const TextStyle& style) {
   if (text.empty() || style.color == clNone) return;
   const char* anchor = style.halign == HAlign::Left ? "start" : style.halign == HAlign::Center ? "middle" : "end";
-  const char* baseline = style.valign == VAlign::Top      ? "text-before-edge"
-                         : style.valign == VAlign::Middle ? "central"
-                         : style.valign == VAlign::Bottom ? "text-after-edge"
-                                                          : "alphabetic";
-  std::string e = "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" font-family=\"sans-serif\" font-size=\"" +
-                  Num(style.sizePt * kPxPerPt) + "\"" + Paint("fill", style.color) + " text-anchor=\"" + anchor +
-                  "\" dominant-baseline=\"" + baseline + "\"";
+  // Baseline offsets instead of dominant-baseline, which SVG readers treat unevenly.
+  double px = style.sizePt * kPxPerPt;
+  double dy = style.valign == VAlign::Top      ? 0.9 * px
+              : style.valign == VAlign::Middle ? 0.35 * px
+              : style.valign == VAlign::Bottom ? -0.25 * px
+                                               : 0;
+  std::string e = "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\"";
+  if (dy != 0) e += " dy=\"" + Num(dy) + "\"";
+  e += " font-family=\"sans-serif\" font-size=\"" + Num(px) + "\"" + Paint("fill", style.color) +
+       " text-anchor=\"" + anchor + "\"";
   if (style.bold) e += " font-weight=\"bold\"";
   if (style.angleDeg != 0 && std::isfinite(style.angleDeg))
     e += " transform=\"rotate(" + Num(-style.angleDeg) + " " + Num(x) + " " + Num(y) + ")\"";

@@ -1,5 +1,6 @@
-// A started program in a program folder of its own (its data folder a copy of the
-// shipped one), made current while the test runs, with a test host answering its dialogs.
+// A started program in a program folder of its own, with a copy of the shipped definition
+// files as its data folder, made current while the test runs, with a test host answering
+// its dialogs (the start-up's messages are cleared).
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "model/globals.h"
 #include "model/settings.h"
 #include "shell/forms.h"
 #include "shell/startup.h"
@@ -17,8 +19,9 @@
 inline void CopyShippedDataFolder(const std::filesystem::path& dataDir) {
   std::filesystem::create_directories(dataDir);
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VOSKEL_SOURCE_DIR) / "data"))
-    std::filesystem::copy(entry.path(), dataDir / entry.path().filename(),
-                          std::filesystem::copy_options::overwrite_existing);
+    if (entry.is_regular_file() && entry.path().filename() != "uniprot_sprot.fasta")
+      std::filesystem::copy_file(entry.path(), dataDir / entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
 }
 
 class ProgramTest : public ::testing::Test {
@@ -32,10 +35,13 @@ class ProgramTest : public ::testing::Test {
     CopyShippedDataFolder(root_ / "data");
     std::filesystem::current_path(root_);
     ResetRunState();
+    ClearGlobalLists();
     StartProgram();
+    host_->messages.clear();
   }
   void TearDown() override {
     EndProgram();
+    ClearGlobalLists();
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(root_);
   }

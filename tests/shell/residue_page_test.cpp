@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/globals.h"
 #include "model/residues.h"
 #include "program_test.h"
 #include "ui/dispatch.h"
@@ -90,6 +91,35 @@ TEST_F(ResiduePage, RecalcOfSetBLeavesSetAAlone) {
   EXPECT_EQ(ResidueMass(u'G', 0), glyA);
   ASSERT_EQ(LogCount() - logStart, 23);
   EXPECT_EQ(FormDebug->Minfo.Lines[logStart + 1], "1 : G 57.021");
+}
+
+TEST_F(ResiduePage, PeptideFragmentGroupFollowsSetAOnly) {
+  LossGroups.assign(2, TlossGroup{});
+  LossGroups[0].groupname = "Peptide";
+  LossGroups[0].LossIon.assign(21, TlossIon{});
+  for (size_t i = 1; i <= 20; ++i) LossGroups[0].LossIon[i] = {ResidueSets[0].Residue[i].mass, "plain", 0};
+  LossGroups[1].LossIon.assign(3, TlossIon{1.5f, "other", 2});
+
+  FormMain->EHmassA.SetText("1.008");
+  FormMain->BRecalcSetA.Click();
+  const auto& ions = LossGroups[0].LossIon;
+  ASSERT_EQ(ions.size(), 21u);
+  EXPECT_EQ(ions[0].description, "");
+  EXPECT_EQ(ions[1].description, "*G");
+  EXPECT_EQ(ions[1].mass, ResidueSets[0].Mgly);
+  EXPECT_EQ(ions[8].description, "*L/I");
+  EXPECT_EQ(ions[8].mass, ResidueSets[0].MLeu);
+  EXPECT_EQ(ions[20].description, "*O");
+  EXPECT_NEAR(ions[20].mass, ResidueSets[0].MMet + 15.99, 1e-4);
+  EXPECT_EQ(LossGroups[1].LossIon[1].description, "other");
+
+  const auto afterA = LossGroups[0].LossIon;
+  FormMain->ENmassB.SetText("15.1");
+  FormMain->BRecalcSetB.Click();
+  for (size_t i = 0; i < afterA.size(); ++i) {
+    EXPECT_EQ(LossGroups[0].LossIon[i].mass, afterA[i].mass);
+    EXPECT_EQ(LossGroups[0].LossIon[i].description, afterA[i].description);
+  }
 }
 
 TEST_F(ResiduePage, CustomResiduesAndTerminalMasses) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "program_test.h"
 #include "ui/dispatch.h"
+#include "ui/grid.h"
 
 namespace {
 
@@ -155,6 +157,28 @@ TEST_F(SettingsPages, ThreePeptideLinksHintAtTooFewMissedCleavages) {
     }
     FormMain->CbTNT.Click();  // unchecking never hints
     EXPECT_EQ(host_->messages.size(), c.hint ? 1u : 0u);
+  }
+}
+
+TEST_F(SettingsPages, ThreePeptideLinksFollowIntoTheResultList) {
+  // The result list window's switch and cross-link grid, as that window lays them out.
+  ui::CheckBox proteinC{FormOverscan, "CbProteinC", "Protein C"};
+  ui::StringGrid crossLinked{FormOverscan, "stringgridCrossLinked", 1, 2};
+  const std::vector<std::string> headers = {"Protein A", "Protein C", "Peptide C", "Score", "Peptide C mass",
+                                            "X-res CA", "X-res CB", "C above cutoff", "protein c"};
+  crossLinked.SetHeaders(headers);
+  crossLinked.SetColWidth(0, 120);
+  const std::vector<std::string> third = {"Protein C", "Peptide C", "Peptide C mass", "X-res CA", "X-res CB",
+                                          "C above cutoff"};
+
+  for (bool on : {true, false}) {
+    FormMain->CbTNT.SetChecked(on);
+    EXPECT_EQ(proteinC.Checked(), on);
+    for (const std::string& h : headers) {
+      const bool isThird = std::find(third.begin(), third.end(), h) != third.end();
+      const int want = isThird ? (on ? 50 : 0) : crossLinked.DefaultColWidth;
+      EXPECT_EQ(crossLinked.ColWidth(crossLinked.ColumnByHeader(h)), h == "Protein A" ? 120 : want) << h << " " << on;
+    }
   }
 }
 
@@ -391,6 +415,12 @@ TEST_F(SettingsPages, ControlsTheSearchReadsExistWithTheirInitialState) {
       {"EuuuB", "Residue set B", "Monoisotopic Residue Masses", "Custom U", "0"},
       {"ELeuA", "Residue set A", "Monoisotopic Residue Masses", nullptr, "113.0841"},
       {"ELeuB", "Residue set B", "Monoisotopic Residue Masses", nullptr, "114.0811"},
+      {"SgModifications", "Variable and Fixed Modifications", "", "", ""},
+      {"SgXlinkers", "Basic Settings", "", "", ""},
+      {"SgDefMod", "Modifications", "", "", ""},
+      {"SgProteinDomains", "Define domains", "", "", ""},
+      {"SgDefGlyco", "Glycosylations", "", "", ""},
+      {"SgDefXlinks", "Disulfide bonds", "", "", ""},
       {"BRecalcSetA", "Residue set A", nullptr, "Recalc AA masses", ""},
       {"BRecalcSetB", "Residue set B", nullptr, "Recalc AA masses", ""},
   };
@@ -408,6 +438,29 @@ TEST_F(SettingsPages, ControlsTheSearchReadsExistWithTheirInitialState) {
   EXPECT_FALSE(FormMain->TabSheetFormat.TabVisible());
   EXPECT_TRUE(FormMain->ListBoxProteases.MultiSelect);
   EXPECT_TRUE(FormMain->CheckListETDGlycans.MultiSelect);
+  struct GridHeaders {
+    ui::StringGrid* grid;
+    std::vector<std::string> headers;
+  } grids[] = {
+      {&FormMain->SgModifications,
+       {"#", "Include", "Fixed mod", "Name", "Mass", "Target residue(s)", "Terminal preference", "Chemistry",
+        "Priority"}},
+      {&FormMain->SgXlinkers,
+       {"#", "Selected", "Name", "Delta mass", "Residues (A)", "Residues (B)", "Amine reactivity", "cleavable",
+        "as modification (A)", "as modification (B)"}},
+      {&FormMain->SgDefMod, {"No.", "Residue No.", "Description", "Mass", "Variable (Y/N)"}},
+      {&FormMain->SgProteinDomains, {"No.", "Description", "First res", "Last res"}},
+      {&FormMain->SgDefGlyco, {"No.", "Residue No.", "Link (N/O/A) "}},
+      {&FormMain->SgDefXlinks, {"No.", "Cys A", "Cys B"}},
+  };
+  for (const GridHeaders& g : grids) {
+    ASSERT_EQ(g.grid->ColCount(), static_cast<int>(g.headers.size())) << g.grid->Name();
+    for (size_t c = 0; c < g.headers.size(); ++c)
+      EXPECT_EQ(g.grid->ColumnByHeader(g.headers[c]), static_cast<int>(c)) << g.grid->Name() << " " << g.headers[c];
+    // The modification and cross-linker grids are filled from the data folder at start-up.
+    if (g.grid != &FormMain->SgModifications && g.grid != &FormMain->SgXlinkers)
+      EXPECT_EQ(g.grid->RowCount(), 2) << g.grid->Name();
+  }
   // Before the first showing of MobP at level 1 its four controls are enabled.
   EXPECT_TRUE(FormMain->CbYIFFBest.Enabled() && FormMain->EForwardYIFF.Enabled());
 }

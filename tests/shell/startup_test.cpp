@@ -80,6 +80,9 @@ TEST_F(StartupTest, FoldersLogLinesAndFirstPages) {
   EXPECT_FALSE(FormMain->TabSheet5.TabVisible());
   EXPECT_EQ(HiScore, 10);
   EXPECT_EQ(MinXlinkIons, 5);
+  EXPECT_EQ(FormMain->Stringgridreffile.RowCount(), 1);
+  EXPECT_EQ(FormMain->Stringgridreffile.ColumnByHeader("Fragment mode"), 3);
+  EXPECT_TRUE(FormMain->SgProteinSelect.Editing);
   EXPECT_EQ(ui::Form::All().size(), 52u);
   EXPECT_EQ(ui::Form::All().front(), FormMain);
 }
