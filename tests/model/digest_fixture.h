@@ -29,7 +29,7 @@ class DigestFixture : public ::testing::Test {
     fs::current_path(root_);
     ResetRunState();
     StartProgram();
-    host_->messages.clear();  // the empty data folder's missing-file reports
+    host_->messages.clear();  // start-up reports the definition files this data folder lacks
     ClearGlobalLists();
     UseResidueSetA = true;
     UseResidueSetB = false;

@@ -461,7 +461,10 @@ TEST_F(SettingsPages, ControlsTheSearchReadsExistWithTheirInitialState) {
     ASSERT_EQ(g.grid->ColCount(), static_cast<int>(g.headers.size())) << g.grid->Name();
     for (size_t c = 0; c < g.headers.size(); ++c)
       EXPECT_EQ(g.grid->ColumnByHeader(g.headers[c]), static_cast<int>(c)) << g.grid->Name() << " " << g.headers[c];
-    EXPECT_EQ(g.grid->RowCount(), 2) << g.grid->Name();
+    // The modification and cross-linker grids are filled from the data folder at start-up.
+    if (g.grid != &FormMain->SgModifications && g.grid != &FormMain->SgXlinkers) {
+      EXPECT_EQ(g.grid->RowCount(), 2) << g.grid->Name();
+    }
   }
   // Before the first showing of MobP at level 1 its four controls are enabled.
   EXPECT_TRUE(FormMain->CbYIFFBest.Enabled() && FormMain->EForwardYIFF.Enabled());
