@@ -30,10 +30,14 @@
 #include <algorithm>
 
 #include "desktop/border_layout.h"
+#include "desktop/chart_view.h"
+#include "desktop/grid_view.h"
 #include "desktop/column_flow_layout.h"
 #include "desktop/qt_convert.h"
 #include "desktop/user_action.h"
+#include "ui/chart.h"
 #include "ui/dispatch.h"
+#include "ui/grid.h"
 
 namespace desktop {
 
@@ -86,13 +90,15 @@ bool KnownLeaf(const ui::Control* c) {
          dynamic_cast<const ui::RadioButton*>(c) || dynamic_cast<const ui::Button*>(c) ||
          dynamic_cast<const ui::ListBox*>(c) || dynamic_cast<const ui::ComboBox*>(c) ||
          dynamic_cast<const ui::RadioGroup*>(c) || dynamic_cast<const ui::ProgressBar*>(c) ||
-         dynamic_cast<const ui::TrackBar*>(c) || dynamic_cast<const ui::PageControl*>(c);
+         dynamic_cast<const ui::TrackBar*>(c) || dynamic_cast<const ui::PageControl*>(c) ||
+         dynamic_cast<const ui::StringGrid*>(c) || dynamic_cast<const ui::Chart*>(c);
 }
 
 // Controls that want all the room they can get: they share a column's spare height.
 bool Stretches(const ui::Control* c) {
   if (dynamic_cast<const ui::Memo*>(c) || dynamic_cast<const ui::RichEdit*>(c) ||
-      dynamic_cast<const ui::ListBox*>(c) || dynamic_cast<const ui::PageControl*>(c))
+      dynamic_cast<const ui::ListBox*>(c) || dynamic_cast<const ui::PageControl*>(c) ||
+      dynamic_cast<const ui::StringGrid*>(c) || dynamic_cast<const ui::Chart*>(c))
     return true;
   if (IsContainer(c) || (!KnownLeaf(c) && !c->Children().empty())) {
     for (const ui::Control* k : c->Children())
@@ -596,6 +602,18 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
       w->setValue(x->Position());
     };
 
+  } else if (auto* x = dynamic_cast<ui::StringGrid*>(&c)) {
+    auto* w = new GridView(*x, parent);
+    b = &NewBinding(c, w);
+    b->refresh = [w] { w->SyncModes(); };
+    b->release = [w](bool controlAlive) { w->Detach(controlAlive); };
+
+  } else if (auto* x = dynamic_cast<ui::Chart*>(&c)) {
+    auto* w = new ChartView(*x, parent);
+    b = &NewBinding(c, w);
+    b->refresh = [w] { w->update(); };
+    b->release = [w](bool) { w->Detach(); };
+
   } else if (auto* x = dynamic_cast<ui::GroupBox*>(&c)) {
     auto* w = new QGroupBox(parent);
     b = &NewBinding(c, w);
@@ -833,17 +851,20 @@ void FormView::Unhook() {
   for (auto& b : bindings_) {
     b->control->View = nullptr;
     if (auto* memo = dynamic_cast<ui::Memo*>(b->control)) memo->Lines.Watch(nullptr);
+    if (b->release) b->release(true);
   }
 }
 
 void FormView::FormDestroyed() {
   dead_ = true;
   form_ = nullptr;
-  for (auto& b : bindings_)
+  for (auto& b : bindings_) {
+    if (b->release) b->release(false);
     if (b->timer) {
       b->timer->stop();
       b->timer->blockSignals(true);
     }
+  }
   DropWidgets(InUserAction());
 }
 

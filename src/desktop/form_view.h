@@ -64,6 +64,7 @@ class FormView : public QObject {
     QAction* action = nullptr;  // menu items
     QTimer* timer = nullptr;
     std::function<void()> refresh;  // the kind's own state onto the widget
+    std::function<void(bool controlAlive)> release;  // views that watch their control let go
     std::function<void(ui::KeyEvent&)>* onKeyDown = nullptr;
     QPalette basePalette;
     bool coloured = false;

@@ -8,9 +8,11 @@
 #include <map>
 #include <memory>
 
+#include "desktop/chart_view.h"
 #include "desktop/form_view.h"
 #include "desktop/qt_convert.h"
 #include "desktop/user_action.h"
+#include "ui/chart_picture.h"
 
 namespace desktop {
 
@@ -47,11 +49,13 @@ void Forget(ui::Form* form) {
 
 FrontEnd::FrontEnd() : previous_(&ui::host()) {
   ui::SetHost(&host_);
+  ui::SetChartRenderer(EncodeChart);
   AttachForms();
 }
 
 FrontEnd::~FrontEnd() {
   Shutdown();
+  ui::SetChartRenderer(nullptr);
   ui::SetHost(previous_);
 }
 

@@ -18,8 +18,8 @@ class QWidget;
 
 namespace desktop {
 
-// Installs the QtHost for its lifetime and drops every window at the end (before the
-// QApplication goes). Needs a QApplication.
+// Installs the QtHost and the chart picture renderer for its lifetime and drops every
+// window at the end (before the QApplication goes). Needs a QApplication.
 class FrontEnd {
  public:
   FrontEnd();

@@ -6,32 +6,28 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QClipboard>
-#include <QMimeData>
-#include <QPointer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QGroupBox>
 #include <QImage>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "desktop/column_flow_layout.h"
+#include "desktop/desktop_test_helpers.h"
 #include "desktop/front_end.h"
 #include "desktop/qt_convert.h"
 #include "desktop/qt_host.h"
@@ -39,31 +35,6 @@
 #include "ui/host.h"
 
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_desktop";
-    static char* argv[] = {name, nullptr};
-    // The offscreen platform says so for every window it shows.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-      if (!text.startsWith("This plugin does not support")) qt_message_output(type, context, text);
-    });
-    app_ = std::make_unique<QApplication>(argc, argv);
-    QApplication::setApplicationName("Voskel");
-  }
-  void TearDown() override {
-    desktop::Shutdown();
-    app_.reset();
-  }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // A settings window of the usual shape: menu, pages with groups, a log page, a bottom band.
 class TFormTest : public ui::Form {
@@ -121,51 +92,6 @@ class TFormTest : public ui::Form {
   int decoyClicks = 0, toleranceChanges = 0, fragmentationClicks = 0, saveClicks = 0, pageChanges = 0,
       memoChanges = 0, fileClicks = 0, modificationChecks = 0, proteaseChanges = 0;
 };
-
-template <class W>
-W* Widget(const ui::Control& c) {
-  W* w = qobject_cast<W*>(desktop::WidgetOf(c));
-  EXPECT_NE(w, nullptr) << "no widget of the expected kind for " << c.Name();
-  return w;
-}
-
-void SendKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-  QKeyEvent press(QEvent::KeyPress, key, mods, text);
-  QApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-  QApplication::sendEvent(w, &release);
-}
-
-// Processes events until done() or two seconds passed.
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
-
-// Widgets of sibling controls (and the captions beside them) never overlap, and none is
-// squeezed below the size it needs to be read.
-void ExpectReadableLayout(const ui::Control& container) {
-  std::vector<QWidget*> shown;
-  for (const ui::Control* c : container.Children()) {
-    QWidget* w = desktop::WidgetOf(*c);
-    if (!w || !w->isVisibleTo(w->window())) continue;
-    if (!dynamic_cast<const ui::TabSheet*>(c)) shown.push_back(w);
-    QSize need = w->minimumSizeHint();
-    EXPECT_GE(w->height(), need.height()) << c->Name() << " is squeezed";
-    EXPECT_GE(w->width(), std::min(need.width(), 80)) << c->Name() << " is squeezed";
-    for (QLabel* l : w->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-      if (l->buddy() == w && l->isVisibleTo(w->window())) shown.push_back(l);
-    ExpectReadableLayout(*c);
-  }
-  for (size_t i = 0; i < shown.size(); ++i)
-    for (size_t j = i + 1; j < shown.size(); ++j)
-      EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
-          << shown[i]->objectName().toStdString() << " overlaps " << shown[j]->objectName().toStdString();
-}
-
-std::string ArtifactPath(const std::string& name) { return std::string(VOSKEL_BINARY_DIR) + "/artifacts/" + name; }
 
 TEST(DesktopForm, BuildsItsWindowOnlyWhenFirstShown) {
   TFormTest form;
@@ -300,6 +226,19 @@ TEST(DesktopForm, CtrlAReachesTheMemoHandlerFirst) {
   };
   SendKey(memo, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(memo->textCursor().selectedText(), QString("one") + QChar::ParagraphSeparator + "two");
+}
+
+TEST(DesktopForm, KeysTheControlLeavesReachTheForm) {
+  TFormTest form;
+  desktop::ShowForm(form);
+  std::vector<int> keys;
+  form.OnKeyDown = [&](ui::KeyEvent& k) { keys.push_back(k.key); };
+  QLineEdit* edit = Widget<QLineEdit>(form.EMSTolerancePPM);
+  SendKey(edit, Qt::Key_F5);                          // the edit has no use for it
+  SendKey(edit, Qt::Key_7, Qt::NoModifier, "7");      // the edit takes it
+  SendKey(desktop::WindowOf(form), Qt::Key_Escape);  // nothing has the focus
+  EXPECT_EQ(keys, (std::vector<int>{0x74, ui::KeyEscape}));
+  EXPECT_EQ(form.EMSTolerancePPM.Text(), "107");
 }
 
 TEST(DesktopForm, ThrowingHandlerBecomesAMessageAndTheProgramGoesOn) {
