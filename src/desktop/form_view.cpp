@@ -513,21 +513,34 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
       auto& shown = b->shownItems;
       bool appended = shown.size() <= items.size() && std::equal(shown.begin(), shown.end(), items.begin());
       size_t from = appended ? shown.size() : 0;
-      if (!appended) w->clear();
+      if (!appended) {
+        w->clear();
+        shown.clear();
+      }
       for (size_t i = from; i < items.size(); ++i) {
         auto* item = new QListWidgetItem(Q(items[i]), w);
         if (checks) {
           item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
           item->setCheckState(Qt::Unchecked);  // without a state Qt draws no box
         }
+        shown.push_back(items[i]);
       }
-      shown = items;
+      // Asking Qt about every item on every added line would make long lists crawl.
+      b->shownSelected.resize(from);
+      b->shownChecked.resize(from);
+      b->shownSelected.resize(items.size(), 0);
+      b->shownChecked.resize(items.size(), 0);
       for (int i = 0; i < w->count(); ++i) {
-        QListWidgetItem* item = w->item(i);
-        if (item->isSelected() != x->Selected(i)) item->setSelected(x->Selected(i));
-        if (checks) {
-          Qt::CheckState state = checks->Checked(i) ? Qt::Checked : Qt::Unchecked;
-          if (item->checkState() != state) item->setCheckState(state);
+        auto at = static_cast<size_t>(i);
+        char selected = x->Selected(i);
+        if (b->shownSelected[at] != selected) {
+          w->item(i)->setSelected(selected);
+          b->shownSelected[at] = selected;
+        }
+        char checked = checks && checks->Checked(i);
+        if (checks && b->shownChecked[at] != checked) {
+          w->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+          b->shownChecked[at] = checked;
         }
       }
       if (w->currentRow() != x->ItemIndex()) w->setCurrentRow(x->ItemIndex(), QItemSelectionModel::NoUpdate);

@@ -71,6 +71,7 @@ class FormView : public QObject {
     bool fromUser = false;  // the widget is the source of the change under way
     std::vector<QAbstractButton*> buttons;  // a radio group's items
     std::vector<std::string> shownItems;
+    std::vector<char> shownSelected, shownChecked;  // per item, as the list widget shows them
     std::string shownText;
     size_t shownSpans = 0;
     int shownLines = 0;
