@@ -843,12 +843,16 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
       RunUserAction([&] { handler(k); });
       return k.handled;
     }
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
+      // Leaving the window or opening a menu is no leaving of the edit.
+      auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
       if (auto* e = dynamic_cast<ui::Edit*>(b.control); e && e->OnExit) {
         auto handler = e->OnExit;
         RunUserAction(handler);
       }
       return false;
+    }
     case QEvent::MouseButtonRelease:
       if (auto* l = dynamic_cast<ui::Label*>(b.control); l && l->OnClick) {
         auto handler = l->OnClick;

@@ -239,6 +239,19 @@ TEST(DesktopForm, KeysTheControlLeavesReachTheForm) {
   SendKey(desktop::WindowOf(form), Qt::Key_Escape);  // nothing has the focus
   EXPECT_EQ(keys, (std::vector<int>{0x74, ui::KeyEscape}));
   EXPECT_EQ(form.EMSTolerancePPM.Text(), "107");
+
+  // Leaving the edit for another control is its exit; leaving the window is not.
+  int exits = 0;
+  form.EMSTolerancePPM.OnExit = [&] { ++exits; };
+  desktop::WindowOf(form)->activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == desktop::WindowOf(form); }));
+  edit->setFocus(Qt::MouseFocusReason);
+  Widget<QLineEdit>(form.EMSMSTolerance)->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(exits, 1);
+  edit->setFocus(Qt::MouseFocusReason);
+  QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(edit, &away);
+  EXPECT_EQ(exits, 1);
 }
 
 TEST(DesktopForm, ThrowingHandlerBecomesAMessageAndTheProgramGoesOn) {
