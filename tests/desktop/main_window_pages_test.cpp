@@ -13,6 +13,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "shell/forms.h"
+#include "shell/program_test.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +45,8 @@ class MainWindowPages : public ::testing::Test {
     previous_ = fs::current_path();
     root_ = fs::temp_directory_path() / ("voskel-pages-" + std::to_string(::getpid()));
     fs::remove_all(root_);
-    fs::create_directories(root_ / "data");
+    // With every definition file present, start-up asks nothing (a modal box would wait).
+    CopyShippedDataFolder(root_ / "data");
     fs::current_path(root_);
     ResetRunState();
     ClearGlobalLists();
