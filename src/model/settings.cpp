@@ -22,6 +22,11 @@ bool AnyCrosslinkerSelected;
 bool Multithreading;
 bool DenovoBlocksLoaded;
 bool FirstShow = true;
+bool UseResidueSetA;
+bool UseResidueSetB = true;
+bool SettingsTabVisited;
+bool ModificationsTabVisited;
+bool PDBLoaded;
 
 std::string ProgramDir;
 std::string DataDir;
@@ -48,6 +53,9 @@ void ResetRunState() {
   MaxPrecursorIntensity = AvgPrecursorIntensity = 0;
   AbortSearch = AnyCrosslinkerSelected = Multithreading = DenovoBlocksLoaded = false;
   FirstShow = true;
+  UseResidueSetA = false;
+  UseResidueSetB = true;
+  SettingsTabVisited = ModificationsTabVisited = PDBLoaded = false;
   ProgramDir.clear();
   DataDir.clear();
   DatabaseDir.clear();

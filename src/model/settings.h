@@ -33,6 +33,11 @@ extern bool AnyCrosslinkerSelected;
 extern bool Multithreading;
 extern bool DenovoBlocksLoaded;
 extern bool FirstShow;
+extern bool UseResidueSetA;           // some loaded file uses residue set A
+extern bool UseResidueSetB;           // some loaded file uses residue set B
+extern bool SettingsTabVisited;       // the parameter page "Mass tolerance" has been shown
+extern bool ModificationsTabVisited;  // the modifications page has been shown
+extern bool PDBLoaded;
 
 // Folders and shared texts.
 extern std::string ProgramDir;

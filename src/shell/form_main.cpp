@@ -53,6 +53,8 @@ TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 69
   ON1.OnClick = [this] { ON1Click(); };
   OFF1.OnClick = [this] { OFF1Click(); };
   Exit1.OnClick = [this] { Close(); };
+  WireSettingsPages();
+  WireResiduePages();
 
   FormCreate();
 }

@@ -66,10 +66,6 @@ class TFormMain : public ui::Form {
   ui::TabSheet TabSheetParameters{&PageControlMain, "TabSheetParameters", "--> (Optional) Set parameters)"};
   ui::PageControl PCSearchParameters{&TabSheetParameters, "PCSearchParameters"};
   ui::TabSheet AdvTabSheet1{&PCSearchParameters, "AdvTabSheet1", "Mass tolerance"};
-  ui::Edit EHiScore{&AdvTabSheet1, "EHiScore", "Hi-score Begins at", "10"};
-  ui::Edit EminFragments{&AdvTabSheet1, "EminFragments", "Min. Frag Ions", "3"};
-  ui::Edit EMinScore{&AdvTabSheet1, "EMinScore", "Min. score", "3"};
-  ui::Edit EMinXlinkIons{&AdvTabSheet1, "EMinXlinkIons", "Min. X-link ions", "5"};
   ui::TabSheet TabSheetSearchFlow{&PCSearchParameters, "TabSheetSearchFlow", "Search flow"};
   ui::TabSheet TabSheetAdvanced{&PCSearchParameters, "TabSheetAdvanced", "Advanced Settings"};
   ui::TabSheet TabSheetMSLevel{&PCSearchParameters, "TabSheetMSLevel", "MS level options"};
@@ -78,11 +74,332 @@ class TFormMain : public ui::Form {
   // Shown only where the developer plug-in file exists.
   ui::TabSheet TabSheet5{&PageControlMain, "TabSheet5", "Engine room"};
 
+  // Page 2, "Load FASTA sequences": contaminants, decoys, predefined annotations.
+  ui::CheckBox CbContaminants{&TabSheetFasta, "CbContaminants", "Also include common contaminants"};
+  ui::GroupBox GroupBoxDecoysF{&TabSheetFasta, "GroupBoxDecoysF", "Decoys"};
+  ui::RadioButton RbNoDecoysF{&GroupBoxDecoysF, "RbNoDecoysF", "No decoys", true};
+  ui::RadioButton RbRevdecoysF{&GroupBoxDecoysF, "RbRevdecoysF", "Reverse decoys"};
+  ui::RadioButton RbScramDecoysF{&GroupBoxDecoysF, "RbScramDecoysF", "Scrambled decoys"};
+  ui::CheckBox CbDefMod{&TabSheetFasta, "CbDefMod", "Include in search"};
+
+  // Page 2, "Select entire proteome(s)": decoys (the group the settings report reads).
+  ui::GroupBox GroupBoxDecoys{&TabSheetProteome, "GroupBoxDecoys", "Decoys"};
+  ui::RadioButton RbNoDecoys{&GroupBoxDecoys, "RbNoDecoys", "No decoys", true};
+  ui::RadioButton RbRevDecoys{&GroupBoxDecoys, "RbRevDecoys", "Reverse decoys"};
+  ui::RadioButton RbScramDecoys{&GroupBoxDecoys, "RbScramDecoys", "Scrambled decoys"};
+
+  // Page 2, hidden "Format modified sequences": protein list, sequence and glycan names.
+  ui::ListBox ListBoxFormatProteins{&TabSheetFormat, "ListBoxFormatProteins"};
+  ui::Memo MFormatProteins{&TabSheetFormat, "MFormatProteins"};
+  ui::ListBox LbFormatModifications{&TabSheetFormat, "LbFormatModifications"};
+
+  // Page 3: proteases and digest settings.
+  ui::GroupBox GroupBoxProteases{&TabSheetProteases, "GroupBoxProteases", "Select protease and digest settings"};
+  ui::ListBox ListBoxProteases{&GroupBoxProteases, "ListBoxProteases", {}, true};
+  ui::Edit Eskip{&GroupBoxProteases, "Eskip", "Missed digest cleavages", "1"};
+  ui::CheckBox CbSemiDigest{&GroupBoxProteases, "CbSemiDigest", "Allow semi tryptic digest"};
+  ui::CheckBox CbTopDown{&GroupBoxProteases, "CbTopDown", "Top Down"};
+  ui::Edit EMaxPeptideMass{&GroupBoxProteases, "EMaxPeptideMass", "Maximum peptide mass:", "10000"};
+  ui::CheckBox CbNonSpecificDigest{&GroupBoxProteases, "CbNonSpecificDigest", "Non-specific digest"};
+  ui::Edit EminPepLength{&GroupBoxProteases, "EminPepLength", "Minimum peptide length:", "5"};
+
+  // Page 4, "Variable and Fixed Modifications".
+  ui::Edit EMaxMod{&TabSheetVarFixed, "EMaxMod", "Max variable modifications per peptide:", "1"};
+
+  // Page 4, "Cross linking", tab "Basic Settings".
+  ui::PageControl PageControlCrosslinking{&TabSheetCrosslinking, "PageControlCrosslinking"};
+  ui::TabSheet TabSheetXBasic{&PageControlCrosslinking, "TabSheetXBasic", "Basic Settings"};
+  ui::CheckBox CbNuSens{&TabSheetXBasic, "CbNuSens", "Nu-sens"};
+  ui::CheckBox CbOriginalXsearch{&TabSheetXBasic, "CbOriginalXsearch", "Slow and deep"};
+  ui::CheckBox CbTNT{&TabSheetXBasic, "CbTNT", "3-peptide Xlink"};
+  ui::CheckBox CbXodys{&TabSheetXBasic, "CbXodys", "Fast, good results", true};
+  ui::GroupBox GroupBoxXOnlyIf{&TabSheetXBasic, "GroupBoxXOnlyIf", "Cross-link peptide only if..."};
+  ui::CheckBox CbObservedOnly{&GroupBoxXOnlyIf, "CbObservedOnly", "Pep is observed"};
+  ui::CheckBox CbDeadEndOnly{&GroupBoxXOnlyIf, "CbDeadEndOnly", "Pep is observed as dead-end "};
+  ui::CheckBox CbNonIdentical{&GroupBoxXOnlyIf, "CbNonIdentical", "Non-identical sequences"};
+  ui::GroupBox GroupBoxXScope{&TabSheetXBasic, "GroupBoxXScope", "Search Scope"};
+  ui::CheckBox CbInterProtein{&GroupBoxXScope, "CbInterProtein", "Inter protein", true};
+  ui::CheckBox CbIntraProtein{&GroupBoxXScope, "CbIntraProtein", "Intra protein", true};
+  ui::CheckBox CbXlinkModified{&GroupBoxXScope, "CbXlinkModified", "Also Xlink peptides w/ variable mods", true};
+  ui::CheckBox CbNeighbours{&GroupBoxXScope, "CbNeighbours", "Do NOT cross-link neighbour peptides"};
+  ui::GroupBox GroupBoxXLimit{&TabSheetXBasic, "GroupBoxXLimit", "Limit Proteins for Cross-linking"};
+  ui::RadioButton RbXallProteins{&GroupBoxXLimit, "RbXallProteins", "All proteins", true};
+  ui::RadioButton RbXTopProteins{&GroupBoxXLimit, "RbXTopProteins", "Only top: "};
+  ui::Edit EXranking{&GroupBoxXLimit, "EXranking", "", "25"};
+  ui::RadioButton RbXManual{&GroupBoxXLimit, "RbXManual", "Manual protein selection"};
+  ui::CheckBox CbPDeadends{&GroupBoxXLimit, "CbPDeadends", "Only X-link proteins w/ observed dead-ends"};
+  ui::CheckBox CbRequiresIntraXlinks{&GroupBoxXLimit, "CbRequiresIntraXlinks",
+                                     "Only form INTER P Xlinks if INTRA P Xlinks observed"};
+  ui::Edit EXpriority{&TabSheetXBasic, "EXpriority", "X-linking priority: ", "2"};
+
+  // Page 4, "Cross linking", tab "Advanced Settings".
+  ui::TabSheet TabSheetXAdvanced{&PageControlCrosslinking, "TabSheetXAdvanced", "Advanced Settings"};
+  ui::GroupBox GroupBoxXReporterIons{&TabSheetXAdvanced, "GroupBoxXReporterIons", "Reporter Ions"};
+  ui::CheckBox CbAnnotateXRI{&GroupBoxXReporterIons, "CbAnnotateXRI", "Annotate known reporter ions", true};
+  ui::CheckBox CbXreporterOnly{&GroupBoxXReporterIons, "CbXreporterOnly", "Only search scans w/ reporter ions"};
+  ui::GroupBox GroupBoxXSettings{&TabSheetXAdvanced, "GroupBoxXSettings", "Settings"};
+  ui::Edit EminZ{&GroupBoxXSettings, "EminZ", "Min. Precursor charge for X-link", "3"};
+  ui::Edit EMinXlinkIons{&GroupBoxXSettings, "EMinXlinkIons", "Min. frag ions for Hi-scoring Xlink", "5"};
+  ui::Edit EXscorecutoff{&GroupBoxXSettings, "EXscorecutoff", "Min. Score for Hi-scoring Xlink", "10"};
+  ui::Edit EminXlength{&GroupBoxXSettings, "EminXlength", "Min. peptide length for X-link", "4"};
+  ui::Edit EminZDBX{&GroupBoxXSettings, "EminZDBX", "Min. Precursor harge for double X-link", "4"};
+  ui::CheckBox CbMinABFragments{&GroupBoxXSettings, "CbMinABFragments", "Must have at least", true};
+  ui::Edit EminABfragments{&GroupBoxXSettings, "EminABfragments", "fragments per peptide", "1"};
+  ui::GroupBox GroupBoxXOptional{&TabSheetXAdvanced, "GroupBoxXOptional", "Optional features"};
+  ui::CheckBox CbOptimiseX{&GroupBoxXOptional, "CbOptimiseX", "Optimise Xlinks (slow)"};
+  ui::CheckBox CbCheckAdducts{&GroupBoxXOptional, "CbCheckAdducts", "Check for adducts"};
+  ui::CheckBox CbAutoMap{&GroupBoxXOptional, "CbAutoMap", "Xlink Auto Map"};
+
+  // Page 4, "Glycosylation".
+  ui::GroupBox GroupBoxGlycopeptides{&TabSheetGlycosylation, "GroupBoxGlycopeptides", "Glycopeptide analysis"};
+  ui::Edit EoxoniumTolerance{&GroupBoxGlycopeptides, "EoxoniumTolerance", "MS/MS tolerance for oxonium", "0.2"};
+  ui::Edit ERelIntCutoff{&GroupBoxGlycopeptides, "ERelIntCutoff", "Rel. Int. cutoff for peak-annotation", "10"};
+  ui::Edit EDCTolerance{&GroupBoxGlycopeptides, "EDCTolerance", "MS/MS tolerance for glycans", "0.2"};
+  ui::ListBox ListBoxGlycanGroups{&GroupBoxGlycopeptides, "ListBoxGlycanGroups"};
+  ui::CheckBox CbIncludeFragGlycans{&GroupBoxGlycopeptides, "CbIncludeFragGlycans", "Include in search"};
+  ui::Edit EReqOx{&GroupBoxGlycopeptides, "EReqOx", "Required oxonium ions in scan: ", "2"};
+  ui::Edit EreqAnchors{&GroupBoxGlycopeptides, "EreqAnchors", "Required peptide anchors: ", "2"};
+  ui::ListBox CheckListETDGlycans{&GroupBoxGlycopeptides, "CheckListETDGlycans", {}, true};
+  ui::CheckBox CbIncludeETDGlycans{&GroupBoxGlycopeptides, "CbIncludeETDGlycans", "Include in search"};
+  ui::Edit EMaxGlycoMod{&GroupBoxGlycopeptides, "EMaxGlycoMod", "Max per peptide:", "2"};
+  ui::CheckBox CbAutoGlycanthrope{&GroupBoxGlycopeptides, "CbAutoGlycanthrope", "Auto search for glycosylations"};
+  ui::Button Button29{&GroupBoxGlycopeptides, "Button29", "- or manual start"};
+  ui::GroupBox GroupBoxGlycanthrope{&TabSheetGlycosylation, "GroupBoxGlycanthrope", "Proteins searched:"};
+  ui::Edit EglycanthropeCutoff{&GroupBoxGlycanthrope, "EglycanthropeCutoff", "", "100"};
+  ui::GroupBox GroupBoxNLinked{&TabSheetGlycosylation, "GroupBoxNLinked", "N-linked patterns"};
+  ui::CheckBox CbNxT{&GroupBoxNLinked, "CbNxT", "NxT", true};
+  ui::CheckBox CbNxS{&GroupBoxNLinked, "CbNxS", "NxS", true};
+  ui::CheckBox CbNxC{&GroupBoxNLinked, "CbNxC", "NxC"};
+  ui::GroupBox GroupBoxReleasedGlycans{&TabSheetGlycosylation, "GroupBoxReleasedGlycans", "Released Glycan analysis"};
+  ui::ListBox LbGlycanModifiers{&GroupBoxReleasedGlycans, "LbGlycanModifiers", {}, true};
+  ui::Edit EReleaseTolerance{&GroupBoxReleasedGlycans, "EReleaseTolerance", "Da", "0.1"};
+  ui::Button BFreeGlycansManualStart{&GroupBoxReleasedGlycans, "BFreeGlycansManualStart", "Manual start"};
+  ui::GroupBox GroupBoxGlycanModifications{&TabSheetGlycosylation, "GroupBoxGlycanModifications", "Modifications"};
+  ui::ListBox LbGlycanModifications{&GroupBoxGlycanModifications, "LbGlycanModifications", {}, true};
+  ui::GroupBox GroupBoxGlycoOptions{&TabSheetGlycosylation, "GroupBoxGlycoOptions",
+                                    "Options (slows down large datasets)"};
+  ui::CheckBox CbGLYRadicals{&GroupBoxGlycoOptions, "CbGLYRadicals", "Annotate glycan radicals"};
+  ui::CheckBox CbGLYPrecursor{&GroupBoxGlycoOptions, "CbGLYPrecursor", "Annotate gly-pep precursor ion", true};
+  ui::CheckBox CbGLYLinear{&GroupBoxGlycoOptions, "CbGLYLinear", "Peptide also observed w/o glycan ?"};
+  ui::CheckBox CbGLYBYCZ{&GroupBoxGlycoOptions, "CbGLYBYCZ", "Annotate peptide fragment ions"};
+
+  // Page 4, "Residues and labelling": residue set A.
+  ui::PageControl PageControlResidueSets{&TabSheetResidues, "PageControlResidueSets"};
+  ui::TabSheet TabSheetResidueSetA{&PageControlResidueSets, "TabSheetResidueSetA", "Residue set A"};
+  ui::Edit ESetDescriptionA{&TabSheetResidueSetA, "ESetDescriptionA", "Description", "Standard"};
+  ui::Label LSetReminderA{&TabSheetResidueSetA, "LSetReminderA",
+                          "These masses apply to data files whose residue set is A"};
+  ui::GroupBox GroupBoxAtomsA{&TabSheetResidueSetA, "GroupBoxAtomsA", "Monoisotopic atom masses"};
+  ui::Edit ECmassA{&GroupBoxAtomsA, "ECmassA", "C atom", "12.0000"};
+  ui::Edit EHmassA{&GroupBoxAtomsA, "EHmassA", "H atom", "1.007825"};
+  ui::Edit EOmassA{&GroupBoxAtomsA, "EOmassA", "O atom", "15.994915"};
+  ui::Edit ENmassA{&GroupBoxAtomsA, "ENmassA", "N atom", "14.003074"};
+  ui::Edit ESmassA{&GroupBoxAtomsA, "ESmassA", "S atom", "31.972072"};
+  ui::Edit ENTermA{&GroupBoxAtomsA, "ENTermA", "N-term", "0"};
+  ui::Edit ECtermA{&GroupBoxAtomsA, "ECtermA", "C-term", "0"};
+  ui::GroupBox GroupBoxResiduesA{&TabSheetResidueSetA, "GroupBoxResiduesA", "Monoisotopic Residue Masses"};
+  ui::Edit EglyA{&GroupBoxResiduesA, "EglyA", "Gly (G)", "0"};
+  ui::Edit EAlaA{&GroupBoxResiduesA, "EAlaA", "Ala (A)", "0"};
+  ui::Edit EserA{&GroupBoxResiduesA, "EserA", "Ser (S)", "0"};
+  ui::Edit EproA{&GroupBoxResiduesA, "EproA", "Pro (P)", "0"};
+  ui::Edit EValA{&GroupBoxResiduesA, "EValA", "Val (V)", "0"};
+  ui::Edit EThrA{&GroupBoxResiduesA, "EThrA", "Thr (T)", "0"};
+  ui::Edit ECysA{&GroupBoxResiduesA, "ECysA", "Cys (C)", "0"};
+  ui::Edit EileA{&GroupBoxResiduesA, "EileA", "Ile (I)", "0"};
+  ui::Edit EAsnA{&GroupBoxResiduesA, "EAsnA", "Asn (N)", "0"};
+  ui::Edit EAspA{&GroupBoxResiduesA, "EAspA", "Asp (D)", "0"};
+  ui::Edit EGlnA{&GroupBoxResiduesA, "EGlnA", "Gln (Q)", "0"};
+  ui::Edit ELysA{&GroupBoxResiduesA, "ELysA", "Lys (K)", "0"};
+  ui::Edit EGluA{&GroupBoxResiduesA, "EGluA", "Glu (E)", "0"};
+  ui::Edit EMetA{&GroupBoxResiduesA, "EMetA", "Met (M)", "0"};
+  ui::Edit EHisA{&GroupBoxResiduesA, "EHisA", "His (H)", "0"};
+  ui::Edit EPheA{&GroupBoxResiduesA, "EPheA", "Phe (F)", "0"};
+  ui::Edit EArgA{&GroupBoxResiduesA, "EArgA", "Arg (R)", "0"};
+  ui::Edit EtyrA{&GroupBoxResiduesA, "EtyrA", "Tyr (Y)", "0"};
+  ui::Edit ETrpA{&GroupBoxResiduesA, "ETrpA", "Trp (W)", "0"};
+  ui::Edit ELeuA{&GroupBoxResiduesA, "ELeuA", "Leu (L)", "0"};
+  ui::Edit EJJJA{&GroupBoxResiduesA, "EJJJA", "Custom J", "0"};
+  ui::Edit EUUUA{&GroupBoxResiduesA, "EUUUA", "Custom U", "0"};
+  ui::Button BRecalcSetA{&TabSheetResidueSetA, "BRecalcSetA", "Recalc AA masses"};
+
+  // Page 4, "Residues and labelling": residue set B.
+  ui::TabSheet TabSheetResidueSetB{&PageControlResidueSets, "TabSheetResidueSetB", "Residue set B"};
+  ui::Edit ESetDescriptionB{&TabSheetResidueSetB, "ESetDescriptionB", "Description", "15N labelled"};
+  ui::Label LSetReminderB{&TabSheetResidueSetB, "LSetReminderB",
+                          "These masses apply to data files whose residue set is B"};
+  ui::GroupBox GroupBoxAtomsB{&TabSheetResidueSetB, "GroupBoxAtomsB", "Monoisotopic atom masses"};
+  ui::Edit ECmassB{&GroupBoxAtomsB, "ECmassB", "C atom", "12.0000"};
+  ui::Edit EHmassB{&GroupBoxAtomsB, "EHmassB", "H atom", "1.007825"};
+  ui::Edit EOmassB{&GroupBoxAtomsB, "EOmassB", "O atom", "15.994915"};
+  ui::Edit ENmassB{&GroupBoxAtomsB, "ENmassB", "N atom", "15.000109"};
+  ui::Edit ESmassB{&GroupBoxAtomsB, "ESmassB", "S atom", "31.972072"};
+  ui::Edit ENtermB{&GroupBoxAtomsB, "ENtermB", "N-term", "0"};
+  ui::Edit ECtermB{&GroupBoxAtomsB, "ECtermB", "C-term", "0"};
+  ui::GroupBox GroupBoxResiduesB{&TabSheetResidueSetB, "GroupBoxResiduesB", "Monoisotopic Residue Masses"};
+  ui::Edit EGlyB{&GroupBoxResiduesB, "EGlyB", "Gly (G)", "0"};
+  ui::Edit EAlaB{&GroupBoxResiduesB, "EAlaB", "Ala (A)", "0"};
+  ui::Edit ESerB{&GroupBoxResiduesB, "ESerB", "Ser (S)", "0"};
+  ui::Edit EProB{&GroupBoxResiduesB, "EProB", "Pro (P)", "0"};
+  ui::Edit EValB{&GroupBoxResiduesB, "EValB", "Val (V)", "0"};
+  ui::Edit EThrB{&GroupBoxResiduesB, "EThrB", "Thr (T)", "0"};
+  ui::Edit ECysB{&GroupBoxResiduesB, "ECysB", "Cys (C)", "0"};
+  ui::Edit EIleB{&GroupBoxResiduesB, "EIleB", "Ile (I)", "0"};
+  ui::Edit EAsnB{&GroupBoxResiduesB, "EAsnB", "Asn (N)", "0"};
+  ui::Edit EAspB{&GroupBoxResiduesB, "EAspB", "Asp (D)", "0"};
+  ui::Edit EGlnB{&GroupBoxResiduesB, "EGlnB", "Gln (Q)", "0"};
+  ui::Edit ElysB{&GroupBoxResiduesB, "ElysB", "Lys (K)", "0"};
+  ui::Edit EgluB{&GroupBoxResiduesB, "EgluB", "Glu (E)", "0"};
+  ui::Edit EMetB{&GroupBoxResiduesB, "EMetB", "Met (M)", "0"};
+  ui::Edit EhisB{&GroupBoxResiduesB, "EhisB", "His (H)", "0"};
+  ui::Edit EPheB{&GroupBoxResiduesB, "EPheB", "Phe (F)", "0"};
+  ui::Edit EArgB{&GroupBoxResiduesB, "EArgB", "Arg (R)", "0"};
+  ui::Edit ETyrB{&GroupBoxResiduesB, "ETyrB", "Tyr (Y)", "0"};
+  ui::Edit ETrpB{&GroupBoxResiduesB, "ETrpB", "Trp (W)", "0"};
+  ui::Edit ELeuB{&GroupBoxResiduesB, "ELeuB", "Leu (L)", "0"};
+  ui::Edit EJJJB{&GroupBoxResiduesB, "EJJJB", "Custom J", "0"};
+  ui::Edit EuuuB{&GroupBoxResiduesB, "EuuuB", "Custom U", "0"};
+  ui::Button BRecalcSetB{&TabSheetResidueSetB, "BRecalcSetB", "Recalc AA masses"};
+
+  // Page 5, "Mass tolerance".
+  ui::GroupBox GroupBoxTolerance{&AdvTabSheet1, "GroupBoxTolerance", "Mass error / Tolerance settings"};
+  ui::Edit EMSTolerancePPM{&GroupBoxTolerance, "EMSTolerancePPM", "Parent-mass Tolerance", "10"};
+  ui::RadioButton RbPPM{&GroupBoxTolerance, "RbPPM", "ppm", true};
+  ui::RadioButton RbDa{&GroupBoxTolerance, "RbDa", "Da"};
+  ui::Edit EmsToleranceDa{&GroupBoxTolerance, "EmsToleranceDa", "Parent-mass Tolerance", "0.1"};
+  ui::Edit MainEms2tolerance{&GroupBoxTolerance, "MainEms2tolerance", "MS2 peak  tolerance", "0.2"};
+  ui::Edit EMS1Tolerance{&GroupBoxTolerance, "EMS1Tolerance", "MS level peal tolerance", "0.02"};
+
+  // Page 5, "Search flow".
+  ui::GroupBox GroupBoxLevel0{&TabSheetSearchFlow, "GroupBoxLevel0", "Level 0 search -a fast, precursor based search"};
+  ui::Edit EL0Cutoff{&GroupBoxLevel0, "EL0Cutoff", "", "10"};
+  ui::RadioButton RbL0Auto{&GroupBoxLevel0, "RbL0Auto", "Automated cutoff", true};
+  ui::RadioButton RbL0Fixed{&GroupBoxLevel0, "RbL0Fixed", "Fixed cutoff"};
+  ui::GroupBox GroupBoxLevel1{&TabSheetSearchFlow, "GroupBoxLevel1", "Level 1: peptide based, identification step"};
+  ui::Edit EL1minimumpeptides{&GroupBoxLevel1, "EL1minimumpeptides", "Min. matching peptides", "3"};
+  ui::Edit EminL1Scans{&GroupBoxLevel1, "EminL1Scans", "Min No. of scans representing protein", "5"};
+  ui::CheckBox CbPrecursorOne{&GroupBoxLevel1, "CbPrecursorOne", "Precursor must be in more than one scan"};
+  ui::GroupBox GroupBoxLevel2{&TabSheetSearchFlow, "GroupBoxLevel2", "Level2:  Fragment-ion based seach"};
+  ui::RadioButton RbForwardAll{&GroupBoxLevel2, "RbForwardAll", "Forward ALL proteins, regardless of score"};
+  ui::RadioButton RbExclusion{&GroupBoxLevel2, "RbExclusion", "Forward proteins with a min L1 score of"};
+  ui::Edit EL1Scorecutoff{&GroupBoxLevel2, "EL1Scorecutoff", "", "20"};
+  ui::RadioButton RbForwardBest{&GroupBoxLevel2, "RbForwardBest", "L1 to L2, forward the top", true};
+  ui::Edit EL1ForwardBest{&GroupBoxLevel2, "EL1ForwardBest", "scoring proteins", "100"};
+  ui::GroupBox GroupBoxOutput{&TabSheetSearchFlow, "GroupBoxOutput", "Output"};
+  ui::Edit EMinScanScore{&GroupBoxOutput, "EMinScanScore", "Min.  score for result inclusion", "10"};
+  ui::GroupBox GroupBoxMobP{&TabSheetSearchFlow, "GroupBoxMobP", "Mobile proton prediction score (Optional)"};
+  ui::CheckBox CbMinYIFF1Score{&GroupBoxMobP, "CbMinYIFF1Score", "MobP proteins with a min. L1 score of"};
+  ui::Edit EMinYIFF1Score{&GroupBoxMobP, "EMinYIFF1Score", "", "20"};
+  ui::CheckBox CbYIFFBest{&GroupBoxMobP, "CbYIFFBest", "MobP only on top"};
+  ui::Edit EForwardYIFF{&GroupBoxMobP, "EForwardYIFF", "Proteins", "1000"};
+  ui::CheckBox CbL1Yiff{&GroupBoxMobP, "CbL1Yiff", "Employ MobP at level 1"};
+  ui::CheckBox CbYiffRankCutoff{&GroupBoxMobP, "CbYiffRankCutoff", "Forward top "};
+  ui::Edit EYiffRankCutoff{&GroupBoxMobP, "EYiffRankCutoff", "", "100"};
+  ui::CheckBox CbYiffScoreCutoff{&GroupBoxMobP, "CbYiffScoreCutoff", "Forward at MobP score of :"};
+  ui::Edit EYiffScoreCutoff{&GroupBoxMobP, "EYiffScoreCutoff", "", "20"};
+  ui::CheckBox CbYiffemAll{&GroupBoxMobP, "CbYiffemAll", "All proteins"};
+  ui::GroupBox GroupBoxL1Charges{&TabSheetSearchFlow, "GroupBoxL1Charges", "Level 1 charge states"};
+  ui::RadioButton RbZ2{&GroupBoxL1Charges, "RbZ2", "2+ only", true};
+  ui::RadioButton RbZ2up{&GroupBoxL1Charges, "RbZ2up", ">1 +"};
+  ui::RadioButton RbZ1up{&GroupBoxL1Charges, "RbZ1up", "Any"};
+  ui::RadioButton RbL0{&TabSheetSearchFlow, "RbL0", "Quick Scan for Proteins"};
+  ui::RadioButton RbL1{&TabSheetSearchFlow, "RbL1", "Protein Identification"};
+  ui::RadioButton RbL2{&TabSheetSearchFlow, "RbL2", "Full Search", true};
+
+  // Page 5, "Advanced Settings".
+  ui::GroupBox GroupBoxSingleScan{&TabSheetAdvanced, "GroupBoxSingleScan", "Allow Proteins represented by a single scan ?"};
+  ui::CheckBox CbWildcard{&GroupBoxSingleScan, "CbWildcard", "Yes", true};
+  ui::CheckBox CbAnnotateImmonium{&TabSheetAdvanced, "CbAnnotateImmonium", "Annotate immonium ions"};
+  ui::CheckBox CbInternalValidation{&TabSheetAdvanced, "CbInternalValidation", "Use internal fragments for validation"};
+  ui::GroupBox GroupBoxRetention{&TabSheetAdvanced, "GroupBoxRetention",
+                                 "Include retention time when calculating unique precursors"};
+  ui::Edit Eretention{&GroupBoxRetention, "Eretention", "New precursor if RETN time falls  outside", "30"};
+  ui::CheckBox CbRETN{&GroupBoxRetention, "CbRETN", "Yes,"};
+  ui::GroupBox GroupBoxSpecialMods{&TabSheetAdvanced, "GroupBoxSpecialMods", "Special modifications"};
+  ui::CheckBox CbExceedMass{&GroupBoxSpecialMods, "CbExceedMass", "mass of obs peptide may exceed theoretical mass"};
+  ui::GroupBox GroupBoxUndercharge{&TabSheetAdvanced, "GroupBoxUndercharge",
+                                   "Auto-correct wrongly assigned precursor masses ?"};
+  ui::CheckBox CbAutoUndercharge{&GroupBoxUndercharge, "CbAutoUndercharge", "Yes (may slow down the search)"};
+  ui::GroupBox GroupBoxIonTypes{&TabSheetAdvanced, "GroupBoxIonTypes", "Override fragmentation and ion types"};
+  ui::CheckBox CbBions{&GroupBoxIonTypes, "CbBions", "B"};
+  ui::CheckBox CbYions{&GroupBoxIonTypes, "CbYions", "Y"};
+  ui::CheckBox CbCIons{&GroupBoxIonTypes, "CbCIons", "C*"};
+  ui::CheckBox CbZions{&GroupBoxIonTypes, "CbZions", "Z*"};
+  ui::CheckBox CbAions{&GroupBoxIonTypes, "CbAions", "A"};
+  ui::CheckBox CbCmions{&GroupBoxIonTypes, "CbCmions", "C '"};
+  ui::CheckBox CbCmmions{&GroupBoxIonTypes, "CbCmmions", "C ' '"};
+  ui::CheckBox CbZmions{&GroupBoxIonTypes, "CbZmions", "Z '"};
+  ui::CheckBox Cbzmmions{&GroupBoxIonTypes, "Cbzmmions", "Z ' '"};
+  ui::CheckBox CbCustomFragmentation{&GroupBoxIonTypes, "CbCustomFragmentation", "Use custom fragmentation"};
+  ui::CheckBox CbXions{&GroupBoxIonTypes, "CbXions", "X"};
+  ui::CheckBox CbH2OIons{&GroupBoxIonTypes, "CbH2OIons", "Loss H2O"};
+  ui::CheckBox CbNH3Ions{&GroupBoxIonTypes, "CbNH3Ions", "Loss NH3"};
+  ui::CheckBox CbSO2Ions{&GroupBoxIonTypes, "CbSO2Ions", "Loss SO2"};
+  ui::CheckBox CbCID{&GroupBoxIonTypes, "CbCID", "CID / HCD"};
+  ui::CheckBox CbETD{&GroupBoxIonTypes, "CbETD", "ETD"};
+  ui::CheckBox CbGoldenPairing{&TabSheetAdvanced, "CbGoldenPairing", "Annotate golden pairs"};
+  ui::GroupBox GroupBoxScoreThresholds{&TabSheetAdvanced, "GroupBoxScoreThresholds",
+                                       "Hi-score / Lo-score threshold for Pep ID"};
+  ui::Edit EminFragments{&GroupBoxScoreThresholds, "EminFragments", "Min. Frag Ions", "3"};
+  ui::Edit EHiScore{&GroupBoxScoreThresholds, "EHiScore", "Hi-score Begins at", "10"};
+  ui::Edit EMinScore{&GroupBoxScoreThresholds, "EMinScore", "Lowest accepted score is:", "3"};
+  ui::GroupBox GroupBoxReportResults{&TabSheetAdvanced, "GroupBoxReportResults", "Choose results to report"};
+  ui::CheckBox CbReportHiScoring{&GroupBoxReportResults, "CbReportHiScoring", "Hi-scoring results", true};
+  ui::CheckBox CbMassMatch{&GroupBoxReportResults, "CbMassMatch", "Lo-scoring results", true};
+
+  // Page 5, hidden "MS level options".
+  ui::CheckBox CbIncludeMS1{&TabSheetMSLevel, "CbIncludeMS1", "Include MS1 scans in search for peptides"};
+  ui::CheckBox CbXlinkMS1{&TabSheetMSLevel, "CbXlinkMS1", "Include MS level scans  in search for Xlinks"};
+
+  // Page 5, "Expert Settings".
+  ui::GroupBox GroupBoxDeisotoping{&TabSheetExpert, "GroupBoxDeisotoping", "De-isotoping settings "};
+  ui::Edit EintensityCutoff{&GroupBoxDeisotoping, "EintensityCutoff", "Min. average peak-intensity", "4000"};
+  ui::Edit Emgfp1mono{&GroupBoxDeisotoping, "Emgfp1mono", "Max Iso1 / Mono Intensity", "15"};
+  ui::Edit EMgfP2P1{&GroupBoxDeisotoping, "EMgfP2P1", "Max Iso n+1 / Iso n Intensity", "8"};
+  ui::Edit EIsotopeTolerance{&GroupBoxDeisotoping, "EIsotopeTolerance", "m/z", "0.1"};
+  ui::RadioButton RbDeIso1{&GroupBoxDeisotoping, "RbDeIso1", "I", true};
+  ui::RadioButton RbDeiso2{&GroupBoxDeisotoping, "RbDeiso2", "II"};
+  ui::GroupBox GroupBoxTopPeaks{&TabSheetExpert, "GroupBoxTopPeaks", "Top peaks"};
+  ui::Edit ETopPeaks{&GroupBoxTopPeaks, "ETopPeaks", "Peaks to consider between L1 and L2:", "15"};
+  ui::CheckBox CbAllowOverhead{&TabSheetExpert, "CbAllowOverhead", "Allow charge overhead of +"};
+  ui::Edit EZoverhead{&TabSheetExpert, "EZoverhead", "", "3"};
+  ui::CheckBox CbManualMaxCharge{&TabSheetExpert, "CbManualMaxCharge", "-or set a manual max charge of +"};
+  ui::Edit EmanualMaxZ{&TabSheetExpert, "EmanualMaxZ", "", "6"};
+  ui::Edit EMaxCharge{&TabSheetExpert, "EMaxCharge", "Highest precursor charge", "0"};
+  ui::CheckBox CbSearchZ1{&TabSheetExpert, "CbSearchZ1", "1+"};
+  ui::CheckBox CbSearchZ2{&TabSheetExpert, "CbSearchZ2", "2+"};
+  ui::GroupBox GroupBoxInclusion{&TabSheetExpert, "GroupBoxInclusion", "Inclusion list"};
+  ui::Edit EIncMinScore{&GroupBoxInclusion, "EIncMinScore", "Min. score", "10"};
+
+  // "Engine room": developer tools.
+  ui::Memo Mpeptides{&TabSheet5, "Mpeptides"};
+  ui::Memo MLabelReport{&TabSheet5, "MLabelReport"};
+  ui::Button Button42{&TabSheet5, "Button42", "Annotate uniques"};
+  ui::Button BNewFragment{&TabSheet5, "BNewFragment", "New Fragmentation method"};
+  ui::Button Button37{&TabSheet5, "Button37", "IonFistAllPeptides"};
+  ui::Button Button25{&TabSheet5, "Button25", "Selected to YIFF templates"};
+  ui::GroupBox GroupBoxDeNovo{&TabSheet5, "GroupBoxDeNovo", "De Novo"};
+  ui::Button Button7{&GroupBoxDeNovo, "Button7", "Make blocks"};
+
   // Residue sets A and B from the edits of the residue page.
   void UpdateAtomMassesA();
   void RecalcResidueSetA();
   void UpdateAtomMassesB();
   void RecalcResidueSetB();
+  void BRecalcSetAClick();
+  void BRecalcSetBClick();
+
+  // Settings pages: controls that react to each other.
+  void CbNonSpecificDigestClick();
+  void CbTopDownClick();
+  void CbTNTClick();
+  void CbL1YiffClick();
+  void CbYIFFBestClick();
+  void CbMinYIFF1ScoreClick();
+  void CbYiffemAllClick();
+  void CbCIDClick();
+  void CbETDClick();
+  void CbAllowOverheadClick();
+  void AdvTabSheet1Show();
   void LoadGlycanTemplateGroups();
 
   void FormCreate();
@@ -101,6 +418,10 @@ class TFormMain : public ui::Form {
   // The program folder: the current directory when the window is created. Tests set it
   // before creating the window.
   static std::string StartDirectory();
+
+ private:
+  void WireSettingsPages();
+  void WireResiduePages();
 };
 
 extern TFormMain* FormMain;

@@ -2,8 +2,4 @@
 // its page defines it (and this definition is removed).
 #include "shell/form_main.h"
 
-void TFormMain::UpdateAtomMassesA() {}
-void TFormMain::RecalcResidueSetA() {}
-void TFormMain::UpdateAtomMassesB() {}
-void TFormMain::RecalcResidueSetB() {}
 void TFormMain::LoadGlycanTemplateGroups() {}

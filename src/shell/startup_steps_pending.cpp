@@ -2,8 +2,6 @@
 // until its subsystem defines it (and this definition is removed).
 #include "shell/startup_steps.h"
 
-void InitResidueSets() {}
-void BuildResidueMasses() {}
 void LoadProteases() {}
 void LoadOrganisms() {}
 void LoadModifications() {}
@@ -19,3 +17,4 @@ void LoadGlycanReporters() {}
 void LoadGlycanTemplates() {}
 void LoadAnchors() {}
 void InitProMobTable() {}
+void RefreshPeptideLossGroup(const std::vector<std::pair<float, std::string>>&) {}

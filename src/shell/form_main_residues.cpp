@@ -1,0 +1,112 @@
+// The page "Residues and labelling": residue sets A and B are computed from the atom
+// masses typed on their pages and shown there; "Recalc AA masses" recomputes a set.
+#include <array>
+#include <string>
+
+#include "model/residues.h"
+#include "shell/form_main.h"
+#include "shell/startup_steps.h"
+#include "ui/log.h"
+#include "ui/numbers.h"
+
+namespace {
+
+// The edits of one set's page, residue edits in table order (entries 1 to 20).
+struct SetPage {
+  int set;
+  std::array<ui::Edit*, 5> atoms;  // C, H, O, N, S
+  ui::Edit* nterm;
+  ui::Edit* cterm;
+  std::array<ui::Edit*, StandardResidueCount> residues;
+  ui::Edit* customJ;
+  ui::Edit* customU;
+};
+
+SetPage PageA(TFormMain& f) {
+  return {0,
+          {&f.ECmassA, &f.EHmassA, &f.EOmassA, &f.ENmassA, &f.ESmassA},
+          &f.ENTermA,
+          &f.ECtermA,
+          {&f.EglyA, &f.EAlaA, &f.EserA, &f.EproA, &f.EValA, &f.EThrA, &f.ECysA, &f.EileA, &f.EAsnA, &f.EAspA,
+           &f.EGlnA, &f.ELysA, &f.EGluA, &f.EMetA, &f.EHisA, &f.EPheA, &f.EArgA, &f.EtyrA, &f.ETrpA, &f.ELeuA},
+          &f.EJJJA,
+          &f.EUUUA};
+}
+
+SetPage PageB(TFormMain& f) {
+  return {1,
+          {&f.ECmassB, &f.EHmassB, &f.EOmassB, &f.ENmassB, &f.ESmassB},
+          &f.ENtermB,
+          &f.ECtermB,
+          {&f.EGlyB, &f.EAlaB, &f.ESerB, &f.EProB, &f.EValB, &f.EThrB, &f.ECysB, &f.EIleB, &f.EAsnB, &f.EAspB,
+           &f.EGlnB, &f.ElysB, &f.EgluB, &f.EMetB, &f.EhisB, &f.EPheB, &f.EArgB, &f.ETyrB, &f.ETrpB, &f.ELeuB},
+          &f.EJJJB,
+          &f.EuuuB};
+}
+
+TresidueSet& SetOf(const SetPage& page) { return ResidueSets.at(static_cast<size_t>(page.set)); }
+
+// Each atom mass is stored as soon as it is read: a bad text stops the update and leaves
+// the masses read before it in place.
+void UpdateAtomMasses(const SetPage& page) {
+  TresidueSet& set = SetOf(page);
+  std::array<float*, 5> fields = {&set.CAtom, &set.Hatom, &set.Oatom, &set.NAtom, &set.SAtom};
+  for (size_t i = 0; i < fields.size(); ++i) *fields[i] = static_cast<float>(ui::ReadFloat(*page.atoms[i]));
+  UpdateGroupMasses(set);
+}
+
+void RecalcResidueSet(const SetPage& page) {
+  TresidueSet& set = SetOf(page);
+  // Terminal masses are read leniently: a text that is no number counts as 0.
+  set.MNterm = static_cast<float>(ui::ValFloat(page.nterm->Text()));
+  set.MCterm = static_cast<float>(ui::ValFloat(page.cterm->Text()));
+  ComputeResidueMasses(set);
+  for (int i = 1; i <= StandardResidueCount; ++i)
+    page.residues[static_cast<size_t>(i - 1)]->SetText(ui::FormatFloat("#.####", set.Residue[static_cast<size_t>(i)].mass));
+  set.MJJJ = static_cast<float>(ui::ReadFloat(*page.customJ));
+  set.Residue[21].mass = set.MJJJ;
+  set.MUUU = static_cast<float>(ui::ReadFloat(*page.customU));
+  set.Residue[22].mass = set.MUUU;
+}
+
+void LogResidueMasses(const TresidueSet& set) {
+  ui::Log("Info: Residue masses changed:");
+  for (size_t i = 1; i < set.Residue.size(); ++i)
+    ui::Log(std::to_string(i) + " : " + set.Residue[i].SLN + " " + ui::FormatFloat("#.###", set.Residue[i].mass));
+}
+
+}  // namespace
+
+void TFormMain::WireResiduePages() {
+  ESetDescriptionA.ReadOnly = ESetDescriptionB.ReadOnly = true;
+  // The 20 residue masses are results of the atom masses, not inputs.
+  for (const SetPage& page : {PageA(*this), PageB(*this)})
+    for (ui::Edit* e : page.residues) e->ReadOnly = true;
+  PageControlResidueSets.SetActivePage(&TabSheetResidueSetA);
+
+  BRecalcSetA.OnClick = [this] { BRecalcSetAClick(); };
+  BRecalcSetB.OnClick = [this] { BRecalcSetBClick(); };
+}
+
+void TFormMain::UpdateAtomMassesA() { UpdateAtomMasses(PageA(*this)); }
+void TFormMain::RecalcResidueSetA() { RecalcResidueSet(PageA(*this)); }
+void TFormMain::UpdateAtomMassesB() { UpdateAtomMasses(PageB(*this)); }
+void TFormMain::RecalcResidueSetB() { RecalcResidueSet(PageB(*this)); }
+
+// The lookup is rebuilt too, so that peptide and fragment masses follow the masses the
+// page shows.
+void TFormMain::BRecalcSetAClick() {
+  UpdateAtomMassesA();
+  RecalcResidueSetA();
+  BuildResidueMasses();
+  // The built-in fragment group "Peptide" always follows set A.
+  RefreshPeptideLossGroup(PeptideGroupIons(ResidueSets[0], "*"));
+  LogResidueMasses(ResidueSets[0]);
+}
+
+void TFormMain::BRecalcSetBClick() {
+  UpdateAtomMassesB();
+  RecalcResidueSetB();
+  BuildResidueMasses();
+  LogResidueMasses(ResidueSets[1]);
+}
