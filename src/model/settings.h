@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-// Mass of the hydrogen atom, the charge carrier: m/z = (M + z * HydrogenMass) / z.
-inline constexpr float HydrogenMass = 1.007825f;
+#include "model/residues.h"  // HydrogenMass
 
 // Search settings (copied from the main window's edits at the search start).
 extern float TolerancePPM;        // precursor tolerance, ppm
