@@ -55,6 +55,7 @@ TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 69
   Exit1.OnClick = [this] { Close(); };
   WireSettingsPages();
   WireResiduePages();
+  WireEngineRoom();
 
   FormCreate();
 }

@@ -2,7 +2,9 @@
 // start-up and shut-down of the program (folders, residue sets, definition files, layout).
 #pragma once
 #include <string>
+#include <vector>
 
+#include "model/fragment.h"
 #include "ui/controls.h"
 
 class TFormMain : public ui::Form {
@@ -402,6 +404,10 @@ class TFormMain : public ui::Form {
   void AdvTabSheet1Show();
   void LoadGlycanTemplateGroups();
 
+  // "Engine room": the experimental per-residue fragment table, rebuilt by its button.
+  std::vector<TNewFragment> MSFragment;
+  void BNewFragmentClick();
+
   void FormCreate();
   void FormShow();
   void FormCloseQuery(bool& canClose);
@@ -422,6 +428,7 @@ class TFormMain : public ui::Form {
  private:
   void WireSettingsPages();
   void WireResiduePages();
+  void WireEngineRoom();
 };
 
 extern TFormMain* FormMain;
