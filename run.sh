@@ -5,4 +5,10 @@ cd "$(dirname "$0")"
 scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOSKEL_TESTS=OFF >/dev/null
 cmake --build build
+# Without a protein databank of the user's own, the UniProt-format example databank that
+# Debian ships serves for picking whole proteomes.
+example=/usr/share/doc/mmseqs2/example-data/DB.fasta.gz
+if [ ! -e data/uniprot_sprot.fasta ] && [ -r "$example" ]; then
+  gzip -dc "$example" > data/uniprot_sprot.fasta.tmp && mv data/uniprot_sprot.fasta.tmp data/uniprot_sprot.fasta
+fi
 exec ./build/voskel "$@"

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev libqt6svg6-dev
   libsqlite3-dev libxlsxwriter-dev libexpat1-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  mmseqs2-examples fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -16,5 +17,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-// Mass of the hydrogen atom, the charge carrier: m/z = (M + z * HydrogenMass) / z.
-inline constexpr float HydrogenMass = 1.007825f;
+#include "model/settings.h"
+
+// HydrogenMass, the charge carrier of every m/z conversion, lives with the run state.
 // Spacing of isotope peaks.
 inline constexpr float NeutronMass = 1.008664f;
 // Water added to a peptide's residue masses; the residue table subtracts the rounder value.

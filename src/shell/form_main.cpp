@@ -36,7 +36,11 @@ std::string TFormMain::StartDirectory() {
 }
 
 TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 690) {
+  // The start-up readers fill this window's grids while it is being built.
+  FormMain = this;
   PageControlMain.Alignment = ui::Align::Client;
+  Stringgridreffile.SetHeaders({"Entry", "Filename", "Format", "Fragment mode", "File-type", "Residue set",
+                                "Conditions", "Timepoint", "Color stamp (double click)"});
   BAbort.SetEnabled(false);
   BStart.SetHint("Click here to start the search");
   BAbort.SetHint("Abort the current search");
@@ -53,6 +57,7 @@ TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 69
   ON1.OnClick = [this] { ON1Click(); };
   OFF1.OnClick = [this] { OFF1Click(); };
   Exit1.OnClick = [this] { Close(); };
+  WireProteinPages();
   WireSettingsPages();
   WireResiduePages();
   WireEngineRoom();
@@ -85,6 +90,7 @@ void TFormMain::FormCreate() {
   RecalcResidueSetB();
   BuildResidueMasses();
 
+  Stringgridreffile.SetRowCount(1);
   PeakListCount = 0;
   DenovoBlocksLoaded = false;
   ScanCounter = 1;
@@ -110,6 +116,9 @@ void TFormMain::FormCreate() {
   MinScore = static_cast<int>(ui::ValInt(EMinScore.Text()));
   MinXlinkIons = static_cast<int>(ui::ValInt(EMinXlinkIons.Text()));
 
+  SgProteinSelect.Editing = true;
+  SgProteinSelect.RowSelect = true;
+
   TabSheet5.SetTabVisible(ui::FileExists(ui::JoinPath(PluginsDir, "developer.dll")));
 
   PageControlMain.SetActivePage(&TabSheetFiles);
@@ -124,6 +133,9 @@ void TFormMain::FormCreate() {
   InitProMobTable();
 
   Lprogress.SetCaption("Idle");
+
+  for (int row = 1; row < SgOrganisms.RowCount() && !SgOrganisms.Cells(0, row).empty(); ++row)
+    SgOrganisms.AddCheckBox(1, row, false);
 }
 
 void TFormMain::FormShow() {

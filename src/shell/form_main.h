@@ -1,11 +1,13 @@
 // The main window: data, protein and settings pages, START and ABORT, progress, and the
 // start-up and shut-down of the program (folders, residue sets, definition files, layout).
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "model/fragment.h"
 #include "ui/controls.h"
+#include "ui/grid.h"
 
 class TFormMain : public ui::Form {
  public:
@@ -40,6 +42,7 @@ class TFormMain : public ui::Form {
   // Page 1: the peak-list files of the next search.
   ui::TabSheet TabSheetFiles{&PageControlMain, "TabSheetFiles", "1: Select MGF files"};
   ui::Memo MPeakLists{&TabSheetFiles, "MPeakLists"};
+  ui::StringGrid Stringgridreffile{&TabSheetFiles, "Stringgridreffile", 9, 2};
 
   // Page 2: the protein search space.
   ui::TabSheet TabSheetSearchSpace{&PageControlMain, "TabSheetSearchSpace", "--> 2: Define search space"};
@@ -52,6 +55,37 @@ class TFormMain : public ui::Form {
   ui::TabSheet TabSheetDefXlinks{&PageDEFMOD, "TabSheetDefXlinks", "Disulfide bonds"};
   ui::TabSheet TabSheetProteome{&PageControlSelectProteins, "TabSheetProteome", "Select entire proteome(s)"};
   ui::TabSheet TabSheetFormat{&PageControlSelectProteins, "TabSheetFormat", "Format modified sequences"};
+
+  // Protein pages: FASTA and .mseq files with the per-protein annotation grids, whole
+  // proteomes from the local databank, and the list of loaded proteins.
+  ui::StringGrid SGProteins{&TabSheetFasta, "SGProteins", 5, 2};
+  ui::PopupMenu PopupMenuProteins{&TabSheetFasta, "PopupMenuProteins"};
+  ui::MenuItem LookupentryonUniprot1{&PopupMenuProteins, "LookupentryonUniprot1", "Lookup entry on Uniprot"};
+  ui::StringGrid SgProteinDomains{&TabSheetDefDomains, "SgProteinDomains", 4, 2};
+  ui::StringGrid SgDefMod{&TabSheetDefMods, "SgDefMod", 5, 2};
+  ui::StringGrid SgDefGlyco{&TabSheetDefGlyco, "SgDefGlyco", 3, 2};
+  ui::StringGrid SgDefXlinks{&TabSheetDefXlinks, "SgDefXlinks", 3, 2};
+  ui::Button BLoadFASTA{&TabSheetFasta, "BLoadFASTA", "L"};
+  ui::Button BClearProteins{&TabSheetFasta, "BClearProteins", "X"};
+  ui::Button Button15{&TabSheetFasta, "Button15", "S"};
+  ui::Edit Eprotein{&TabSheetFasta, "Eprotein", "Protein"};
+  ui::RichEdit RichEditProteins{&TabSheetFasta, "RichEditProteins"};
+  ui::Button BupdateDefMod{&TabSheetFasta, "BupdateDefMod", "Update and apply definitions"};
+  ui::Button Button30{&TabSheetFasta, "Button30", "SAVE to new file"};
+  ui::StringGrid SgOrganisms{&TabSheetProteome, "SgOrganisms", 4, 2};
+  ui::StringGrid SgProteinSelect{&TabSheetProteome, "SgProteinSelect", 3, 2};
+  ui::Button Button49{&TabSheetProteome, "Button49", "Selection ->"};
+  ui::Button Button55{&TabSheetProteome, "Button55", "Clear Selection"};
+  ui::Button Button24{&TabSheetProteome, "Button24", "Refresh organism list (when using a new uniprot datafile)"};
+  ui::Button Button20{&TabSheetProteome, "Button20", "Extract and Save selected proteome(s)"};
+  ui::Memo MPsequence{&TabSheetProteome, "MPsequence"};
+  ui::Panel PanelDatabank{&TabSheetProteome, "PanelDatabank"};
+  ui::Label LDatabank{&PanelDatabank, "LDatabank", "Databank :"};
+  ui::RadioButton RbSwissProt{&PanelDatabank, "RbSwissProt", "Uniprot", true};
+  ui::RadioButton RbTrembl{&PanelDatabank, "RbTrembl", "TREMBL"};
+  ui::RadioButton RbCustomLibrary{&PanelDatabank, "RbCustomLibrary", "Custom File"};
+  ui::OpenDialog OpenOrganismDialog{this, "OpenOrganismDialog", {}, true};
+  ui::SaveDialog SaveDialog1{this, "SaveDialog1"};
 
   // Page 3: proteases.
   ui::TabSheet TabSheetProteases{&PageControlMain, "TabSheetProteases", "--> 3 Choose proteases"};
@@ -106,6 +140,7 @@ class TFormMain : public ui::Form {
   ui::Edit EminPepLength{&GroupBoxProteases, "EminPepLength", "Minimum peptide length:", "5"};
 
   // Page 4, "Variable and Fixed Modifications".
+  ui::StringGrid SgModifications{&TabSheetVarFixed, "SgModifications", 9, 2};
   ui::Edit EMaxMod{&TabSheetVarFixed, "EMaxMod", "Max variable modifications per peptide:", "1"};
 
   // Page 4, "Cross linking", tab "Basic Settings".
@@ -132,6 +167,7 @@ class TFormMain : public ui::Form {
   ui::CheckBox CbPDeadends{&GroupBoxXLimit, "CbPDeadends", "Only X-link proteins w/ observed dead-ends"};
   ui::CheckBox CbRequiresIntraXlinks{&GroupBoxXLimit, "CbRequiresIntraXlinks",
                                      "Only form INTER P Xlinks if INTRA P Xlinks observed"};
+  ui::StringGrid SgXlinkers{&TabSheetXBasic, "SgXlinkers", 10, 2};
   ui::Edit EXpriority{&TabSheetXBasic, "EXpriority", "X-linking priority: ", "2"};
 
   // Page 4, "Cross linking", tab "Advanced Settings".
@@ -402,6 +438,8 @@ class TFormMain : public ui::Form {
   void CbETDClick();
   void CbAllowOverheadClick();
   void AdvTabSheet1Show();
+  // Widens or hides the third-peptide columns of the result list's cross-link grid.
+  void ShowThirdPeptideColumns(bool show);
   void LoadGlycanTemplateGroups();
 
   // "Engine room": the experimental per-residue fragment table, rebuilt by its button.
@@ -420,6 +458,40 @@ class TFormMain : public ui::Form {
   void Systemmessages1Click();
   void ON1Click();
   void OFF1Click();
+
+  // Protein pages.
+  void WireProteinPages();
+  void BLoadFASTAClick();
+  void BClearProteinsClick();
+  void Button49Click();
+  void Button55Click();
+  void Button24Click();
+  void Button20Click();
+  void BupdateDefModClick();
+  void Button30Click();
+  void Button15Click();
+  void ListBoxFormatProteinsClick();
+  void RbTremblClick();
+  void RbCustomLibraryClick();
+  void SGProteinsClick();
+  void LookupentryonUniprot1Click();
+  // Turns FastaLines from firstLine on into proteins (earlier lines were imported before).
+  void ImportFastaProteins(size_t firstLine = 0);
+  void CalculateProteinMasses();
+  void ListFastaProteins();
+  void ListOrganismProteins(const std::string& organism);
+  void ClearProteins();
+  void SaveAnnotatedProteins();
+  // The four annotation grids and a protein's lists (protein index into Proteins).
+  void ApplyDefMod(int protein);
+  void ApplyDomains(int protein);
+  void ApplyDefGlycosylations(int protein);
+  void ApplyDefXlinks(int protein);
+  void ListDefMod(int protein);
+  void ListDomains(int protein);
+  void ListDefGlycosylations(int protein);
+  void ListDefXlinks(int protein);
+  void UpdateApplyDefmod(int row);
 
   // The program folder: the current directory when the window is created. Tests set it
   // before creating the window.

@@ -3,3 +3,4 @@
 #include "shell/form_main.h"
 
 void TFormMain::LoadGlycanTemplateGroups() {}
+void TFormMain::CalculateProteinMasses() {}

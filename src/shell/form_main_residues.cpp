@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "model/globals.h"
 #include "model/residues.h"
 #include "shell/form_main.h"
 #include "shell/startup_steps.h"
@@ -69,6 +70,19 @@ void RecalcResidueSet(const SetPage& page) {
   set.Residue[22].mass = set.MUUU;
 }
 
+// Ions 1 to 20 of the built-in fragment group "Peptide" take set A's new masses, marked
+// with "*". Before the fragment groups are loaded there is no group to refresh.
+void RefreshPeptideGroup(const TresidueSet& set) {
+  if (LossGroups.empty()) return;
+  std::vector<TlossIon>& ions = LossGroups[0].LossIon;
+  const auto fresh = PeptideGroupIons(set, "*");
+  if (ions.size() < fresh.size() + 1) ions.resize(fresh.size() + 1);
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    ions[i + 1].mass = fresh[i].first;
+    ions[i + 1].description = fresh[i].second;
+  }
+}
+
 void LogResidueMasses(const TresidueSet& set) {
   ui::Log("Info: Residue masses changed:");
   for (size_t i = 1; i < set.Residue.size(); ++i)
@@ -99,8 +113,7 @@ void TFormMain::BRecalcSetAClick() {
   UpdateAtomMassesA();
   RecalcResidueSetA();
   BuildResidueMasses();
-  // The built-in fragment group "Peptide" always follows set A.
-  RefreshPeptideLossGroup(PeptideGroupIons(ResidueSets[0], "*"));
+  RefreshPeptideGroup(ResidueSets[0]);
   LogResidueMasses(ResidueSets[0]);
 }
 

@@ -8,6 +8,7 @@
 #include "model/settings.h"
 #include "shell/form_main.h"
 #include "shell/pending_forms.h"
+#include "ui/grid.h"
 #include "ui/host.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -17,6 +18,22 @@ constexpr int64_t kMaxOverhead = 1000;
 }  // namespace
 
 void TFormMain::WireSettingsPages() {
+  SgModifications.SetHeaders(
+      {"#", "Include", "Fixed mod", "Name", "Mass", "Target residue(s)", "Terminal preference", "Chemistry", "Priority"});
+  SgXlinkers.SetHeaders({"#", "Selected", "Name", "Delta mass", "Residues (A)", "Residues (B)", "Amine reactivity",
+                         "cleavable", "as modification (A)", "as modification (B)"});
+  for (ui::StringGrid* grid : {&SgProteinDomains, &SgDefMod, &SgDefGlyco, &SgDefXlinks, &SgModifications})
+    grid->Editing = true;
+
+  // Lists keep a readable height when a page flows its rows into columns.
+  ListBoxProteases.Height = 160;
+  ListBoxGlycanGroups.Height = 50;
+  CheckListETDGlycans.Height = 70;
+  LbGlycanModifiers.Height = 60;
+  LbGlycanModifications.Height = 90;
+  GroupBoxGlycopeptides.Height = 440;
+  GroupBoxReleasedGlycans.Height = 150;
+
   CbNuSens.SetVisible(false);
   Button25.SetVisible(false);
   Button25.SetEnabled(false);
@@ -66,6 +83,17 @@ void TFormMain::CbTNTClick() {
       ui::host().ShowMessage("Hint: You have selected only " + ui::IntToStr(missed) +
                              " missed cleavages for digest. This may be too few for double cross-links. "
                              "Consider increasing this value to 3");
+  }
+  ShowThirdPeptideColumns(three);
+}
+
+void TFormMain::ShowThirdPeptideColumns(bool show) {
+  if (!FormOverscan) return;
+  auto* grid = dynamic_cast<ui::StringGrid*>(FormOverscan->Find("stringgridCrossLinked"));
+  if (!grid) return;
+  for (const char* header : {"Protein C", "Peptide C", "Peptide C mass", "X-res CA", "X-res CB", "C above cutoff"}) {
+    const int col = grid->ColumnByHeader(header);
+    if (col >= 0) grid->SetColWidth(col, show ? 50 : 0);
   }
 }
 

@@ -3,7 +3,6 @@
 #include "shell/startup_steps.h"
 
 void LoadProteases() {}
-void LoadOrganisms() {}
 void LoadModifications() {}
 void LoadETDGlycans() {}
 void LoadFragmentGroups() {}
@@ -17,4 +16,3 @@ void LoadGlycanReporters() {}
 void LoadGlycanTemplates() {}
 void LoadAnchors() {}
 void InitProMobTable() {}
-void RefreshPeptideLossGroup(const std::vector<std::pair<float, std::string>>&) {}

@@ -76,7 +76,10 @@ std::string FormatSection(std::string_view section, double value, bool writeSign
     intDigits = grouped;
   }
   std::string number = intDigits;
-  if (!fracDigits.empty()) number += "." + fracDigits;
+  if (!fracDigits.empty()) {
+    number += '.';
+    number += fracDigits;
+  }
   if (number.empty()) number = "0";
   std::string out(prefix);
   if (writeSign && value < 0 && !allZero) out += '-';

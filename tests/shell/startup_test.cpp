@@ -34,7 +34,11 @@ class StartupTest : public ::testing::Test {
     fs::current_path(previous_);
     fs::remove_all(root_);
   }
-  void MakeDataDir() { fs::create_directories(root_ / "data"); }
+  // A data folder with the organism list, whose absence start-up reports.
+  void MakeDataDir() {
+    fs::create_directories(root_ / "data");
+    std::ofstream(root_ / "data" / "organisms.txt") << "Homo sapiens\t20431\r\n";
+  }
   std::vector<std::string> ReadLines(const fs::path& p) {
     std::ifstream in(p);
     std::vector<std::string> lines;
@@ -79,6 +83,9 @@ TEST_F(StartupTest, FoldersLogLinesAndFirstPages) {
   EXPECT_FALSE(FormMain->TabSheet5.TabVisible());
   EXPECT_EQ(HiScore, 10);
   EXPECT_EQ(MinXlinkIons, 5);
+  EXPECT_EQ(FormMain->Stringgridreffile.RowCount(), 1);
+  EXPECT_EQ(FormMain->Stringgridreffile.ColumnByHeader("Fragment mode"), 3);
+  EXPECT_TRUE(FormMain->SgProteinSelect.Editing);
   EXPECT_EQ(ui::Form::All().size(), 52u);
   EXPECT_EQ(ui::Form::All().front(), FormMain);
 }

@@ -1,0 +1,114 @@
+#include "input/fasta_writers.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "model/globals.h"
+#include "shell/form_main.h"
+#include "ui/files.h"
+#include "ui/host.h"
+#include "ui/log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kCopyBlockBytes = 1 << 20;
+
+// The chosen file name with ".fasta" appended; empty when the dialog was cancelled.
+std::string AskFastaFileName() {
+  if (!FormMain || !FormMain->SaveDialog1.Execute() || FormMain->SaveDialog1.FileName.empty()) return {};
+  return FormMain->SaveDialog1.FileName + ".fasta";
+}
+
+// Asks for the file, writes it and reports the count (or the failure).
+void ExportWithDialog(const std::function<bool(const TProtein&)>& wanted, bool logEach,
+                      const std::function<std::string(int)>& doneMessage) {
+  const std::string path = AskFastaFileName();
+  if (path.empty()) return;
+  int count = WriteFastaSelection(path, wanted, logEach);
+  if (count < 0) {
+    ui::Log("Error: could not write " + path);
+    ui::host().ShowMessage("Could not write the file " + path);
+    return;
+  }
+  ui::host().ShowMessage(doneMessage(count));
+}
+
+std::string ExportedOk(int count) { return std::to_string(count) + " protein sequences exported OK!"; }
+
+}  // namespace
+
+std::string FastaEntryText(const TProtein& p) { return ">" + p.Name + "\r\n" + p.Sequence + "\r\n\r\n"; }
+
+int WriteFastaSelection(const std::string& path, const std::function<bool(const TProtein&)>& wanted, bool logEach) {
+  std::string text;
+  int count = 0;
+  for (const TProtein& p : Proteins) {
+    if (!wanted(p)) continue;
+    if (logEach) ui::Log("Exporting sequence for protein " + p.Name);
+    text += FastaEntryText(p);
+    ++count;
+  }
+  return ui::WriteFileAtomic(path, text) ? count : -1;
+}
+
+void ExportFasta(int top, bool includeAll) {
+  ExportWithDialog(
+      [&](const TProtein& p) { return (p.Ranking >= 1 && p.Ranking <= top) || (p.IncludeProtein && includeAll); },
+      true, ExportedOk);
+}
+
+void ExportLevel0Fasta() {
+  ExportWithDialog([](const TProtein& p) { return p.LZPASS; }, true, ExportedOk);
+}
+
+void ExportLevel1Fasta() {
+  ExportWithDialog([](const TProtein& p) { return p.L1accept; }, true, ExportedOk);
+}
+
+void ExportOrganismProteome(const std::vector<std::string>& organisms) {
+  const std::string path = AskFastaFileName();
+  if (path.empty()) return;
+  for (const std::string& o : organisms) ui::Log("Exporting proteome for: " + o);
+  int count = WriteFastaSelection(
+      path,
+      [&](const TProtein& p) { return std::find(organisms.begin(), organisms.end(), p.organism) != organisms.end(); },
+      false);
+  if (count < 0) {
+    ui::Log("Error: could not write " + path);
+    ui::host().ShowMessage("Could not write the file " + path);
+    return;
+  }
+  ui::host().ShowMessage("Done! Exported " + std::to_string(count) + " sequences");
+}
+
+bool CopyFileByStream(const std::string& source, const std::string& destination) {
+  std::ifstream in(source, std::ios::binary);
+  if (!in) return false;
+  const fs::path target(destination);
+  const fs::path tmp = target.string() + ".tmp-copy";
+  std::error_code ec;
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    std::vector<char> block(kCopyBlockBytes);
+    while (in) {
+      in.read(block.data(), static_cast<std::streamsize>(block.size()));
+      out.write(block.data(), in.gcount());
+      if (!out) break;
+    }
+    out.flush();
+    if (!out || in.bad()) {
+      out.close();
+      fs::remove(tmp, ec);
+      return false;
+    }
+  }
+  fs::rename(tmp, target, ec);
+  if (!ec) return true;
+  fs::remove(tmp, ec);
+  return false;
+}

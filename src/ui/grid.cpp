@@ -1,0 +1,558 @@
+#include "ui/grid.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+#include "ui/dispatch.h"
+#include "ui/host.h"
+#include "ui/numbers.h"
+
+namespace ui {
+
+namespace {
+
+const std::string kEmpty;
+
+// A cell counts as a number only when the whole text reads as a finite number.
+bool CellNumber(const std::string& text, double& out) {
+  double v = 0;
+  if (!TryStrToFloat(text, v) || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+int CodePoints(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// Spreadsheet files must hold valid UTF-8 no longer than a sheet cell takes; texts read
+// from data files may be anything, so stray bytes become '?'.
+std::string SheetText(const std::string& s) {
+  constexpr size_t kMaxCellBytes = 32767;
+  std::string out;
+  out.reserve(std::min(s.size(), kMaxCellBytes));
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    bool ok = len > 0 && i + len <= s.size();
+    for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    if (ok && len == 1 && c < 0x20 && c != '\t' && c != '\n' && c != '\r') ok = false;
+    size_t take = ok ? len : 1;
+    if (out.size() + take > kMaxCellBytes) break;
+    if (ok)
+      out.append(s, i, len);
+    else
+      out += '?';
+    i += take;
+  }
+  return out;
+}
+
+}  // namespace
+
+StringGrid::StringGrid(Control* parent, std::string name, int colCount, int rowCount, int fixedCols,
+                       int fixedRows)
+    : Control(parent, std::move(name)),
+      colCount_(std::max(1, colCount)),
+      fixedCols_(std::clamp(fixedCols, 0, colCount_)),
+      fixedRows_(0) {
+  rows_.resize(static_cast<size_t>(std::max(1, rowCount)));
+  for (auto& r : rows_) r.cells.resize(static_cast<size_t>(colCount_));
+  fixedRows_ = std::clamp(fixedRows, 0, RowCount());
+  for (int c = 0; c < colCount_; ++c) columns_.push_back({c, DefaultColWidth});
+  col_ = std::min(fixedCols_, colCount_ - 1);
+  row_ = std::min(fixedRows_, RowCount() - 1);
+}
+
+void StringGrid::SetHeaders(const std::vector<std::string>& headers) {
+  BeginUpdate();
+  if (static_cast<int>(headers.size()) > colCount_) SetColCount(static_cast<int>(headers.size()));
+  for (size_t c = 0; c < headers.size(); ++c) SetCell(static_cast<int>(c), 0, headers[c]);
+  EndUpdate();
+}
+
+void StringGrid::SetColCount(int n) {
+  n = std::max(1, n);
+  if (n == colCount_) return;
+  for (auto& r : rows_) r.cells.resize(static_cast<size_t>(n));
+  if (n < colCount_) {
+    columns_.resize(static_cast<size_t>(n));
+    // Keep the ids a permutation of 0..n-1 in their old order, so states stay valid.
+    std::vector<int> order(columns_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return columns_[a].id < columns_[b].id; });
+    for (size_t rank = 0; rank < order.size(); ++rank) columns_[order[rank]].id = static_cast<int>(rank);
+  } else {
+    for (int c = colCount_; c < n; ++c) columns_.push_back({c, DefaultColWidth});
+  }
+  colCount_ = n;
+  fixedCols_ = std::min(fixedCols_, colCount_);
+  ClampSelection();
+  Notify(GridChange::Reset);
+}
+
+void StringGrid::SetRowCount(int n) {
+  n = std::max(1, n);
+  if (n == RowCount()) return;
+  RowData empty;
+  empty.cells.resize(static_cast<size_t>(colCount_));
+  rows_.resize(static_cast<size_t>(n), empty);
+  fixedRows_ = std::min(fixedRows_, RowCount());
+  ClampSelection();
+  Notify(GridChange::Reset);
+}
+
+void StringGrid::SetFixedCols(int n) {
+  n = std::clamp(n, 0, colCount_);
+  if (n == fixedCols_) return;
+  fixedCols_ = n;
+  Notify(GridChange::Layout);
+}
+
+void StringGrid::SetFixedRows(int n) {
+  n = std::clamp(n, 0, RowCount());
+  if (n == fixedRows_) return;
+  fixedRows_ = n;
+  Notify(GridChange::Layout);
+}
+
+StringGrid::CellData* StringGrid::At(int col, int row) {
+  return InGrid(col, row) ? &rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)] : nullptr;
+}
+
+const StringGrid::CellData* StringGrid::At(int col, int row) const {
+  return InGrid(col, row) ? &rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)] : nullptr;
+}
+
+const std::string& StringGrid::Cells(int col, int row) const {
+  const CellData* c = At(col, row);
+  return c ? c->text : kEmpty;
+}
+
+void StringGrid::SetCell(int col, int row, const std::string& text) {
+  CellData* c = At(col, row);
+  if (!c || c->text == text) return;
+  c->text = text;
+  Notify(GridChange::Cell, col, row);
+}
+
+int StringGrid::ColumnByHeader(const std::string& text) const {
+  for (int c = 0; c < colCount_; ++c)
+    if (rows_[0].cells[static_cast<size_t>(c)].text == text) return c;
+  return -1;
+}
+
+int StringGrid::ColWidth(int col) const {
+  return col >= 0 && col < colCount_ ? columns_[static_cast<size_t>(col)].widthPx : 0;
+}
+
+void StringGrid::SetColWidth(int col, int widthPx) {
+  if (col < 0 || col >= colCount_) return;
+  widthPx = std::max(0, widthPx);
+  if (columns_[static_cast<size_t>(col)].widthPx == widthPx) return;
+  columns_[static_cast<size_t>(col)].widthPx = widthPx;
+  Notify(GridChange::Layout, col, -1);
+}
+
+int StringGrid::TextWidthPx(const std::string& text) { return CodePoints(text) * 7; }
+
+void StringGrid::AutoSizeColumns(bool includeFixed, int extraPx) {
+  constexpr int kCheckBoxPx = 16;
+  bool any = false;
+  for (int c = includeFixed ? 0 : fixedCols_; c < colCount_; ++c) {
+    int widest = 0;
+    for (const auto& r : rows_) {
+      const CellData& cell = r.cells[static_cast<size_t>(c)];
+      widest = std::max(widest, TextWidthPx(cell.text) + (cell.hasCheck ? kCheckBoxPx : 0));
+    }
+    int w = std::max(0, widest + extraPx);
+    if (columns_[static_cast<size_t>(c)].widthPx != w) {
+      columns_[static_cast<size_t>(c)].widthPx = w;
+      any = true;
+    }
+  }
+  if (any) Notify(GridChange::Layout);
+}
+
+Color StringGrid::CellColor(int col, int row) const {
+  const CellData* c = At(col, row);
+  return c ? c->back : clDefault;
+}
+
+void StringGrid::SetCellColor(int col, int row, Color color) {
+  CellData* c = At(col, row);
+  if (!c || c->back == color) return;
+  c->back = color;
+  Notify(GridChange::Cell, col, row);
+}
+
+Color StringGrid::CellFontColor(int col, int row) const {
+  const CellData* c = At(col, row);
+  return c ? c->font : clDefault;
+}
+
+void StringGrid::SetCellFontColor(int col, int row, Color color) {
+  CellData* c = At(col, row);
+  if (!c || c->font == color) return;
+  c->font = color;
+  Notify(GridChange::Cell, col, row);
+}
+
+Color StringGrid::RowColor(int row) const {
+  return row >= 0 && row < RowCount() ? rows_[static_cast<size_t>(row)].back : clDefault;
+}
+
+void StringGrid::SetRowColor(int row, Color color) {
+  if (row < 0 || row >= RowCount() || rows_[static_cast<size_t>(row)].back == color) return;
+  rows_[static_cast<size_t>(row)].back = color;
+  Notify(GridChange::Cell, -1, row);
+}
+
+Color StringGrid::RowFontColor(int row) const {
+  return row >= 0 && row < RowCount() ? rows_[static_cast<size_t>(row)].font : clDefault;
+}
+
+void StringGrid::SetRowFontColor(int row, Color color) {
+  if (row < 0 || row >= RowCount() || rows_[static_cast<size_t>(row)].font == color) return;
+  rows_[static_cast<size_t>(row)].font = color;
+  Notify(GridChange::Cell, -1, row);
+}
+
+Color StringGrid::EffectiveBackColor(int col, int row) const {
+  const CellData* c = At(col, row);
+  if (!c) return clDefault;
+  if (c->back != clDefault) return c->back;
+  if (rows_[static_cast<size_t>(row)].back != clDefault) return rows_[static_cast<size_t>(row)].back;
+  return BackColor();
+}
+
+Color StringGrid::EffectiveFontColor(int col, int row) const {
+  const CellData* c = At(col, row);
+  if (!c) return clDefault;
+  if (c->font != clDefault) return c->font;
+  if (rows_[static_cast<size_t>(row)].font != clDefault) return rows_[static_cast<size_t>(row)].font;
+  return FontColor();
+}
+
+void StringGrid::AddCheckBox(int col, int row, bool state) {
+  CellData* c = At(col, row);
+  if (!c) return;
+  c->hasCheck = true;
+  c->checked = state;
+  Notify(GridChange::Cell, col, row);
+}
+
+void StringGrid::RemoveCheckBox(int col, int row) {
+  CellData* c = At(col, row);
+  if (!c || !c->hasCheck) return;
+  c->hasCheck = false;
+  c->checked = false;
+  Notify(GridChange::Cell, col, row);
+}
+
+bool StringGrid::HasCheckBox(int col, int row) const {
+  const CellData* c = At(col, row);
+  return c && c->hasCheck;
+}
+
+bool StringGrid::CheckBoxState(int col, int row) const {
+  const CellData* c = At(col, row);
+  return c && c->hasCheck && c->checked;
+}
+
+void StringGrid::SetCheckBoxState(int col, int row, bool state) {
+  CellData* c = At(col, row);
+  if (!c || !c->hasCheck || c->checked == state) return;
+  c->checked = state;
+  Notify(GridChange::Cell, col, row);
+}
+
+void StringGrid::ToggleCheckBox(int col, int row) {
+  CellData* c = At(col, row);
+  if (!c || !c->hasCheck || !Enabled()) return;
+  c->checked = !c->checked;
+  bool state = c->checked;
+  Notify(GridChange::Cell, col, row);
+  if (OnCheckBoxClick) OnCheckBoxClick(col, row, state);
+}
+
+void StringGrid::InsertRows(int at, int count) {
+  if (count <= 0 || at < 0 || at > RowCount()) return;
+  RowData empty;
+  empty.cells.resize(static_cast<size_t>(colCount_));
+  rows_.insert(rows_.begin() + at, static_cast<size_t>(count), empty);
+  if (row_ >= at) row_ += count;
+  Notify(GridChange::Reset);
+}
+
+void StringGrid::DeleteRows(int at, int count) {
+  if (count <= 0 || at < 0 || at >= RowCount()) return;
+  count = std::min(count, RowCount() - at);
+  rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
+  if (rows_.empty()) {  // a grid keeps at least one row
+    rows_.emplace_back();
+    rows_[0].cells.resize(static_cast<size_t>(colCount_));
+  }
+  fixedRows_ = std::min(fixedRows_, RowCount());
+  if (row_ >= at + count)
+    row_ -= count;
+  else if (row_ >= at)
+    row_ = at;
+  ClampSelection();
+  Notify(GridChange::Reset);
+}
+
+void StringGrid::ClearRows(int from, int count) {
+  if (count <= 0 || from >= RowCount()) return;
+  if (from < 0) {
+    count += from;
+    from = 0;
+  }
+  int end = std::min(RowCount(), from + std::max(0, count));
+  for (int r = from; r < end; ++r) {
+    RowData& row = rows_[static_cast<size_t>(r)];
+    row.back = row.font = clDefault;
+    for (auto& c : row.cells) c = CellData{};
+  }
+  Notify(GridChange::Reset);
+}
+
+void StringGrid::Clear() { ClearRows(0, RowCount()); }
+
+void StringGrid::MoveColumn(int from, int to) {
+  if (from < 0 || from >= colCount_ || to < 0 || to >= colCount_ || from == to) return;
+  auto move = [&](auto& v) {
+    auto item = std::move(v[static_cast<size_t>(from)]);
+    v.erase(v.begin() + from);
+    v.insert(v.begin() + to, std::move(item));
+  };
+  move(columns_);
+  for (auto& r : rows_) move(r.cells);
+  Notify(GridChange::Reset);
+}
+
+// "<count>:<id>,<width>;<id>,<width>;..." in the current column order.
+std::string StringGrid::ColumnState() const {
+  std::string s = std::to_string(colCount_) + ":";
+  for (int c = 0; c < colCount_; ++c) {
+    if (c > 0) s += ';';
+    s += std::to_string(columns_[static_cast<size_t>(c)].id) + "," +
+         std::to_string(columns_[static_cast<size_t>(c)].widthPx);
+  }
+  return s;
+}
+
+bool StringGrid::SetColumnState(const std::string& state) {
+  constexpr int64_t kMaxWidthPx = 100000;
+  size_t colon = state.find(':');
+  int64_t count = 0;
+  if (colon == std::string::npos || !TryStrToInt(state.substr(0, colon), count) || count != colCount_)
+    return false;
+  std::vector<int> ids;
+  std::vector<int> widths;
+  std::vector<char> seen(static_cast<size_t>(colCount_), 0);
+  std::stringstream entries(state.substr(colon + 1));
+  std::string entry;
+  while (std::getline(entries, entry, ';')) {
+    size_t comma = entry.find(',');
+    int64_t id = 0, width = 0;
+    if (comma == std::string::npos || !TryStrToInt(entry.substr(0, comma), id) ||
+        !TryStrToInt(entry.substr(comma + 1), width))
+      return false;
+    if (id < 0 || id >= colCount_ || seen[static_cast<size_t>(id)] || width < 0 || width > kMaxWidthPx)
+      return false;
+    seen[static_cast<size_t>(id)] = 1;
+    ids.push_back(static_cast<int>(id));
+    widths.push_back(static_cast<int>(width));
+  }
+  if (static_cast<int>(ids.size()) != colCount_) return false;
+
+  std::vector<int> positionOfId(static_cast<size_t>(colCount_));
+  for (int c = 0; c < colCount_; ++c) positionOfId[static_cast<size_t>(columns_[static_cast<size_t>(c)].id)] = c;
+  std::vector<int> source(static_cast<size_t>(colCount_));  // new position -> current position
+  for (int p = 0; p < colCount_; ++p) source[static_cast<size_t>(p)] = positionOfId[static_cast<size_t>(ids[static_cast<size_t>(p)])];
+  auto permute = [&](auto& v) {
+    auto old = std::move(v);
+    v.clear();
+    for (int p = 0; p < colCount_; ++p) v.push_back(std::move(old[static_cast<size_t>(source[static_cast<size_t>(p)])]));
+  };
+  permute(columns_);
+  for (auto& r : rows_) permute(r.cells);
+  for (int p = 0; p < colCount_; ++p) columns_[static_cast<size_t>(p)].widthPx = widths[static_cast<size_t>(p)];
+  Notify(GridChange::Reset);
+  return true;
+}
+
+void StringGrid::SortByKeys(const std::vector<SortKey>& keys) {
+  std::vector<SortKey> valid;
+  for (const auto& k : keys)
+    if (k.col >= 0 && k.col < colCount_) valid.push_back(k);
+  if (valid.empty() || fixedRows_ >= RowCount()) return;
+
+  auto compareKey = [](const SortKey& k, const std::string& a, const std::string& b) {
+    int result = 0;
+    if (k.numeric) {
+      double x = 0, y = 0;
+      bool nx = CellNumber(a, x), ny = CellNumber(b, y);
+      if (nx != ny)
+        result = nx ? 1 : -1;
+      else if (nx)
+        result = x < y ? -1 : x > y ? 1 : 0;
+    } else {
+      int c = a.compare(b);
+      result = c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    return k.ascending ? result : -result;
+  };
+  std::stable_sort(rows_.begin() + fixedRows_, rows_.end(), [&](const RowData& a, const RowData& b) {
+    for (const auto& k : valid) {
+      int r = compareKey(k, a.cells[static_cast<size_t>(k.col)].text, b.cells[static_cast<size_t>(k.col)].text);
+      if (r != 0) return r < 0;
+    }
+    return false;
+  });
+  Notify(GridChange::Reset);
+}
+
+bool StringGrid::ColumnIsNumeric(int col) const {
+  if (col < 0 || col >= colCount_) return false;
+  bool anyNumber = false;
+  for (int r = fixedRows_; r < RowCount(); ++r) {
+    const std::string& t = rows_[static_cast<size_t>(r)].cells[static_cast<size_t>(col)].text;
+    double v;
+    if (t.find_first_not_of(" \t") == std::string::npos) continue;
+    if (!CellNumber(t, v)) return false;
+    anyNumber = true;
+  }
+  return anyNumber;
+}
+
+void StringGrid::ClickHeader(int col, bool addKey) {
+  if (col < 0 || col >= colCount_) return;
+  auto same = std::find_if(sortKeys_.begin(), sortKeys_.end(), [&](const SortKey& k) { return k.col == col; });
+  if (addKey) {
+    if (same != sortKeys_.end())
+      same->ascending = !same->ascending;
+    else
+      sortKeys_.push_back({col, ColumnIsNumeric(col), true});
+  } else if (sortKeys_.size() == 1 && same != sortKeys_.end()) {
+    same->ascending = !same->ascending;
+  } else {
+    sortKeys_ = {{col, ColumnIsNumeric(col), true}};
+  }
+  SortByKeys(sortKeys_);
+  Fire(OnSorted);
+}
+
+void StringGrid::ClampSelection() {
+  col_ = std::clamp(col_, 0, colCount_ - 1);
+  row_ = std::clamp(row_, 0, RowCount() - 1);
+}
+
+bool StringGrid::SelectCell(int col, int row) {
+  if (!InGrid(col, row) || col < fixedCols_ || row < fixedRows_) return false;
+  bool canSelect = true;
+  if (OnSelectCell) OnSelectCell(col, row, canSelect);
+  if (!canSelect) return false;
+  if (col_ != col || row_ != row) {
+    col_ = col;
+    row_ = row;
+    Notify(GridChange::Layout, col, row);
+  }
+  return true;
+}
+
+void StringGrid::ClickCell(int col, int row) {
+  if (!InGrid(col, row) || !Enabled()) return;
+  bool selected = SelectCell(col, row);
+  if (OnClickCell) OnClickCell(col, row);
+  if (selected) Fire(OnClick);
+}
+
+void StringGrid::DblClickCell(int col, int row) {
+  if (!InGrid(col, row) || !Enabled()) return;
+  if (OnDblClickCell) OnDblClickCell(col, row);
+}
+
+void StringGrid::BeginUpdate() { ++updateDepth_; }
+
+void StringGrid::EndUpdate() {
+  if (updateDepth_ == 0) return;
+  if (--updateDepth_ > 0 || !changedWhileUpdating_) return;
+  changedWhileUpdating_ = false;
+  Notify(GridChange::Reset);
+}
+
+void StringGrid::Notify(GridChange::Kind kind, int col, int row) {
+  ++generation_;
+  if (updateDepth_ > 0) {
+    changedWhileUpdating_ = true;
+    return;
+  }
+  if (watcher_) watcher_(GridChange{kind, col, row});
+  Changed();
+}
+
+std::string StringGrid::ToTabText() const {
+  std::string out;
+  for (const auto& r : rows_) {
+    for (int c = 0; c < colCount_; ++c) {
+      if (c > 0) out += '\t';
+      out += r.cells[static_cast<size_t>(c)].text;
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+void StringGrid::CopyToClipboard() const { host().SetClipboardText(ToTabText()); }
+
+bool StringGrid::SaveToXLSX(const std::string& path) const {
+  namespace fs = std::filesystem;
+  if (RowCount() > LXW_ROW_MAX || colCount_ > LXW_COL_MAX) return false;
+  fs::path target(path);
+  std::error_code ec;
+  if (target.filename().empty() || fs::is_directory(target, ec)) return false;
+  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  if (!fs::is_directory(dir, ec)) return false;
+  static std::mt19937 rng{std::random_device{}()};
+  fs::path tmp = dir / (target.filename().string() + ".tmp" + std::to_string(rng() % 1000000));
+
+  lxw_workbook* book = workbook_new(tmp.string().c_str());
+  if (!book) return false;
+  lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+  bool ok = sheet != nullptr;
+  for (int r = 0; ok && r < RowCount(); ++r) {
+    for (int c = 0; ok && c < colCount_; ++c) {
+      const std::string& text = rows_[static_cast<size_t>(r)].cells[static_cast<size_t>(c)].text;
+      if (text.empty()) continue;
+      double v = 0;
+      lxw_error err = CellNumber(text, v)
+                          ? worksheet_write_number(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), v, nullptr)
+                          : worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
+                                                   SheetText(text).c_str(), nullptr);
+      ok = err == LXW_NO_ERROR;
+    }
+  }
+  // The workbook is written only when it is closed; close it even after a failed cell.
+  bool closed = workbook_close(book) == LXW_NO_ERROR;
+  if (ok && closed) {
+    fs::rename(tmp, target, ec);
+    if (!ec) return true;
+  }
+  fs::remove(tmp, ec);
+  return false;
+}
+
+}  // namespace ui

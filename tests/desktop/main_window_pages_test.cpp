@@ -1,0 +1,112 @@
+// Every page and sub-page of the main window drawn by the real front end, offscreen, with
+// a screenshot of each under the build's artifacts folder for a person to look at.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/front_end.h"
+#include "model/globals.h"
+#include "model/settings.h"
+#include "shell/forms.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The page controls below c, without looking inside them.
+std::vector<ui::PageControl*> NestedPageControls(ui::Control* c) {
+  std::vector<ui::PageControl*> found;
+  for (ui::Control* child : c->Children()) {
+    if (auto* pc = dynamic_cast<ui::PageControl*>(child))
+      found.push_back(pc);
+    else
+      for (ui::PageControl* pc2 : NestedPageControls(child)) found.push_back(pc2);
+  }
+  return found;
+}
+
+class MainWindowPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The front end's own tests may have made the application already.
+    if (!QApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "test_desktop";
+      static char* argv[] = {name, nullptr};
+      app_ = std::make_unique<QApplication>(argc, argv);
+    }
+    previous_ = fs::current_path();
+    root_ = fs::temp_directory_path() / ("voskel-pages-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "data");
+    fs::current_path(root_);
+    ResetRunState();
+    ClearGlobalLists();
+    frontEnd_ = std::make_unique<desktop::FrontEnd>();
+    CreateForms();
+    desktop::AttachForms();
+    desktop::ShowForm(*FormMain);
+  }
+  void TearDown() override {
+    desktop::Shutdown();
+    DestroyForms();
+    frontEnd_.reset();
+    ClearGlobalLists();
+    fs::current_path(previous_);
+    fs::remove_all(root_);
+  }
+
+  // Shows every visible page below pc in turn; a page without sub-pages is photographed.
+  void Visit(ui::PageControl& pc, const std::string& prefix) {
+    int index = 0;
+    for (ui::TabSheet* page : pc.Pages()) {
+      ++index;
+      if (!page->TabVisible()) continue;
+      pc.SetActivePage(page);
+      const std::string name = prefix + std::to_string(index) + "_" + page->Name();
+      auto nested = NestedPageControls(page);
+      if (nested.empty()) {
+        Shoot(name);
+        continue;
+      }
+      for (ui::PageControl* inner : nested) Visit(*inner, name + "-");
+    }
+  }
+
+  void Shoot(const std::string& name) {
+    QApplication::processEvents();
+    const fs::path path = fs::path(VOSKEL_BINARY_DIR) / "artifacts" / ("main_window_" + name + ".png");
+    ASSERT_TRUE(desktop::GrabWindow(*FormMain, path.string())) << name;
+    EXPECT_GT(fs::file_size(path), 1000u) << name;
+    shots_.push_back(name);
+  }
+
+  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<desktop::FrontEnd> frontEnd_;
+  fs::path previous_, root_;
+  std::vector<std::string> shots_;
+};
+
+TEST_F(MainWindowPages, EveryPageIsDrawnAndSaved) {
+  fs::create_directories(fs::path(VOSKEL_BINARY_DIR) / "artifacts");
+  Visit(FormMain->PageControlMain, "");
+  // The residue pages of both sets, and the settings pages under them, are among them.
+  auto shot = [&](const std::string& part) {
+    for (const auto& s : shots_)
+      if (s.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(shot("TabSheetResidueSetA"));
+  EXPECT_TRUE(shot("TabSheetResidueSetB"));
+  EXPECT_TRUE(shot("TabSheetXAdvanced"));
+  EXPECT_TRUE(shot("TabSheetExpert"));
+  EXPECT_FALSE(shot("TabSheetMSLevel"));  // hidden in the design
+}
+
+}  // namespace

@@ -1,0 +1,456 @@
+#include "ui/grid.h"
+
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ui/controls.h"
+#include "ui/files.h"
+#include "ui/host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A grid with headers in row 0 and the given data rows below it.
+void Fill(ui::StringGrid& g, const std::vector<std::vector<std::string>>& rows) {
+  g.SetRowCount(static_cast<int>(rows.size()));
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c) g.SetCell(static_cast<int>(c), static_cast<int>(r), rows[r][c]);
+}
+
+std::vector<std::string> Column(const ui::StringGrid& g, int col) {
+  std::vector<std::string> out;
+  for (int r = 0; r < g.RowCount(); ++r) out.push_back(g.Cells(col, r));
+  return out;
+}
+
+std::vector<std::string> HeaderRow(const ui::StringGrid& g) {
+  std::vector<std::string> out;
+  for (int c = 0; c < g.ColCount(); ++c) out.push_back(g.Cells(c, 0));
+  return out;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    path_ = fs::temp_directory_path() / ("voskel_grid_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(path_)) out.push_back(e.path().filename().string());
+    return out;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// Reads one member of a zip archive (stored or deflated), through its central directory.
+bool ZipMember(const std::string& zip, const std::string& name, std::string& out) {
+  auto u16 = [&](size_t at) { return static_cast<uint32_t>(static_cast<unsigned char>(zip[at]) | static_cast<unsigned char>(zip[at + 1]) << 8); };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  size_t eocd = zip.rfind(std::string("PK\x05\x06", 4));
+  if (eocd == std::string::npos || eocd + 22 > zip.size()) return false;
+  size_t entries = u16(eocd + 10), at = u32(eocd + 16);
+  for (size_t k = 0; k < entries && at + 46 <= zip.size(); ++k) {
+    uint32_t method = u16(at + 10), packed = u32(at + 20), size = u32(at + 24);
+    size_t nameLen = u16(at + 28), extraLen = u16(at + 30), commentLen = u16(at + 32), local = u32(at + 42);
+    std::string member = zip.substr(at + 46, nameLen);
+    at += 46 + nameLen + extraLen + commentLen;
+    if (member != name) continue;
+    if (local + 30 > zip.size()) return false;
+    size_t data = local + 30 + u16(local + 26) + u16(local + 28);
+    if (data + packed > zip.size()) return false;
+    if (method == 0) {
+      out = zip.substr(data, size);
+      return true;
+    }
+    out.assign(size, '\0');
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return false;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.data() + data));
+    zs.avail_in = packed;
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = size;
+    int rc = inflate(&zs, Z_FINISH);
+    inflateEnd(&zs);
+    return rc == Z_STREAM_END;
+  }
+  return false;
+}
+
+TEST(StringGridColumnByHeader, ExactFirstMatchHiddenIncludedCaseSensitive) {
+  ui::StringGrid g(nullptr, "SgResults", 7, 2);
+  g.SetHeaders({"Id", "Protein", "Score", "Protein", "score", "", "Link (N/O/A) "});
+  g.SetColWidth(2, 0);
+  struct Case {
+    const char* header;
+    int want;
+  } cases[] = {
+      {"Protein", 1},         // first match from the left
+      {"Score", 2},           // a hidden column is still found
+      {"score", 4},           // letter case counts
+      {"SCORE", -1},          //
+      {"Prot", -1},           // no prefix matches
+      {"Protein ", -1},       // nor one with a blank added
+      {"Link (N/O/A) ", 6},   // a header's own trailing blank is part of it
+      {"Link (N/O/A)", -1},   //
+      {"", 5},                // the column without a header
+      {"Missing", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(g.ColumnByHeader(c.header), c.want) << '"' << c.header << '"';
+}
+
+TEST(StringGridColumnByHeader, FollowsTheColumnAfterAUserMove) {
+  ui::StringGrid g(nullptr, "Sg", 3, 2);
+  g.SetHeaders({"ResultID", "Score", "Peptide"});
+  g.SetCell(1, 1, "42");
+  g.MoveColumn(1, 2);
+  int score = g.ColumnByHeader("Score");
+  EXPECT_EQ(score, 2);
+  EXPECT_EQ(g.Cells(score, 1), "42");
+}
+
+TEST(StringGridCheckBoxes, UserClickTogglesAndReportsTheNewState) {
+  ui::StringGrid g(nullptr, "SGProteins", 3, 4);
+  std::vector<std::tuple<int, int, bool>> clicks;
+  g.OnCheckBoxClick = [&](int col, int row, bool state) { clicks.emplace_back(col, row, state); };
+  g.AddCheckBox(1, 2, true);
+  g.SetCell(1, 2, "Include");
+
+  EXPECT_TRUE(g.HasCheckBox(1, 2));
+  EXPECT_TRUE(g.CheckBoxState(1, 2));
+  g.ToggleCheckBox(1, 2);
+  g.ToggleCheckBox(1, 2);
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[0], std::make_tuple(1, 2, false));
+  EXPECT_EQ(clicks[1], std::make_tuple(1, 2, true));
+  EXPECT_EQ(g.Cells(1, 2), "Include");  // the text stays beside the box
+
+  // Setting the state from code, clicking a cell without a box, or outside the grid: no event.
+  g.SetCheckBoxState(1, 2, false);
+  EXPECT_FALSE(g.CheckBoxState(1, 2));
+  g.ToggleCheckBox(0, 2);
+  g.ToggleCheckBox(9, 9);
+  g.ToggleCheckBox(-1, 0);
+  EXPECT_EQ(clicks.size(), 2u);
+  EXPECT_FALSE(g.CheckBoxState(0, 2));
+
+  g.RemoveCheckBox(1, 2);
+  EXPECT_FALSE(g.HasCheckBox(1, 2));
+  EXPECT_FALSE(g.CheckBoxState(1, 2));
+  g.ToggleCheckBox(1, 2);
+  EXPECT_EQ(clicks.size(), 2u);
+}
+
+TEST(StringGridSort, MultiKeyNumericAndTextStable) {
+  // Name is the row's tag; rows with equal keys must keep this order.
+  const std::vector<std::vector<std::string>> table = {
+      {"Name", "Mass", "Charge", "Seq"},
+      {"r1", "10", "2", "b"},
+      {"r2", "9.5", "3", "a"},
+      {"r3", "100", "2", "B"},
+      {"r4", "", "3", "a"},
+      {"r5", "9.5", "2", "c"},
+      {"r6", "n/a", "1", "a"},
+  };
+  struct Case {
+    const char* what;
+    std::vector<ui::SortKey> keys;
+    std::vector<std::string> order;
+  } cases[] = {
+      {"numeric mass, non-numbers below all numbers, ties stable",
+       {{1, true, true}},
+       {"Name", "r4", "r6", "r2", "r5", "r1", "r3"}},
+      {"numeric mass descending", {{1, true, false}}, {"Name", "r3", "r1", "r2", "r5", "r4", "r6"}},
+      {"the same column as text", {{1, false, true}}, {"Name", "r4", "r1", "r3", "r2", "r5", "r6"}},
+      {"text is case-sensitive, ties stable", {{3, false, true}}, {"Name", "r3", "r2", "r4", "r6", "r1", "r5"}},
+      {"charge descending, then mass ascending",
+       {{2, true, false}, {1, true, true}},
+       {"Name", "r4", "r2", "r5", "r1", "r3", "r6"}},
+      {"a key outside the grid is ignored", {{9, true, true}, {2, true, true}}, {"Name", "r6", "r1", "r3", "r5", "r2", "r4"}},
+  };
+  for (const auto& c : cases) {
+    ui::StringGrid g(nullptr, "Sg", 4, 1);
+    Fill(g, table);
+    g.SortByKeys(c.keys);
+    EXPECT_EQ(Column(g, 0), c.order) << c.what;
+  }
+}
+
+TEST(StringGridSort, RowsCarryTheirColoursAndCheckBoxes) {
+  ui::StringGrid g(nullptr, "Sg", 2, 1);
+  Fill(g, {{"Name", "Score"}, {"low", "1"}, {"high", "30"}, {"mid", "12"}});
+  g.SetRowColor(1, ui::clRed);
+  g.SetCellFontColor(1, 2, ui::clGreen);
+  g.AddCheckBox(0, 2, true);
+  g.SortByKeys({{1, true, false}});
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"Name", "high", "mid", "low"}));
+  EXPECT_EQ(g.RowColor(3), ui::clRed);
+  EXPECT_EQ(g.CellFontColor(1, 1), ui::clGreen);
+  EXPECT_TRUE(g.CheckBoxState(0, 1));
+  EXPECT_FALSE(g.HasCheckBox(0, 2));
+}
+
+TEST(StringGridSort, HeaderClicksChooseNumericReverseAndAddKeys) {
+  ui::StringGrid g(nullptr, "StringgridModified", 3, 1);
+  Fill(g, {{"Name", "Score", "File"}, {"a", "9", "y"}, {"b", "10", "x"}, {"c", "10", "y"}});
+  int sorted = 0;
+  g.OnSorted = [&] { ++sorted; };
+
+  g.ClickHeader(1, false);  // numbers: 9 before 10
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"Name", "a", "b", "c"}));
+  g.ClickHeader(1, false);  // again: reversed
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"Name", "b", "c", "a"}));
+  g.ClickHeader(2, true);   // shift-click adds File as a second key
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"Name", "b", "c", "a"}));
+  ASSERT_EQ(g.SortKeys().size(), 2u);
+  g.ClickHeader(2, true);   // and again reverses that key only
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"Name", "c", "b", "a"}));
+  EXPECT_EQ(sorted, 4);
+  g.ClickHeader(7, false);
+  EXPECT_EQ(sorted, 4);
+}
+
+TEST(StringGridRows, InsertAndDeleteKeepColoursAndChecksAligned) {
+  ui::StringGrid g(nullptr, "SgDefMod", 2, 1);
+  Fill(g, {{"No.", "Residue No."}, {"1", "5"}, {"2", "9"}, {"3", "12"}});
+  g.SetRowColor(2, ui::clYellow);
+  g.SetCellColor(1, 3, ui::clAqua);
+  g.AddCheckBox(0, 3, true);
+
+  g.InsertRows(2, 1);  // "Insert" below row 1
+  ASSERT_EQ(g.RowCount(), 5);
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"No.", "1", "", "2", "3"}));
+  EXPECT_EQ(g.RowColor(2), ui::clDefault);
+  EXPECT_FALSE(g.HasCheckBox(0, 2));
+  EXPECT_EQ(g.RowColor(3), ui::clYellow);
+  EXPECT_EQ(g.CellColor(1, 4), ui::clAqua);
+  EXPECT_TRUE(g.CheckBoxState(0, 4));
+
+  g.DeleteRows(1, 2);
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"No.", "2", "3"}));
+  EXPECT_EQ(g.RowColor(1), ui::clYellow);
+  EXPECT_EQ(g.CellColor(1, 2), ui::clAqua);
+  EXPECT_TRUE(g.CheckBoxState(0, 2));
+  EXPECT_EQ(g.EffectiveBackColor(0, 1), ui::clYellow);  // the row's colour
+  EXPECT_EQ(g.EffectiveBackColor(1, 2), ui::clAqua);    // the cell's own wins
+
+  // Emptying as the result list does: clear rows 1.. and keep header plus one blank row.
+  g.ClearRows(1, g.RowCount() - 1);
+  g.SetRowCount(2);
+  EXPECT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.Cells(0, 1), "");
+  EXPECT_EQ(g.RowColor(1), ui::clDefault);
+  EXPECT_FALSE(g.HasCheckBox(0, 1));
+  EXPECT_EQ(g.Cells(0, 0), "No.");
+}
+
+TEST(StringGridRows, BadIndicesAreHarmless) {
+  ui::StringGrid g(nullptr, "Sg", 2, 3);
+  g.SetCell(0, 1, "kept");
+  g.SetCell(5, 1, "x");
+  g.SetCell(-1, 0, "x");
+  g.SetCell(0, 99, "x");
+  EXPECT_EQ(g.Cells(5, 1), "");
+  EXPECT_EQ(g.Cells(0, -3), "");
+  g.SetCellColor(7, 7, ui::clRed);
+  g.AddCheckBox(-2, 0, true);
+  g.InsertRows(-1, 2);
+  g.InsertRows(9, 2);
+  g.DeleteRows(3, 1);
+  g.DeleteRows(1, -4);
+  g.ClearRows(-5, 5);  // rows -5..-1 are outside: nothing cleared
+  g.MoveColumn(0, 5);
+  g.SetColWidth(-1, 10);
+  g.SortByKeys({});
+  EXPECT_EQ(g.RowCount(), 3);
+  EXPECT_EQ(g.Cells(0, 1), "kept");
+
+  g.SetRowCount(0);  // a grid keeps one row
+  EXPECT_EQ(g.RowCount(), 1);
+  g.SetRowCount(3);
+  g.DeleteRows(0, 100);
+  EXPECT_EQ(g.RowCount(), 1);
+  EXPECT_EQ(g.Cells(0, 0), "");
+}
+
+TEST(StringGridColumns, MoveAndStateStringRoundTrip) {
+  const std::vector<std::string> headers = {"Id", "Protein", "Score", "File"};
+  ui::StringGrid user(nullptr, "Sg", 4, 2);
+  user.SetHeaders(headers);
+  user.SetCell(2, 1, "17.5");
+  user.SetCellColor(2, 1, ui::clLime);
+  user.MoveColumn(2, 0);  // Score first
+  user.MoveColumn(3, 1);  // File second
+  user.SetColWidth(user.ColumnByHeader("Id"), 0);
+  user.SetColWidth(user.ColumnByHeader("File"), 120);
+  std::string state = user.ColumnState();
+
+  // A fresh grid in the form's order takes the user's layout.
+  ui::StringGrid fresh(nullptr, "Sg", 4, 2);
+  fresh.SetHeaders(headers);
+  fresh.SetCell(2, 1, "17.5");
+  fresh.SetCellColor(2, 1, ui::clLime);
+  ASSERT_TRUE(fresh.SetColumnState(state));
+  EXPECT_EQ(HeaderRow(fresh), HeaderRow(user));
+  EXPECT_EQ(HeaderRow(fresh), (std::vector<std::string>{"Score", "File", "Id", "Protein"}));
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(fresh.ColWidth(c), user.ColWidth(c)) << c;
+  EXPECT_EQ(fresh.Cells(0, 1), "17.5");
+  EXPECT_EQ(fresh.CellColor(0, 1), ui::clLime);
+  EXPECT_EQ(fresh.ColumnState(), state);
+
+  // Restoring onto a grid already moved gives the same layout.
+  ui::StringGrid moved(nullptr, "Sg", 4, 2);
+  moved.SetHeaders(headers);
+  moved.MoveColumn(0, 3);
+  ASSERT_TRUE(moved.SetColumnState(state));
+  EXPECT_EQ(HeaderRow(moved), HeaderRow(user));
+
+  // Texts that do not fit the grid leave it as it was.
+  for (const char* bad : {"", "garbage", "3:0,64;1,64;2,64", "4:0,64;0,64;2,64;3,64", "4:0,64;1,64;2,64",
+                          "4:0,64;1,-5;2,64;3,64", "4:0,64;1,64;2,64;9,64", "4:0,x;1,64;2,64;3,64",
+                          "4:0,64;1,64;2,64;3,64;1,64"}) {
+    ui::StringGrid g(nullptr, "Sg", 4, 2);
+    g.SetHeaders(headers);
+    std::string before = g.ColumnState();
+    EXPECT_FALSE(g.SetColumnState(bad)) << bad;
+    EXPECT_EQ(g.ColumnState(), before) << bad;
+    EXPECT_EQ(HeaderRow(g), headers) << bad;
+  }
+}
+
+TEST(StringGridColumns, AutoSizeFitsEveryColumnButTheFixedOnes) {
+  ui::StringGrid g(nullptr, "Sg", 3, 2);
+  g.SetHeaders({"Id", "Protein", "X"});
+  g.SetCell(1, 1, "a much longer protein name");
+  g.SetColWidth(0, 33);
+  g.SetColWidth(2, 0);  // hidden columns are fitted too; callers hide them again
+  g.AutoSizeColumns(false, 4);
+  EXPECT_EQ(g.ColWidth(0), 33);
+  EXPECT_EQ(g.ColWidth(1), ui::StringGrid::TextWidthPx("a much longer protein name") + 4);
+  EXPECT_EQ(g.ColWidth(2), ui::StringGrid::TextWidthPx("X") + 4);
+}
+
+TEST(StringGridNotify, UpdateModeSendsOneResetAtTheOuterEnd) {
+  ui::StringGrid g(nullptr, "Sg", 3, 2);
+  std::vector<ui::GridChange> changes;
+  int views = 0;
+  g.Watch([&](const ui::GridChange& c) { changes.push_back(c); });
+  g.View = [&] { ++views; };
+
+  g.SetCell(2, 1, "x");
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, ui::GridChange::Cell);
+  EXPECT_EQ(changes[0].col, 2);
+  EXPECT_EQ(changes[0].row, 1);
+  g.SetCell(2, 1, "x");  // no change, no notice
+  EXPECT_EQ(changes.size(), 1u);
+
+  uint64_t before = g.Generation();
+  g.BeginUpdate();
+  g.BeginUpdate();
+  for (int i = 0; i < 500; ++i) {
+    g.SetRowCount(g.RowCount() + 1);
+    g.SetCell(0, g.RowCount() - 1, std::to_string(i));
+  }
+  g.EndUpdate();
+  EXPECT_EQ(changes.size(), 1u);
+  g.EndUpdate();
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1].kind, ui::GridChange::Reset);
+  EXPECT_EQ(views, 2);
+  EXPECT_GT(g.Generation(), before);
+
+  g.BeginUpdate();  // nothing changed: nothing sent
+  g.EndUpdate();
+  g.EndUpdate();    // unbalanced: ignored
+  EXPECT_EQ(changes.size(), 2u);
+}
+
+TEST(StringGridSelection, ClicksSelectNonFixedCellsAndAskFirst) {
+  ui::StringGrid g(nullptr, "SgHiScoring", 3, 4);
+  std::vector<std::string> events;
+  bool allow = true;
+  g.OnSelectCell = [&](int c, int r, bool& can) {
+    events.push_back("select " + std::to_string(c) + "," + std::to_string(r));
+    can = allow;
+  };
+  g.OnClickCell = [&](int c, int r) { events.push_back("cell " + std::to_string(c) + "," + std::to_string(r)); };
+  g.OnClick = [&] { events.push_back("click"); };
+
+  g.ClickCell(2, 3);
+  EXPECT_EQ(g.Col(), 2);
+  EXPECT_EQ(g.Row(), 3);
+  g.ClickCell(1, 0);  // a header: no selection, the cell click still reaches the form
+  allow = false;
+  g.ClickCell(1, 2);  // refused by the handler
+  EXPECT_EQ(g.Row(), 3);
+  EXPECT_EQ(events, (std::vector<std::string>{"select 2,3", "cell 2,3", "click", "cell 1,0", "select 1,2", "cell 1,2"}));
+
+  g.DeleteRows(2, 2);  // the current row went away: the selection stays inside the grid
+  EXPECT_LT(g.Row(), g.RowCount());
+}
+
+TEST(StringGridExport, TabTextRowsByCrLfCellsByTab) {
+  ui::ScopedTestHost host;
+  ui::StringGrid g(nullptr, "Sg", 3, 1);
+  Fill(g, {{"Id", "Protein", "Score"}, {"1", "", "3.5"}});
+  g.SetColWidth(0, 0);  // hidden columns are copied too
+  const std::string want = "Id\tProtein\tScore\r\n1\t\t3.5\r\n";
+  EXPECT_EQ(g.ToTabText(), want);
+  g.CopyToClipboard();
+  EXPECT_EQ(host->clipboard, want);
+}
+
+TEST(StringGridExport, XlsxWritesNumbersAsNumbersAndTextAsText) {
+  TempDir dir;
+  ui::StringGrid g(nullptr, "SgHiScoring", 4, 1);
+  Fill(g, {{"Id", "Protein", "Score", "Note"}, {"1", "sp|P12345|ALBU & co <x>", "17.25", ""}, {"2", "inf", "-3e2", "\x01 bad \xff"}});
+  const std::string path = dir.File("results.XLS");
+  ASSERT_TRUE(g.SaveToXLSX(path));
+  std::string bytes;
+  ASSERT_TRUE(ui::ReadWholeFile(path, bytes));
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes.substr(0, 2), "PK");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"results.XLS"});  // no temporary left
+
+  std::string sheet, strings;
+  ASSERT_TRUE(ZipMember(bytes, "xl/worksheets/sheet1.xml", sheet));
+  ASSERT_TRUE(ZipMember(bytes, "xl/sharedStrings.xml", strings));
+  EXPECT_NE(sheet.find("<c r=\"A2\"><v>1</v></c>"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("<c r=\"C2\"><v>17.25</v></c>"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("<c r=\"C3\"><v>-300</v></c>"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("<c r=\"B3\" t=\"s\">"), std::string::npos) << sheet;  // "inf" stays text
+  EXPECT_EQ(sheet.find("r=\"D2\""), std::string::npos) << sheet;              // empty cells are not written
+  EXPECT_NE(strings.find("sp|P12345|ALBU &amp; co &lt;x&gt;"), std::string::npos) << strings;
+  EXPECT_NE(strings.find("? bad ?"), std::string::npos) << strings;
+}
+
+TEST(StringGridExport, XlsxFailureLeavesNoFile) {
+  TempDir dir;
+  ui::StringGrid g(nullptr, "Sg", 2, 2);
+  g.SetCell(0, 0, "x");
+  const std::string missingFolder = dir.File("no such folder/out.xls");
+  EXPECT_FALSE(g.SaveToXLSX(missingFolder));
+  EXPECT_FALSE(fs::exists(missingFolder));
+
+  fs::create_directories(dir.File("taken/inner"));  // the name is a folder
+  EXPECT_FALSE(g.SaveToXLSX(dir.File("taken")));
+  EXPECT_TRUE(fs::is_directory(dir.File("taken")));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"taken"});
+  EXPECT_FALSE(g.SaveToXLSX(""));
+}
+
+}  // namespace
