@@ -90,5 +90,5 @@ void LadderWriter::Finish() {
   std::fill(l.byconflict.begin() + from, l.byconflict.end(), false);
   std::fill(l.CarriesXlink.begin() + from, l.CarriesXlink.end(), false);
   for (size_t i = start_; i < n; ++i)
-    if (l.ABC[i] != "A") l.ABC[i] = "A";
+    if (l.ABC[i] != "A") l.ABC[i].assign(1, 'A');
 }

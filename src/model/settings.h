@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/residues.h"  // HydrogenMass
+// Mass of the hydrogen atom, the charge carrier: m/z = (M + z * HydrogenMass) / z.
+inline constexpr float HydrogenMass = 1.007825f;
 
 // Search settings (copied from the main window's edits at the search start).
 extern float TolerancePPM;        // precursor tolerance, ppm

@@ -73,10 +73,18 @@ TEST_F(CustomLadder, MassesMatchTheCidAndEtdSeriesOfTheSameName) {
     }
   }
   EXPECT_EQ(compared, static_cast<int>(custom.mz.size()));
-  // Unlike the CID ladder, C-terminal ions count the suffix's basic residues without the 1.
-  for (size_t i = 0; i < custom.mz.size(); ++i)
-    if (custom.ion[i] == "y" && custom.count[i] == 1) EXPECT_EQ(custom.IonMaxCharge[i], 1);
-    else if (custom.ion[i] == "b" && custom.count[i] == 1) EXPECT_EQ(custom.IonMaxCharge[i], 1);
+  // Unlike the CID ladder, C-terminal ions count the suffix's basic residues without the 1:
+  // y1 ("R") may carry 1 charge, y3 ("AKR") 2, b1 ("G") 1.
+  auto maxCharge = [&custom](const std::string& label, int count) {
+    for (size_t i = 0; i < custom.mz.size(); ++i)
+      if (custom.ion[i] == label && custom.count[i] == count) return custom.IonMaxCharge[i];
+    return -1;
+  };
+  EXPECT_EQ(maxCharge("y", 1), 1);
+  EXPECT_EQ(maxCharge("y", 3), 2);
+  EXPECT_EQ(maxCharge("z*", 3), 2);
+  EXPECT_EQ(maxCharge("b", 1), 1);
+  EXPECT_EQ(maxCharge("c*", 3), 2);
 }
 
 TEST_F(CustomLadder, SetBAppendsAfterSetA) {

@@ -82,7 +82,9 @@ TEST_F(LadderList, FilesWithoutABuilderGetAnEmptyList) {
     FragmentForFile(file);
     EXPECT_EQ(CidFragment.mz.size(), c.entries) << c.mode << " " << c.sets;
     ExpectParallel(CidFragment);
-    if (c.entries > 0) EXPECT_EQ(CidFragment.ion[0], c.first);
+    if (c.entries > 0) {
+      EXPECT_EQ(CidFragment.ion[0], c.first);
+    }
   }
 }
 
