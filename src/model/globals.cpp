@@ -8,6 +8,8 @@ int32_t MS1ScanCount = 0, MS2ScanCount = 0, MS3ScanCount = 0;
 int32_t CurrentScan = 0;
 TScan RefWorkScan;
 TScan CompWorkScan;
+std::vector<TInclusionlist> InclusionList(1);
+bool InclusionListLoaded = false;
 
 std::vector<TProtein> Proteins(1);
 int32_t ProteinCount = 0;
@@ -87,6 +89,8 @@ void ClearGlobalLists() {
   CurrentScan = 0;
   RefWorkScan = TScan{};
   CompWorkScan = TScan{};
+  OneBased(InclusionList);
+  InclusionListLoaded = false;
 
   OneBased(Proteins);
   ProteinCount = 0;

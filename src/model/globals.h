@@ -28,6 +28,9 @@ extern int32_t MS1ScanCount, MS2ScanCount, MS3ScanCount;
 extern int32_t CurrentScan;  // index into Scans
 extern TScan RefWorkScan;    // working copy of one scan, peak arrays included
 extern TScan CompWorkScan;   // comparison scan of the HDX analysis
+// 1-based rows of the imported instrument inclusion list; element 0 stays blank.
+extern std::vector<TInclusionlist> InclusionList;
+extern bool InclusionListLoaded;  // a list was imported; every peak-list load is filtered by it
 
 // --- Proteins and results ---
 // 1-based; ProteinCount is the index of the last entry.

@@ -1,3 +1,4 @@
+#include "model/globals.h"
 #include "model/settings.h"
 
 float TolerancePPM;

@@ -1,0 +1,113 @@
+// Digestion on the main road of every search: the tryptic digest of a proteome-sized
+// protein list and the non-specific digest of one protein.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "model/digest.h"
+#include "model/globals.h"
+#include "model/residues.h"
+#include "model/settings.h"
+#include "shell/form_main.h"
+#include "ui/log.h"
+
+namespace {
+
+// Residues drawn with their natural frequencies, lengths around 500 as in a proteome.
+std::string RandomProtein(std::mt19937& random) {
+  static const std::string letters = "GASPVTCINDQKEMHFRYWL";
+  static const std::vector<double> frequency = {7.4, 7.4, 8.1, 5.0, 6.8, 6.2, 3.3, 3.8, 4.4, 5.9,
+                                                3.7, 7.2, 5.8, 1.8, 2.9, 4.0, 4.4, 3.3, 1.3, 7.6};
+  std::discrete_distribution<int> residue(frequency.begin(), frequency.end());
+  std::gamma_distribution<double> length(2.0, 250.0);
+  const size_t n = 50 + static_cast<size_t>(length(random));
+  std::string s(n, 'M');
+  for (size_t i = 1; i < n; ++i) s[i] = letters[residue(random)];
+  return s;
+}
+
+// The program's main window and residue masses, trypsin with 2 missed cleavages selected,
+// 20,000 proteins.
+void SetUpProgram() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("voskel-bench-digest-" + std::to_string(::getpid()));
+  fs::create_directories(root / "data");
+  fs::current_path(root);
+  ui::AttachLogSink([](const std::string&) {});
+  FormMain = new TFormMain();  // its creation builds the residue masses
+  UseResidueSetA = true;
+  UseResidueSetB = false;
+  MinParentMass = 400;
+  MaxParentMass = 6000;
+
+  Tprotease trypsin;
+  trypsin.name = "Trypsin";
+  trypsin.P_1 = {"K", "R"};
+  trypsin.PX1 = {"P"};
+  Proteases = {Tprotease{}, Tprotease{}, trypsin};
+  FormMain->ListBoxProteases.Items.Add("none");
+  FormMain->ListBoxProteases.Items.Add("Trypsin");
+  FormMain->ListBoxProteases.SetSelected(1, true);
+  FormMain->Eskip.SetText("2");
+
+  std::mt19937 random(42);
+  Proteins.assign(1, TProtein{});
+  for (int i = 1; i <= 20000; ++i) {
+    TProtein& p = Proteins.emplace_back();
+    p.Name = "P" + std::to_string(i);
+    p.Sequence = RandomProtein(random);
+    p.L1accept = i % 10 == 0;  // level 1 passes a tenth of the proteins on
+  }
+  ProteinCount = 20000;
+}
+
+// What the pre-filters do: every protein through the working protein, one by one.
+void BM_TrypticDigestProteinByProtein(benchmark::State& state) {
+  SetUpProgram();
+  FormMain->CbNonSpecificDigest.SetChecked(false);
+  int64_t peptides = 0;
+  for (auto _ : state) {
+    peptides = 0;
+    for (size_t c = 1; c < Proteins.size(); ++c) {
+      WorkProtein.Name = Proteins[c].Name;
+      WorkProtein.Sequence = Proteins[c].Sequence;
+      DigestProtein(static_cast<int>(c), 0);
+      peptides += static_cast<int64_t>(WorkProtein.Peptides.size()) - 1;
+    }
+  }
+  state.counters["peptides"] = static_cast<double>(peptides);
+}
+BENCHMARK(BM_TrypticDigestProteinByProtein)->Unit(benchmark::kMillisecond);
+
+// What the search driver does: every accepted protein (2,000) keeps its peptide list. Most
+// of the time goes into first touches of the memory that holds the lists.
+void BM_TrypticDigestProteins(benchmark::State& state) {
+  SetUpProgram();
+  FormMain->CbNonSpecificDigest.SetChecked(false);
+  for (auto _ : state) DigestProteins(false);
+}
+BENCHMARK(BM_TrypticDigestProteins)->Unit(benchmark::kMillisecond);
+
+void BM_NonSpecificDigest500(benchmark::State& state) {
+  SetUpProgram();
+  FormMain->CbNonSpecificDigest.SetChecked(true);
+  std::mt19937 random(7);
+  std::string sequence;
+  while (sequence.size() < 500) sequence += RandomProtein(random);
+  sequence.resize(500);
+  WorkProtein.Name = "N";
+  WorkProtein.Sequence = sequence;
+  for (auto _ : state) DigestProtein(0, 0);
+  FormMain->CbNonSpecificDigest.SetChecked(false);
+  state.counters["peptides"] = static_cast<double>(WorkProtein.Peptides.size() - 1);
+}
+BENCHMARK(BM_NonSpecificDigest500)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,252 @@
+#include "input/mgf_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "input/number_text.h"
+#include "input/scan_peaks.h"
+#include "model/globals.h"
+#include "shell/form_main.h"
+#include "ui/files.h"
+#include "ui/log.h"
+#include "ui/numbers.h"
+
+namespace {
+
+using peaktext::ParseFloat;
+
+bool StartsWith(std::string_view s, std::string_view key) {
+  return s.size() >= key.size() && std::memcmp(s.data(), key.data(), key.size()) == 0;
+}
+
+// A block line may carry trailing blanks an editor left behind.
+bool IsBlockLine(std::string_view line, std::string_view word) {
+  return StartsWith(line, word) && peaktext::Trim(line.substr(word.size())).empty();
+}
+
+class MGFReader {
+ public:
+  MGFReader(const std::string& fileName, int fileNumber) : fileName_(fileName), fileNumber_(fileNumber) {}
+
+  int Read(std::string_view text) {
+    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      const char* lineEnd = nl ? nl : end;
+      const char* e = lineEnd;
+      if (e > p && e[-1] == '\r') --e;
+      ++lineNo_;
+      Line(std::string_view(p, static_cast<size_t>(e - p)));
+      p = nl ? nl + 1 : end;
+    }
+    if (open_) Unclosed();
+    return stored_;
+  }
+
+ private:
+  void Line(std::string_view line) {
+    if (line.empty() || line[0] == '#') return;
+    const char c = line[0];
+    if (open_ && ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == ',')) {
+      if (!std::memchr(line.data(), '=', line.size())) return PeakLine(line);
+    }
+    if (c == 'B' && IsBlockLine(line, "BEGIN IONS")) return Begin();
+    if (c == 'E' && IsBlockLine(line, "END IONS")) return End();
+    if (!open_) return;  // global parameters and stray text belong to no scan
+    if (std::memchr(line.data(), '=', line.size())) return KeyLine(line);
+    if (peaktext::Trim(line).empty()) return;
+    PeakLine(line);
+  }
+
+  void Begin() {
+    if (open_) Unclosed();
+    open_ = true;
+    bad_ = false;
+    beginLine_ = lineNo_;
+    explicitLevel_ = 0;
+    scan_ = NewScan();
+    mz_.clear();
+    intensity_.clear();
+    charge_.clear();
+    anyCharge_ = false;
+  }
+
+  void End() {
+    if (!open_) return;
+    open_ = false;
+    if (bad_) return;
+    scan_.precursormass = PrecursorMass(scan_.precursor, scan_.numcharge);
+    scan_.FileID = fileNumber_;
+    StorePeaks(scan_, mz_.data(), intensity_.data(), anyCharge_ ? charge_.data() : nullptr, mz_.size());
+    if (explicitLevel_ == 1) ++MS1ScanCount;
+    if (explicitLevel_ == 2) ++MS2ScanCount;
+    if (explicitLevel_ == 3) ++MS3ScanCount;
+    Scans.push_back(std::move(scan_));
+    ++stored_;
+  }
+
+  void Unclosed() {
+    open_ = false;
+    if (bad_) return;  // already reported
+    ui::Log("Error: " + fileName_ + " line " + ui::IntToStr(beginLine_) +
+            ": the scan that begins here has no END IONS line; scan skipped");
+  }
+
+  // The first fault of a block is reported; the block is left out.
+  void Fail(const std::string& reason) {
+    if (bad_) return;
+    bad_ = true;
+    ui::Log("Error: " + fileName_ + " line " + ui::IntToStr(lineNo_) + ": " + reason + "; scan skipped");
+  }
+
+  void NotANumber(std::string_view key, std::string_view value) {
+    Fail(std::string(key) + " value '" + std::string(value) + "' is not a number");
+  }
+
+  // A number that may be left empty (then 0).
+  void OptionalFloat(std::string_view key, std::string_view value, float& field) {
+    value = peaktext::Trim(value);
+    if (value.empty()) {
+      field = 0;
+      return;
+    }
+    if (!ParseFloat(value, field)) NotANumber(key, value);
+  }
+
+  void PeakLine(std::string_view line) {
+    std::string_view parts[3];
+    int n = 0;
+    const char* p = line.data();
+    const char* e = p + line.size();
+    while (p < e && n < 3) {
+      while (p < e && peaktext::IsBlank(*p)) ++p;
+      if (p == e) break;
+      const char* b = p;
+      while (p < e && !peaktext::IsBlank(*p)) ++p;
+      parts[n++] = std::string_view(b, static_cast<size_t>(p - b));
+    }
+    float mz = 0, intensity = 0;
+    if (!ParseFloat(parts[0], mz)) return Fail("peak m/z '" + std::string(parts[0]) + "' is not a number");
+    if (n > 1 && !ParseFloat(parts[1], intensity)) {
+      intensity = 0;
+      ui::Log("Hint: one bad ion intensity value found");
+    }
+    int z = n > 2 ? peaktext::LeadingInt(parts[2]) : 0;
+    anyCharge_ = anyCharge_ || z != 0;
+    mz_.push_back(mz);
+    intensity_.push_back(intensity);
+    charge_.push_back(z);
+  }
+
+  void KeyLine(std::string_view line) {
+    auto value = [&](size_t keyLen) { return line.substr(keyLen); };
+    if (StartsWith(line, "TITLE=")) {
+      scan_.title.assign(line);
+    } else if (StartsWith(line, "CHARGE=")) {
+      scan_.charge.assign(line);
+      std::string v(value(7));
+      v.erase(std::remove(v.begin(), v.end(), '+'), v.end());
+      scan_.numcharge = peaktext::LeadingInt(v);
+    } else if (StartsWith(line, "PEPMASS=")) {
+      Pepmass(peaktext::Trim(value(8)));
+    } else if (StartsWith(line, "PARENTINTENSITY=")) {
+      std::string_view v = peaktext::Trim(value(16));
+      if (!ParseFloat(v, scan_.PrecursorIntensity)) NotANumber("PARENTINTENSITY", v);
+    } else if (StartsWith(line, "SCANS=")) {
+      scan_.finnegan.assign(peaktext::Trim(value(6)));
+    } else if (StartsWith(line, "RTINSECONDS=")) {
+      std::string_view v = peaktext::Trim(value(12));
+      if (!ParseFloat(v, scan_.Fretention)) return NotANumber("RTINSECONDS", v);
+      scan_.Iretention = peaktext::LeadingInt(v);
+    } else if (StartsWith(line, "MS LEVEL=")) {
+      scan_.MSLevel = peaktext::LeadingInt(value(9));
+      explicitLevel_ = scan_.MSLevel;
+    } else if (StartsWith(line, "BASE PEAK=")) {
+      OptionalFloat("BASE PEAK", value(10), scan_.BasePeakMZ);
+    } else if (StartsWith(line, "BASE INTENSITY=")) {
+      OptionalFloat("BASE INTENSITY", value(15), scan_.BasePeakIntensity);
+    } else if (StartsWith(line, "TIC=")) {
+      OptionalFloat("TIC", value(4), scan_.TotalIonCount);
+    } else if (StartsWith(line, "PARENT SCAN=")) {
+      if (scan_.MSLevel <= 1) return;
+      std::string_view v = peaktext::Trim(value(12));
+      if (v.empty())
+        scan_.ParentScanno = 0;
+      else if (!peaktext::ParseInt(v, scan_.ParentScanno))
+        NotANumber("PARENT SCAN", v);
+    }
+  }
+
+  // "PEPMASS=m/z [intensity]": an intensity of fewer than three characters counts as 0.
+  void Pepmass(std::string_view v) {
+    size_t cut = v.find_first_of(" \t");
+    std::string_view mz = v.substr(0, cut);
+    if (!ParseFloat(mz, scan_.precursor)) return NotANumber("PEPMASS", mz);
+    scan_.PrecursorIntensity = 0;
+    if (cut == std::string_view::npos) return;
+    std::string_view rest = peaktext::Trim(v.substr(cut));
+    std::string_view inten = rest.substr(0, rest.find_first_of(" \t"));
+    if (inten.size() < 3) return;
+    if (!ParseFloat(inten, scan_.PrecursorIntensity)) NotANumber("PEPMASS intensity", inten);
+  }
+
+  const std::string& fileName_;
+  const int fileNumber_;
+  int lineNo_ = 0;
+  int stored_ = 0;
+  bool open_ = false;
+  bool bad_ = false;
+  int beginLine_ = 0;
+  int explicitLevel_ = 0;
+  bool anyCharge_ = false;
+  TScan scan_;
+  // The peaks of the open block; reused from block to block.
+  std::vector<float> mz_, intensity_;
+  std::vector<int> charge_;
+};
+
+size_t CountBlocks(std::string_view text) {
+  size_t n = 0;
+  for (size_t at = text.find("BEGIN IONS"); at != std::string_view::npos; at = text.find("BEGIN IONS", at + 10))
+    ++n;
+  return n;
+}
+
+}  // namespace
+
+int ReadMGFText(std::string_view text, const std::string& fileName, int fileNumber) {
+  if (Scans.empty()) Scans.emplace_back();  // element 0 holds no scan
+  Scans.reserve(Scans.size() + CountBlocks(text));
+  MGFReader reader(fileName, fileNumber);
+  int n = reader.Read(text);
+  ScanCounter = static_cast<int32_t>(Scans.size());
+  return n;
+}
+
+bool LoadMGF(int fileIndex, const std::string& fileName, int fileNumber) {
+  if (fileIndex < 0) fileIndex = 0;
+  if (MGFFiles.size() < static_cast<size_t>(fileIndex) + 2) MGFFiles.resize(static_cast<size_t>(fileIndex) + 2);
+  TMGFfile& file = MGFFiles[static_cast<size_t>(fileIndex)];
+  file.Filename = fileName;
+  file.FileScancount = 0;
+
+  std::string text;
+  bool readable = ui::ReadWholeFile(fileName, text);
+  if (!readable) {
+    ui::Log("Error: file " + fileName + " could not be read. File skipped.");
+  } else if (text.empty()) {
+    ui::Log("Error: file " + fileName + " is empty. No scans read.");
+  } else {
+    if (text.find("BEGIN IONS") == std::string::npos)
+      ui::Log("Error: file " + fileName + " holds no BEGIN IONS block. No scans read.");
+    file.FileScancount = ReadMGFText(text, fileName, fileNumber);
+  }
+  if (Scans.empty()) Scans.emplace_back();
+  ScanCounter = static_cast<int32_t>(Scans.size());
+  ui::LogInfo(ui::IntToStr(ScanCounter - 1) + " scans in toto");
+  if (FormMain) FormMain->Lprogress.SetCaption("Idle");
+  return readable;
+}

@@ -1,0 +1,44 @@
+#include "input/scan_peaks.h"
+
+#include "model/settings.h"
+
+TScan NewScan() {
+  TScan s;
+  s.MSLevel = 2;
+  return s;
+}
+
+void StorePeaks(TScan& s, const float* mz, const float* intensity, const int* charge, size_t count) {
+  if (count == 0) return;
+  const size_t n = count + 1;
+  s.mz.assign(n, 0.0f);
+  s.intensity.assign(n, 0.0f);
+  s.peakCharge.assign(n, 0);
+  for (size_t k = 1; k < n; ++k) {
+    s.mz[k] = mz[k - 1];
+    s.intensity[k] = intensity[k - 1];
+    if (charge) s.peakCharge[k] = charge[k - 1];
+  }
+  s.peakKeep.assign(n, true);
+  s.IsSingleton.assign(n, true);
+  s.peakKeep[0] = s.IsSingleton[0] = false;  // element 0 holds no peak
+  s.peakIndex.assign(n, 0);
+  s.PeakError.assign(n, 0.0f);
+  s.Ioncount.assign(n, 0);
+  s.PeakLabelling.assign(n, 0.0f);
+  s.CalcPeakLabelling.assign(n, 0.0f);
+  s.MonoPeak.assign(n, 0);
+  s.AvgMZ.assign(n, 0.0f);
+  s.IntensityRank.assign(n, 0);
+  s.peak.assign(n, std::string());
+  s.peaktype.assign(n, std::string());
+  s.Iontype.assign(n, std::string());
+  s.IsTopPeak.assign(n, false);
+  s.IsLossPeak.assign(n, false);
+  s.PeakConflict.assign(n, false);
+}
+
+float PrecursorMass(float mz, int z) {
+  const float zh = static_cast<float>(z) * HydrogenMass;
+  return static_cast<float>(static_cast<double>(mz) * z - static_cast<double>(zh));
+}

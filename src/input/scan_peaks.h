@@ -1,0 +1,22 @@
+// How the peak-list readers start a scan record and store the peaks they read, so MGF and
+// mzXML scans come out alike.
+//
+// Per-peak arrays are 1-based: n peaks give arrays of length n + 1 with element 0 unused;
+// a scan without peaks keeps every array empty (length 0).
+#pragma once
+#include <cstddef>
+
+#include "model/scan.h"
+
+// A new scan: every number 0, every text empty, every flag off, every array empty, and
+// MS level 2, so a scan whose file does not state its level counts as MS/MS.
+TScan NewScan();
+
+// Sizes the arrays a reader fills (mz, intensity, peakCharge and their companions) to
+// count + 1 and stores the peaks; companions get their reading state (peakKeep and
+// IsSingleton on, the rest 0, off or empty). charge may be null: every charge is 0.
+void StorePeaks(TScan& scan, const float* mz, const float* intensity, const int* charge, size_t count);
+
+// Neutral precursor mass from m/z and charge: mz * z - z * HydrogenMass, with z *
+// HydrogenMass taken in single precision and the rest in double. 0 when z is 0.
+float PrecursorMass(float mz, int z);

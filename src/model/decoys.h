@@ -1,0 +1,14 @@
+// Decoy proteins, so that false identifications can be counted: a reversed or scrambled
+// copy of every protein that passed level 1, appended to Proteins (1-based) with isdecoy
+// set and the name prefix "decoy_" or "Scrambled_". K and R swap places in every decoy.
+// Decoys stay out of FastaLines: they are not part of the loaded protein text.
+#pragma once
+#include <string>
+#include <string_view>
+
+// From 1000 proteins on, the user is asked first; Cancel adds nothing.
+void AddReversedDecoys();
+void AddScrambledDecoys();
+
+// K becomes R and R becomes K, either case, upper case out; "!" becomes R.
+std::string SwapLysineArginine(std::string_view sequence);

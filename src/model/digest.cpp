@@ -1,0 +1,292 @@
+#include "model/digest.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "model/cleavage.h"
+#include "model/globals.h"
+#include "model/peptide.h"
+#include "model/residues.h"
+#include "model/settings.h"
+#include "shell/form_main.h"
+#include "ui/log.h"
+#include "ui/numbers.h"
+
+namespace {
+
+const std::string kSetA = "A";
+const std::string kSetB = "B";
+
+// The semi-specific window, Da; it bounds only the semi-specific pieces.
+constexpr float kSemiMinMass = 300.0f;
+constexpr float kSemiMaxMass = 4000.0f;
+
+// Proteins at least this long are not also offered whole (unless top-down).
+constexpr size_t kWholeProteinBelow = 30;
+
+// The sequence without CR LF pairs; a view of the sequence itself when it holds none.
+std::string_view WithoutLineBreaks(const std::string& sequence, std::string& buffer) {
+  if (sequence.find('\r') == std::string::npos) return sequence;
+  buffer.clear();
+  for (size_t i = 0; i < sequence.size(); ++i) {
+    if (sequence[i] == '\r' && i + 1 < sequence.size() && sequence[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    buffer += sequence[i];
+  }
+  return buffer;
+}
+
+// Without leading and trailing blanks and control characters.
+std::string_view Trimmed(std::string_view s) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool IsKorR(char c) { return c == 'K' || c == 'R'; }
+bool IsBasic(char c) { return c == 'K' || c == 'R' || c == 'H'; }
+
+// The mass of every residue of the sequence in residue set 0 (A) or 1 (B).
+std::vector<float> ResidueMasses(std::string_view s, int set) {
+  std::vector<float> masses(s.size());
+  for (size_t i = 0; i < s.size(); ++i) masses[i] = ResidueMass(static_cast<unsigned char>(s[i]), set);
+  return masses;
+}
+
+std::vector<const Tprotease*> SelectedProteases() {
+  std::vector<const Tprotease*> selected;
+  if (!FormMain) return selected;
+  const ui::ListBox& list = FormMain->ListBoxProteases;
+  for (int k = 0; k < list.Items.Count(); ++k)
+    if (list.Selected(k) && static_cast<size_t>(k) + 1 < Proteases.size()) selected.push_back(&Proteases[k + 1]);
+  return selected;
+}
+
+bool Checked(ui::CheckBox TFormMain::*box) { return FormMain && (FormMain->*box).Checked(); }
+
+// The missed-cleavage bound of the rounds: Eskip + 1, read strictly.
+int MissedCleavageBound() {
+  if (!FormMain) return 2;
+  const int64_t skip = ui::ReadInt(FormMain->Eskip);
+  return static_cast<int>(std::clamp<int64_t>(skip + 1, -1, std::numeric_limits<int>::max() - 1));
+}
+
+bool WorkListHolds(const std::string& sequence, const std::string& set) {
+  for (const TPeptide& p : WorkProtein.Peptides)
+    if (p.sequence == sequence && p.SResidueSet == set) return true;
+  return false;
+}
+
+struct RuleDigest {
+  int protein = 0;        // index whose LZPossiblePeptides is written; 0 for none
+  bool sequenceMode = false;  // DigestSequence: set A, all forced, no top-down
+  bool topDown = false;
+  int maxMissed = 0;
+  bool setA = false, setB = false;  // for the pieces (the undigestible case follows the Use flags)
+};
+
+void OfferWhole(const PeptideLimits& limits, bool setA, bool setB, bool force) {
+  const std::string& s = WorkProtein.Sequence;
+  if (setA) AddPeptide(limits, s, 1, false, kSetA, 0, force);
+  if (setB) AddPeptide(limits, s, 1, false, kSetB, 0, force);
+}
+
+void RuleBasedDigest(const RuleDigest& how) {
+  const CleavageRules rules = MergeCleavageRules(SelectedProteases());
+  const PeptideLimits limits = ReadPeptideLimits();
+  const bool force = how.sequenceMode;
+  ResetWorkingPeptides();
+
+  std::string buffer;
+  const std::string_view s = WithoutLineBreaks(WorkProtein.Sequence, buffer);
+  const CutMask mask = MakeCutMask(s, rules);
+  if (mask.sites == 0) {
+    OfferWhole(limits, UseResidueSetA, UseResidueSetB, force);
+    ui::Log("protein: '" + WorkProtein.Name + "' cannot be digested with the selected protease and is added as is: " +
+            WorkProtein.Sequence);
+    return;
+  }
+
+  // A piece of the next round is the piece of the same start grown by one more stretch,
+  // so its totals continue from where that piece ended (the same additions in the same
+  // order as summing it afresh).
+  const size_t length = s.size();
+  std::vector<float> residueMass[2];
+  std::vector<float> running[2];
+  const bool use[2] = {how.setA, how.setB};
+  for (int set = 0; set < 2; ++set) {
+    if (!use[set]) continue;
+    residueMass[set] = ResidueMasses(s, set);
+    running[set].assign(length + 1, 0.0f);
+  }
+  std::vector<int> basic(length + 1, 0);
+  std::vector<int> reached(length + 1, -1);  // by first residue: the last residue summed
+
+  const int maxMissed = how.topDown ? mask.sites + 1 : how.maxMissed;
+  ForEachCleavagePiece(mask, maxMissed, [&](const CleavagePiece& piece) {
+    int& last = reached[piece.first];
+    if (last < 0) last = piece.first - 1;
+    for (int d = last + 1; d <= piece.last; ++d) {
+      for (int set = 0; set < 2; ++set)
+        if (use[set]) running[set][piece.first] += residueMass[set][d - 1];
+      basic[piece.first] += IsBasic(s[d - 1]);
+    }
+    last = piece.last;
+    // Blanks weigh nothing, so trimming them leaves the totals as they are.
+    const std::string_view text = Trimmed(s.substr(piece.first - 1, piece.last - piece.first + 1));
+    const size_t offset = static_cast<size_t>(text.data() - s.data());
+    for (int set = 0; set < 2; ++set) {
+      if (!use[set]) continue;
+      const MeasuredPiece measured{text, residueMass[set].data() + offset, running[set][piece.first],
+                                   basic[piece.first]};
+      AddPeptide(limits, measured, piece.first, false, set == 0 ? kSetA : kSetB, piece.missed, force);
+    }
+  });
+
+  // Short proteins are also offered whole and forced past the mass test, unless the
+  // rounds already made that very piece.
+  if (WorkProtein.Sequence.size() < kWholeProteinBelow || how.topDown) {
+    const std::string& whole = WorkProtein.Sequence;
+    if (how.setA && !WorkListHolds(whole, kSetA)) AddPeptide(limits, whole, 1, false, kSetA, 0, true);
+    if (how.setB && !WorkListHolds(whole, kSetB)) AddPeptide(limits, whole, 1, false, kSetB, 0, true);
+  }
+
+  if (how.protein >= 1 && static_cast<size_t>(how.protein) < Proteins.size())
+    Proteins[how.protein].LZPossiblePeptides = static_cast<int32_t>(WorkProtein.Peptides.size());
+}
+
+// The digest modes shared by DigestProtein and DigestSequence; false when the rule-based
+// digest is to run.
+bool RanWindowDigest(bool semiAllowed) {
+  if (Checked(&TFormMain::CbNonSpecificDigest)) {
+    ResetWorkingPeptides();
+    if (UseResidueSetA) DigestNonSpecific(0);
+    if (UseResidueSetB) DigestNonSpecific(1);
+    return true;
+  }
+  if (semiAllowed && Checked(&TFormMain::CbSemiDigest)) {
+    ResetWorkingPeptides();
+    if (UseResidueSetA) DigestSemiSpecific(0);
+    if (UseResidueSetB) DigestSemiSpecific(1);
+    return true;
+  }
+  return false;
+}
+
+float NonSpecificMassLimit() {
+  float limit = 10000.0f;
+  if (FormMain) limit = static_cast<float>(ui::StrToFloatDef(FormMain->EMaxPeptideMass.Text(), 10000.0));
+  return std::min(limit, MaxParentMass);
+}
+
+}  // namespace
+
+void DigestProteins(bool all) {
+  for (size_t c = 1; c < Proteins.size(); ++c) {
+    if (!all && !Proteins[c].L1accept) continue;
+    WorkProtein.Name = Proteins[c].Name;
+    WorkProtein.Sequence = Proteins[c].Sequence;
+    WorkProtein.mass = Proteins[c].mass;
+    DigestProtein(static_cast<int>(c), 2);
+    // The entries are moved over one by one: the working list keeps its capacity for the
+    // next protein, and the protein's list is allocated once at its final size.
+    auto& work = WorkProtein.Peptides;
+    std::vector<TPeptide> peptides;
+    peptides.reserve(std::max<size_t>(work.size(), 1) + 1);
+    for (TPeptide& p : work) peptides.push_back(std::move(p));
+    if (peptides.empty()) peptides.emplace_back();
+    peptides.emplace_back();
+    Proteins[c].Peptides = std::move(peptides);
+    ResetWorkingPeptides();
+  }
+}
+
+void DigestProtein(int protein, int mode) {
+  if (RanWindowDigest(mode > 0)) return;
+  RuleDigest how;
+  how.protein = protein;
+  how.topDown = Checked(&TFormMain::CbTopDown);
+  if (!how.topDown) how.maxMissed = MissedCleavageBound();
+  how.setA = UseResidueSetA;
+  how.setB = UseResidueSetB;
+  RuleBasedDigest(how);
+}
+
+void DigestSequence(const std::string& name, const std::string& sequence) {
+  WorkProtein.Name = name;
+  WorkProtein.Sequence = sequence;
+  if (RanWindowDigest(true)) return;
+  RuleDigest how;
+  how.sequenceMode = true;
+  how.maxMissed = MissedCleavageBound();
+  how.setA = true;
+  RuleBasedDigest(how);
+}
+
+void DigestNonSpecific(int set) {
+  const float limit = NonSpecificMassLimit();
+  ui::Log("Status: Performing non-specific digest with a maximum peptide mass of: " + ui::FormatFloat("#.###", limit) +
+          " Da");
+  const PeptideLimits limits = ReadPeptideLimits();
+  const std::string& letter = set == 1 ? kSetB : kSetA;
+  std::string buffer;
+  const std::string_view s = WithoutLineBreaks(WorkProtein.Sequence, buffer);
+  const std::vector<float> masses = ResidueMasses(s, set);
+  int64_t count = 0;
+  // A piece never starts at the last residue.
+  for (size_t start = 0; start + 1 < s.size(); ++start) {
+    MeasuredPiece piece{{}, masses.data() + start, 0.0f, 0};
+    for (size_t end = start; end < s.size(); ++end) {
+      piece.residueSum += masses[end];
+      piece.basicResidues += IsBasic(s[end]);
+      if (piece.residueSum > limit) break;
+      if (piece.residueSum < MinParentMass) continue;
+      piece.sequence = s.substr(start, end - start + 1);
+      AddPeptide(limits, piece, static_cast<int>(start + 1), false, letter, 0, false);
+      ++count;
+    }
+  }
+  ui::Log("added " + std::to_string(count) + " peptides for protein " + WorkProtein.Name);
+}
+
+void DigestSemiSpecific(int set) {
+  const PeptideLimits limits = ReadPeptideLimits();
+  std::string buffer;
+  const std::string_view s = WithoutLineBreaks(WorkProtein.Sequence, buffer);
+  const std::vector<float> masses = ResidueMasses(s, set);
+  auto add = [&](size_t start, size_t end) {
+    const std::string_view piece = s.substr(start, end - start + 1);
+    if (UseResidueSetA) AddPeptide(limits, piece, static_cast<int>(start + 1), true, kSetA, 0, false);
+    if (UseResidueSetB) AddPeptide(limits, piece, static_cast<int>(start + 1), true, kSetB, 0, false);
+  };
+  // Extends a piece from `start`, handing every piece inside the window to `take`.
+  auto extend = [&](size_t start, auto&& take) {
+    float sum = 0;
+    for (size_t end = start; end < s.size(); ++end) {
+      sum += masses[end];
+      if (sum > kSemiMaxMass) return;
+      if (sum >= kSemiMinMass) take(end);
+    }
+  };
+  // Pieces that start after K or R.
+  for (size_t start = 1; start + 1 < s.size(); ++start)
+    if (IsKorR(s[start - 1])) extend(start, [&](size_t end) { add(start, end); });
+  // Pieces that end in K or R.
+  for (size_t start = 0; start + 1 < s.size(); ++start)
+    extend(start, [&](size_t end) {
+      if (IsKorR(s[end])) add(start, end);
+    });
+}
+
+std::optional<std::string> MissedCleavagesError() {
+  if (!FormMain || FormMain->CbTopDown.Checked() || FormMain->CbNonSpecificDigest.Checked()) return std::nullopt;
+  int64_t skip = 0;
+  if (ui::TryStrToInt(FormMain->Eskip.Text(), skip) && skip >= 0) return std::nullopt;
+  return "Oops! The number of missed digest cleavages must be a whole number of 0 or more";
+}

@@ -1,0 +1,7 @@
+// The residues around each peptide in its protein, for the result reports.
+#pragma once
+
+// For every named protein: PreThree := the three residues before the peptide (empty when
+// it starts at residue 1, 2 or 3); PostThree := up to three residues after it (fewer near
+// the protein's end, empty after it). Blank entries of the peptide lists are skipped.
+void AssignFlankingResidues();

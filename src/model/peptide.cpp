@@ -1,0 +1,319 @@
+#include "model/peptide.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <unordered_map>
+
+#include "model/globals.h"
+#include "model/residues.h"
+#include "model/sequence_utils.h"
+#include "model/settings.h"
+#include "shell/form_main.h"
+#include "ui/numbers.h"
+
+namespace {
+
+// Hash index over the working peptide list for the duplicate test of the semi-specific
+// digest, which would otherwise compare every piece with every earlier one. It catches up
+// with entries appended since its last use and starts over when the list got shorter.
+struct WorkListIndex {
+  std::unordered_multimap<size_t, int32_t> bySequence;
+  size_t covered = 0;
+};
+WorkListIndex workIndex;
+
+size_t KeyOf(std::string_view sequence, std::string_view set) {
+  return std::hash<std::string_view>{}(sequence) ^ (std::hash<std::string_view>{}(set) * 0x9e3779b97f4a7c15ULL);
+}
+
+bool WorkListHolds(std::string_view sequence, const std::string& set) {
+  const auto& list = WorkProtein.Peptides;
+  if (workIndex.covered > list.size()) {
+    workIndex.bySequence.clear();
+    workIndex.covered = 0;
+  }
+  for (; workIndex.covered < list.size(); ++workIndex.covered) {
+    const TPeptide& p = list[workIndex.covered];
+    workIndex.bySequence.emplace(KeyOf(p.sequence, p.SResidueSet), static_cast<int32_t>(workIndex.covered));
+  }
+  auto [it, end] = workIndex.bySequence.equal_range(KeyOf(sequence, set));
+  for (; it != end; ++it) {
+    const TPeptide& p = list[it->second];
+    if (p.sequence == sequence && p.SResidueSet == set) return true;
+  }
+  return false;
+}
+
+int MinPeptideLength() {
+  if (!FormMain) return 5;
+  int64_t n = ui::StrToIntDef(FormMain->EminPepLength.Text(), 5);
+  return static_cast<int>(std::clamp<int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Buffers of the peptides dropped from the working list. The next digest reuses them, so
+// digesting protein after protein does not allocate for every piece. They are bounded by
+// the longest working list seen.
+struct SpareBuffers {
+  std::vector<std::vector<float>> masses;
+  std::vector<std::vector<int32_t>> slots;
+  std::vector<std::vector<bool>> flags;
+};
+SpareBuffers spare;
+
+template <typename V>
+void Keep(std::vector<V>& pool, V& buffer) {
+  if (buffer.capacity() > 0) pool.push_back(std::move(buffer));
+}
+
+template <typename V>
+V Reuse(std::vector<V>& pool) {
+  if (pool.empty()) return V();
+  V buffer = std::move(pool.back());
+  pool.pop_back();
+  return buffer;
+}
+
+void KeepBuffers(TPeptide& p) {
+  Keep(spare.masses, p.ResMass);
+  Keep(spare.slots, p.ResidueSmod);
+  Keep(spare.slots, p.ResidueNmod);
+  Keep(spare.slots, p.ResidueCmod);
+  Keep(spare.slots, p.ResidueGlycan);
+  Keep(spare.flags, p.ResidueCrosslinkable);
+}
+
+void ReuseBuffers(TPeptide& p) {
+  p.ResMass = Reuse(spare.masses);
+  p.ResidueSmod = Reuse(spare.slots);
+  p.ResidueNmod = Reuse(spare.slots);
+  p.ResidueCmod = Reuse(spare.slots);
+  p.ResidueGlycan = Reuse(spare.slots);
+  p.ResidueCrosslinkable = Reuse(spare.flags);
+}
+
+// Per-residue arrays of n residues, indices 1..n, all slots empty.
+void SizeResidueArrays(TPeptide& p, size_t n) {
+  p.ResMass.assign(n + 1, 0.0f);
+  p.ResidueSmod.assign(n + 1, 0);
+  p.ResidueNmod.assign(n + 1, 0);
+  p.ResidueCmod.assign(n + 1, 0);
+  p.ResidueGlycan.assign(n + 1, 0);
+  p.ResidueCrosslinkable.assign(n + 1, false);
+}
+
+// Fills ResMass from the lookup of the set and returns the running float sum.
+float FillResidueMasses(TPeptide& p, std::string_view sequence, int set) {
+  float sum = 0;
+  for (size_t i = 0; i < sequence.size(); ++i) {
+    const float m = ResidueMass(static_cast<unsigned char>(sequence[i]), set);
+    p.ResMass[i + 1] = m;
+    sum += m;
+  }
+  return sum;
+}
+
+bool IsBasic(char c) { return c == 'K' || c == 'R' || c == 'H'; }
+
+bool ValidProtein(int protein) { return protein >= 1 && static_cast<size_t>(protein) < Proteins.size(); }
+
+TPeptide* StoredPeptide(int protein, int peptide) {
+  if (!ValidProtein(protein)) return nullptr;
+  auto& list = Proteins[protein].Peptides;
+  if (peptide < 0 || static_cast<size_t>(peptide) >= list.size()) return nullptr;
+  return &list[peptide];
+}
+
+const Tmodification* ModificationAt(int mod) {
+  if (mod < 1 || static_cast<size_t>(mod) >= Modifications.size()) return nullptr;
+  return &Modifications[mod];
+}
+
+// The slot array that records a modification of this chemistry; null for other kinds.
+std::vector<int32_t>* SlotOf(TPeptide& p, const std::string& chemistry) {
+  if (chemistry == "X" || chemistry == "S") return &p.ResidueSmod;
+  if (chemistry == "C") return &p.ResidueCmod;
+  if (chemistry == "N") return &p.ResidueNmod;
+  return nullptr;
+}
+
+bool ValidPosition(const TPeptide& p, int position) {
+  return position >= 1 && static_cast<size_t>(position) < p.ResMass.size() &&
+         static_cast<size_t>(position) < p.ResidueSmod.size() && static_cast<size_t>(position) < p.ResidueCmod.size() &&
+         static_cast<size_t>(position) < p.ResidueNmod.size();
+}
+
+// The steps shared by variable and fixed modifications; `suffix` is the text to append.
+void ApplyModification(TPeptide& p, int mod, int position, const std::string& suffix, bool countIt) {
+  const Tmodification& m = Modifications[mod];
+  p.Suffix += suffix;
+  p.mass = static_cast<float>(double(p.mass) + m.mass);
+  p.ResMass[position] = static_cast<float>(double(p.ResMass[position]) + m.mass);
+  if (auto* slot = SlotOf(p, m.chemistry)) (*slot)[position] = mod;
+  if (countIt && !m.Fixed) ++p.Modifications;
+  p.modmass = static_cast<float>(double(p.modmass) + m.mass);
+  if (p.FirstModRes == 0) p.FirstModRes = position;
+  if (m.Xlinker) p.DeadEndModified = true;
+  p.HighestModPriority = std::max(p.HighestModPriority, m.Priority);
+}
+
+// Copies a peptide except the fields that describe its observations in a run: a copy
+// starts without them.
+void CopyPeptide(const TPeptide& from, TPeptide& to) {
+  const bool fixedMod = to.FixedMod, observedinMS1 = to.observedinMS1;
+  const int32_t avgRetn = to.AvgRETN, cumRetn = to.CumRetn, bestResult = to.BestResult;
+  const float bestScore = to.BestScore;
+  to = from;
+  to.FixedMod = fixedMod;
+  to.observedinMS1 = observedinMS1;
+  to.AvgRETN = avgRetn;
+  to.CumRetn = cumRetn;
+  to.BestResult = bestResult;
+  to.BestScore = bestScore;
+}
+
+// Places where both peptides hold the same variable modification in the same slot.
+int SharedVariableModifications(const TPeptide& p, const TPeptide& w) {
+  int k = 0;
+  auto count = [&](const std::vector<int32_t>& mine, const std::vector<int32_t>& theirs) {
+    const size_t n = std::min(mine.size(), theirs.size());
+    for (size_t j = 0; j < n; ++j) {
+      const int32_t mod = mine[j];
+      if (mod > 0 && mod == theirs[j] && static_cast<size_t>(mod) < Modifications.size() && !Modifications[mod].Fixed)
+        ++k;
+    }
+  };
+  count(p.ResidueSmod, w.ResidueSmod);
+  count(p.ResidueCmod, w.ResidueCmod);
+  count(p.ResidueNmod, w.ResidueNmod);
+  return k;
+}
+
+}  // namespace
+
+PeptideLimits ReadPeptideLimits() {
+  PeptideLimits limits;
+  limits.minLength = MinPeptideLength();
+  if (FormMain) {
+    limits.exceedMass = FormMain->CbExceedMass.Checked();
+    limits.semiDigest = FormMain->CbSemiDigest.Checked();
+  }
+  return limits;
+}
+
+void AddPeptide(std::string_view sequence, int first, bool semi, const std::string& set, int missed, bool force) {
+  AddPeptide(ReadPeptideLimits(), sequence, first, semi, set, missed, force);
+}
+
+void AddPeptide(const PeptideLimits& limits, std::string_view sequence, int first, bool semi, const std::string& set,
+                int missed, bool force) {
+  if (static_cast<int64_t>(sequence.size()) < limits.minLength) return;
+  const int setIndex = set == "B" ? 1 : 0;
+  static std::vector<float> masses;
+  masses.resize(sequence.size());
+  MeasuredPiece piece{sequence, masses.data(), 0.0f, 0};
+  for (size_t i = 0; i < sequence.size(); ++i) {
+    masses[i] = ResidueMass(static_cast<unsigned char>(sequence[i]), setIndex);
+    piece.residueSum += masses[i];
+    piece.basicResidues += IsBasic(sequence[i]);
+  }
+  AddPeptide(limits, piece, first, semi, set, missed, force);
+}
+
+void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int first, bool semi, const std::string& set,
+                int missed, bool force) {
+  const std::string_view sequence = piece.sequence;
+  const size_t n = sequence.size();
+  if (static_cast<int64_t>(n) < limits.minLength) return;
+  if (first == 0) first = 1;
+  const float sum = piece.residueSum;
+  if (!force && double(sum) > double(MaxParentMass) + 50.0 && !limits.exceedMass) return;
+  if (limits.semiDigest && WorkListHolds(sequence, set)) return;
+
+  if (WorkProtein.Peptides.empty()) WorkProtein.Peptides.emplace_back();
+  TPeptide& p = WorkProtein.Peptides.emplace_back();
+  p.sequence.assign(sequence);
+  p.FirstRes = first;
+  p.SemiTryptic = semi;
+  p.SResidueSet = set;
+  p.MissedCleavages = missed;
+  p.maxcharge = 1 + piece.basicResidues;
+  ReuseBuffers(p);
+  SizeResidueArrays(p, n);
+  std::copy(piece.residueMasses, piece.residueMasses + n, p.ResMass.begin() + 1);
+  p.mass = static_cast<float>(double(sum) + PeptideWaterMass);
+}
+
+void ResetWorkingPeptides() {
+  auto& list = WorkProtein.Peptides;
+  for (size_t i = 1; i < list.size(); ++i) KeepBuffers(list[i]);
+  list.resize(1);
+  list[0] = TPeptide{};
+  workIndex.bySequence.clear();
+  workIndex.covered = 0;
+}
+
+void AddPeptideToProtein(int protein, std::string_view sequence) {
+  if (!ValidProtein(protein)) return;
+  if (static_cast<int64_t>(sequence.size()) < MinPeptideLength()) return;
+  auto& list = Proteins[protein].Peptides;
+  if (list.empty()) list.emplace_back();
+  TPeptide& p = list.emplace_back();
+  CurrentPeptide = static_cast<int32_t>(list.size() - 1);
+  p.sequence.assign(sequence);
+  SizeResidueArrays(p, sequence.size());
+  p.mass = static_cast<float>(double(FillResidueMasses(p, sequence, 0)) + PeptideWaterMass);
+  p.MassMatched = true;
+  Proteins[protein].L1accept = true;
+}
+
+int PeptideMaxCharge(std::string_view sequence) { return CountBasicResidues(sequence, 1); }
+
+void LoadWorkingPeptide(int protein, int peptide) {
+  if (const TPeptide* p = StoredPeptide(protein, peptide)) CopyPeptide(*p, WorkPeptide);
+}
+
+void StoreWorkingPeptide(int protein) {
+  if (!ValidProtein(protein)) return;
+  auto& list = Proteins[protein].Peptides;
+  if (list.empty()) list.emplace_back();
+  CopyPeptide(WorkPeptide, list.emplace_back());
+}
+
+void AddModificationToPeptide(int mod, int position) {
+  const Tmodification* m = ModificationAt(mod);
+  if (!m || !ValidPosition(WorkPeptide, position)) return;
+  ApplyModification(WorkPeptide, mod, position, " " + m->Name + "(" + std::to_string(position) + ")", true);
+}
+
+void AddFixedModificationToPeptide(int protein, int peptide, int position, int mod) {
+  const Tmodification* m = ModificationAt(mod);
+  TPeptide* p = StoredPeptide(protein, peptide);
+  if (!m || !p || !ValidPosition(*p, position)) return;
+  ApplyModification(*p, mod, position, " fix:" + m->Name + "(" + std::to_string(position) + ")", false);
+}
+
+bool IsModificationSiteFree(int protein, int peptide, int position, int mod) {
+  const Tmodification* m = ModificationAt(mod);
+  TPeptide* p = StoredPeptide(protein, peptide);
+  if (!m || !p) return false;
+  const auto* slot = SlotOf(*p, m->chemistry);
+  if (!slot) return true;
+  if (position < 0 || static_cast<size_t>(position) >= slot->size()) return false;
+  return (*slot)[position] <= 0;
+}
+
+bool WorkingPeptideExists(int protein) {
+  if (!ValidProtein(protein)) return false;
+  const TPeptide& w = WorkPeptide;
+  for (const TPeptide& p : Proteins[protein].Peptides) {
+    if (p.sequence != w.sequence || p.SResidueSet != w.SResidueSet) continue;
+    // A different mass means different modifications, whatever the slots say.
+    if (std::abs(double(p.mass) - double(w.mass)) > 0.001) continue;
+    if (p.Suffix == w.Suffix) return true;
+    const int k = SharedVariableModifications(p, w);
+    if (k >= 1 && k >= w.Modifications) return true;
+  }
+  return false;
+}

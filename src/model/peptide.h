@@ -1,0 +1,68 @@
+// Peptide building: every peptide of the program is appended here, and the modification
+// expansion builds modified copies through the scratch peptide WorkPeptide.
+//
+// Lists: a protein's Peptides keep a blank entry 0. Per-residue arrays of a peptide of n
+// residues have length n + 1 and use 1..n. Masses in Da: a peptide's mass is the sum of
+// its residue masses (lookup of its residue set) plus water, 18.01056027.
+// Bad indices (protein, peptide, modification, residue position) change nothing.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "model/residues.h"
+
+// The settings of AddPeptide, read from the main window: EminPepLength (lenient: leading
+// digits, the default 5 when there are none), CbExceedMass and CbSemiDigest.
+struct PeptideLimits {
+  int minLength = 5;
+  bool exceedMass = false;
+  bool semiDigest = false;
+};
+PeptideLimits ReadPeptideLimits();
+
+// Appends a digestion product to the Peptides of WorkProtein unless it is shorter than the
+// minimum length, heavier than MaxParentMass + 50 (residue sum without water; skipped when
+// forced or CbExceedMass is checked) or, with CbSemiDigest checked, already in the list
+// for the same residue set. `set` is "A" or "B" (anything but "B" weighs as A); a first
+// position of 0 becomes 1. Rejections are silent.
+void AddPeptide(std::string_view sequence, int first, bool semi, const std::string& set, int missed,
+                bool force);
+// The same with the settings read once by the caller.
+void AddPeptide(const PeptideLimits& limits, std::string_view sequence, int first, bool semi,
+                const std::string& set, int missed, bool force);
+
+// A piece the caller has measured already, as AddPeptide would: `residueMasses` holds the
+// mass of each of its residues in the piece's set, `residueSum` their running float sum
+// from the first residue on, `basicResidues` its number of K, R and H. The digests keep
+// these running while a piece grows by missed cleavages instead of summing every piece
+// again.
+struct MeasuredPiece {
+  std::string_view sequence;
+  const float* residueMasses = nullptr;
+  float residueSum = 0;
+  int basicResidues = 0;
+};
+void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int first, bool semi,
+                const std::string& set, int missed, bool force);
+
+// Sets the Peptides of WorkProtein to their blank entry 0; every digest starts here.
+void ResetWorkingPeptides();
+
+// Appends a mass-matched peptide (residue set A) to Proteins[protein] and makes it
+// CurrentPeptide; nothing happens when it is shorter than the minimum length.
+void AddPeptideToProtein(int protein, std::string_view sequence);
+
+// 1 + the number of K, R and H.
+int PeptideMaxCharge(std::string_view sequence);
+
+// The modification expansion's steps on WorkPeptide and on stored peptides.
+void LoadWorkingPeptide(int protein, int peptide);
+void StoreWorkingPeptide(int protein);
+void AddModificationToPeptide(int mod, int position);
+void AddFixedModificationToPeptide(int protein, int peptide, int position, int mod);
+// The residue's slot of the modification's kind is empty; False for bad indices.
+bool IsModificationSiteFree(int protein, int peptide, int position, int mod);
+// The protein holds a peptide equal to WorkPeptide: same sequence, residue set and mass
+// (within 0.001 Da), and the same modification text or the same variable modifications
+// on the same residues. Peptides that differ in mass are different peptides.
+bool WorkingPeptideExists(int protein);

@@ -1,0 +1,227 @@
+#include "input/mgf_reader.h"
+
+#include <regex>
+
+#include "input/mgf_writer.h"
+#include "input/scan_peaks.h"
+#include "peaklist_fixture.h"
+#include "ui/files.h"
+
+namespace {
+
+using MgfReaderTest = PeakListTest;
+
+TEST_F(MgfReaderTest, ReadsEveryKeyAtTheStartOfItsLineOnly) {
+  ASSERT_TRUE(LoadMGF(0, Data("fields.mgf"), 0));
+  ASSERT_EQ(Scans.size(), 4u);
+  EXPECT_EQ(ScanCounter, 4);
+  EXPECT_EQ(MGFFiles[0].FileScancount, 3);
+  EXPECT_EQ(MGFFiles[0].Filename, Data("fields.mgf"));
+
+  const TScan& a = Scans[1];
+  // The title keeps its commas and its words CHARGE and SCANS change nothing.
+  EXPECT_EQ(a.title, "TITLE=first, with CHARGE=9+ and SCANS=777 in it");
+  EXPECT_EQ(a.charge, "CHARGE=2+");
+  EXPECT_EQ(a.numcharge, 2);
+  EXPECT_FLOAT_EQ(a.precursor, 445.12f);
+  EXPECT_FLOAT_EQ(a.PrecursorIntensity, 1234.5f);
+  EXPECT_FLOAT_EQ(a.precursormass, PrecursorMass(445.12f, 2));
+  EXPECT_NEAR(a.precursormass, 445.12 * 2 - 2 * 1.007825, 1e-3);
+  EXPECT_FLOAT_EQ(a.Fretention, 1234.56f);
+  EXPECT_EQ(a.Iretention, 1234);
+  EXPECT_EQ(a.finnegan, "123456");
+  EXPECT_EQ(a.MSLevel, 2);
+  EXPECT_EQ(a.ParentScanno, 41);
+  EXPECT_FLOAT_EQ(a.BasePeakMZ, 200.5f);
+  EXPECT_FLOAT_EQ(a.BasePeakIntensity, 7000);
+  EXPECT_FLOAT_EQ(a.TotalIonCount, 123456.5f);
+  EXPECT_EQ(a.FileID, 0);
+  // Blank and tab peak lines alike; a decimal comma; a charge written "2+".
+  ASSERT_EQ(a.mz.size(), 4u);
+  EXPECT_EQ(a.mz[1], 100.5f);
+  EXPECT_EQ(a.intensity[1], 2000.0f);
+  EXPECT_EQ(a.mz[2], 200.25f);
+  EXPECT_EQ(a.intensity[2], 3000.5f);
+  EXPECT_EQ(a.mz[3], 300.75f);
+  EXPECT_EQ(a.intensity[3], 4000.0f);
+  EXPECT_EQ(a.peakCharge[3], 2);
+  for (auto* arr : {&a.peakKeep, &a.IsSingleton}) EXPECT_TRUE((*arr)[1] && (*arr)[3]);
+  for (size_t n : {a.peakIndex.size(), a.peak.size(), a.peaktype.size(), a.Iontype.size(), a.Ioncount.size(),
+                   a.PeakError.size(), a.PeakLabelling.size(), a.CalcPeakLabelling.size(), a.IsTopPeak.size(),
+                   a.IsLossPeak.size(), a.MonoPeak.size(), a.AvgMZ.size(), a.IntensityRank.size(),
+                   a.PeakConflict.size(), a.peakCharge.size(), a.intensity.size()})
+    EXPECT_EQ(n, 4u);
+
+  const TScan& b = Scans[2];
+  EXPECT_EQ(b.numcharge, 10);
+  EXPECT_FLOAT_EQ(b.PrecursorIntensity, 0);  // an intensity under three characters counts as 0
+  EXPECT_EQ(b.MSLevel, 1);
+  EXPECT_EQ(b.ParentScanno, 0);  // an MS1 scan has no parent
+  EXPECT_EQ(b.mz.size(), 2u);
+
+  // No TITLE, no CHARGE: the header lines before the first block do not land here.
+  const TScan& c = Scans[3];
+  EXPECT_EQ(c.title, "");
+  EXPECT_EQ(c.charge, "");
+  EXPECT_EQ(c.numcharge, 0);
+  EXPECT_EQ(c.precursormass, 0);
+  EXPECT_EQ(c.MSLevel, 2);
+  EXPECT_FLOAT_EQ(c.PrecursorIntensity, 777.5f);
+  ASSERT_EQ(c.mz.size(), 3u);  // numbered from 1 although the block has no TITLE
+  EXPECT_EQ(c.mz[1], 120.0f);
+  EXPECT_EQ(c.mz[2], 130.0f);
+  EXPECT_TRUE(Scans[0].mz.empty());  // element 0 holds no scan
+
+  EXPECT_EQ(MS1ScanCount, 1);
+  EXPECT_EQ(MS2ScanCount, 1);  // the third scan does not state its level
+  EXPECT_EQ(Logged(" - Info: 3 scans in toto"), 1);
+}
+
+TEST_F(MgfReaderTest, CrLfAndLfReadAlike) {
+  std::string lf;
+  ASSERT_TRUE(ui::ReadWholeFile(Data("fields.mgf"), lf));
+  const std::string crlf = std::regex_replace(lf, std::regex("\n"), "\r\n");
+  ASSERT_TRUE(LoadMGF(0, Write("lf.mgf", lf), 0));
+  ASSERT_TRUE(LoadMGF(1, Write("crlf.mgf", crlf), 1));
+  ASSERT_EQ(Scans.size(), 7u);
+  for (size_t i = 1; i <= 3; ++i) {
+    const TScan &x = Scans[i], &y = Scans[i + 3];
+    EXPECT_EQ(x.title, y.title);
+    EXPECT_EQ(x.charge, y.charge);
+    EXPECT_EQ(x.finnegan, y.finnegan);
+    EXPECT_EQ(x.precursor, y.precursor);
+    EXPECT_EQ(x.Fretention, y.Fretention);
+    EXPECT_EQ(x.mz, y.mz);
+    EXPECT_EQ(x.intensity, y.intensity);
+    EXPECT_EQ(y.FileID, 1);
+  }
+}
+
+TEST_F(MgfReaderTest, AScanWithoutPeaksKeepsEmptyArrays) {
+  ASSERT_TRUE(LoadMGF(0, Write("empty-block.mgf", "BEGIN IONS\nTITLE=none\nPEPMASS=400\nEND IONS\n"), 0));
+  ASSERT_EQ(Scans.size(), 2u);
+  EXPECT_TRUE(Scans[1].mz.empty());
+  EXPECT_TRUE(Scans[1].peakKeep.empty());
+}
+
+// Every MGF writer writes what the reader reads back.
+TEST_F(MgfReaderTest, WrittenScansReadBackWithTheSamePeaks) {
+  std::vector<TScan> written;
+  const float mzs[][3] = {{100.1f, 250.123456f, 1999.98765f}, {0.5f, 12345.678f, 3.3333333f}};
+  const float intens[][3] = {{1.5f, 123456792.0f, 0.001f}, {7, 8, 9}};
+  for (int s = 0; s < 2; ++s) {
+    TScan scan = NewScan();
+    scan.title = s == 0 ? "TITLE=scan, one" : "TITLE=scan two";
+    scan.charge = "CHARGE=3+";
+    scan.numcharge = 3;
+    scan.precursor = 612.3456f;
+    scan.PrecursorIntensity = s == 0 ? 98765.4f : 0;
+    scan.Fretention = 1500.25f;
+    scan.finnegan = "4711";
+    const int charge[3] = {0, 2, 0};
+    StorePeaks(scan, mzs[s], intens[s], charge, 3);
+    written.push_back(scan);
+  }
+  std::string text;
+  for (const TScan& s : written) AppendMGFScan(text, s);
+  EXPECT_NE(text.find("END IONS\r\n"), std::string::npos);
+
+  ASSERT_TRUE(LoadMGF(0, Write("round.mgf", text), 0));
+  ASSERT_EQ(Scans.size(), 3u);
+  for (size_t s = 0; s < 2; ++s) {
+    const TScan &w = written[s], &r = Scans[s + 1];
+    EXPECT_EQ(r.title, w.title);
+    EXPECT_EQ(r.charge, w.charge);
+    EXPECT_EQ(r.numcharge, 3);
+    EXPECT_EQ(r.precursor, w.precursor);
+    EXPECT_EQ(r.PrecursorIntensity, w.PrecursorIntensity);
+    EXPECT_EQ(r.Fretention, w.Fretention);
+    EXPECT_EQ(r.finnegan, w.finnegan);
+    EXPECT_EQ(r.mz, w.mz);
+    EXPECT_EQ(r.intensity, w.intensity);
+    EXPECT_EQ(r.peakCharge, w.peakCharge);
+  }
+}
+
+struct BadMgf {
+  const char* name;
+  const char* text;
+  std::vector<std::string> keptTitles;
+  const char* logged;  // the report, with the file's line
+};
+
+class MgfBadInputTest : public PeakListTest, public testing::WithParamInterface<BadMgf> {};
+
+TEST_P(MgfBadInputTest, KeepsTheSoundScansAndReportsTheRest) {
+  const BadMgf& c = GetParam();
+  const std::string path = Write(std::string(c.name) + ".mgf", c.text);
+  LoadMGF(0, path, 0);
+  std::vector<std::string> titles;
+  for (size_t i = 1; i < Scans.size(); ++i) titles.push_back(Scans[i].title);
+  EXPECT_EQ(titles, c.keptTitles);
+  EXPECT_EQ(ScanCounter, static_cast<int>(Scans.size()));
+  EXPECT_EQ(MGFFiles[0].FileScancount, static_cast<int>(c.keptTitles.size()));
+  EXPECT_EQ(Logged(c.logged), 1) << LogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MgfBadInputTest,
+    testing::Values(
+        BadMgf{"empty", "", {}, "is empty"},
+        BadMgf{"noblocks", "just some text\nwithout blocks\n", {}, "holds no BEGIN IONS block"},
+        BadMgf{"truncated", "BEGIN IONS\nTITLE=a\n100 1\nEND IONS\nBEGIN IONS\nTITLE=b\n200 2\n", {"TITLE=a"},
+               "truncated.mgf line 5: the scan that begins here has no END IONS line; scan skipped"},
+        BadMgf{"unclosed",
+               "BEGIN IONS\nTITLE=a\n100 1\nBEGIN IONS\nTITLE=b\n200 2\nEND IONS\n", {"TITLE=b"},
+               "unclosed.mgf line 1: the scan that begins here has no END IONS line"},
+        BadMgf{"badmz", "BEGIN IONS\nTITLE=a\n1o0 1\nEND IONS\nBEGIN IONS\nTITLE=b\n200 2\nEND IONS\n",
+               {"TITLE=b"}, "badmz.mgf line 3: peak m/z '1o0' is not a number; scan skipped"},
+        BadMgf{"badpepmass", "BEGIN IONS\nTITLE=a\nPEPMASS=abc\n100 1\nEND IONS\nBEGIN IONS\nTITLE=b\nEND IONS\n",
+               {"TITLE=b"}, "badpepmass.mgf line 3: PEPMASS value 'abc' is not a number"},
+        BadMgf{"badrt", "BEGIN IONS\nTITLE=a\nRTINSECONDS=12:30\nEND IONS\n", {},
+               "badrt.mgf line 3: RTINSECONDS value '12:30' is not a number"},
+        BadMgf{"badparent", "BEGIN IONS\nTITLE=a\nPARENT SCAN=x7\nEND IONS\nBEGIN IONS\nTITLE=b\nEND IONS\n",
+               {"TITLE=b"}, "badparent.mgf line 3: PARENT SCAN value 'x7' is not a number"},
+        BadMgf{"nan", "BEGIN IONS\nTITLE=a\nnan 5\nEND IONS\n", {}, "peak m/z 'nan' is not a number"},
+        BadMgf{"badintensity", "BEGIN IONS\nTITLE=a\n100 lots\n200 2\nEND IONS\n", {"TITLE=a"},
+               "Hint: one bad ion intensity value found"},
+        BadMgf{"binary", "\x01\x02\xff\xfe BEGIN\x00IONS\n\xff\n", {}, "holds no BEGIN IONS block"}),
+    [](const testing::TestParamInfo<BadMgf>& info) { return std::string(info.param.name); });
+
+TEST_F(MgfReaderTest, AFileThatCannotBeOpenedIsReported) {
+  const std::string missing = (dir_ / "missing.mgf").string();
+  EXPECT_FALSE(LoadMGF(0, missing, 0));
+  EXPECT_EQ(Scans.size(), 1u);
+  EXPECT_EQ(Logged("Error: file " + missing + " could not be read. File skipped."), 1);
+}
+
+TEST_F(MgfReaderTest, ABadIntensityKeepsItsPeakAtZero) {
+  LoadMGF(0, Write("bi.mgf", "BEGIN IONS\nTITLE=a\n100 lots\n200 2\nEND IONS\n"), 0);
+  ASSERT_EQ(Scans.size(), 2u);
+  EXPECT_EQ(Scans[1].mz, (std::vector<float>{0, 100, 200}));
+  EXPECT_EQ(Scans[1].intensity, (std::vector<float>{0, 0, 2}));
+}
+
+TEST_F(MgfReaderTest, RealFileScanCountAndValues) {
+  const std::string path = std::string(VOSKEL_SOURCE_DIR) +
+                           "/../shared/data/real/xl_ecoli_dsso/"
+                           "recal_B190717_20_HF_LS_IN_130_ECLP_DSSO_01_SCX23_hSAX01_rep2.mgf";
+  if (!ui::FileExists(path)) GTEST_SKIP() << "real data not present: " << path;
+  ASSERT_TRUE(LoadMGF(0, path, 0));
+  ASSERT_EQ(Scans.size(), 12u);  // 11 BEGIN IONS blocks
+  EXPECT_EQ(Logged("Error"), 0) << LogText();
+  const TScan& s = Scans[1];
+  EXPECT_EQ(s.title, "TITLE=B190717_20_HF_LS_IN_130_ECLP_DSSO_01_SCX23_hSAX01_rep2.11836.11836.4");
+  EXPECT_EQ(s.precursor, 836.1808324920514f);
+  EXPECT_EQ(s.PrecursorIntensity, 56445824.18921f);
+  EXPECT_EQ(s.Fretention, 2363.83662f);
+  EXPECT_EQ(s.numcharge, 4);
+  ASSERT_EQ(s.mz.size(), 352u);  // 351 peak lines
+  EXPECT_EQ(s.mz[1], 101.07116748094235f);
+  EXPECT_EQ(s.intensity[1], 5672.69140625f);
+  EXPECT_EQ(Scans[2].finnegan, "");
+  EXPECT_EQ(Scans[2].Fretention, 2052.4824f);
+  EXPECT_EQ(Scans[2].numcharge, 5);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// A headless program for the digestion tests: the main window with its default settings,
+// the residue sets built, every global list empty, and proteases the tests define.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/globals.h"
+#include "model/residues.h"
+#include "model/settings.h"
+#include "shell/form_debug.h"
+#include "shell/form_main.h"
+#include "shell/startup.h"
+#include "ui/host.h"
+
+class DigestFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    previous_ = fs::current_path();
+    root_ = fs::temp_directory_path() /
+            ("voskel-digest-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "data");
+    fs::current_path(root_);
+    ResetRunState();
+    StartProgram();
+    ClearGlobalLists();
+    UseResidueSetA = true;
+    UseResidueSetB = false;
+    MinParentMass = 0;
+    MaxParentMass = 5000;
+    // Entry 0 "none" and the blank entry 1 come before the file's proteases; list item k
+    // stands for entry k + 1.
+    Proteases.assign(2, Tprotease{});
+    Proteases[0].name = "none";
+    FormMain->ListBoxProteases.Items.Clear();
+    FormMain->ListBoxProteases.Items.Add("none");
+  }
+  void TearDown() override {
+    EndProgram();
+    ClearGlobalLists();
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(root_);
+  }
+
+  // Adds a protease and selects it in the main window.
+  void SelectProtease(Tprotease p) {
+    Proteases.push_back(std::move(p));
+    auto& list = FormMain->ListBoxProteases;
+    list.Items.Add(Proteases.back().name);
+    list.SetSelected(list.Items.Count() - 1, true);
+  }
+  static Tprotease Trypsin() {
+    Tprotease t;
+    t.name = "Trypsin";
+    t.P_1 = {"K", "R"};
+    t.PX1 = {"P"};
+    return t;
+  }
+  // Cuts before D, not after P.
+  static Tprotease AspN() {
+    Tprotease t;
+    t.name = "Asp-N";
+    t.P1 = {"D"};
+    t.PX_1 = {"P"};
+    return t;
+  }
+
+  static const std::vector<std::string>& LogLines() { return FormDebug->Minfo.Lines.Items(); }
+  static bool Logged(const std::string& line) {
+    for (const auto& l : LogLines())
+      if (l == line) return true;
+    return false;
+  }
+
+  ui::ScopedTestHost host_;
+
+ private:
+  std::filesystem::path previous_, root_;
+};

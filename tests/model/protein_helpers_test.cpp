@@ -1,0 +1,180 @@
+#include "digest_fixture.h"
+#include "model/custom_protein.h"
+#include "model/decoys.h"
+#include "model/domains.h"
+#include "model/elemental_formula.h"
+#include "model/flanking_residues.h"
+#include "model/unique_peptides.h"
+
+namespace {
+
+class ProteinHelpersTest : public DigestFixture {
+ protected:
+  static TProtein& AddProtein(const std::string& name, const std::string& sequence, bool accepted = true) {
+    TProtein& p = Proteins.emplace_back();
+    p.Name = name;
+    p.Sequence = sequence;
+    p.L1accept = accepted;
+    p.IncludeProtein = true;
+    ProteinCount = static_cast<int32_t>(Proteins.size() - 1);
+    return p;
+  }
+  static TPeptide Peptide(const std::string& sequence, int first, float mass = 0, int observations = 0) {
+    TPeptide p;
+    p.sequence = sequence;
+    p.FirstRes = first;
+    p.mass = mass;
+    p.observations = observations;
+    return p;
+  }
+};
+
+TEST_F(ProteinHelpersTest, FlankingResiduesAtTheProteinsEnds) {
+  TProtein& p = AddProtein("P", "ABCDEFGHIJ");
+  p.Peptides = {TPeptide{}, Peptide("ABC", 1), Peptide("CDE", 3), Peptide("DEF", 4), Peptide("FGH", 6),
+                Peptide("HIJ", 8), Peptide("GHI", 7)};
+  AddProtein("", "KLMN").Peptides = {TPeptide{}, Peptide("LMN", 2)};  // no name: skipped
+  AssignFlankingResidues();
+  struct Want {
+    const char* pre;
+    const char* post;
+  };
+  const Want want[] = {{"", "DEF"}, {"", "FGH"}, {"ABC", "GHI"}, {"CDE", "IJ"}, {"EFG", ""}, {"DEF", "J"}};
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(Proteins[1].Peptides[i + 1].sequence);
+    EXPECT_EQ(Proteins[1].Peptides[i + 1].PreThree, want[i].pre);
+    EXPECT_EQ(Proteins[1].Peptides[i + 1].PostThree, want[i].post);
+  }
+  EXPECT_EQ(Proteins[2].Peptides[1].PostThree, "");
+}
+
+TEST_F(ProteinHelpersTest, UniqueMassAndSequenceAcrossAcceptedProteins) {
+  // SHARED is in both accepted proteins; NEAR differs by 0.05 Da from OTHER, FAR by 0.06;
+  // LONELY is never observed; the rejected protein shares nothing.
+  AddProtein("A", "").Peptides = {TPeptide{}, Peptide("SHARED", 1, 700.0f, 1), Peptide("NEAR", 1, 500.0f, 1),
+                                  Peptide("FAR", 1, 900.0f, 2), Peptide("LONELY", 1, 300.0f, 0),
+                                  Peptide("TWIN", 1, 800.0f, 1), Peptide("TWIN", 1, 800.0f, 1)};
+  AddProtein("B", "").Peptides = {TPeptide{}, Peptide("SHARED", 1, 700.0f, 3), Peptide("OTHER", 1, 500.05f, 1),
+                                  Peptide("FARAWAY", 1, 900.06f, 1), Peptide("LONELY", 1, 300.0f, 0)};
+  AddProtein("C", "", false).Peptides = {TPeptide{}, Peptide("TWIN", 1, 800.0f, 5)};
+  AnnotateUniquePeptides();
+  auto at = [](int protein, int peptide) { return Proteins[protein].Peptides[peptide]; };
+  struct Want {
+    int protein, peptide;
+    bool mass, sequence;
+  };
+  const Want want[] = {{1, 1, false, false}, {2, 1, false, false}, {1, 2, false, true}, {2, 2, false, true},
+                       {1, 3, true, true},   {2, 3, true, true},   {1, 4, true, true},  {2, 4, true, true},
+                       {1, 5, true, true},   {1, 6, true, true},   {3, 1, true, true}};
+  for (const Want& w : want) {
+    SCOPED_TRACE(at(w.protein, w.peptide).sequence + " of protein " + std::to_string(w.protein));
+    EXPECT_EQ(at(w.protein, w.peptide).IsUniqueMAss, w.mass);
+    EXPECT_EQ(at(w.protein, w.peptide).IsUniqueSequence, w.sequence);
+  }
+  EXPECT_GT(host_->processMessagesCalls, 0);
+  EXPECT_EQ(FormMain->PgProgress.Max(), 2);
+}
+
+TEST_F(ProteinHelpersTest, ReversedAndScrambledDecoys) {
+  AddProtein("P1", "PEPTIDEK");
+  AddProtein("P2", "ACDEFGHIK");
+  AddProtein("P3", "KKKK", false);               // not accepted
+  AddProtein("P4", "RRRR").IncludeProtein = false;  // not included
+  AddProtein("P5", "kr!");
+  FastaLines = {">P1", "PEPTIDEK"};
+
+  AddReversedDecoys();
+  ASSERT_EQ(Proteins.size(), 9u);
+  EXPECT_EQ(ProteinCount, 8);
+  struct Want {
+    const char* name;
+    const char* sequence;
+  };
+  const Want reversed[] = {{"decoy_P1", "REDITPEP"}, {"decoy_P2", "RIHGFEDCA"}, {"decoy_P5", "RKR"}};
+  for (size_t i = 0; i < 3; ++i) {
+    const TProtein& d = Proteins[6 + i];
+    EXPECT_EQ(d.Name, reversed[i].name);
+    EXPECT_EQ(d.Sequence, reversed[i].sequence);
+    EXPECT_TRUE(d.isdecoy && d.L1accept && d.IncludeProtein);
+    EXPECT_TRUE(d.Peptides.empty());
+  }
+  EXPECT_TRUE(Logged(" Creating reversed sequences as decoys"));
+  EXPECT_TRUE(Logged("Included 3 decoys"));
+
+  // The decoys are accepted too, so the scrambled pass takes them as well.
+  AddScrambledDecoys();
+  EXPECT_EQ(ProteinCount, 14);
+  EXPECT_EQ(Proteins[9].Name, "Scrambled_P1");
+  EXPECT_EQ(Proteins[9].Sequence, "ITDPEERP");
+  EXPECT_EQ(Proteins[10].Sequence, "FEGDHCIAR");
+  EXPECT_TRUE(Logged("Creating Scrambled sequences as decoys"));
+  EXPECT_TRUE(Logged("Included 6 scrambled decoys"));
+
+  // Decoys are not protein text: a later FASTA load must not bring them back as targets.
+  EXPECT_EQ(FastaLines, (std::vector<std::string>{">P1", "PEPTIDEK"}));
+  EXPECT_TRUE(host_->messages.empty());
+}
+
+TEST_F(ProteinHelpersTest, LargeSearchesAskBeforeAddingDecoys) {
+  for (int i = 1; i <= 999; ++i) AddProtein("P" + std::to_string(i), "PEPTIDEK");
+  AddReversedDecoys();  // 999 proteins: no question
+  EXPECT_TRUE(host_->messages.empty());
+  EXPECT_EQ(ProteinCount, 1998);
+
+  host_->answers.push_back(ui::mbCancel);
+  const size_t lines = LogLines().size();
+  AddScrambledDecoys();
+  EXPECT_TRUE(host_->Shown("You have a very large search, do you still want decoys ?"));
+  EXPECT_EQ(ProteinCount, 1998);
+  EXPECT_EQ(LogLines().size(), lines);
+
+  host_->answers.push_back(ui::mbOK);
+  AddScrambledDecoys();
+  EXPECT_EQ(ProteinCount, 1998 * 2);
+}
+
+TEST_F(ProteinHelpersTest, CustomProteinsCountAsProteins) {
+  Proteins.clear();
+  AddCustomProtein("Mine", "PEPTIDEK");
+  ASSERT_EQ(Proteins.size(), 2u);
+  EXPECT_TRUE(Proteins[0].Name.empty());
+  const TProtein& p = Proteins[1];
+  EXPECT_EQ(p.Name, ">Mine");
+  EXPECT_EQ(p.organism, "Custom");
+  EXPECT_TRUE(p.IncludeProtein);
+  EXPECT_FALSE(p.isdecoy);
+  EXPECT_EQ(p.Peptides.size(), 1u);
+  EXPECT_EQ(CurrentProtein, 1);
+  EXPECT_EQ(ProteinCount, 1);
+  AddCustomProtein("Second", "GGGG");
+  EXPECT_EQ(CurrentProtein, 2);
+  EXPECT_EQ(ProteinCount, 2);
+}
+
+TEST_F(ProteinHelpersTest, DomainsByFirstResidue) {
+  TProtein& p = AddProtein("P", "ABCDEFGHIJKLMNOPQRST");
+  p.Domain = {Tdomain{}, Tdomain{"Alpha", 3, 8}, Tdomain{"Beta", 8, 12}};
+  p.Peptides = {TPeptide{}, Peptide("ABC", 1), Peptide("CDE", 3), Peptide("EFG", 5), Peptide("HIJ", 8),
+                Peptide("LMN", 12), Peptide("MNO", 13)};
+  AssignDomains();
+  const char* want[] = {"", "Alpha", "Alpha", "Beta", "Beta", ""};
+  for (size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(p.Peptides[i + 1].Domain, want[i]) << i + 1;
+  EXPECT_TRUE(Logged("Now: Assigning domains"));
+}
+
+TEST_F(ProteinHelpersTest, ElementalFormulaAgainstAHandCount) {
+  struct Case {
+    const char* sequence;
+    const char* formula;
+  };
+  const Case cases[] = {
+      {"GG", " C(4) H(8) O(3) N(2)"},                       // 2 x C2H5O2N - H2O
+      {"CM", " C(8) H(16) O(3) N(2) S(2)"},                 // C3H7O2NS + C5H11O2NS - H2O
+      {"PEPTIDEK", " C(40) H(65) O(16) N(9)"},              // C40H79O23N9 - 7 H2O
+      {"GXG", " C(4) H(6) O(2) N(2)"},                      // X adds nothing but its bond counts
+      {"", " H(2) O(1)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ElementalFormula(c.sequence), c.formula) << c.sequence;
+}
+
+}  // namespace
