@@ -2,5 +2,4 @@
 // its page defines it (and this definition is removed).
 #include "shell/form_main.h"
 
-void TFormMain::LoadGlycanTemplateGroups() {}
 void TFormMain::CalculateProteinMasses() {}

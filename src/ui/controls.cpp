@@ -438,6 +438,7 @@ Form::Form(std::string name, std::string caption, int width, int height)
 }
 
 Form::~Form() {
+  if (ViewDestroyed) ViewDestroyed();
   auto& r = Registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }

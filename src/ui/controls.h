@@ -412,6 +412,9 @@ class Form : public Control {
   static Form* FindForm(const std::string& name);
   // The front end brings a shown form to the screen through this.
   std::function<void()> ViewRaise;
+  // Called first thing in the destructor, so the front end can drop the window; the
+  // controls of a derived form are already gone by then.
+  std::function<void()> ViewDestroyed;
 };
 
 }  // namespace ui

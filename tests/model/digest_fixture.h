@@ -29,6 +29,7 @@ class DigestFixture : public ::testing::Test {
     fs::current_path(root_);
     ResetRunState();
     StartProgram();
+    host_->messages.clear();  // start-up reports the definition files this data folder lacks
     ClearGlobalLists();
     UseResidueSetA = true;
     UseResidueSetB = false;

@@ -14,6 +14,16 @@
 #include "shell/startup.h"
 #include "ui/host.h"
 
+// Copies the definition files that ship with the program into `dataDir`, so a started
+// program finds every file it reads at start-up.
+inline void CopyShippedDataFolder(const std::filesystem::path& dataDir) {
+  std::filesystem::create_directories(dataDir);
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VOSKEL_SOURCE_DIR) / "data"))
+    if (entry.is_regular_file() && entry.path().filename() != "uniprot_sprot.fasta")
+      std::filesystem::copy_file(entry.path(), dataDir / entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -22,10 +32,7 @@ class ProgramTest : public ::testing::Test {
             ("voskel-program-" + std::to_string(::getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "data");
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VOSKEL_SOURCE_DIR) / "data"))
-      if (entry.is_regular_file() && entry.path().filename() != "uniprot_sprot.fasta")
-        std::filesystem::copy_file(entry.path(), root_ / "data" / entry.path().filename());
+    CopyShippedDataFolder(root_ / "data");
     std::filesystem::current_path(root_);
     ResetRunState();
     ClearGlobalLists();

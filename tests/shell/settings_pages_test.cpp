@@ -428,8 +428,12 @@ TEST_F(SettingsPages, ControlsTheSearchReadsExistWithTheirInitialState) {
     ui::Control* c = FormMain->Find(r.name);
     ASSERT_NE(c, nullptr) << r.name;
     EXPECT_EQ(PageOf(c), r.page) << r.name;
-    if (r.group) EXPECT_EQ(GroupOf(c), r.group) << r.name;  // nullptr: any group
-    if (r.caption) EXPECT_EQ(c->Caption(), r.caption) << r.name;
+    if (r.group) {
+      EXPECT_EQ(GroupOf(c), r.group) << r.name;  // nullptr: any group
+    }
+    if (r.caption) {
+      EXPECT_EQ(c->Caption(), r.caption) << r.name;
+    }
     EXPECT_EQ(InitialOf(c), r.initial) << r.name;
   }
   // The design keeps these pages and boxes out of sight; their controls keep their states.
@@ -457,7 +461,10 @@ TEST_F(SettingsPages, ControlsTheSearchReadsExistWithTheirInitialState) {
     ASSERT_EQ(g.grid->ColCount(), static_cast<int>(g.headers.size())) << g.grid->Name();
     for (size_t c = 0; c < g.headers.size(); ++c)
       EXPECT_EQ(g.grid->ColumnByHeader(g.headers[c]), static_cast<int>(c)) << g.grid->Name() << " " << g.headers[c];
-    EXPECT_EQ(g.grid->RowCount(), 2) << g.grid->Name();
+    // The modification and cross-linker grids are filled from the data folder at start-up.
+    if (g.grid != &FormMain->SgModifications && g.grid != &FormMain->SgXlinkers) {
+      EXPECT_EQ(g.grid->RowCount(), 2) << g.grid->Name();
+    }
   }
   // Before the first showing of MobP at level 1 its four controls are enabled.
   EXPECT_TRUE(FormMain->CbYIFFBest.Enabled() && FormMain->EForwardYIFF.Enabled());

@@ -7,6 +7,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "shell/forms.h"
+#include "shell/program_test.h"
 #include "shell/startup.h"
 #include "ui/files.h"
 #include "ui/host.h"
@@ -34,11 +35,7 @@ class StartupTest : public ::testing::Test {
     fs::current_path(previous_);
     fs::remove_all(root_);
   }
-  // A data folder with the organism list, whose absence start-up reports.
-  void MakeDataDir() {
-    fs::create_directories(root_ / "data");
-    std::ofstream(root_ / "data" / "organisms.txt") << "Homo sapiens\t20431\r\n";
-  }
+  void MakeDataDir() { CopyShippedDataFolder(root_ / "data"); }
   std::vector<std::string> ReadLines(const fs::path& p) {
     std::ifstream in(p);
     std::vector<std::string> lines;

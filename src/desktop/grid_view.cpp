@@ -1,0 +1,240 @@
+#include "desktop/grid_view.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QSignalBlocker>
+
+#include "desktop/qt_convert.h"
+#include "desktop/user_action.h"
+
+namespace desktop {
+
+// ---- model ----
+
+GridModel::GridModel(ui::StringGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(&grid) {
+  TakeCounts();
+}
+
+void GridModel::Detach() {
+  beginResetModel();
+  grid_ = nullptr;
+  TakeCounts();
+  endResetModel();
+}
+
+void GridModel::TakeCounts() {
+  shownHeaderRows_ = grid_ && grid_->FixedRows() > 0 ? 1 : 0;
+  shownRows_ = grid_ ? grid_->RowCount() - shownHeaderRows_ : 0;
+  shownCols_ = grid_ ? grid_->ColCount() : 0;
+}
+
+int GridModel::HeaderRows() const { return shownHeaderRows_; }
+
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownRows_; }
+
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownCols_; }
+
+bool GridModel::Fixed(int col, int gridRow) const { return col < grid_->FixedCols() || gridRow < grid_->FixedRows(); }
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (!grid_ || !index.isValid()) return {};
+  int col = index.column(), row = GridRow(index.row());
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return Q(grid_->Cells(col, row));
+    case Qt::CheckStateRole:
+      if (!grid_->HasCheckBox(col, row)) return {};
+      return grid_->CheckBoxState(col, row) ? Qt::Checked : Qt::Unchecked;
+    case Qt::BackgroundRole: {
+      ui::Color c = grid_->EffectiveBackColor(col, row);
+      if (IsRealColor(c)) return ToQColor(c);
+      if (Fixed(col, row)) return QApplication::palette().button();
+      return {};
+    }
+    case Qt::ForegroundRole: {
+      ui::Color c = grid_->EffectiveFontColor(col, row);
+      return IsRealColor(c) ? QVariant(ToQColor(c)) : QVariant();
+    }
+    default:
+      return {};
+  }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!grid_ || !index.isValid()) return false;
+  ui::StringGrid* grid = grid_;
+  int col = index.column(), row = GridRow(index.row());
+  if (role == Qt::CheckStateRole && grid->HasCheckBox(col, row)) {
+    bool wanted = value.toInt() == Qt::Checked;
+    if (wanted != grid->CheckBoxState(col, row)) RunUserAction([grid, col, row] { grid->ToggleCheckBox(col, row); });
+    return true;
+  }
+  if (role == Qt::EditRole) {
+    std::string text = S(value.toString());
+    RunUserAction([grid, col, row, text] { grid->SetCell(col, row, text); });
+    return true;
+  }
+  return false;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+  if (!grid_ || !index.isValid()) return Qt::NoItemFlags;
+  int col = index.column(), row = GridRow(index.row());
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (grid_->HasCheckBox(col, row)) f |= Qt::ItemIsUserCheckable;
+  if (grid_->Editing && !Fixed(col, row)) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (!grid_ || orientation != Qt::Horizontal || !HeaderRows()) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      return Q(grid_->Cells(section, 0));
+    case Qt::ForegroundRole: {
+      ui::Color c = grid_->EffectiveFontColor(section, 0);
+      return IsRealColor(c) ? QVariant(ToQColor(c)) : QVariant();
+    }
+    default:
+      return {};
+  }
+}
+
+void GridModel::Follow(const ui::GridChange& change) {
+  if (!grid_) return;
+  bool headerMoved = (grid_->FixedRows() > 0 ? 1 : 0) != shownHeaderRows_;
+  if (change.kind == ui::GridChange::Reset || headerMoved) {
+    beginResetModel();
+    TakeCounts();
+    endResetModel();
+    return;
+  }
+  if (change.kind != ui::GridChange::Cell) return;
+  int last = shownCols_ - 1;
+  int first = change.col < 0 ? 0 : change.col;
+  if (change.col >= 0) last = change.col;
+  if (change.row < HeaderRows()) {
+    emit headerDataChanged(Qt::Horizontal, first, last);
+    return;
+  }
+  int row = change.row - HeaderRows();
+  if (row >= shownRows_ || last >= shownCols_) return;
+  emit dataChanged(index(row, first), index(row, last));
+}
+
+// ---- view ----
+
+GridView::GridView(ui::StringGrid& grid, QWidget* parent) : QTableView(parent), model_(new GridModel(grid, this)) {
+  setModel(model_);
+  verticalHeader()->hide();
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setWordWrap(false);
+  horizontalHeader()->setSectionsMovable(true);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  grid.Watch([this](const ui::GridChange& change) {
+    model_->Follow(change);
+    if (change.kind != ui::GridChange::Cell) SyncLayout();
+  });
+
+  connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    ui::StringGrid* g = model_->Grid();
+    if (!g) return;
+    int col = index.column(), row = model_->GridRow(index.row());
+    RunUserAction([g, col, row] { g->ClickCell(col, row); });
+    SyncCurrent();
+  });
+  connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    ui::StringGrid* g = model_->Grid();
+    if (!g) return;
+    int col = index.column(), row = model_->GridRow(index.row());
+    RunUserAction([g, col, row] { g->DblClickCell(col, row); });
+  });
+  // Keys move the current cell; a mouse press leaves that to the click.
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    ui::StringGrid* g = model_->Grid();
+    if (!g || syncing_ || pressing_ || !current.isValid()) return;
+    int col = current.column(), row = model_->GridRow(current.row());
+    RunUserAction([g, col, row] { g->SelectCell(col, row); });
+    SyncCurrent();
+  });
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+    ui::StringGrid* g = model_->Grid();
+    if (!g) return;
+    bool addKey = QApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    RunUserAction([g, col, addKey] { g->ClickHeader(col, addKey); });
+  });
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+    ui::StringGrid* g = model_->Grid();
+    if (!g || syncing_ || size <= 0) return;
+    RunUserAction([g, col, size] { g->SetColWidth(col, size); });
+  });
+  // The grid moves the column's data itself; the header's own move is taken back so
+  // that what is shown stays in the grid's order.
+  connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+    {
+      QSignalBlocker block(horizontalHeader());
+      horizontalHeader()->moveSection(to, from);
+    }
+    ui::StringGrid* g = model_->Grid();
+    if (!g || from < g->FixedCols() || to < g->FixedCols()) return;
+    RunUserAction([g, from, to] { g->MoveColumn(from, to); });
+  });
+  SyncLayout();
+}
+
+void GridView::Detach(bool controlAlive) {
+  if (controlAlive && model_->Grid()) model_->Grid()->Watch(nullptr);
+  model_->Detach();
+}
+
+void GridView::SyncLayout() {
+  ui::StringGrid* g = model_->Grid();
+  if (!g) return;
+  syncing_ = true;
+  horizontalHeader()->setVisible(model_->HeaderRows() > 0);
+  verticalHeader()->setDefaultSectionSize(std::max(g->DefaultRowHeight, fontMetrics().height() + 4));
+  SyncModes();
+  for (int c = 0; c < g->ColCount(); ++c) {
+    int w = g->ColWidth(c);
+    if (isColumnHidden(c) != (w <= 0)) setColumnHidden(c, w <= 0);
+    if (w > 0 && columnWidth(c) != w) setColumnWidth(c, w);
+  }
+  syncing_ = false;
+  SyncCurrent();
+}
+
+void GridView::SyncModes() {
+  ui::StringGrid* g = model_->Grid();
+  if (!g) return;
+  auto behavior = g->RowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems;
+  if (selectionBehavior() != behavior) setSelectionBehavior(behavior);
+  auto triggers = g->Editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed
+                             : QAbstractItemView::NoEditTriggers;
+  if (editTriggers() != triggers) setEditTriggers(triggers);
+}
+
+void GridView::SyncCurrent() {
+  ui::StringGrid* g = model_->Grid();
+  if (!g) return;
+  QModelIndex want = model_->index(g->Row() - model_->HeaderRows(), g->Col());
+  if (!want.isValid() || g->Row() < g->FixedRows() || g->Col() < g->FixedCols()) return;
+  if (selectionModel()->currentIndex() == want) return;
+  syncing_ = true;
+  auto flags = QItemSelectionModel::ClearAndSelect | (g->RowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+  selectionModel()->setCurrentIndex(want, flags);
+  syncing_ = false;
+}
+
+void GridView::mousePressEvent(QMouseEvent* e) {
+  pressing_ = true;
+  QTableView::mousePressEvent(e);
+  pressing_ = false;
+}
+
+}  // namespace desktop

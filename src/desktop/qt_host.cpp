@@ -1,0 +1,215 @@
+#include "desktop/qt_host.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QImage>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QUrl>
+#include <fstream>
+#include <sstream>
+
+#include "desktop/qt_convert.h"
+
+namespace desktop {
+
+namespace {
+
+QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+// A message box that tells apart a button press from the box being dismissed.
+class MessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  bool dismissed = false;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    dismissed = true;
+    e->accept();
+    done(QDialog::Rejected);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape) {
+      dismissed = true;
+      done(QDialog::Rejected);
+      return;
+    }
+    QMessageBox::keyPressEvent(e);
+  }
+};
+
+struct ButtonKind {
+  ui::MsgButton button;
+  QMessageBox::StandardButton standard;  // NoButton: a button with its own text
+  const char* text;
+};
+
+const ButtonKind kButtons[] = {
+    {ui::mbYes, QMessageBox::Yes, nullptr},           {ui::mbNo, QMessageBox::No, nullptr},
+    {ui::mbOK, QMessageBox::Ok, nullptr},             {ui::mbCancel, QMessageBox::Cancel, nullptr},
+    {ui::mbAbort, QMessageBox::Abort, nullptr},       {ui::mbRetry, QMessageBox::Retry, nullptr},
+    {ui::mbIgnore, QMessageBox::Ignore, nullptr},     {ui::mbAll, QMessageBox::NoButton, "All"},
+    {ui::mbNoToAll, QMessageBox::NoToAll, nullptr},   {ui::mbYesToAll, QMessageBox::YesToAll, nullptr},
+};
+
+QString TitleOf(ui::MsgType type) {
+  switch (type) {
+    case ui::MsgType::Warning: return "Warning";
+    case ui::MsgType::Error: return "Error";
+    case ui::MsgType::Information: return "Information";
+    case ui::MsgType::Confirmation: return "Confirm";
+    case ui::MsgType::Custom: break;
+  }
+  return QApplication::applicationName();
+}
+
+QMessageBox::Icon IconOf(ui::MsgType type) {
+  switch (type) {
+    case ui::MsgType::Warning: return QMessageBox::Warning;
+    case ui::MsgType::Error: return QMessageBox::Critical;
+    case ui::MsgType::Information: return QMessageBox::Information;
+    case ui::MsgType::Confirmation: return QMessageBox::Question;
+    case ui::MsgType::Custom: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// /proc files report a size of 0, so they are read as a stream.
+std::string ReadProcFile(const char* path) {
+  std::ifstream in(path);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+uint64_t KiloBytesAfter(const std::string& text, const std::string& key) {
+  size_t at = text.find(key);
+  if (at == std::string::npos) return 0;
+  std::istringstream in(text.substr(at + key.size()));
+  uint64_t kb = 0;
+  in >> kb;
+  return kb * 1024;
+}
+
+}  // namespace
+
+void QtHost::ShowMessage(const std::string& text) {
+  MessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), Q(text), QMessageBox::Ok, DialogParent());
+  box.exec();
+}
+
+ui::MsgButton QtHost::MessageDlg(const std::string& text, ui::MsgType type, ui::MsgButtons buttons) {
+  MessageBox box(IconOf(type), TitleOf(type), Q(text), QMessageBox::NoButton, DialogParent());
+  std::vector<std::pair<QAbstractButton*, ui::MsgButton>> added;
+  for (const ButtonKind& k : kButtons) {
+    if (!(buttons & k.button)) continue;
+    QAbstractButton* b = k.standard != QMessageBox::NoButton
+                             ? static_cast<QAbstractButton*>(box.addButton(k.standard))
+                             : box.addButton(k.text, QMessageBox::YesRole);
+    added.emplace_back(b, k.button);
+  }
+  if (added.empty()) added.emplace_back(box.addButton(QMessageBox::Ok), ui::mbOK);
+  box.exec();
+  if (box.dismissed) return ui::mbCancel;
+  for (auto& [b, answer] : added)
+    if (box.clickedButton() == b) return answer;
+  return ui::mbCancel;
+}
+
+std::vector<std::string> QtHost::FileDialog(const ui::FileDialogRequest& request) {
+  QFileDialog dialog(DialogParent());
+  dialog.setWindowTitle(request.title.empty() ? (request.save ? "Save As" : "Open") : Q(request.title));
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save ? QFileDialog::AnyFile
+                                  : request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  if (!request.filter.empty()) dialog.setNameFilter(ToQtFilter(request.filter));
+  if (!request.initialDir.empty()) dialog.setDirectory(Q(request.initialDir));
+  if (!request.fileName.empty()) dialog.selectFile(Q(request.fileName));
+  QString ext = Q(request.defaultExt);
+  if (ext.startsWith('.')) ext.remove(0, 1);
+  if (!ext.isEmpty()) dialog.setDefaultSuffix(ext);
+  std::vector<std::string> out;
+  if (dialog.exec() != QDialog::Accepted) return out;
+  for (const QString& f : dialog.selectedFiles()) out.push_back(S(f));
+  return out;
+}
+
+std::optional<uint32_t> QtHost::ColorDialog(uint32_t initial) {
+  QColor c = QColorDialog::getColor(ToQColor(initial), DialogParent());
+  if (!c.isValid()) return std::nullopt;
+  return FromQColor(c);
+}
+
+std::optional<std::string> QtHost::InputQuery(const std::string& caption, const std::string& prompt,
+                                               const std::string& initial) {
+  bool ok = false;
+  QString text = QInputDialog::getText(DialogParent(), Q(caption), Q(prompt), QLineEdit::Normal, Q(initial), &ok);
+  if (!ok) return std::nullopt;
+  return S(text);
+}
+
+void QtHost::SetClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(Q(text)); }
+
+std::string QtHost::ClipboardText() { return S(QGuiApplication::clipboard()->text()); }
+
+void QtHost::SetClipboardImage(const std::string& bytes, const std::string& mimeType) {
+  QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  auto* mime = new QMimeData;
+  QImage image;
+  if (mimeType == "image/svg+xml") {
+    mime->setData("image/svg+xml", data);
+    QSvgRenderer svg(data);
+    if (svg.isValid()) {
+      QSize size = svg.defaultSize().isEmpty() ? QSize(800, 600) : svg.defaultSize();
+      image = QImage(size, QImage::Format_ARGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      svg.render(&painter);
+    }
+  } else {
+    image.loadFromData(data);
+    mime->setData(Q(mimeType), data);
+  }
+  if (!image.isNull()) mime->setImageData(image);
+  QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void QtHost::OpenUrl(const std::string& url) { QDesktopServices::openUrl(QUrl::fromUserInput(Q(url))); }
+
+ui::MemoryFigures ParseMemoryFigures(const std::string& selfStatus, const std::string& memInfo) {
+  ui::MemoryFigures m;
+  m.processBytes = KiloBytesAfter(selfStatus, "VmRSS:");
+  m.totalPhysBytes = KiloBytesAfter(memInfo, "MemTotal:");
+  m.availPhysBytes = KiloBytesAfter(memInfo, "MemAvailable:");
+  return m;
+}
+
+ui::MemoryFigures QtHost::Memory() {
+  return ParseMemoryFigures(ReadProcFile("/proc/self/status"), ReadProcFile("/proc/meminfo"));
+}
+
+void QtHost::ProcessMessages() { QCoreApplication::processEvents(); }
+
+int QtHost::ScreenWidth() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().width() : 1920;
+}
+
+int QtHost::ScreenHeight() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() : 1080;
+}
+
+}  // namespace desktop

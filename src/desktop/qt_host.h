@@ -1,0 +1,42 @@
+// The desktop's door to the outside: ui::Host with Qt dialogs, the system clipboard and
+// the Qt event loop. Needs a QApplication.
+#pragma once
+#include "ui/host.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+class QtHost : public ui::Host {
+ public:
+  void ShowMessage(const std::string& text) override;
+  // Escape or the window's close button answer mbCancel, whatever the buttons.
+  ui::MsgButton MessageDlg(const std::string& text, ui::MsgType type, ui::MsgButtons buttons) override;
+  std::vector<std::string> FileDialog(const ui::FileDialogRequest& request) override;
+  std::optional<uint32_t> ColorDialog(uint32_t initial) override;
+  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                        const std::string& initial) override;
+  void SetClipboardText(const std::string& text) override;
+  std::string ClipboardText() override;
+  // PNG bytes go to the clipboard as an image; SVG bytes as SVG and as a drawn image.
+  void SetClipboardImage(const std::string& bytes, const std::string& mimeType) override;
+  void OpenUrl(const std::string& url) override;
+  // Linux desktops offer no portable request to stay awake; the flag is only kept.
+  void SetKeepAwake(bool on) override { keepAwake_ = on; }
+  bool KeepAwake() const { return keepAwake_; }
+  // From /proc/self/status (VmRSS) and /proc/meminfo (MemTotal, MemAvailable).
+  ui::MemoryFigures Memory() override;
+  void ProcessMessages() override;
+  int ScreenWidth() override;
+  int ScreenHeight() override;
+
+ private:
+  bool keepAwake_ = false;
+};
+
+// Reads the figures from the two /proc files' contents; separate so it can be checked.
+ui::MemoryFigures ParseMemoryFigures(const std::string& selfStatus, const std::string& memInfo);
+
+}  // namespace desktop

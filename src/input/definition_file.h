@@ -1,0 +1,43 @@
+// What the readers of the data folder's definition files share: finding a file without
+// regard to letter case, its lines, strict reading of masses and counts, and the log
+// line that names a file and line a reader could not use.
+//
+// Bad input never stops a reader: a line it cannot use is reported with ReportSkipped
+// and left out, the sound lines around it are kept.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DefinitionFile {
+  std::string name;                // as the program names it, for reports
+  std::vector<std::string> lines;  // line ends (LF or CR LF) removed
+};
+
+// Reads `name` from `dir`; nullopt when there is no such file (or it cannot be read).
+std::optional<DefinitionFile> ReadDefinitionFile(const std::string& dir, const std::string& name);
+// The lines of a text already in memory, split as a file's would be.
+DefinitionFile DefinitionFileFromText(const std::string& name, const std::string& content);
+
+// The current working folder, where most readers open their files by bare name.
+std::string WorkingFolder();
+
+// Logs "<file>, line <lineNo>: <reason>; line skipped". Line numbers count from 1.
+void ReportSkipped(const DefinitionFile& file, int lineNo, const std::string& reason);
+// Logs "<file>, line <lineNo>: <problem>" for a line that was kept.
+void ReportProblem(const DefinitionFile& file, int lineNo, const std::string& problem);
+
+// A mass or m/z: a decimal number with '.' as separator, blanks around it allowed, and
+// finite in single precision. nullopt for anything else.
+std::optional<float> ReadMass(std::string_view text);
+// A whole number in the 32-bit range, blanks around it allowed.
+std::optional<int32_t> ReadCount(std::string_view text);
+
+// The line is a comment ('#' first) or too short to hold a record.
+bool IsCommentOrShort(std::string_view line, size_t minLength = 2);
+
+// Every character is a residue letter (A-Z, either case) or one of the pattern signs
+// "*?[]" that modification and glycan targets may use.
+bool IsResiduePattern(std::string_view text);

@@ -1,0 +1,74 @@
+#include "input/modification_file.h"
+
+#include "model/globals.h"
+#include "model/settings.h"
+#include "model/text_utils.h"
+#include "shell/form_main.h"
+#include "ui/host.h"
+#include "ui/numbers.h"
+
+namespace {
+
+constexpr size_t kFieldsOfARecord = 8;
+
+void AppendGridRow(ui::StringGrid& grid, int index, const Tmodification& mod) {
+  const int row = grid.RowCount();
+  grid.SetRowCount(row + 1);
+  grid.AddCheckBox(1, row, mod.FlagSelected);
+  grid.AddCheckBox(2, row, mod.Fixed);
+  grid.SetCell(0, row, std::to_string(index));
+  grid.SetCell(3, row, mod.Name);
+  grid.SetCell(4, row, ui::FormatFloat("#.###", mod.mass));
+  grid.SetCell(5, row, mod.residue);
+  grid.SetCell(6, row, mod.terminal);
+  grid.SetCell(7, row, mod.chemistry);
+  grid.SetCell(8, row, mod.Priority > 0 ? std::to_string(mod.Priority) : "");
+}
+
+}  // namespace
+
+void ReadModificationFile(const DefinitionFile& file, ui::StringGrid& grid) {
+  Modifications.assign(1, Tmodification{});
+  for (size_t n = 0; n < file.lines.size(); ++n) {
+    const std::string& line = file.lines[n];
+    const int lineNo = static_cast<int>(n) + 1;
+    if (IsCommentOrShort(line)) continue;
+    const auto pieces = SplitAtTabs(line);
+    if (pieces.size() < kFieldsOfARecord) {
+      ReportSkipped(file, lineNo, "a modification needs 8 fields, the line has " + std::to_string(pieces.size()));
+      continue;
+    }
+    const auto mass = ReadMass(pieces[5]);
+    if (!mass) {
+      ReportSkipped(file, lineNo, "the mass \"" + pieces[5] + "\" is not a number");
+      continue;
+    }
+    if (!IsResiduePattern(pieces[2])) {
+      ReportSkipped(file, lineNo, "the target \"" + pieces[2] + "\" is not a residue");
+      continue;
+    }
+    Tmodification mod;
+    mod.Fixed = pieces[0] == "Y";
+    mod.Priority = mod.Fixed ? 0 : 1;
+    mod.chemistry = pieces[1];
+    mod.residue = pieces[2];
+    mod.terminal = pieces[3];
+    mod.Name = pieces[4];
+    mod.mass = *mass;
+    mod.FlagSelected = pieces[6] == "Y";
+    mod.Xlinker = pieces[7] == "Y";
+    if (pieces.size() > 8) mod.SequenceLimiter = pieces[8];
+    Modifications.push_back(mod);
+    AppendGridRow(grid, static_cast<int>(Modifications.size()) - 1, mod);
+  }
+}
+
+void LoadModifications() {
+  Modifications.assign(1, Tmodification{});
+  auto file = ReadDefinitionFile(DataDir, "modifications.txt");
+  if (!file) {
+    ui::host().ShowMessage("Error: Modification-file not found in " + WorkingFolder());
+    return;
+  }
+  ReadModificationFile(*file, FormMain->SgModifications);
+}

@@ -1,0 +1,85 @@
+#include "input/protease_file.h"
+
+#include "model/globals.h"
+#include "shell/form_main.h"
+#include "ui/host.h"
+
+namespace {
+
+bool IsResidueLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+// Applies one rule line of a block. Lines for other positions than -1 and 1 are not
+// rules this program uses and are passed over in silence.
+void ApplyRule(const DefinitionFile& file, int lineNo, const std::string& line, Tprotease& protease) {
+  std::vector<std::string>* rules = nullptr;
+  size_t at = 0;
+  if (line.size() >= 2 && line[0] == '-' && line[1] == '1') {
+    const bool cancels = line.size() >= 3 && line[2] == '!';
+    rules = cancels ? &protease.PX_1 : &protease.P_1;
+    at = cancels ? 3 : 2;
+  } else if (!line.empty() && line[0] == '1') {
+    const bool cancels = line.size() >= 2 && line[1] == '!';
+    rules = cancels ? &protease.PX1 : &protease.P1;
+    at = cancels ? 2 : 1;
+  } else {
+    return;
+  }
+  if (at >= line.size() || !IsResidueLetter(line[at])) {
+    ReportSkipped(file, lineNo, "rule \"" + line + "\" of protease \"" + protease.name + "\" names no residue letter");
+    return;
+  }
+  rules->push_back(std::string(1, line[at]));
+}
+
+}  // namespace
+
+void ReadProteaseFile(const DefinitionFile& file, ui::ListBox& list) {
+  const auto& lines = file.lines;
+  size_t blocks = 0;
+  for (const auto& line : lines)
+    if (line == "@") ++blocks;
+
+  Proteases.assign(blocks + 3, Tprotease{});
+  Proteases[0].name = "none";
+  list.Items.Add("none");
+
+  size_t k = 1;
+  size_t i = 0;
+  while (i < lines.size()) {
+    if (lines[i++] != "@") continue;
+    ++k;
+    Tprotease& protease = Proteases[k];
+    if (i >= lines.size()) {
+      ReportProblem(file, static_cast<int>(i), "the file ends before the name of a protease");
+      list.Items.Add("");
+      break;
+    }
+    const int nameLine = static_cast<int>(i) + 1;
+    protease.name = lines[i++];
+    list.Items.Add(protease.name);
+    if (protease.name == ".") continue;
+    bool closed = false;
+    // A block left open runs to the next "@" at most, so the blocks after it survive.
+    while (i < lines.size() && lines[i] != "@") {
+      const std::string& line = lines[i++];
+      if (line == ".") {
+        closed = true;
+        break;
+      }
+      ApplyRule(file, static_cast<int>(i), line, protease);
+    }
+    if (!closed)
+      ReportProblem(file, nameLine, "protease \"" + protease.name + "\" is not closed by a line \".\"");
+  }
+
+  if (list.Items.Count() > 2) list.SetSelected(2, true);
+}
+
+void LoadProteases() {
+  auto file = ReadDefinitionFile(WorkingFolder(), "proteases.txt");
+  if (!file) {
+    ui::host().ShowMessage("Error: Proteases-file not found in " + WorkingFolder());
+    return;
+  }
+  ReadProteaseFile(*file, FormMain->ListBoxProteases);
+}
