@@ -3,7 +3,9 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "model/fragment.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
 
@@ -440,6 +442,10 @@ class TFormMain : public ui::Form {
   void ShowThirdPeptideColumns(bool show);
   void LoadGlycanTemplateGroups();
 
+  // "Engine room": the experimental per-residue fragment table, rebuilt by its button.
+  std::vector<TNewFragment> MSFragment;
+  void BNewFragmentClick();
+
   void FormCreate();
   void FormShow();
   void FormCloseQuery(bool& canClose);
@@ -494,6 +500,7 @@ class TFormMain : public ui::Form {
  private:
   void WireSettingsPages();
   void WireResiduePages();
+  void WireEngineRoom();
 };
 
 extern TFormMain* FormMain;
