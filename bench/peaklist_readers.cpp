@@ -89,6 +89,18 @@ std::string MakeMzXML() {
   return out;
 }
 
+// Written once, removed when the program ends, so every repetition reads the same file.
+struct GeneratedFile {
+  GeneratedFile(const char* name, const std::string& text) : path(TempPath(name)), bytes(text.size()) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  ~GeneratedFile() { std::filesystem::remove(path); }
+  GeneratedFile(const GeneratedFile&) = delete;
+  GeneratedFile& operator=(const GeneratedFile&) = delete;
+  std::string path;
+  size_t bytes;
+};
+
 template <class Read>
 void RunReader(benchmark::State& state, const std::string& path, size_t bytes, Read read) {
   ui::AttachLogSink([](const std::string&) {});
@@ -107,26 +119,14 @@ void RunReader(benchmark::State& state, const std::string& path, size_t bytes, R
 }
 
 void BM_LoadMGF(benchmark::State& state) {
-  static const std::string path = TempPath("-100MB.mgf");
-  static const size_t bytes = [] {
-    std::string text = MakeMGF();
-    std::ofstream(path, std::ios::binary) << text;
-    return text.size();
-  }();
-  RunReader(state, path, bytes, [](const std::string& p) { LoadMGF(0, p, 0); });
-  std::filesystem::remove(path);
+  static const GeneratedFile file("-100MB.mgf", MakeMGF());
+  RunReader(state, file.path, file.bytes, [](const std::string& p) { LoadMGF(0, p, 0); });
 }
 BENCHMARK(BM_LoadMGF)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadMzXML(benchmark::State& state) {
-  static const std::string path = TempPath("-100MB.mzXML");
-  static const size_t bytes = [] {
-    std::string text = MakeMzXML();
-    std::ofstream(path, std::ios::binary) << text;
-    return text.size();
-  }();
-  RunReader(state, path, bytes, [](const std::string& p) { LoadMzXML(0, p); });
-  std::filesystem::remove(path);
+  static const GeneratedFile file("-100MB.mzXML", MakeMzXML());
+  RunReader(state, file.path, file.bytes, [](const std::string& p) { LoadMzXML(0, p); });
 }
 BENCHMARK(BM_LoadMzXML)->Unit(benchmark::kMillisecond)->Iterations(3);
 

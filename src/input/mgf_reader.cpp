@@ -1,14 +1,16 @@
 #include "input/mgf_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "input/number_text.h"
 #include "input/scan_peaks.h"
 #include "model/globals.h"
 #include "shell/form_main.h"
-#include "ui/files.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
@@ -29,12 +31,14 @@ class MGFReader {
  public:
   MGFReader(const std::string& fileName, int fileNumber) : fileName_(fileName), fileNumber_(fileNumber) {}
 
-  int Read(std::string_view text) {
-    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
+  // Reads the complete lines of text and, when last, a final line without a line end.
+  // Returns the bytes read: all of text when last, else up to its last line end.
+  size_t Lines(std::string_view text, bool last) {
     const char* p = text.data();
     const char* end = p + text.size();
     while (p < end) {
       const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      if (!nl && !last) break;
       const char* lineEnd = nl ? nl : end;
       const char* e = lineEnd;
       if (e > p && e[-1] == '\r') --e;
@@ -42,6 +46,11 @@ class MGFReader {
       Line(std::string_view(p, static_cast<size_t>(e - p)));
       p = nl ? nl + 1 : end;
     }
+    return static_cast<size_t>(p - text.data());
+  }
+
+  // Ends the reading; returns the number of scans appended.
+  int Finish() {
     if (open_) Unclosed();
     return stored_;
   }
@@ -215,13 +224,65 @@ size_t CountBlocks(std::string_view text) {
   return n;
 }
 
+void SkipByteOrderMark(std::string_view& text) {
+  if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
+}
+
+constexpr size_t kBlockBytes = 1 << 20;
+
+// Room for the scans of the file, guessed from its first block, so the list does not grow
+// step by step; the guess never takes more record memory than the file is long.
+void ReserveScans(size_t firstBlockScans, size_t firstBlockBytes, uintmax_t fileBytes) {
+  if (firstBlockBytes == 0) return;
+  const uintmax_t guess = firstBlockScans * (fileBytes / firstBlockBytes + 1);
+  Scans.reserve(Scans.size() + static_cast<size_t>(std::min<uintmax_t>(guess, fileBytes / sizeof(TScan))));
+}
+
+// What reading a file in blocks found besides its scans.
+struct FileRead {
+  bool empty = true;
+  bool anyBegin = false;  // the text "BEGIN IONS" anywhere in the file
+  int stored = 0;
+};
+
+// Reads the file in blocks of whole lines, so the file is never held in memory at once.
+// A line longer than a block grows the block.
+FileRead ReadMGFBlocks(std::istream& in, uintmax_t fileBytes, const std::string& fileName, int fileNumber) {
+  FileRead r;
+  MGFReader reader(fileName, fileNumber);
+  std::string block(kBlockBytes, '\0');
+  size_t held = 0;  // bytes of an unfinished line carried to the front of the block
+  for (bool first = true;; first = false) {
+    in.read(block.data() + held, static_cast<std::streamsize>(block.size() - held));
+    const auto got = static_cast<size_t>(in.gcount());
+    const bool last = held + got < block.size();
+    std::string_view text(block.data(), held + got);
+    if (first) {
+      r.empty = got == 0;
+      SkipByteOrderMark(text);
+      ReserveScans(CountBlocks(text), text.size(), fileBytes);
+    }
+    const size_t used = reader.Lines(text, last);
+    // A line end closes every block, so the text never spans two of them.
+    if (!r.anyBegin) r.anyBegin = text.substr(0, used).find("BEGIN IONS") != std::string_view::npos;
+    if (last) break;
+    held = text.size() - used;
+    std::memmove(block.data(), text.data() + used, held);
+    if (held == block.size()) block.resize(block.size() * 2);
+  }
+  r.stored = reader.Finish();
+  return r;
+}
+
 }  // namespace
 
 int ReadMGFText(std::string_view text, const std::string& fileName, int fileNumber) {
   if (Scans.empty()) Scans.emplace_back();  // element 0 holds no scan
   Scans.reserve(Scans.size() + CountBlocks(text));
+  SkipByteOrderMark(text);
   MGFReader reader(fileName, fileNumber);
-  int n = reader.Read(text);
+  reader.Lines(text, true);
+  int n = reader.Finish();
   ScanCounter = static_cast<int32_t>(Scans.size());
   return n;
 }
@@ -233,18 +294,22 @@ bool LoadMGF(int fileIndex, const std::string& fileName, int fileNumber) {
   file.Filename = fileName;
   file.FileScancount = 0;
 
-  std::string text;
-  bool readable = ui::ReadWholeFile(fileName, text);
+  if (Scans.empty()) Scans.emplace_back();  // element 0 holds no scan
+  std::ifstream in(fileName, std::ios::binary);
+  const bool readable = static_cast<bool>(in);
   if (!readable) {
     ui::Log("Error: file " + fileName + " could not be read. File skipped.");
-  } else if (text.empty()) {
-    ui::Log("Error: file " + fileName + " is empty. No scans read.");
   } else {
-    if (text.find("BEGIN IONS") == std::string::npos)
+    std::error_code sizeUnknown;
+    const uintmax_t fileBytes = std::filesystem::file_size(fileName, sizeUnknown);
+    const FileRead r = ReadMGFBlocks(in, sizeUnknown ? 0 : fileBytes, fileName, fileNumber);
+    // Without the text "BEGIN IONS" no block opens, so the reading itself logged nothing.
+    if (r.empty)
+      ui::Log("Error: file " + fileName + " is empty. No scans read.");
+    else if (!r.anyBegin)
       ui::Log("Error: file " + fileName + " holds no BEGIN IONS block. No scans read.");
-    file.FileScancount = ReadMGFText(text, fileName, fileNumber);
+    file.FileScancount = r.stored;
   }
-  if (Scans.empty()) Scans.emplace_back();
   ScanCounter = static_cast<int32_t>(Scans.size());
   ui::LogInfo(ui::IntToStr(ScanCounter - 1) + " scans in toto");
   if (FormMain) FormMain->Lprogress.SetCaption("Idle");

@@ -30,9 +30,9 @@ void StorePeaks(TScan& s, const float* mz, const float* intensity, const int* ch
   s.MonoPeak.assign(n, 0);
   s.AvgMZ.assign(n, 0.0f);
   s.IntensityRank.assign(n, 0);
-  s.peak.assign(n, std::string());
-  s.peaktype.assign(n, std::string());
-  s.Iontype.assign(n, std::string());
+  s.peak.assign(n, PeakLabel());
+  s.peaktype.assign(n, PeakLabel());
+  s.Iontype.assign(n, PeakLabel());
   s.IsTopPeak.assign(n, false);
   s.IsLossPeak.assign(n, false);
   s.PeakConflict.assign(n, false);

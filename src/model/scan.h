@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "model/peak_label.h"
+
 struct TScan {
   float precursor = 0;      // precursor m/z
   float precursormass = 0;  // neutral mass: precursor * z - z * HydrogenMass
@@ -21,11 +23,11 @@ struct TScan {
   std::string title;
   std::string finnegan;  // scan number text
   std::vector<int32_t> peakIndex;
-  std::vector<std::string> peak;
+  std::vector<PeakLabel> peak;  // labels are one pointer each: see peak_label.h for why
   std::vector<float> mz;
   std::vector<bool> peakKeep;
   std::vector<int32_t> peakCharge;
-  std::vector<std::string> peaktype;  // "mono", "isotope", "HDX", "" or a later label
+  std::vector<PeakLabel> peaktype;  // "mono", "isotope", "HDX", "" or a later label
   std::vector<bool> IsLossPeak;
   float PrecursorIntensity = 0;
   std::vector<float> intensity;
@@ -41,7 +43,7 @@ struct TScan {
   int32_t Scanresults = 0;  // number of results of this scan in ScanResults
   int32_t Topresult = 0;    // index into ScanResults
   int32_t Topscore = 0;
-  std::vector<std::string> Iontype;
+  std::vector<PeakLabel> Iontype;
   std::vector<int32_t> Ioncount;  // 0 = no ion assigned
   std::vector<float> PeakLabelling;
   std::vector<float> CalcPeakLabelling;

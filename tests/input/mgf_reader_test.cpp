@@ -1,5 +1,6 @@
 #include "input/mgf_reader.h"
 
+#include <random>
 #include <regex>
 
 #include "input/mgf_writer.h"
@@ -222,6 +223,98 @@ TEST_F(MgfReaderTest, RealFileScanCountAndValues) {
   EXPECT_EQ(Scans[2].finnegan, "");
   EXPECT_EQ(Scans[2].Fretention, 2052.4824f);
   EXPECT_EQ(Scans[2].numcharge, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// A file of a few megabytes with all the reader meets: a byte order mark, global lines,
+// LF and CR LF, comments, blanks, bad values, unclosed blocks, a title longer than the
+// blocks a file is read in, and a last line without a line end.
+std::string RandomMGF(unsigned seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::string out = "\xEF\xBB\xBFCOM=generated\nCHARGE=2+\n";
+  auto line = [&](const std::string& text) { out += text + (pick(3) == 0 ? "\r\n" : "\n"); };
+  for (int scan = 0; out.size() < (3u << 20); ++scan) {
+    line(pick(9) == 0 ? "BEGIN IONS  " : "BEGIN IONS");
+    line("TITLE=s" + std::to_string(scan) + (scan == 40 ? std::string(1500000, 't') : ""));
+    line("PEPMASS=" + std::to_string(300 + pick(1500)) + "." + std::to_string(pick(1000)) +
+         (pick(2) ? " " + std::to_string(pick(100000)) : ""));
+    line("CHARGE=" + std::to_string(1 + pick(4)) + "+");
+    line("RTINSECONDS=" + std::to_string(pick(5000)) + (pick(8) == 0 ? ",5" : ".25"));
+    if (pick(4) == 0) line("MS LEVEL=" + std::to_string(1 + pick(3)));
+    if (pick(4) == 0) line("SCANS=" + std::to_string(scan));
+    if (pick(10) == 0) line("# a comment");
+    const int peaks = pick(120);
+    for (int p = 0; p < peaks; ++p) {
+      std::string mz = std::to_string(100 + pick(1900)) + "." + std::to_string(pick(100000));
+      if (pick(2000) == 0) mz = "1o0";
+      std::string text = mz + (pick(2) ? " " : "\t") + std::to_string(pick(1000000));
+      if (pick(500) == 0) text = mz + " lots";
+      if (pick(6) == 0) text += " " + std::to_string(1 + pick(3)) + "+";
+      line(text);
+      if (pick(200) == 0) line("   ");
+    }
+    if (pick(40) != 0) line("END IONS");
+  }
+  out += "BEGIN IONS\nTITLE=last\n100.5 7\nEND IONS";
+  return out;
+}
+
+void ExpectSameScan(const TScan& a, const TScan& b) {
+  EXPECT_EQ(a.title, b.title);
+  EXPECT_EQ(a.charge, b.charge);
+  EXPECT_EQ(a.numcharge, b.numcharge);
+  EXPECT_EQ(a.precursor, b.precursor);
+  EXPECT_EQ(a.precursormass, b.precursormass);
+  EXPECT_EQ(a.PrecursorIntensity, b.PrecursorIntensity);
+  EXPECT_EQ(a.finnegan, b.finnegan);
+  EXPECT_EQ(a.Fretention, b.Fretention);
+  EXPECT_EQ(a.Iretention, b.Iretention);
+  EXPECT_EQ(a.MSLevel, b.MSLevel);
+  EXPECT_EQ(a.FileID, b.FileID);
+  EXPECT_EQ(a.mz, b.mz);
+  EXPECT_EQ(a.intensity, b.intensity);
+  EXPECT_EQ(a.peakCharge, b.peakCharge);
+  EXPECT_EQ(a.peakKeep, b.peakKeep);
+  EXPECT_EQ(a.peaktype.size(), b.peaktype.size());
+}
+
+// Reading a file block by block gives what reading its whole text at once gives.
+TEST_F(MgfReaderTest, ReadingInBlocksMatchesReadingTheWholeText) {
+  for (unsigned seed : {1u, 2u}) {
+    SCOPED_TRACE(seed);
+    const std::string text = RandomMGF(seed);
+
+    ClearGlobalLists();
+    log_.clear();
+    const int whole = ReadMGFText(text, "r.mgf", 3);
+    const std::vector<TScan> expected = Scans;
+    const std::vector<std::string> expectedLog = log_;
+    const int levels[] = {MS1ScanCount, MS2ScanCount, MS3ScanCount};
+
+    ClearGlobalLists();
+    log_.clear();
+    const std::string path = Write("r.mgf", text);
+    ASSERT_TRUE(LoadMGF(0, path, 3));
+    EXPECT_EQ(MGFFiles[0].FileScancount, whole);
+    ASSERT_EQ(Scans.size(), expected.size());
+    for (size_t i = 0; i < Scans.size(); ++i) {
+      SCOPED_TRACE(i);
+      ExpectSameScan(Scans[i], expected[i]);
+    }
+    EXPECT_EQ(MS1ScanCount, levels[0]);
+    EXPECT_EQ(MS2ScanCount, levels[1]);
+    EXPECT_EQ(MS3ScanCount, levels[2]);
+    ASSERT_FALSE(log_.empty());
+    log_.pop_back();  // the count of scans in toto, which only loading a file writes
+    for (std::string& line : log_) line = std::regex_replace(line, std::regex(path), "r.mgf");
+    EXPECT_EQ(log_, expectedLog);
+    EXPECT_GT(expected.size(), 100u);
+    EXPECT_GT(expectedLog.size(), 3u);  // the bad values were met and reported
+  }
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// The text label of one peak (its type, its ion) as TScan's per-peak label arrays hold it.
+//
+// A scan has three label arrays of one entry per peak and nearly every entry stays empty;
+// as std::string (32 bytes each) they would be two thirds of a loaded scan's memory, and
+// filling that memory most of the time spent reading a file. A label is one pointer instead: empty is null, any other text is kept once, for
+// the program's life, in a shared pool. Labels copy as plain values, equal texts share one
+// pointer, and reading a label gives a const std::string&, so it reads like text.
+// Safe to set and read from several threads.
+#pragma once
+#include <string>
+#include <string_view>
+
+class PeakLabel {
+ public:
+  PeakLabel() = default;
+  PeakLabel(std::string_view text);
+  PeakLabel(const char* text) : PeakLabel(std::string_view(text)) {}
+  PeakLabel(const std::string& text) : PeakLabel(std::string_view(text)) {}
+
+  const std::string& str() const;
+  operator const std::string&() const { return str(); }
+  bool empty() const { return text_ == nullptr; }
+  size_t size() const { return str().size(); }
+  const char* c_str() const { return str().c_str(); }
+
+  friend bool operator==(const PeakLabel& a, const PeakLabel& b) { return a.text_ == b.text_; }
+  friend bool operator==(const PeakLabel& a, const char* b) { return a.str() == b; }
+  friend bool operator==(const PeakLabel& a, const std::string& b) { return a.str() == b; }
+  friend bool operator==(const PeakLabel& a, std::string_view b) { return a.str() == b; }
+
+ private:
+  const std::string* text_ = nullptr;
+};
