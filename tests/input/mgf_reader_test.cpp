@@ -235,7 +235,7 @@ namespace {
 std::string RandomMGF(unsigned seed) {
   std::mt19937 rng(seed);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  std::string out = "\xEF\xBB\xBFCOM=generated\nCHARGE=2+\n";
+  std::string out = "\xEF\xBB\xBF" "COM=generated\nCHARGE=2+\n";
   auto line = [&](const std::string& text) { out += text + (pick(3) == 0 ? "\r\n" : "\n"); };
   for (int scan = 0; out.size() < (3u << 20); ++scan) {
     line(pick(9) == 0 ? "BEGIN IONS  " : "BEGIN IONS");
