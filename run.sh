@@ -11,4 +11,7 @@ example=/usr/share/doc/mmseqs2/example-data/DB.fasta.gz
 if [ ! -e data/uniprot_sprot.fasta ] && [ -r "$example" ]; then
   gzip -dc "$example" > data/uniprot_sprot.fasta.tmp && mv data/uniprot_sprot.fasta.tmp data/uniprot_sprot.fasta
 fi
+# Loaded peak lists touch hundreds of megabytes at once: transparent huge pages make that
+# several times faster on machines that offer them, and change nothing elsewhere.
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}"
 exec ./build/voskel "$@"
