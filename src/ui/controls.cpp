@@ -384,34 +384,28 @@ void Timer::SetActive(bool a) {
   Changed();
 }
 
-bool OpenDialog::Execute() {
+namespace {
+
+bool RunFileDialog(OpenDialog& dialog, bool save) {
   FileDialogRequest r;
-  r.save = false;
-  r.multiSelect = MultiSelect;
-  r.title = Title;
-  r.filter = Filter;
-  r.initialDir = InitialDir;
-  r.fileName = FileName;
-  r.defaultExt = DefaultExt;
-  Files = host().FileDialog(r);
-  if (Files.empty()) return false;
-  FileName = Files.front();
+  r.save = save;
+  r.multiSelect = !save && dialog.MultiSelect;
+  r.title = dialog.Title;
+  r.filter = dialog.Filter;
+  r.initialDir = dialog.InitialDir;
+  r.fileName = dialog.FileName;
+  r.defaultExt = dialog.DefaultExt;
+  dialog.Files = host().FileDialog(r);
+  if (dialog.Files.empty()) return false;
+  dialog.FileName = dialog.Files.front();
   return true;
 }
 
-bool SaveDialog::Execute() {
-  FileDialogRequest r;
-  r.save = true;
-  r.title = Title;
-  r.filter = Filter;
-  r.initialDir = InitialDir;
-  r.fileName = FileName;
-  r.defaultExt = DefaultExt;
-  Files = host().FileDialog(r);
-  if (Files.empty()) return false;
-  FileName = Files.front();
-  return true;
-}
+}  // namespace
+
+bool OpenDialog::Execute() { return RunFileDialog(*this, false); }
+
+bool SaveDialog::Execute() { return RunFileDialog(*this, true); }
 
 bool ColorDialog::Execute() {
   auto c = host().ColorDialog(SelectedColor);
