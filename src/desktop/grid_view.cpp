@@ -84,7 +84,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   if (!grid_ || !index.isValid()) return Qt::NoItemFlags;
   int col = index.column(), row = GridRow(index.row());
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (grid_->HasCheckBox(col, row)) f |= Qt::ItemIsUserCheckable;
+  if (grid_->HasCheckBox(col, row) && !grid_->BoxesFlippedByCellClick) f |= Qt::ItemIsUserCheckable;
   if (grid_->Editing && !Fixed(col, row)) f |= Qt::ItemIsEditable;
   return f;
 }

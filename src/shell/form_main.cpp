@@ -60,6 +60,7 @@ TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 69
   WireProteinPages();
   WireSettingsPages();
   WireResiduePages();
+  WireSettingReactions();
   WireEngineRoom();
 
   FormCreate();

@@ -141,6 +141,7 @@ class TFormMain : public ui::Form {
 
   // Page 4, "Variable and Fixed Modifications".
   ui::StringGrid SgModifications{&TabSheetVarFixed, "SgModifications", 9, 2};
+  ui::Button Button12{&TabSheetVarFixed, "Button12", "X"};
   ui::Edit EMaxMod{&TabSheetVarFixed, "EMaxMod", "Max variable modifications per peptide:", "1"};
 
   // Page 4, "Cross linking", tab "Basic Settings".
@@ -497,7 +498,24 @@ class TFormMain : public ui::Form {
   // before creating the window.
   static std::string StartDirectory();
 
+  // Reactions of the settings pages to the user's clicks and keys.
+  void RbNoDecoysClick();
+  void RbNoDecoysFClick();
+  void RbRevDecoysClick();
+  void RbRevdecoysFClick();
+  void RbScramDecoysClick();
+  void RbScramDecoysFClick();
+  void ListBoxProteasesClick();
+  void ListBoxGlycanGroupsClick();
+  void CheckListETDGlycansClick();
+  void CheckListETDGlycansKeyDown(ui::KeyEvent& key);
+  void EXrankingChange();
+  void SgModificationsClickCell(int col, int row);
+  void Button12Click();
+  void SgXlinkersCheckBoxClick(int col, int row, bool state);
+
  private:
+  void WireSettingReactions();
   void WireSettingsPages();
   void WireResiduePages();
   void WireEngineRoom();

@@ -88,6 +88,9 @@ class StringGrid : public Control {
   void SetCheckBoxState(int col, int row, bool state);  // from code: no event
   // A user's click on the box: toggles it and fires OnCheckBoxClick with the new state.
   void ToggleCheckBox(int col, int row);
+  // Set where the form's own cell-click handler flips the boxes: the view then leaves the
+  // boxes to that handler, so one click is one flip.
+  bool BoxesFlippedByCellClick = false;
 
   // Rows. Inserted rows are empty; rows carry their colours and check boxes with them.
   void InsertRows(int at, int count);  // at may equal RowCount (append)
