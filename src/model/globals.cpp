@@ -1,21 +1,21 @@
 #include "model/globals.h"
 
-std::vector<TScan> Scans(1);
-std::vector<TMGFfile> MGFFiles(1);
+std::vector<TScan> Scans;
+std::vector<TMGFfile> MGFFiles;
 int32_t ScanCounter = 0;
 int32_t PeakListCount = 0;
 int32_t MS1ScanCount = 0, MS2ScanCount = 0, MS3ScanCount = 0;
 int32_t CurrentScan = 0;
 TScan RefWorkScan;
 TScan CompWorkScan;
-std::vector<TInclusionlist> InclusionList(1);
+std::vector<TInclusionlist> InclusionList;
 bool InclusionListLoaded = false;
 
-std::vector<TProtein> Proteins(1);
+std::vector<TProtein> Proteins;
 int32_t ProteinCount = 0;
 TProtein WorkProtein;
 TPeptide WorkPeptide;
-std::vector<TScanResult> ScanResults(1);
+std::vector<TScanResult> ScanResults;
 int32_t ResultCount = 0;
 std::vector<TOrganism> Organisms;
 int32_t CurrentProtein = 0, CurrentProteinB = 0, CurrentProteinC = 0;
@@ -23,39 +23,39 @@ int32_t CurrentPeptide = 0, CurrentPeptideB = 0, CurrentPeptideC = 0;
 int32_t CurrentResult = 0;
 int32_t SelectedProtein = 0;
 
-std::vector<TUniquePrecursor> UniquePrecursors(1);
-std::vector<TMSPrecursor> MSPrecursors(1);
-std::vector<TMS1Result> MS1Results(1);
-std::vector<TLzeroResult> LevelZeroResults(1);
+std::vector<TUniquePrecursor> UniquePrecursors;
+std::vector<TMSPrecursor> MSPrecursors;
+std::vector<TMS1Result> MS1Results;
+std::vector<TLzeroResult> LevelZeroResults;
 
 std::vector<Tprotease> Proteases;
-std::vector<Tmodification> Modifications(1);
-std::vector<Tmodification> EtdGlycans(1);
-std::vector<TTypecrosslinker> Crosslinkers(1);
+std::vector<Tmodification> Modifications;
+std::vector<Tmodification> EtdGlycans;
+std::vector<TTypecrosslinker> Crosslinkers;
 std::vector<TlossGroup> LossGroups;
-std::vector<Timmonium> ImmoniumIons(1);
-std::vector<TReporterIons> ReporterIons(1);
+std::vector<Timmonium> ImmoniumIons;
+std::vector<TReporterIons> ReporterIons;
 std::vector<TOxonium> OxoniumIons;
-std::vector<TGlycoAnchor> GlycoAnchors(1);
+std::vector<TGlycoAnchor> GlycoAnchors;
 std::vector<TglycanTemplate> GlycanTemplates;
-std::vector<TGlycanmodification> GlycanModifications(1);
-std::vector<TglycanModifier> GlycanModifiers(1);
+std::vector<TGlycanmodification> GlycanModifications;
+std::vector<TglycanModifier> GlycanModifiers;
 std::vector<TItraQ> ItraqLabels;
-std::vector<TProMobFragment> ProMobTable(1);
+std::vector<TProMobFragment> ProMobTable;
 
 Tfragment CidFragment;
-std::vector<TInternalFragment> InternalFragments(1);
+std::vector<TInternalFragment> InternalFragments;
 
-std::vector<Tcrosslink> Crosslinks(1);
-std::vector<TUniqueCrosslink> UniqueCrosslinks(1);
+std::vector<Tcrosslink> Crosslinks;
+std::vector<TUniqueCrosslink> UniqueCrosslinks;
 std::vector<TInterProteinCrosslink> InterProteinCrosslinks;
-std::vector<TGlyresult> GlycoResults(1);
+std::vector<TGlyresult> GlycoResults;
 std::vector<TFreeGlycanResult> FreeGlycanResults;
-std::vector<THDXresult> HDXResults(1);
+std::vector<THDXresult> HDXResults;
 std::vector<Tdenovo> DenovoBlocksY, DenovoBlocksB;
 std::vector<Tdenovo> DenovoTrioBlocks;
-std::vector<TPDBResidue> PDBResidues(1);
-std::vector<Tdbmatch> DbMatches(1);
+std::vector<TPDBResidue> PDBResidues;
+std::vector<Tdbmatch> DbMatches;
 std::vector<TMGCscan> NuSensScans;
 std::vector<TMGCscan> XodysScans;
 int32_t CurrentGlycoResult = 0;
@@ -142,3 +142,10 @@ void ClearGlobalLists() {
   ZeroBased(XodysScans);
   CurrentGlycoResult = 0;
 }
+
+namespace {
+
+// The program starts where every reset leaves it, so each list's base is stated once.
+[[maybe_unused]] const bool startState = (ClearGlobalLists(), true);
+
+}  // namespace
