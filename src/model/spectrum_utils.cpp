@@ -69,7 +69,7 @@ void CalculateResultSNR(bool crosslinks, int threshold) {
 }  // namespace
 
 void CheckCharges() {
-  ui::LogStatus("Checking charges");
+  ui::Log(ui::TimeText() + "Status: Checking charges");  // no " - " after the time on this line
   std::vector<std::string> chargeBefore(Scans.size());
   std::vector<bool> raised(Scans.size(), false);
   bool changed = false;

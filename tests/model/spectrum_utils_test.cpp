@@ -1,6 +1,8 @@
 #include "model/spectrum_utils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "model_fixture.h"
 
@@ -47,7 +49,12 @@ TEST_F(SpectrumUtilsTest, CheckChargesRaisesTheChargeAtMostThreeTimes) {
     EXPECT_EQ(s.title, w.title) << "scan " << i;
     EXPECT_NEAR(s.precursormass, s.precursor * s.numcharge - s.numcharge * 1.007825, 0.001) << "scan " << i;
   }
-  EXPECT_TRUE(Logged(" - Status: Checking charges"));
+  // The time of day, then the text, with nothing between them.
+  const std::string text = "Status: Checking charges";
+  const auto line = std::find_if(log_.begin(), log_.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+  ASSERT_NE(line, log_.end());
+  EXPECT_EQ(*line, line->substr(0, ui::TimeText().size()) + text);
+  EXPECT_EQ(line->find(" - "), std::string::npos) << *line;
 }
 
 TEST_F(SpectrumUtilsTest, CheckChargesLeavesSoundScansAlone) {
