@@ -69,7 +69,7 @@ float IsoelectricPoint(std::string_view sequence) {
       break;
     }
     if (net <= 0) break;
-    pH += 0.01f;
+    pH = static_cast<float>(pH + 0.01);  // the step is added in double, then stored as float
   }
   return pH;
 }
