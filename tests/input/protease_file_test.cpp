@@ -69,4 +69,14 @@ TEST_F(ProteaseFile, OneBlockLeavesNothingSelectedAndCrLfLinesRead) {
   EXPECT_TRUE(log_.empty());
 }
 
+// Saved by a desktop editor with a byte order mark, the file still opens with its "@".
+TEST_F(ProteaseFile, AByteOrderMarkDoesNotHideTheFirstBlock) {
+  ui::ListBox list(nullptr, "ListBoxProteases", "", true);
+  ReadProteaseFile(File("proteases.txt", "\xEF\xBB\xBF@\r\nFirst\r\n-1K\r\n.\r\n@\r\nSecond\r\n-1R\r\n.\r\n"), list);
+  EXPECT_EQ(Items(list), (std::vector<std::string>{"none", "First", "Second"}));
+  EXPECT_EQ(Proteases[2].P_1, (std::vector<std::string>{"K"}));
+  EXPECT_TRUE(list.Selected(2));
+  EXPECT_TRUE(log_.empty());
+}
+
 }  // namespace
