@@ -35,6 +35,7 @@ struct PendingRecord {
   TTypecrosslinker record = NewRecord();
   int firstLine = 0;
   std::string fault;
+  bool hasMass = false;
 };
 
 // Stores the tags found in one line into the record, in the order the file format
@@ -59,6 +60,7 @@ void ReadTags(const DefinitionFile& file, int lineNo, const std::string& line, P
   };
 
   if (auto name = TagValue(line, "<NAME>")) x.name = *name;
+  if (line.find("<MASS>") != std::string::npos) pending.hasMass = true;
   number("<MASS>", x.mass);
   number("<MASSA>", x.MassA);
   number("<MASSB>", x.MassB);
@@ -87,9 +89,13 @@ void ReadCrosslinkerFile(const DefinitionFile& file) {
   std::optional<PendingRecord> pending;
   auto finish = [&] {
     if (!pending) return;
-    if (pending->fault.empty())
+    if (pending->fault.empty()) {
+      // A misspelt tag ("<Mass>") would otherwise search a linker of mass 0 unnoticed.
+      if (!pending->hasMass)
+        ReportProblem(file, pending->firstLine,
+                      "cross-linker \"" + pending->record.name + "\" has no <MASS>; its mass is 0");
       Crosslinkers.push_back(pending->record);
-    else
+    } else
       ReportSkipped(file, pending->firstLine,
                     "cross-linker \"" + pending->record.name + "\" left out, " + pending->fault);
     pending.reset();

@@ -6,7 +6,8 @@
 //
 // Tags before the first "<XL>" belong to no record and are reported. A record with a
 // mass or reporter ion that is not a number is reported and left out, so no wrong mass
-// reaches the search; residues other than letters or "*" are reported and kept.
+// reaches the search; residues other than letters or "*", and a record without
+// "<MASS>", are reported and kept.
 #pragma once
 #include "input/definition_file.h"
 #include "ui/grid.h"

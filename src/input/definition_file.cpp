@@ -21,7 +21,9 @@ std::optional<DefinitionFile> ReadDefinitionFile(const std::string& dir, const s
 DefinitionFile DefinitionFileFromText(const std::string& name, const std::string& content) {
   DefinitionFile file;
   file.name = name;
-  size_t start = 0;
+  // Editors on the desktop may put a UTF-8 byte order mark before the first line; left in
+  // place it would hide a first "@" or "<XL>" line and lose that record.
+  size_t start = content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (start < content.size()) {
     size_t end = content.find('\n', start);
     if (end == std::string::npos) end = content.size();

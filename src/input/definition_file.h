@@ -18,7 +18,8 @@ struct DefinitionFile {
 
 // Reads `name` from `dir`; nullopt when there is no such file (or it cannot be read).
 std::optional<DefinitionFile> ReadDefinitionFile(const std::string& dir, const std::string& name);
-// The lines of a text already in memory, split as a file's would be.
+// The lines of a text already in memory, split as a file's would be; a leading UTF-8
+// byte order mark is dropped.
 DefinitionFile DefinitionFileFromText(const std::string& name, const std::string& content);
 
 // The current working folder, where most readers open their files by bare name.

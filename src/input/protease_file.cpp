@@ -29,6 +29,10 @@ void ApplyRule(const DefinitionFile& file, int lineNo, const std::string& line, 
     return;
   }
   rules->push_back(std::string(1, line[at]));
+  // "-1KR" reads as K alone; say so rather than drop the R unseen.
+  if (line.find_first_not_of(' ', at + 1) != std::string::npos)
+    ReportProblem(file, lineNo, "rule \"" + line + "\" of protease \"" + protease.name + "\" names one residue, only " +
+                                    line[at] + " is used");
 }
 
 }  // namespace

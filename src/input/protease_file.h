@@ -4,7 +4,8 @@
 // blocks from entry 2, one empty entry at the end) and the main window's protease list
 // (item 0 "none", item k the k-th block, so item k belongs to entry k + 1).
 //
-// A rule line whose residue is not a letter A-Z is reported and ignored; a block that
+// A rule line whose residue is not a letter A-Z is reported and ignored, one with text
+// after its residue is reported and read by that residue alone; a block that
 // the file or the next "@" ends before its "." keeps what it had and is reported.
 #pragma once
 #include "input/definition_file.h"

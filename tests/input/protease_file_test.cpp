@@ -60,12 +60,32 @@ TEST_F(ProteaseFile, RulesWithoutAResidueLetterAreReportedNotApplied) {
     EXPECT_EQ(Logged({"proteases.txt, line " + std::to_string(line) + ":", "line skipped"}), 1) << line;
 }
 
+// One line names one residue: "-1KR" cuts after K only, and the log says the R went unused.
+TEST_F(ProteaseFile, TextAfterTheResidueIsReported) {
+  ui::ListBox list(nullptr, "ListBoxProteases", "", true);
+  ReadProteaseFile(File("proteases.txt", "@\nX\n-1KR\n1!P \n.\n"), list);
+  EXPECT_EQ(Proteases[2].P_1, (std::vector<std::string>{"K"}));
+  EXPECT_EQ(Proteases[2].PX1, (std::vector<std::string>{"P"}));
+  EXPECT_EQ(Logged({"proteases.txt, line 3:", "\"-1KR\"", "only K is used"}), 1);
+  EXPECT_EQ(log_.size(), 1u);  // a trailing blank is no second residue
+}
+
 TEST_F(ProteaseFile, OneBlockLeavesNothingSelectedAndCrLfLinesRead) {
   ui::ListBox list(nullptr, "ListBoxProteases", "", true);
   ReadProteaseFile(File("proteases.txt", "@\r\nOnly\r\n-1K\r\n.\r\n"), list);
   EXPECT_EQ(Items(list), (std::vector<std::string>{"none", "Only"}));
   EXPECT_EQ(list.SelCount(), 0);
   EXPECT_EQ(Proteases[2].P_1, (std::vector<std::string>{"K"}));
+  EXPECT_TRUE(log_.empty());
+}
+
+// Saved by a desktop editor with a byte order mark, the file still opens with its "@".
+TEST_F(ProteaseFile, AByteOrderMarkDoesNotHideTheFirstBlock) {
+  ui::ListBox list(nullptr, "ListBoxProteases", "", true);
+  ReadProteaseFile(File("proteases.txt", "\xEF\xBB\xBF@\r\nFirst\r\n-1K\r\n.\r\n@\r\nSecond\r\n-1R\r\n.\r\n"), list);
+  EXPECT_EQ(Items(list), (std::vector<std::string>{"none", "First", "Second"}));
+  EXPECT_EQ(Proteases[2].P_1, (std::vector<std::string>{"K"}));
+  EXPECT_TRUE(list.Selected(2));
   EXPECT_TRUE(log_.empty());
 }
 
