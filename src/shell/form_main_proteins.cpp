@@ -12,6 +12,7 @@
 #include "input/organisms.h"
 #include "input/proteome.h"
 #include "model/globals.h"
+#include "model/residues.h"
 #include "model/settings.h"
 #include "shell/form_main.h"
 #include "ui/host.h"
@@ -124,6 +125,20 @@ void TFormMain::BLoadFASTAClick() {
 
 void TFormMain::ImportFastaProteins(size_t firstLine) { ImportProteinLines(FastaLines, firstLine); }
 
+// Cysteines count as disulfide-bonded: each gives up one hydrogen. Letters that are not
+// residues (X, B, Z) weigh nothing.
+void TFormMain::CalculateProteinMasses() {
+  for (size_t i = 1; i < Proteins.size(); ++i) {
+    TProtein& p = Proteins[i];
+    double massDa = PeptideWaterMass;
+    for (char c : p.Sequence) {
+      massDa += ResidueMass(static_cast<unsigned char>(c), 0);
+      if (c == 'C') massDa -= HydrogenMass;
+    }
+    p.mass = static_cast<float>(massDa);
+  }
+}
+
 void TFormMain::ClearProteins() {
   std::vector<TProtein>(1).swap(Proteins);
   CurrentProtein = CurrentProteinB = 0;
@@ -135,7 +150,8 @@ void TFormMain::ClearProteins() {
   EmptyGrid(SGProteins);
   ListBoxFormatProteins.Items.Clear();
   RichEditProteins.SetText("");
-  SgDefMod.ClearRows(1, SgDefMod.RowCount() - 1);
+  // Annotations left on view would be applied to whichever protein comes to that row next.
+  for (ui::StringGrid* g : {&SgDefMod, &SgProteinDomains, &SgDefGlyco, &SgDefXlinks}) g->ClearRows(1, g->RowCount() - 1);
 }
 
 void TFormMain::BClearProteinsClick() {

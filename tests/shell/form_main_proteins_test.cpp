@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "input/fasta_writers.h"
@@ -11,6 +12,7 @@
 #include "shell/form_main.h"
 #include "shell/startup.h"
 #include "ui/host.h"
+#include "ui/numbers.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +102,34 @@ TEST_F(ProteinPagesTest, LoadingFastaFillsTheProteinGridAndASecondLoadAppends) {
   FormMain->LookupentryonUniprot1.Click();
   ASSERT_EQ(host_->openedUrls.size(), 1u);
   EXPECT_EQ(host_->openedUrls[0], "https://www.uniprot.org/uniprot/?query=NEDD8_");
+}
+
+TEST_F(ProteinPagesTest, ProteinMassesAreResiduesOfSetAPlusWaterLessOneHydrogenPerCysteine) {
+  // Monoisotopic residue masses as the textbooks give them, not as the program computes them.
+  const std::map<char, double> residueDa = {
+      {'G', 57.02146},  {'A', 71.03711},  {'S', 87.03203},  {'P', 97.05276},  {'V', 99.06841},
+      {'T', 101.04768}, {'C', 103.00919}, {'L', 113.08406}, {'I', 113.08406}, {'N', 114.04293},
+      {'D', 115.02694}, {'Q', 128.05858}, {'K', 128.09496}, {'E', 129.04259}, {'M', 131.04049},
+      {'H', 137.05891}, {'F', 147.06841}, {'R', 156.10111}, {'Y', 163.06333}, {'W', 186.07931}};
+  auto byHand = [&](const std::string& sequence) {
+    double sum = 18.01056;
+    for (char c : sequence) sum += residueDa.at(c) - (c == 'C' ? 1.007825 : 0.0);
+    return sum;
+  };
+  LoadFastaFiles({Write("a.fasta", std::string(">sp|IL8_HUMAN|\n") + kIl8 + "\n>sp|NEDD8_HUMAN|\n" + kNedd8 +
+                                       "\n>no sequence\n")
+                      .string()});
+  ASSERT_EQ(ProteinCount, 3);
+  EXPECT_NEAR(Proteins[1].mass, byHand(kIl8), 0.005);  // five cysteines
+  EXPECT_NEAR(Proteins[2].mass, byHand(kNedd8), 0.005);
+  EXPECT_NEAR(Proteins[3].mass, 18.01056, 1e-4);
+  EXPECT_EQ(FormMain->SGProteins.Cells(4, 2), ui::FormatFloat("#.###", Proteins[2].mass));
+
+  // Masses follow the proteins through a clear and a new load.
+  FormMain->BClearProteins.Click();
+  LoadFastaFiles({Write("b.fasta", std::string(">sp|NEDD8_HUMAN|\n") + kNedd8 + "\n").string()});
+  ASSERT_EQ(ProteinCount, 1);
+  EXPECT_NEAR(Proteins[1].mass, byHand(kNedd8), 0.005);
 }
 
 TEST_F(ProteinPagesTest, TheProteinGridListsAtMost3000Proteins) {
@@ -201,6 +231,9 @@ TEST_F(ProteinPagesTest, ModificationGridToProteinAndBack) {
   FormMain->Button15.Click();
   EXPECT_TRUE(host_->Shown("done!"));
   FormMain->BClearProteins.Click();
+  for (const ui::StringGrid* g : {&FormMain->SgDefMod, &FormMain->SgProteinDomains, &FormMain->SgDefGlyco,
+                                  &FormMain->SgDefXlinks})
+    EXPECT_EQ(g->Cells(1, 1), "") << g->Name();
   LoadFastaFiles({(root_ / "annotated.mseq").string()});
   ASSERT_EQ(ProteinCount, 1);
   EXPECT_EQ(Proteins[1].DefMod.size(), 3u);
