@@ -139,7 +139,10 @@ int ImportProteinLines(const std::vector<std::string>& lines, size_t firstLine) 
       current = &Proteins.emplace_back();
       StartProtein(*current, line);
     } else if (!isMod && !isDom && !isGly && !isXlink && !line.empty()) {
-      if (current)
+      // A ">" inside a line marks neither a header nor sequence text.
+      if (Contains(line, ">"))
+        ui::Log("Error: line not read, skipped: " + line);
+      else if (current)
         pending += OnlyUppercaseLetters(line);
       else
         ++orphanLines;

@@ -113,6 +113,7 @@ TEST_F(MseqTest, ReaderRulesForHandWrittenLines) {
   const std::vector<std::string> lines = {
       ">FIRST",
       "1 MLIKV KTLTG 11",
+      "GG>GG",                                    // ">" inside: neither header nor sequence
       "\\MOD\t\t7\t\tMETHYL\t14.0157\ty",       // doubled tabs: empty fields dropped
       "\\MOD\t9\tACETYL\tnot a mass\tN",         // not a number: skipped, logged
       "# a comment line with \\MOD\t1\tX\t1\tY",  // comment
@@ -135,6 +136,7 @@ TEST_F(MseqTest, ReaderRulesForHandWrittenLines) {
   EXPECT_TRUE(p.DefGlycosylation.empty());
   EXPECT_TRUE(Logged("Error: annotation line not read, skipped: \\MOD\t9\tACETYL"));
   EXPECT_TRUE(Logged("Error: annotation line not read, skipped: \\GLY 3 O"));
+  EXPECT_TRUE(Logged("Error: line not read, skipped: GG>GG"));
   EXPECT_EQ(Proteins[2].Name, "SECOND # NOT A COMMENT");
   EXPECT_EQ(Proteins[2].Sequence, "EIEID");
 }
