@@ -127,6 +127,8 @@ class TFormMain : public ui::Form {
   // Page 2, hidden "Format modified sequences": protein list, sequence and glycan names.
   ui::ListBox ListBoxFormatProteins{&TabSheetFormat, "ListBoxFormatProteins"};
   ui::Memo MFormatProteins{&TabSheetFormat, "MFormatProteins"};
+  // Formatting is not offered yet: the button has no handler.
+  ui::Button Button19{&TabSheetFormat, "Button19", "Format selected protein"};
   ui::ListBox LbFormatModifications{&TabSheetFormat, "LbFormatModifications"};
 
   // Page 3: proteases and digest settings.
