@@ -495,6 +495,9 @@ class TFormMain : public ui::Form {
   void ListDefGlycosylations(int protein);
   void ListDefXlinks(int protein);
   void UpdateApplyDefmod(int row);
+  // Set while a protein-page command lets window messages run: the other commands that
+  // load, clear or count refuse meanwhile instead of changing the lists under it.
+  bool proteinWorkRunning = false;
 
   // The program folder: the current directory when the window is created. Tests set it
   // before creating the window.

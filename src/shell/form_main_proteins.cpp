@@ -77,6 +77,23 @@ std::string AccessionOf(const std::string& name) {
   return at == std::string::npos ? name : name.substr(at + 3, 6);
 }
 
+// Marks a protein-page command as running for its lifetime.
+class ProteinWork {
+ public:
+  explicit ProteinWork(bool& running) : running_(running) { running_ = true; }
+  ~ProteinWork() { running_ = false; }
+  ProteinWork(const ProteinWork&) = delete;
+  ProteinWork& operator=(const ProteinWork&) = delete;
+
+ private:
+  bool& running_;
+};
+
+bool RefusedWhileRunning(bool running) {
+  if (running) ui::host().ShowMessage("Please wait until the proteins are loaded.");
+  return running;
+}
+
 }  // namespace
 
 void TFormMain::WireProteinPages() {
@@ -114,7 +131,8 @@ void TFormMain::WireProteinPages() {
 // --- Loading and clearing ---
 
 void TFormMain::BLoadFASTAClick() {
-  if (!OpenOrganismDialog.Execute()) return;
+  if (RefusedWhileRunning(proteinWorkRunning) || !OpenOrganismDialog.Execute()) return;
+  ProteinWork work(proteinWorkRunning);
   const size_t firstNewLine = FastaLines.size();
   for (const std::string& file : OpenOrganismDialog.Files) LoadFasta(file);
   ImportFastaProteins(firstNewLine);
@@ -155,6 +173,7 @@ void TFormMain::ClearProteins() {
 }
 
 void TFormMain::BClearProteinsClick() {
+  if (RefusedWhileRunning(proteinWorkRunning)) return;
   ClearProteins();
   BClearProteins.SetEnabled(false);
   ui::host().ShowMessage("Protein selection cleared.");
@@ -221,6 +240,8 @@ void TFormMain::LookupentryonUniprot1Click() {
 // --- Proteomes and organisms ---
 
 void TFormMain::Button49Click() {
+  if (RefusedWhileRunning(proteinWorkRunning)) return;
+  ProteinWork work(proteinWorkRunning);
   const int selected = SgOrganisms.ColumnByHeader("Selected"), organism = SgOrganisms.ColumnByHeader("Organism");
   bool any = false;
   for (int r = 1; r < SgOrganisms.RowCount(); ++r) {
@@ -257,6 +278,8 @@ void TFormMain::ListOrganismProteins(const std::string& organism) {
 }
 
 void TFormMain::Button55Click() {
+  if (RefusedWhileRunning(proteinWorkRunning)) return;
+  ProteinWork work(proteinWorkRunning);
   const int selected = SgOrganisms.ColumnByHeader("Selected");
   for (int r = 1; r < SgOrganisms.RowCount(); ++r)
     if (SgOrganisms.HasCheckBox(selected, r)) SgOrganisms.SetCheckBoxState(selected, r, false);
@@ -270,7 +293,8 @@ void TFormMain::Button55Click() {
 }
 
 void TFormMain::Button24Click() {
-  if (!OpenOrganismDialog.Execute()) return;
+  if (RefusedWhileRunning(proteinWorkRunning) || !OpenOrganismDialog.Execute()) return;
+  ProteinWork work(proteinWorkRunning);
   ui::Log("Select protein database to read from");
   ExtractOrganisms(OpenOrganismDialog.FileName);
 }

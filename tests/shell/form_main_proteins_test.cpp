@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -130,6 +131,44 @@ TEST_F(ProteinPagesTest, ProteinMassesAreResiduesOfSetAPlusWaterLessOneHydrogenP
   LoadFastaFiles({Write("b.fasta", std::string(">sp|NEDD8_HUMAN|\n") + kNedd8 + "\n").string()});
   ASSERT_EQ(ProteinCount, 1);
   EXPECT_NEAR(Proteins[1].mass, byHand(kNedd8), 0.005);
+}
+
+// Runs a user's clicks whenever a long loop lets window messages run.
+class ClickingHost : public ui::TestHost {
+ public:
+  std::function<void()> clicks;
+  void ProcessMessages() override {
+    ++processMessagesCalls;
+    if (clicks) clicks();
+  }
+};
+
+TEST_F(ProteinPagesTest, ClicksDuringALoadCannotPullTheProteinsAway) {
+  std::string text;
+  for (int i = 1; i <= 1200; ++i) text += ">sp|NEDD8_HUMAN| copy " + std::to_string(i) + "\n" + kNedd8 + "\n";
+  const fs::path file = Write("many.fasta", text);
+  FormMain->SgOrganisms.ToggleCheckBox(1, 2);
+
+  ClickingHost clicking;
+  clicking.files.push_back({file.string()});
+  clicking.clicks = [] {
+    FormMain->BClearProteins.Click();
+    FormMain->Button55.Click();
+    FormMain->Button49.Click();
+  };
+  ui::SetHost(&clicking);
+  FormMain->BLoadFASTA.Click();
+  ui::SetHost(&*host_);
+
+  ASSERT_GT(clicking.processMessagesCalls, 2);
+  EXPECT_TRUE(clicking.Shown("Please wait until the proteins are loaded."));
+  EXPECT_FALSE(clicking.Shown("Protein selection cleared."));
+  ASSERT_EQ(ProteinCount, 1200);
+  EXPECT_EQ(FormMain->SGProteins.Cells(2, 1200), "SP|NEDD8_HUMAN| COPY 1200");
+  EXPECT_FALSE(FormMain->proteinWorkRunning);
+
+  FormMain->BClearProteins.Click();  // once the load is done, clearing works again
+  EXPECT_EQ(ProteinCount, 0);
 }
 
 TEST_F(ProteinPagesTest, TheProteinGridListsAtMost3000Proteins) {
