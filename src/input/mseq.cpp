@@ -120,10 +120,12 @@ int ImportProteinLines(const std::vector<std::string>& lines, size_t firstLine) 
   for (size_t n = firstLine; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     const bool header = !line.empty() && line[0] == '>' && !Contains(line, "\\DOM");
-    if (!header && Contains(line, "#")) continue;
-
     const bool isMod = Contains(line, "\\MOD"), isDom = Contains(line, "\\DOM"),
                isGly = Contains(line, "\\GLY"), isXlink = Contains(line, "\\XLINK");
+    // "#" makes a comment, except inside a header or an annotation the writer put there
+    // (a domain named "repeat #2").
+    const bool tagged = header || isMod || isDom || isGly || isXlink;
+    if (Contains(line, "#") && (line[0] == '#' || !tagged)) continue;
     if (isMod || isDom || isGly || isXlink) {
       if (!current) {
         ++orphanLines;
@@ -139,7 +141,10 @@ int ImportProteinLines(const std::vector<std::string>& lines, size_t firstLine) 
       current = &Proteins.emplace_back();
       StartProtein(*current, line);
     } else if (!isMod && !isDom && !isGly && !isXlink && !line.empty()) {
-      if (current)
+      // A ">" inside a line marks neither a header nor sequence text.
+      if (Contains(line, ">"))
+        ui::Log("Error: line not read, skipped: " + line);
+      else if (current)
         pending += OnlyUppercaseLetters(line);
       else
         ++orphanLines;

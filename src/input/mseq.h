@@ -13,9 +13,10 @@
 
 // Turns lines (trimmed, upper case, as FastaLines holds them) from `firstLine` on into
 // proteins appended to Proteins (1-based); ProteinCount ends at the last protein.
-// A line holding "#" is a comment unless it is a header. Sequence letters other than
-// A..Z are dropped. Text before the first header belongs to no protein and is skipped,
-// as is an annotation line whose numbers do not read; both are logged.
+// A line holding "#" is a comment unless it is a header or an annotation line that
+// does not begin with "#". Sequence letters other than A..Z are dropped. Text before
+// the first header belongs to no protein and is skipped, as is an annotation line
+// whose numbers do not read; both are logged.
 // Returns the number of proteins added.
 int ImportProteinLines(const std::vector<std::string>& lines, size_t firstLine = 0);
 

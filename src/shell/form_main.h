@@ -127,6 +127,8 @@ class TFormMain : public ui::Form {
   // Page 2, hidden "Format modified sequences": protein list, sequence and glycan names.
   ui::ListBox ListBoxFormatProteins{&TabSheetFormat, "ListBoxFormatProteins"};
   ui::Memo MFormatProteins{&TabSheetFormat, "MFormatProteins"};
+  // Formatting is not offered yet: the button has no handler.
+  ui::Button Button19{&TabSheetFormat, "Button19", "Format selected protein"};
   ui::ListBox LbFormatModifications{&TabSheetFormat, "LbFormatModifications"};
 
   // Page 3: proteases and digest settings.
@@ -493,6 +495,9 @@ class TFormMain : public ui::Form {
   void ListDefGlycosylations(int protein);
   void ListDefXlinks(int protein);
   void UpdateApplyDefmod(int row);
+  // Set while a protein-page command lets window messages run: the other commands that
+  // load, clear or count refuse meanwhile instead of changing the lists under it.
+  bool proteinWorkRunning = false;
 
   // The program folder: the current directory when the window is created. Tests set it
   // before creating the window.

@@ -12,6 +12,7 @@
 #include "input/organisms.h"
 #include "input/proteome.h"
 #include "model/globals.h"
+#include "model/residues.h"
 #include "model/settings.h"
 #include "shell/form_main.h"
 #include "ui/host.h"
@@ -76,6 +77,23 @@ std::string AccessionOf(const std::string& name) {
   return at == std::string::npos ? name : name.substr(at + 3, 6);
 }
 
+// Marks a protein-page command as running for its lifetime.
+class ProteinWork {
+ public:
+  explicit ProteinWork(bool& running) : running_(running) { running_ = true; }
+  ~ProteinWork() { running_ = false; }
+  ProteinWork(const ProteinWork&) = delete;
+  ProteinWork& operator=(const ProteinWork&) = delete;
+
+ private:
+  bool& running_;
+};
+
+bool RefusedWhileRunning(bool running) {
+  if (running) ui::host().ShowMessage("Please wait until the proteins are loaded.");
+  return running;
+}
+
 }  // namespace
 
 void TFormMain::WireProteinPages() {
@@ -113,7 +131,8 @@ void TFormMain::WireProteinPages() {
 // --- Loading and clearing ---
 
 void TFormMain::BLoadFASTAClick() {
-  if (!OpenOrganismDialog.Execute()) return;
+  if (RefusedWhileRunning(proteinWorkRunning) || !OpenOrganismDialog.Execute()) return;
+  ProteinWork work(proteinWorkRunning);
   const size_t firstNewLine = FastaLines.size();
   for (const std::string& file : OpenOrganismDialog.Files) LoadFasta(file);
   ImportFastaProteins(firstNewLine);
@@ -123,6 +142,20 @@ void TFormMain::BLoadFASTAClick() {
 }
 
 void TFormMain::ImportFastaProteins(size_t firstLine) { ImportProteinLines(FastaLines, firstLine); }
+
+// Cysteines count as disulfide-bonded: each gives up one hydrogen. Letters that are not
+// residues (X, B, Z) weigh nothing.
+void TFormMain::CalculateProteinMasses() {
+  for (size_t i = 1; i < Proteins.size(); ++i) {
+    TProtein& p = Proteins[i];
+    double massDa = PeptideWaterMass;
+    for (char c : p.Sequence) {
+      massDa += ResidueMass(static_cast<unsigned char>(c), 0);
+      if (c == 'C') massDa -= HydrogenMass;
+    }
+    p.mass = static_cast<float>(massDa);
+  }
+}
 
 void TFormMain::ClearProteins() {
   std::vector<TProtein>(1).swap(Proteins);
@@ -135,10 +168,12 @@ void TFormMain::ClearProteins() {
   EmptyGrid(SGProteins);
   ListBoxFormatProteins.Items.Clear();
   RichEditProteins.SetText("");
-  SgDefMod.ClearRows(1, SgDefMod.RowCount() - 1);
+  // Annotations left on view would be applied to whichever protein comes to that row next.
+  for (ui::StringGrid* g : {&SgDefMod, &SgProteinDomains, &SgDefGlyco, &SgDefXlinks}) g->ClearRows(1, g->RowCount() - 1);
 }
 
 void TFormMain::BClearProteinsClick() {
+  if (RefusedWhileRunning(proteinWorkRunning)) return;
   ClearProteins();
   BClearProteins.SetEnabled(false);
   ui::host().ShowMessage("Protein selection cleared.");
@@ -205,6 +240,8 @@ void TFormMain::LookupentryonUniprot1Click() {
 // --- Proteomes and organisms ---
 
 void TFormMain::Button49Click() {
+  if (RefusedWhileRunning(proteinWorkRunning)) return;
+  ProteinWork work(proteinWorkRunning);
   const int selected = SgOrganisms.ColumnByHeader("Selected"), organism = SgOrganisms.ColumnByHeader("Organism");
   bool any = false;
   for (int r = 1; r < SgOrganisms.RowCount(); ++r) {
@@ -241,6 +278,8 @@ void TFormMain::ListOrganismProteins(const std::string& organism) {
 }
 
 void TFormMain::Button55Click() {
+  if (RefusedWhileRunning(proteinWorkRunning)) return;
+  ProteinWork work(proteinWorkRunning);
   const int selected = SgOrganisms.ColumnByHeader("Selected");
   for (int r = 1; r < SgOrganisms.RowCount(); ++r)
     if (SgOrganisms.HasCheckBox(selected, r)) SgOrganisms.SetCheckBoxState(selected, r, false);
@@ -254,7 +293,8 @@ void TFormMain::Button55Click() {
 }
 
 void TFormMain::Button24Click() {
-  if (!OpenOrganismDialog.Execute()) return;
+  if (RefusedWhileRunning(proteinWorkRunning) || !OpenOrganismDialog.Execute()) return;
+  ProteinWork work(proteinWorkRunning);
   ui::Log("Select protein database to read from");
   ExtractOrganisms(OpenOrganismDialog.FileName);
 }

@@ -16,7 +16,7 @@ TProtein AnnotatedNedd8() {
   p.Name = "sp|NEDD8_HUMAN| annotated";
   p.Sequence = kNedd8;
   p.DefMod = {{}, {"Phospho", 5, 79.96633f, true}, {"unused row", 0, 42.0106f, false},
-              {"Oxidation", 12, 15.9949f, false}, {"", 20, 0.0f, true}, {"loss", 30, -0.984f, false}};
+              {"Oxidation", 12, 15.9949f, false}, {"", 20, 0.0f, true}, {"loss #1", 30, -0.984f, false}};
   p.Domain = {{}, {"ubiquitin-like", 1, 76}, {"", 0, 0}};
   p.DefGlycosylation = {{}, {48, "n"}, {0, "O"}, {52, ""}};
   p.DefXlink = {{}, {8, 22}};
@@ -38,7 +38,7 @@ TEST_F(MseqTest, LayoutOfAnAnnotatedProtein) {
   const std::vector<std::string> expected = {
       ">sp|NEDD8_HUMAN| annotated", kNedd8, "",
       "\\MOD\t5\tPhospho\t79.9663\tY", "\\MOD\t12\tOxidation\t15.9949\tN", "\\MOD\t20\t\t0\tY",
-      "\\MOD\t30\tloss\t-.984\tN", "",
+      "\\MOD\t30\tloss #1\t-.984\tN", "",
       "\\DOM\tubiquitin-like\t1\t76", "\\DOM\t\t0\t0", "",
       "\\GLY\t48\tn", "\\GLY\t52\t", "",
       "\\XLINK\t8\t22\t", ""};
@@ -82,7 +82,7 @@ TEST_F(MseqTest, RoundTripKeepsEveryAnnotationInUpperCase) {
     bool variable;
   };
   const Mod mods[] = {{5, "PHOSPHO", 79.9663f, true}, {12, "OXIDATION", 15.9949f, false}, {20, "", 0.0f, true},
-                      {30, "LOSS", -0.984f, false}};
+                      {30, "LOSS #1", -0.984f, false}};
   for (size_t k = 1; k < p.DefMod.size(); ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(p.DefMod[k].residue, mods[k - 1].residue);
@@ -113,6 +113,7 @@ TEST_F(MseqTest, ReaderRulesForHandWrittenLines) {
   const std::vector<std::string> lines = {
       ">FIRST",
       "1 MLIKV KTLTG 11",
+      "GG>GG",                                    // ">" inside: neither header nor sequence
       "\\MOD\t\t7\t\tMETHYL\t14.0157\ty",       // doubled tabs: empty fields dropped
       "\\MOD\t9\tACETYL\tnot a mass\tN",         // not a number: skipped, logged
       "# a comment line with \\MOD\t1\tX\t1\tY",  // comment
@@ -135,6 +136,7 @@ TEST_F(MseqTest, ReaderRulesForHandWrittenLines) {
   EXPECT_TRUE(p.DefGlycosylation.empty());
   EXPECT_TRUE(Logged("Error: annotation line not read, skipped: \\MOD\t9\tACETYL"));
   EXPECT_TRUE(Logged("Error: annotation line not read, skipped: \\GLY 3 O"));
+  EXPECT_TRUE(Logged("Error: line not read, skipped: GG>GG"));
   EXPECT_EQ(Proteins[2].Name, "SECOND # NOT A COMMENT");
   EXPECT_EQ(Proteins[2].Sequence, "EIEID");
 }

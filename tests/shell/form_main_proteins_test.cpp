@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include "input/fasta_writers.h"
@@ -11,6 +13,7 @@
 #include "shell/form_main.h"
 #include "shell/startup.h"
 #include "ui/host.h"
+#include "ui/numbers.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +103,72 @@ TEST_F(ProteinPagesTest, LoadingFastaFillsTheProteinGridAndASecondLoadAppends) {
   FormMain->LookupentryonUniprot1.Click();
   ASSERT_EQ(host_->openedUrls.size(), 1u);
   EXPECT_EQ(host_->openedUrls[0], "https://www.uniprot.org/uniprot/?query=NEDD8_");
+}
+
+TEST_F(ProteinPagesTest, ProteinMassesAreResiduesOfSetAPlusWaterLessOneHydrogenPerCysteine) {
+  // Monoisotopic residue masses as the textbooks give them, not as the program computes them.
+  const std::map<char, double> residueDa = {
+      {'G', 57.02146},  {'A', 71.03711},  {'S', 87.03203},  {'P', 97.05276},  {'V', 99.06841},
+      {'T', 101.04768}, {'C', 103.00919}, {'L', 113.08406}, {'I', 113.08406}, {'N', 114.04293},
+      {'D', 115.02694}, {'Q', 128.05858}, {'K', 128.09496}, {'E', 129.04259}, {'M', 131.04049},
+      {'H', 137.05891}, {'F', 147.06841}, {'R', 156.10111}, {'Y', 163.06333}, {'W', 186.07931}};
+  auto byHand = [&](const std::string& sequence) {
+    double sum = 18.01056;
+    for (char c : sequence) sum += residueDa.at(c) - (c == 'C' ? 1.007825 : 0.0);
+    return sum;
+  };
+  LoadFastaFiles({Write("a.fasta", std::string(">sp|IL8_HUMAN|\n") + kIl8 + "\n>sp|NEDD8_HUMAN|\n" + kNedd8 +
+                                       "\n>no sequence\n")
+                      .string()});
+  ASSERT_EQ(ProteinCount, 3);
+  EXPECT_NEAR(Proteins[1].mass, byHand(kIl8), 0.005);  // five cysteines
+  EXPECT_NEAR(Proteins[2].mass, byHand(kNedd8), 0.005);
+  EXPECT_NEAR(Proteins[3].mass, 18.01056, 1e-4);
+  EXPECT_EQ(FormMain->SGProteins.Cells(4, 2), ui::FormatFloat("#.###", Proteins[2].mass));
+
+  // Masses follow the proteins through a clear and a new load.
+  FormMain->BClearProteins.Click();
+  LoadFastaFiles({Write("b.fasta", std::string(">sp|NEDD8_HUMAN|\n") + kNedd8 + "\n").string()});
+  ASSERT_EQ(ProteinCount, 1);
+  EXPECT_NEAR(Proteins[1].mass, byHand(kNedd8), 0.005);
+}
+
+// Runs a user's clicks whenever a long loop lets window messages run.
+class ClickingHost : public ui::TestHost {
+ public:
+  std::function<void()> clicks;
+  void ProcessMessages() override {
+    ++processMessagesCalls;
+    if (clicks) clicks();
+  }
+};
+
+TEST_F(ProteinPagesTest, ClicksDuringALoadCannotPullTheProteinsAway) {
+  std::string text;
+  for (int i = 1; i <= 1200; ++i) text += ">sp|NEDD8_HUMAN| copy " + std::to_string(i) + "\n" + kNedd8 + "\n";
+  const fs::path file = Write("many.fasta", text);
+  FormMain->SgOrganisms.ToggleCheckBox(1, 2);
+
+  ClickingHost clicking;
+  clicking.files.push_back({file.string()});
+  clicking.clicks = [] {
+    FormMain->BClearProteins.Click();
+    FormMain->Button55.Click();
+    FormMain->Button49.Click();
+  };
+  ui::SetHost(&clicking);
+  FormMain->BLoadFASTA.Click();
+  ui::SetHost(&*host_);
+
+  ASSERT_GT(clicking.processMessagesCalls, 2);
+  EXPECT_TRUE(clicking.Shown("Please wait until the proteins are loaded."));
+  EXPECT_FALSE(clicking.Shown("Protein selection cleared."));
+  ASSERT_EQ(ProteinCount, 1200);
+  EXPECT_EQ(FormMain->SGProteins.Cells(2, 1200), "SP|NEDD8_HUMAN| COPY 1200");
+  EXPECT_FALSE(FormMain->proteinWorkRunning);
+
+  FormMain->BClearProteins.Click();  // once the load is done, clearing works again
+  EXPECT_EQ(ProteinCount, 0);
 }
 
 TEST_F(ProteinPagesTest, TheProteinGridListsAtMost3000Proteins) {
@@ -201,6 +270,9 @@ TEST_F(ProteinPagesTest, ModificationGridToProteinAndBack) {
   FormMain->Button15.Click();
   EXPECT_TRUE(host_->Shown("done!"));
   FormMain->BClearProteins.Click();
+  for (const ui::StringGrid* g : {&FormMain->SgDefMod, &FormMain->SgProteinDomains, &FormMain->SgDefGlyco,
+                                  &FormMain->SgDefXlinks})
+    EXPECT_EQ(g->Cells(1, 1), "") << g->Name();
   LoadFastaFiles({(root_ / "annotated.mseq").string()});
   ASSERT_EQ(ProteinCount, 1);
   EXPECT_EQ(Proteins[1].DefMod.size(), 3u);
