@@ -12,15 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "model/peak_label.h"
+
 struct Tfragment {
   std::vector<float> mz;
   std::vector<int32_t> Z;
-  std::vector<std::string> ion;  // "b", "a", "y", "x", "ob", "*b", "c*", ...
+  std::vector<PeakLabel> ion;  // "b", "a", "y", "x", "ob", "*b", "c*", ...
   std::vector<int32_t> count;    // residues in the fragment
   std::vector<bool> observed;    // set by the matcher
   std::vector<float> Labelling;
   std::vector<int32_t> Ionoffset;  // written by the ETD and custom ladders
-  std::vector<std::string> ABC;    // peptide the ion belongs to: "A", "B" or "C"
+  std::vector<PeakLabel> ABC;      // peptide the ion belongs to: "A", "B" or "C"
   std::vector<std::string> sequence;
   std::vector<int32_t> IonMaxCharge;
   std::vector<float> ObservedIntensity;

@@ -1,16 +1,15 @@
 #include "model/ladder_cid.h"
 
-#include <string>
-
 #include "model/globals.h"
 #include "model/ladder_controls.h"
+#include "model/peak_label.h"
 #include "model/settings.h"
 
 namespace {
 
-const std::string kB = "b", kA = "a", kOB = "ob", kStarB = "*b", kSO2 = "SO2", kLossOB = "EX: loss of O from b";
-const std::string kY = "y", kX = "x", kOY = "oy", kStarY = "*y", kLossOY = "EX: loss of O from y";
-const std::string kD = "d", kImm = "Imm", kImmIT = "Imm I/T", kV = "v", kW = "w";
+const PeakLabel kB = "b", kA = "a", kOB = "ob", kStarB = "*b", kSO2 = "SO2", kLossOB = "EX: loss of O from b";
+const PeakLabel kY = "y", kX = "x", kOY = "oy", kStarY = "*y", kLossOY = "EX: loss of O from y";
+const PeakLabel kD = "d", kImm = "Imm", kImmIT = "Imm I/T", kV = "v", kW = "w";
 
 constexpr double kSO2Mass = 63.96189;
 constexpr double kOxygenLoss = 15.993;

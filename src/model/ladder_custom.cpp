@@ -1,17 +1,16 @@
 #include "model/ladder_custom.h"
 
-#include <string>
-
 #include "model/globals.h"
 #include "model/ladder_controls.h"
+#include "model/peak_label.h"
 #include "model/settings.h"
 
 namespace {
 
-const std::string kB = "b", kA = "a", kOB = "ob", kStarB = "*b", kSO2 = "SO2";
-const std::string kY = "y", kX = "x", kOY = "oy", kStarY = "*y";
-const std::string kCStar = "c*", kCPrime = "c'", kCDoublePrime = "c''";
-const std::string kZStar = "z*", kZPrime = "z'", kZDoublePrime = "z''";
+const PeakLabel kB = "b", kA = "a", kOB = "ob", kStarB = "*b", kSO2 = "SO2";
+const PeakLabel kY = "y", kX = "x", kOY = "oy", kStarY = "*y";
+const PeakLabel kCStar = "c*", kCPrime = "c'", kCDoublePrime = "c''";
+const PeakLabel kZStar = "z*", kZPrime = "z'", kZDoublePrime = "z''";
 
 constexpr double kSO2Mass = 63.96189;
 constexpr double kXGated = 45.0;
@@ -19,7 +18,7 @@ constexpr double kXGated = 45.0;
 // One series of a pass: its label, whether it is chosen, and its m/z at charge z from the
 // step's running mass.
 struct Series {
-  const std::string& label;
+  PeakLabel label;
   bool chosen;
   double (*mz)(double mass, double z, const TresidueSet& set);
 };

@@ -1,14 +1,13 @@
 #include "model/ladder_etd.h"
 
-#include <string>
-
 #include "model/globals.h"
+#include "model/peak_label.h"
 #include "model/settings.h"
 
 namespace {
 
-const std::string kCStar = "c*", kCPrime = "c'", kCDoublePrime = "c''", kA = "a";
-const std::string kZStar = "z*", kZPrime = "z'", kZDoublePrime = "z''", kY = "y";
+const PeakLabel kCStar = "c*", kCPrime = "c'", kCDoublePrime = "c''", kA = "a";
+const PeakLabel kZStar = "z*", kZPrime = "z'", kZDoublePrime = "z''", kY = "y";
 
 }  // namespace
 

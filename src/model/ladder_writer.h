@@ -2,6 +2,8 @@
 // candidate peptide of every scan, so the writer reuses the list's storage: a ladder
 // that starts afresh writes over the previous entries in place (their strings keep their
 // buffers) and cuts off what is left over; one that appends grows the arrays at the end.
+// Fragment sequences cut off are kept, with their buffers, for the next ladder that grows
+// the list (one spare store per thread), so a long run of ladders stops allocating.
 //
 // The list is consistent again when the writer finishes (Finish or the destructor): all
 // of its arrays have the same length, each new ion has observed False, ABC "A" and zeros
@@ -13,6 +15,7 @@
 #include <string_view>
 
 #include "model/fragment.h"
+#include "model/peak_label.h"
 
 class LadderWriter {
  public:
@@ -24,7 +27,7 @@ class LadderWriter {
 
   // Room for this many more ions, so that a ladder grows its arrays at most once.
   void Reserve(size_t ions);
-  void Add(float mz, int z, const std::string& label, int count, int ionMaxCharge, std::string_view sequence);
+  void Add(float mz, int z, PeakLabel label, int count, int ionMaxCharge, std::string_view sequence);
   void Finish();
 
  private:

@@ -1,6 +1,7 @@
 #include "model/peak_label.h"
 
 #include <mutex>
+#include <ostream>
 #include <set>
 
 namespace {
@@ -31,3 +32,5 @@ const std::string& PeakLabel::str() const {
   static const std::string kEmpty;
   return text_ ? *text_ : kEmpty;
 }
+
+std::ostream& operator<<(std::ostream& out, const PeakLabel& label) { return out << label.str(); }

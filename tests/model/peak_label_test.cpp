@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,22 @@ TEST(PeakLabel, ReadsAndComparesLikeItsText) {
   }
   EXPECT_TRUE(PeakLabel() == PeakLabel(""));
   EXPECT_FALSE(PeakLabel("mono") == PeakLabel("isotope"));
+}
+
+// Fragment lists build texts from ion labels ("b" + "12") and read their first letter.
+TEST(PeakLabel, JoinsIndexesAndPrintsLikeItsText) {
+  for (const std::string text : {"", "b", "c''", "EX: loss of O from y"}) {
+    SCOPED_TRACE(text);
+    const PeakLabel label = text;
+    EXPECT_EQ(label + "12", text + "12");
+    EXPECT_EQ(label + std::string(), text);
+    if (!text.empty()) {
+      EXPECT_EQ(label[0], text[0]);
+    }
+    std::ostringstream printed;
+    printed << label << '|';
+    EXPECT_EQ(printed.str(), text + "|");
+  }
 }
 
 TEST(PeakLabel, AScanCopyKeepsItsOwnLabels) {
