@@ -1,6 +1,7 @@
 #include "model/digest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -179,10 +180,12 @@ bool RanWindowDigest(bool semiAllowed) {
   return false;
 }
 
+// "nan" reads as a number but bounds nothing: every piece of the protein would be tried.
 float NonSpecificMassLimit() {
-  float limit = 10000.0f;
-  if (FormMain) limit = static_cast<float>(ui::StrToFloatDef(FormMain->EMaxPeptideMass.Text(), 10000.0));
-  return std::min(limit, MaxParentMass);
+  double limit = 10000.0;
+  if (FormMain) limit = ui::StrToFloatDef(FormMain->EMaxPeptideMass.Text(), 10000.0);
+  if (std::isnan(limit)) limit = 10000.0;
+  return std::min(static_cast<float>(limit), MaxParentMass);
 }
 
 }  // namespace
