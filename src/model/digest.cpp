@@ -74,8 +74,8 @@ bool Checked(ui::CheckBox TFormMain::*box) { return FormMain && (FormMain->*box)
 // The missed-cleavage bound of the rounds: Eskip + 1, read strictly.
 int MissedCleavageBound() {
   if (!FormMain) return 2;
-  const int64_t skip = ui::ReadInt(FormMain->Eskip);
-  return static_cast<int>(std::clamp<int64_t>(skip + 1, -1, std::numeric_limits<int>::max() - 1));
+  const int64_t skip = std::clamp<int64_t>(ui::ReadInt(FormMain->Eskip), -2, std::numeric_limits<int>::max() - 2);
+  return static_cast<int>(skip + 1);
 }
 
 bool WorkListHolds(const std::string& sequence, const std::string& set) {
