@@ -1,6 +1,7 @@
 #include "model/digest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -73,8 +74,8 @@ bool Checked(ui::CheckBox TFormMain::*box) { return FormMain && (FormMain->*box)
 // The missed-cleavage bound of the rounds: Eskip + 1, read strictly.
 int MissedCleavageBound() {
   if (!FormMain) return 2;
-  const int64_t skip = ui::ReadInt(FormMain->Eskip);
-  return static_cast<int>(std::clamp<int64_t>(skip + 1, -1, std::numeric_limits<int>::max() - 1));
+  const int64_t skip = std::clamp<int64_t>(ui::ReadInt(FormMain->Eskip), -2, std::numeric_limits<int>::max() - 2);
+  return static_cast<int>(skip + 1);
 }
 
 bool WorkListHolds(const std::string& sequence, const std::string& set) {
@@ -179,10 +180,12 @@ bool RanWindowDigest(bool semiAllowed) {
   return false;
 }
 
+// "nan" reads as a number but bounds nothing: every piece of the protein would be tried.
 float NonSpecificMassLimit() {
-  float limit = 10000.0f;
-  if (FormMain) limit = static_cast<float>(ui::StrToFloatDef(FormMain->EMaxPeptideMass.Text(), 10000.0));
-  return std::min(limit, MaxParentMass);
+  double limit = 10000.0;
+  if (FormMain) limit = ui::StrToFloatDef(FormMain->EMaxPeptideMass.Text(), 10000.0);
+  if (std::isnan(limit)) limit = 10000.0;
+  return std::min(static_cast<float>(limit), MaxParentMass);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 // Settings come from the main window: ListBoxProteases (item k = Proteases[k + 1]),
 // Eskip (strict integer; a bad text raises ui::InputError before the list is touched —
 // START reports it first, see MissedCleavagesError), CbTopDown, CbNonSpecificDigest,
-// CbSemiDigest, EMaxPeptideMass (the default 10000 when not a number). Masses in Da;
+// CbSemiDigest, EMaxPeptideMass (the default 10000 when not a number or "nan"). Masses in Da;
 // the mass windows apply to residue sums without water.
 #pragma once
 #include <optional>

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -67,9 +68,22 @@ TEST_F(DigestTest, RuleBasedPiecesByHand) {
        "AGKLLRSSKPEE", {trypsin}, "2", "1", false, false,
        {{"AGK", 1, 0, "A"}, {"LLR", 4, 0, "A"}, {"SSKPEE", 7, 0, "A"},
         {"AGKLLR", 1, 1, "A"}, {"LLRSSKPEE", 4, 1, "A"}, {"AGKLLRSSKPEE", 1, 2, "A"}}},
+      {"trypsin, 2 missed on five pieces: up to 3 missed cleavages, the 4-missed whole only as itself",
+       "AKCRDKEREF", {trypsin}, "2", "1", false, false,
+       {{"AK", 1, 0, "A"}, {"CR", 3, 0, "A"}, {"DK", 5, 0, "A"}, {"ER", 7, 0, "A"}, {"EF", 9, 0, "A"},
+        {"AKCR", 1, 1, "A"}, {"CRDK", 3, 1, "A"}, {"DKER", 5, 1, "A"}, {"EREF", 7, 1, "A"},
+        {"AKCRDK", 1, 2, "A"}, {"CRDKER", 3, 2, "A"}, {"DKEREF", 5, 2, "A"},
+        {"AKCRDKER", 1, 3, "A"}, {"CRDKEREF", 3, 3, "A"}, {"AKCRDKEREF", 1, 0, "A"}}},
       {"minimum length 5 drops the short pieces",
        "AGKLLRSSKPEE", {trypsin}, "1", "5", false, false,
        {{"SSKPEE", 7, 0, "A"}, {"AGKLLR", 1, 1, "A"}, {"LLRSSKPEE", 4, 1, "A"}, {"AGKLLRSSKPEE", 1, 2, "A"}}},
+      {"the largest missed-cleavage setting there is: every run of pieces",
+       "AKGRLLKEE", {trypsin}, "9223372036854775807", "1", false, false,
+       {{"AK", 1, 0, "A"}, {"GR", 3, 0, "A"}, {"LLK", 5, 0, "A"}, {"EE", 8, 0, "A"},
+        {"AKGR", 1, 1, "A"}, {"GRLLK", 3, 1, "A"}, {"LLKEE", 5, 1, "A"},
+        {"AKGRLLK", 1, 2, "A"}, {"GRLLKEE", 3, 2, "A"}, {"AKGRLLKEE", 1, 3, "A"}}},
+      {"a negative setting makes no rounds; the short protein is still offered whole",
+       "AKGRLLKEE", {trypsin}, "-2", "1", false, false, {{"AKGRLLKEE", 1, 0, "A"}}},
       {"K before P: no KC piece, C-terminal piece once",
        "AKPGKC", {trypsin}, "1", "1", false, false,
        {{"AKPGK", 1, 0, "A"}, {"C", 6, 0, "A"}, {"AKPGKC", 1, 1, "A"}}},
@@ -138,13 +152,16 @@ TEST_F(DigestTest, WholeProteinBelowThirtyResiduesOrTopDown) {
 TEST_F(DigestTest, UndigestibleProteinIsOfferedWholeAndLogged) {
   ProteinCount = 1;
   Proteins.resize(2);
+  UseResidueSetB = true;
   WorkProtein.Name = "NoSite";
   WorkProtein.Sequence = "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG";
   DigestProtein(1, 2);  // no protease selected
-  EXPECT_EQ(WorkingPieces(), (std::vector<Piece>{{WorkProtein.Sequence, 1, 0, "A"}}));
-  EXPECT_TRUE(Logged("protein: 'NoSite' cannot be digested with the selected protease and is added as is: " +
-                     WorkProtein.Sequence));
+  EXPECT_EQ(WorkingPieces(), (std::vector<Piece>{{WorkProtein.Sequence, 1, 0, "A"}, {WorkProtein.Sequence, 1, 0, "B"}}));
+  const std::string line =
+      "protein: 'NoSite' cannot be digested with the selected protease and is added as is: " + WorkProtein.Sequence;
+  EXPECT_EQ(std::count(LogLines().begin(), LogLines().end(), line), 1);
   EXPECT_EQ(Proteins[1].LZPossiblePeptides, 0);
+  UseResidueSetB = false;
 
   // A cancelled site still counts: no log line, and the count of the working list is kept.
   SelectProtease(Trypsin());
@@ -214,11 +231,17 @@ TEST_F(DigestTest, NonSpecificDigestWithinTheMassWindow) {
   EXPECT_TRUE(Logged("Status: Performing non-specific digest with a maximum peptide mass of: 200 Da"));
   EXPECT_TRUE(Logged("added 7 peptides for protein P1"));
 
-  // The scans' largest mass lowers the limit, and the log says so.
+  // The scans' largest mass lowers the limit, and the log says so; a text that bounds
+  // nothing falls back to 10000, which the scans lower the same way.
   MaxParentMass = 150.5f;
-  Digest("GGGGG");
-  EXPECT_EQ(WorkingPieces().size(), 4u);
-  EXPECT_TRUE(Logged("Status: Performing non-specific digest with a maximum peptide mass of: 150.5 Da"));
+  for (const char* text : {"200", "abc", "nan"}) {
+    SCOPED_TRACE(text);
+    FormMain->EMaxPeptideMass.SetText(text);
+    FormDebug->Minfo.Lines.Clear();
+    Digest("GGGGG");
+    EXPECT_EQ(WorkingPieces().size(), 4u);
+    EXPECT_TRUE(Logged("Status: Performing non-specific digest with a maximum peptide mass of: 150.5 Da"));
+  }
 }
 
 TEST_F(DigestTest, SemiSpecificDigestKeepsTheScanMassRange) {
