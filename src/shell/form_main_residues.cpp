@@ -1,16 +1,38 @@
 // The page "Residues and labelling": residue sets A and B are computed from the atom
 // masses typed on their pages and shown there; "Recalc AA masses" recomputes a set.
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "model/globals.h"
 #include "model/residues.h"
 #include "shell/form_main.h"
 #include "shell/startup_steps.h"
+#include "ui/dispatch.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
 namespace {
+
+// No atom or residue weighs near this; a larger or non-finite value is a typo ("1e39",
+// "nan") that would turn every residue and peptide mass into infinity or NaN.
+constexpr double kMaxMassDa = 1e6;
+
+bool UsableMass(double massDa) { return std::isfinite(massDa) && std::fabs(massDa) <= kMaxMassDa; }
+
+// Strict read of an atom or custom residue mass: reported by the edit's caption.
+float ReadMass(const ui::Edit& edit) {
+  const double massDa = ui::ReadFloat(edit);
+  if (!UsableMass(massDa))
+    throw ui::InputError("'" + edit.Text() + "' is not a valid mass for \"" + edit.Label() + "\"");
+  return static_cast<float>(massDa);
+}
+
+// Lenient read of a terminal mass: a text that gives no usable mass counts as 0.
+float LenientMass(const ui::Edit& edit) {
+  const double massDa = ui::ValFloat(edit.Text());
+  return UsableMass(massDa) ? static_cast<float>(massDa) : 0.0f;
+}
 
 // The edits of one set's page, residue edits in table order (entries 1 to 20).
 struct SetPage {
@@ -52,21 +74,20 @@ TresidueSet& SetOf(const SetPage& page) { return ResidueSets.at(static_cast<size
 void UpdateAtomMasses(const SetPage& page) {
   TresidueSet& set = SetOf(page);
   std::array<float*, 5> fields = {&set.CAtom, &set.Hatom, &set.Oatom, &set.NAtom, &set.SAtom};
-  for (size_t i = 0; i < fields.size(); ++i) *fields[i] = static_cast<float>(ui::ReadFloat(*page.atoms[i]));
+  for (size_t i = 0; i < fields.size(); ++i) *fields[i] = ReadMass(*page.atoms[i]);
   UpdateGroupMasses(set);
 }
 
 void RecalcResidueSet(const SetPage& page) {
   TresidueSet& set = SetOf(page);
-  // Terminal masses are read leniently: a text that is no number counts as 0.
-  set.MNterm = static_cast<float>(ui::ValFloat(page.nterm->Text()));
-  set.MCterm = static_cast<float>(ui::ValFloat(page.cterm->Text()));
+  set.MNterm = LenientMass(*page.nterm);
+  set.MCterm = LenientMass(*page.cterm);
   ComputeResidueMasses(set);
   for (int i = 1; i <= StandardResidueCount; ++i)
     page.residues[static_cast<size_t>(i - 1)]->SetText(ui::FormatFloat("#.####", set.Residue[static_cast<size_t>(i)].mass));
-  set.MJJJ = static_cast<float>(ui::ReadFloat(*page.customJ));
+  set.MJJJ = ReadMass(*page.customJ);
   set.Residue[21].mass = set.MJJJ;
-  set.MUUU = static_cast<float>(ui::ReadFloat(*page.customU));
+  set.MUUU = ReadMass(*page.customU);
   set.Residue[22].mass = set.MUUU;
 }
 

@@ -24,14 +24,20 @@ void TFormMain::WireSettingsPages() {
                          "cleavable", "as modification (A)", "as modification (B)"});
   for (ui::StringGrid* grid : {&SgProteinDomains, &SgDefMod, &SgDefGlyco, &SgDefXlinks, &SgModifications})
     grid->Editing = true;
+  // Headers readable in full, and room for the longest definition names.
+  for (ui::StringGrid* grid : {&SgModifications, &SgXlinkers})
+    for (int c = 0; c < grid->ColCount(); ++c)
+      grid->SetColWidth(c, std::max(grid->DefaultColWidth, ui::StringGrid::TextWidthPx(grid->Cells(c, 0)) + 16));
+  SgModifications.SetColWidth(SgModifications.ColumnByHeader("Name"), 260);
+  SgXlinkers.SetColWidth(SgXlinkers.ColumnByHeader("Name"), 140);
 
   // Lists keep a readable height when a page flows its rows into columns.
   ListBoxProteases.Height = 160;
-  ListBoxGlycanGroups.Height = 50;
+  ListBoxGlycanGroups.Height = 70;
   CheckListETDGlycans.Height = 70;
   LbGlycanModifiers.Height = 60;
   LbGlycanModifications.Height = 90;
-  GroupBoxGlycopeptides.Height = 440;
+  GroupBoxGlycopeptides.Height = 470;
   GroupBoxReleasedGlycans.Height = 150;
 
   CbNuSens.SetVisible(false);

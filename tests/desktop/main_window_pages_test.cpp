@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/front_end.h"
+#include "desktop_test_helpers.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "shell/forms.h"
@@ -29,6 +30,18 @@ std::vector<ui::PageControl*> NestedPageControls(ui::Control* c) {
       for (ui::PageControl* pc2 : NestedPageControls(child)) found.push_back(pc2);
   }
   return found;
+}
+
+// No shown control sticks out of the widget that holds it, where its frame would cut it off.
+void ExpectNothingClipped(const ui::Control& container) {
+  for (const ui::Control* c : container.Children()) {
+    QWidget* w = desktop::WidgetOf(*c);
+    if (!w || !w->isVisibleTo(w->window())) continue;
+    const QWidget* holder = w->parentWidget();
+    if (holder && !dynamic_cast<const ui::TabSheet*>(c))
+      EXPECT_TRUE(holder->rect().contains(w->geometry())) << c->Name() << " is cut off by " << container.Name();
+    ExpectNothingClipped(*c);
+  }
 }
 
 class MainWindowPages : public ::testing::Test {
@@ -85,6 +98,8 @@ class MainWindowPages : public ::testing::Test {
     QApplication::processEvents();
     const fs::path path = fs::path(VOSKEL_BINARY_DIR) / "artifacts" / ("main_window_" + name + ".png");
     ASSERT_TRUE(desktop::GrabWindow(*FormMain, path.string())) << name;
+    ExpectReadableLayout(*FormMain);
+    ExpectNothingClipped(*FormMain);
     EXPECT_GT(fs::file_size(path), 1000u) << name;
     shots_.push_back(name);
   }

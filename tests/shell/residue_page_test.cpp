@@ -127,7 +127,10 @@ TEST_F(ResiduePage, CustomResiduesAndTerminalMasses) {
   FormMain->EUUUA.SetText("0.25");
   FormMain->ENTermA.SetText("42.010565");
   FormMain->ECtermA.SetText("not a mass");  // read leniently: no message, 0
+  FormMain->ENtermB.SetText("nan");         // no mass either
+  FormMain->ECtermB.SetText("1e39");
   FormMain->BRecalcSetA.Click();
+  FormMain->BRecalcSetB.Click();
   EXPECT_TRUE(host_->messages.empty());
   EXPECT_EQ(ResidueSets[0].MJJJ, 100.5f);
   EXPECT_EQ(ResidueSets[0].Residue[21].mass, 100.5f);
@@ -137,34 +140,45 @@ TEST_F(ResiduePage, CustomResiduesAndTerminalMasses) {
   EXPECT_EQ(ResidueMass(u'J', 1), 0.0f);
   EXPECT_EQ(ResidueSets[0].MNterm, 42.010565f);
   EXPECT_EQ(ResidueSets[0].MCterm, 0.0f);
+  EXPECT_EQ(ResidueSets[1].MNterm, 0.0f);
+  EXPECT_EQ(ResidueSets[1].MCterm, 0.0f);
 }
 
 TEST_F(ResiduePage, ABadMassIsReportedAndStopsTheRecalc) {
+  // Texts that are no number, and numbers no mass can be: not finite, or beyond a single.
   struct Case {
     ui::Edit TFormMain::*edit;
     const char* label;
-  } cases[] = {{&TFormMain::EHmassA, "H atom"}, {&TFormMain::EJJJA, "Custom J"}};
+    const char* text;
+    const char* good;
+  } cases[] = {
+      {&TFormMain::EHmassA, "H atom", "1,008", "1.007825"}, {&TFormMain::EJJJA, "Custom J", "1,008", "0"},
+      {&TFormMain::EHmassA, "H atom", "nan", "1.007825"},   {&TFormMain::EHmassA, "H atom", "inf", "1.007825"},
+      {&TFormMain::EOmassA, "O atom", "1e39", "15.994915"}, {&TFormMain::EUUUA, "Custom U", "-inf", "0"},
+      {&TFormMain::EJJJA, "Custom J", "1e300", "0"},
+  };
   for (const Case& c : cases) {
     const float lookupG = ResidueMass(u'G', 0);
     const float jBefore = ResidueSets[0].MJJJ;
     FormMain->ECmassA.SetText("12.1");
-    (FormMain->*c.edit).SetText("1,008");
+    (FormMain->*c.edit).SetText(c.text);
     const int logStart = LogCount();
     host_->messages.clear();
-    EXPECT_FALSE(ui::Dispatch([] { FormMain->BRecalcSetA.Click(); }));
-    ASSERT_EQ(host_->messages.size(), 1u) << c.label;
+    EXPECT_FALSE(ui::Dispatch([] { FormMain->BRecalcSetA.Click(); })) << c.text;
+    ASSERT_EQ(host_->messages.size(), 1u) << c.label << " " << c.text;
     EXPECT_NE(host_->messages[0].find(std::string("\"") + c.label + "\""), std::string::npos) << host_->messages[0];
     // Values read before the bad one stay; nothing after it happens.
     EXPECT_EQ(ResidueSets[0].CAtom, 12.1f);
     EXPECT_EQ(ResidueSets[0].MJJJ, jBefore);
     EXPECT_EQ(ResidueMass(u'G', 0), lookupG);
     EXPECT_EQ(LogCount() - logStart, 1);  // the error line only
-    (FormMain->*c.edit).SetText(c.edit == &TFormMain::EHmassA ? "1.007825" : "0");
+    (FormMain->*c.edit).SetText(c.good);
   }
-  // The box from the H case left the shown masses at their start-up values.
+  // The boxes left the shown masses at their start-up values.
   FormMain->ECmassA.SetText("12.0000");
   FormMain->BRecalcSetA.Click();
   EXPECT_EQ(FormMain->EglyA.Text(), "57.0215");
+  EXPECT_EQ(ResidueMass(u'G', 0), ResidueSets[0].Mgly);
 }
 
 }  // namespace
