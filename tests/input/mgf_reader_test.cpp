@@ -25,7 +25,7 @@ TEST_F(MgfReaderTest, ReadsEveryKeyAtTheStartOfItsLineOnly) {
   EXPECT_EQ(a.charge, "CHARGE=2+");
   EXPECT_EQ(a.numcharge, 2);
   EXPECT_FLOAT_EQ(a.precursor, 445.12f);
-  EXPECT_FLOAT_EQ(a.PrecursorIntensity, 1234.5f);
+  EXPECT_FLOAT_EQ(a.PrecursorIntensity, 1234.5f);  // an empty PARENTINTENSITY line changes nothing
   EXPECT_FLOAT_EQ(a.precursormass, PrecursorMass(445.12f, 2));
   EXPECT_NEAR(a.precursormass, 445.12 * 2 - 2 * 1.007825, 1e-3);
   EXPECT_FLOAT_EQ(a.Fretention, 1234.56f);
@@ -78,15 +78,19 @@ TEST_F(MgfReaderTest, ReadsEveryKeyAtTheStartOfItsLineOnly) {
   EXPECT_EQ(Logged(" - Info: 3 scans in toto"), 1);
 }
 
-TEST_F(MgfReaderTest, CrLfAndLfReadAlike) {
+// LF, CR LF and the bare CR of old Mac tools.
+TEST_F(MgfReaderTest, EveryKindOfLineEndReadsAlike) {
   std::string lf;
   ASSERT_TRUE(ui::ReadWholeFile(Data("fields.mgf"), lf));
   const std::string crlf = std::regex_replace(lf, std::regex("\n"), "\r\n");
+  const std::string cr = std::regex_replace(lf, std::regex("\n"), "\r");
   ASSERT_TRUE(LoadMGF(0, Write("lf.mgf", lf), 0));
   ASSERT_TRUE(LoadMGF(1, Write("crlf.mgf", crlf), 1));
-  ASSERT_EQ(Scans.size(), 7u);
-  for (size_t i = 1; i <= 3; ++i) {
-    const TScan &x = Scans[i], &y = Scans[i + 3];
+  ASSERT_TRUE(LoadMGF(2, Write("cr.mgf", cr), 2));
+  ASSERT_EQ(Scans.size(), 10u);
+  EXPECT_EQ(Logged("Error"), 0) << LogText();
+  for (size_t i = 1; i <= 6; ++i) {
+    const TScan &x = Scans[(i - 1) % 3 + 1], &y = Scans[i + 3];
     EXPECT_EQ(x.title, y.title);
     EXPECT_EQ(x.charge, y.charge);
     EXPECT_EQ(x.finnegan, y.finnegan);
@@ -94,7 +98,8 @@ TEST_F(MgfReaderTest, CrLfAndLfReadAlike) {
     EXPECT_EQ(x.Fretention, y.Fretention);
     EXPECT_EQ(x.mz, y.mz);
     EXPECT_EQ(x.intensity, y.intensity);
-    EXPECT_EQ(y.FileID, 1);
+    EXPECT_EQ(x.peakCharge, y.peakCharge);
+    EXPECT_EQ(y.FileID, i <= 3 ? 1 : 2);
   }
 }
 
@@ -186,14 +191,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadMgf{"nan", "BEGIN IONS\nTITLE=a\nnan 5\nEND IONS\n", {}, "peak m/z 'nan' is not a number"},
         BadMgf{"badintensity", "BEGIN IONS\nTITLE=a\n100 lots\n200 2\nEND IONS\n", {"TITLE=a"},
                "Hint: one bad ion intensity value found"},
-        BadMgf{"binary", "\x01\x02\xff\xfe BEGIN\x00IONS\n\xff\n", {}, "holds no BEGIN IONS block"}),
+        BadMgf{"binary", "\x01\x02\xff\xfe BEGIN\x00IONS\n\xff\n", {}, "holds no BEGIN IONS block"},
+        BadMgf{"wordsonly", "TITLE=BEGIN IONS\nCOM=BEGIN IONS or END IONS\n", {}, "holds no BEGIN IONS block"}),
     [](const testing::TestParamInfo<BadMgf>& info) { return std::string(info.param.name); });
 
 TEST_F(MgfReaderTest, AFileThatCannotBeOpenedIsReported) {
-  const std::string missing = (dir_ / "missing.mgf").string();
-  EXPECT_FALSE(LoadMGF(0, missing, 0));
-  EXPECT_EQ(Scans.size(), 1u);
-  EXPECT_EQ(Logged("Error: file " + missing + " could not be read. File skipped."), 1);
+  std::filesystem::create_directory(dir_ / "folder.mgf");
+  for (const char* name : {"missing.mgf", "folder.mgf"}) {
+    const std::string path = (dir_ / name).string();
+    EXPECT_FALSE(LoadMGF(0, path, 0));
+    EXPECT_EQ(Scans.size(), 1u);
+    EXPECT_EQ(MGFFiles[0].FileScancount, 0);
+    EXPECT_EQ(Logged("Error: file " + path + " could not be read. File skipped."), 1) << LogText();
+  }
 }
 
 TEST_F(MgfReaderTest, ABadIntensityKeepsItsPeakAtZero) {
