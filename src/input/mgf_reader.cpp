@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <vector>
 
 #include "input/number_text.h"
@@ -294,6 +296,55 @@ FileRead ReadMGFBlocks(std::istream& in, uintmax_t fileBytes, const std::string&
   return r;
 }
 
+// Some Windows tools save text as UTF-16 with a byte order mark; such a file is turned
+// into UTF-8 whole (these files are rare and small) and read like any other. A lone
+// surrogate becomes U+FFFD.
+bool StartsUtf16(std::istream& in, bool& bigEndian) {
+  char bom[2] = {};
+  in.read(bom, 2);
+  const bool le = in.gcount() == 2 && bom[0] == '\xFF' && bom[1] == '\xFE';
+  const bool be = in.gcount() == 2 && bom[0] == '\xFE' && bom[1] == '\xFF';
+  in.clear();
+  in.seekg(0);
+  bigEndian = be;
+  return le || be;
+}
+
+std::string Utf16ToUtf8(std::istream& in, bool bigEndian) {
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto unit = [&](size_t i) -> uint32_t {
+    const auto a = static_cast<uint8_t>(bytes[i]), b = static_cast<uint8_t>(bytes[i + 1]);
+    return bigEndian ? (uint32_t{a} << 8 | b) : (uint32_t{b} << 8 | a);
+  };
+  std::string out;
+  out.reserve(bytes.size() / 2);
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    uint32_t c = unit(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 int ReadMGFText(std::string_view text, const std::string& fileName, int fileNumber) {
@@ -324,7 +375,14 @@ bool LoadMGF(int fileIndex, const std::string& fileName, int fileNumber) {
   } else {
     std::error_code sizeUnknown;
     const uintmax_t fileBytes = std::filesystem::file_size(fileName, sizeUnknown);
-    const FileRead r = ReadMGFBlocks(in, sizeUnknown ? 0 : fileBytes, fileName, fileNumber);
+    bool bigEndian = false;
+    FileRead r;
+    if (StartsUtf16(in, bigEndian)) {
+      std::istringstream text(Utf16ToUtf8(in, bigEndian));
+      r = ReadMGFBlocks(text, sizeUnknown ? 0 : fileBytes / 2, fileName, fileNumber);
+    } else {
+      r = ReadMGFBlocks(in, sizeUnknown ? 0 : fileBytes, fileName, fileNumber);
+    }
     // Without a block the reading itself logged nothing.
     if (r.empty)
       ui::Log("Error: file " + fileName + " is empty. No scans read.");

@@ -78,29 +78,52 @@ TEST_F(MgfReaderTest, ReadsEveryKeyAtTheStartOfItsLineOnly) {
   EXPECT_EQ(Logged(" - Info: 3 scans in toto"), 1);
 }
 
-// LF, CR LF and the bare CR of old Mac tools.
-TEST_F(MgfReaderTest, EveryKindOfLineEndReadsAlike) {
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return out;
+}
+
+// LF, CR LF, the bare CR of old Mac tools, and UTF-16 text with its byte order mark.
+TEST_F(MgfReaderTest, EveryKindOfLineEndAndEncodingReadsAlike) {
   std::string lf;
   ASSERT_TRUE(ui::ReadWholeFile(Data("fields.mgf"), lf));
   const std::string crlf = std::regex_replace(lf, std::regex("\n"), "\r\n");
   const std::string cr = std::regex_replace(lf, std::regex("\n"), "\r");
-  ASSERT_TRUE(LoadMGF(0, Write("lf.mgf", lf), 0));
-  ASSERT_TRUE(LoadMGF(1, Write("crlf.mgf", crlf), 1));
-  ASSERT_TRUE(LoadMGF(2, Write("cr.mgf", cr), 2));
-  ASSERT_EQ(Scans.size(), 10u);
+  const std::vector<std::string> variants = {lf, crlf, cr, Utf16(crlf, false), Utf16(lf, true)};
+  for (size_t f = 0; f < variants.size(); ++f)
+    ASSERT_TRUE(LoadMGF(static_cast<int>(f), Write("v" + std::to_string(f) + ".mgf", variants[f]), static_cast<int>(f)));
+  ASSERT_EQ(Scans.size(), 1 + 3 * variants.size());
   EXPECT_EQ(Logged("Error"), 0) << LogText();
-  for (size_t i = 1; i <= 6; ++i) {
-    const TScan &x = Scans[(i - 1) % 3 + 1], &y = Scans[i + 3];
+  for (size_t i = 4; i < Scans.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TScan &x = Scans[(i - 1) % 3 + 1], &y = Scans[i];
     EXPECT_EQ(x.title, y.title);
     EXPECT_EQ(x.charge, y.charge);
     EXPECT_EQ(x.finnegan, y.finnegan);
     EXPECT_EQ(x.precursor, y.precursor);
+    EXPECT_EQ(x.PrecursorIntensity, y.PrecursorIntensity);
     EXPECT_EQ(x.Fretention, y.Fretention);
     EXPECT_EQ(x.mz, y.mz);
     EXPECT_EQ(x.intensity, y.intensity);
     EXPECT_EQ(x.peakCharge, y.peakCharge);
-    EXPECT_EQ(y.FileID, i <= 3 ? 1 : 2);
+    EXPECT_EQ(y.FileID, static_cast<int>((i - 1) / 3));
   }
+}
+
+TEST_F(MgfReaderTest, UTF16TextKeepsLettersBeyondASCII) {
+  // "TITLE=Å𝄞" with a surrogate pair, then a lone surrogate.
+  std::u16string text = u"BEGIN IONS\nTITLE=\u00C5\U0001D11E";
+  text += char16_t{0xDC00};
+  text += u"\nEND IONS\n";
+  std::string le = "\xFF\xFE";
+  for (char16_t u : text) {
+    le += static_cast<char>(u & 0xFF);
+    le += static_cast<char>(u >> 8);
+  }
+  ASSERT_TRUE(LoadMGF(0, Write("utf16.mgf", le), 0));
+  ASSERT_EQ(Scans.size(), 2u);
+  EXPECT_EQ(Scans[1].title, "TITLE=\xC3\x85\xF0\x9D\x84\x9E\xEF\xBF\xBD");
 }
 
 TEST_F(MgfReaderTest, AScanWithoutPeaksKeepsEmptyArrays) {
