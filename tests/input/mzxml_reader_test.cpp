@@ -121,6 +121,16 @@ std::string Scan(const std::string& num, const std::string& attrs = "", const st
          (peaks.empty() ? PeaksBase64({100, 1}, 32) : peaks) + "</peaks>\n</scan>\n";
 }
 
+// The scan count a file announces is only its word: a small file claiming ten million
+// scans must not take gigabytes before its first scan is read.
+TEST_F(MzXMLReaderTest, AnAnnouncedScanCountReservesNoMoreThanTheFileHolds) {
+  std::string text = MzXML(Scan("1"));
+  text.replace(text.find("scanCount=\"3\""), 13, "scanCount=\"9999999\"");
+  ASSERT_TRUE(LoadMzXML(0, Write("claims.mzXML", text)));
+  ASSERT_EQ(Scans.size(), 2u);
+  EXPECT_LT(Scans.capacity(), 16u);
+}
+
 class MzXMLBadInputTest : public PeakListTest, public testing::WithParamInterface<BadMzXML> {};
 
 TEST_P(MzXMLBadInputTest, KeepsTheSoundScansAndReportsTheRest) {
