@@ -68,7 +68,7 @@ TEST_F(MgfReaderTest, ReadsEveryKeyAtTheStartOfItsLineOnly) {
   EXPECT_EQ(c.precursormass, 0);
   EXPECT_EQ(c.MSLevel, 2);
   EXPECT_FLOAT_EQ(c.PrecursorIntensity, 777.5f);
-  ASSERT_EQ(c.mz.size(), 3u);  // numbered from 1 although the block has no TITLE
+  ASSERT_EQ(c.mz.size(), 3u);  // numbered from 1 although the block has no TITLE; a blank line is no peak
   EXPECT_EQ(c.mz[1], 120.0f);
   EXPECT_EQ(c.mz[2], 130.0f);
   EXPECT_TRUE(Scans[0].mz.empty());  // element 0 holds no scan
