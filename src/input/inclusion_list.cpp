@@ -1,6 +1,8 @@
 #include "input/inclusion_list.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "input/number_text.h"
@@ -146,10 +148,14 @@ bool ImportInclusionList(const std::string& fileName) {
     }
     double mz = 0, start = 0, end = 0;
     for (auto [index, value] : {std::pair{0, &mz}, std::pair{6, &start}, std::pair{7, &end}}) {
-      if (!ui::TryStrToFloat(fields[static_cast<size_t>(index)], *value)) {
-        ReportImportFault(fileName, lineNo,
-                          "field " + ui::IntToStr(index + 1) + " '" + fields[static_cast<size_t>(index)] +
-                              "' is not a number");
+      const std::string& field = fields[static_cast<size_t>(index)];
+      const char* fault = nullptr;
+      if (!ui::TryStrToFloat(field, *value) || !std::isfinite(*value) || std::fabs(*value) > FLT_MAX)
+        fault = "is not a number";
+      else if (index > 0 && std::fabs(*value) * 60 > INT32_MAX)  // the window is kept in whole seconds too
+        fault = "is out of range";
+      if (fault) {
+        ReportImportFault(fileName, lineNo, "field " + ui::IntToStr(index + 1) + " '" + field + "' " + fault);
         return false;
       }
     }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <vector>
 
 #include "input/number_text.h"
@@ -34,10 +36,11 @@ class MGFReader {
   // Reads the complete lines of text and, when last, a final line without a line end.
   // Returns the bytes read: all of text when last, else up to its last line end.
   size_t Lines(std::string_view text, bool last) {
+    if (!eolKnown_) DetectLineEnd(text, last);
     const char* p = text.data();
     const char* end = p + text.size();
     while (p < end) {
-      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      const char* nl = static_cast<const char*>(std::memchr(p, eol_, static_cast<size_t>(end - p)));
       if (!nl && !last) break;
       const char* lineEnd = nl ? nl : end;
       const char* e = lineEnd;
@@ -55,7 +58,22 @@ class MGFReader {
     return stored_;
   }
 
+  // Whether any line opened a block.
+  bool AnyBlock() const { return opened_ > 0; }
+
  private:
+  // Files from old Mac tools end their lines with a bare CR; the first line end of the
+  // file tells which kind it uses.
+  void DetectLineEnd(std::string_view text, bool last) {
+    const size_t cr = text.find('\r');
+    if (cr == std::string_view::npos || cr + 1 == text.size()) {
+      eolKnown_ = last || text.find('\n') != std::string_view::npos;
+      return;
+    }
+    eolKnown_ = true;
+    if (cr < text.find('\n') && text[cr + 1] != '\n') eol_ = '\r';
+  }
+
   void Line(std::string_view line) {
     if (line.empty() || line[0] == '#') return;
     const char c = line[0];
@@ -72,6 +90,7 @@ class MGFReader {
 
   void Begin() {
     if (open_) Unclosed();
+    ++opened_;
     open_ = true;
     bad_ = false;
     beginLine_ = lineNo_;
@@ -162,8 +181,9 @@ class MGFReader {
     } else if (StartsWith(line, "PEPMASS=")) {
       Pepmass(peaktext::Trim(value(8)));
     } else if (StartsWith(line, "PARENTINTENSITY=")) {
+      // An empty value says nothing; the PEPMASS intensity stands.
       std::string_view v = peaktext::Trim(value(16));
-      if (!ParseFloat(v, scan_.PrecursorIntensity)) NotANumber("PARENTINTENSITY", v);
+      if (!v.empty() && !ParseFloat(v, scan_.PrecursorIntensity)) NotANumber("PARENTINTENSITY", v);
     } else if (StartsWith(line, "SCANS=")) {
       scan_.finnegan.assign(peaktext::Trim(value(6)));
     } else if (StartsWith(line, "RTINSECONDS=")) {
@@ -204,8 +224,11 @@ class MGFReader {
 
   const std::string& fileName_;
   const int fileNumber_;
+  char eol_ = '\n';
+  bool eolKnown_ = false;
   int lineNo_ = 0;
   int stored_ = 0;
+  int opened_ = 0;
   bool open_ = false;
   bool bad_ = false;
   int beginLine_ = 0;
@@ -241,7 +264,7 @@ void ReserveScans(size_t firstBlockScans, size_t firstBlockBytes, uintmax_t file
 // What reading a file in blocks found besides its scans.
 struct FileRead {
   bool empty = true;
-  bool anyBegin = false;  // the text "BEGIN IONS" anywhere in the file
+  bool anyBlock = false;  // a line "BEGIN IONS"
   int stored = 0;
 };
 
@@ -263,15 +286,63 @@ FileRead ReadMGFBlocks(std::istream& in, uintmax_t fileBytes, const std::string&
       ReserveScans(CountBlocks(text), text.size(), fileBytes);
     }
     const size_t used = reader.Lines(text, last);
-    // A line end closes every block, so the text never spans two of them.
-    if (!r.anyBegin) r.anyBegin = text.substr(0, used).find("BEGIN IONS") != std::string_view::npos;
     if (last) break;
     held = text.size() - used;
     std::memmove(block.data(), text.data() + used, held);
     if (held == block.size()) block.resize(block.size() * 2);
   }
   r.stored = reader.Finish();
+  r.anyBlock = reader.AnyBlock();
   return r;
+}
+
+// Some Windows tools save text as UTF-16 with a byte order mark; such a file is turned
+// into UTF-8 whole (these files are rare and small) and read like any other. A lone
+// surrogate becomes U+FFFD.
+bool StartsUtf16(std::istream& in, bool& bigEndian) {
+  char bom[2] = {};
+  in.read(bom, 2);
+  const bool le = in.gcount() == 2 && bom[0] == '\xFF' && bom[1] == '\xFE';
+  const bool be = in.gcount() == 2 && bom[0] == '\xFE' && bom[1] == '\xFF';
+  in.clear();
+  in.seekg(0);
+  bigEndian = be;
+  return le || be;
+}
+
+std::string Utf16ToUtf8(std::istream& in, bool bigEndian) {
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto unit = [&](size_t i) -> uint32_t {
+    const auto a = static_cast<uint8_t>(bytes[i]), b = static_cast<uint8_t>(bytes[i + 1]);
+    return bigEndian ? (uint32_t{a} << 8 | b) : (uint32_t{b} << 8 | a);
+  };
+  std::string out;
+  out.reserve(bytes.size() / 2);
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    uint32_t c = unit(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -295,18 +366,27 @@ bool LoadMGF(int fileIndex, const std::string& fileName, int fileNumber) {
   file.FileScancount = 0;
 
   if (Scans.empty()) Scans.emplace_back();  // element 0 holds no scan
-  std::ifstream in(fileName, std::ios::binary);
-  const bool readable = static_cast<bool>(in);
+  std::error_code notDirectory;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(fileName, notDirectory)) in.open(fileName, std::ios::binary);
+  const bool readable = in.is_open();
   if (!readable) {
     ui::Log("Error: file " + fileName + " could not be read. File skipped.");
   } else {
     std::error_code sizeUnknown;
     const uintmax_t fileBytes = std::filesystem::file_size(fileName, sizeUnknown);
-    const FileRead r = ReadMGFBlocks(in, sizeUnknown ? 0 : fileBytes, fileName, fileNumber);
-    // Without the text "BEGIN IONS" no block opens, so the reading itself logged nothing.
+    bool bigEndian = false;
+    FileRead r;
+    if (StartsUtf16(in, bigEndian)) {
+      std::istringstream text(Utf16ToUtf8(in, bigEndian));
+      r = ReadMGFBlocks(text, sizeUnknown ? 0 : fileBytes / 2, fileName, fileNumber);
+    } else {
+      r = ReadMGFBlocks(in, sizeUnknown ? 0 : fileBytes, fileName, fileNumber);
+    }
+    // Without a block the reading itself logged nothing.
     if (r.empty)
       ui::Log("Error: file " + fileName + " is empty. No scans read.");
-    else if (!r.anyBegin)
+    else if (!r.anyBlock)
       ui::Log("Error: file " + fileName + " holds no BEGIN IONS block. No scans read.");
     file.FileScancount = r.stored;
   }

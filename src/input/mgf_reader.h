@@ -4,7 +4,8 @@
 // "BEGIN IONS" to a line "END IONS"; inside a block, key lines that begin with their key
 // (TITLE=, CHARGE=, PEPMASS=, PARENTINTENSITY=, SCANS=, RTINSECONDS=, MS LEVEL=,
 // BASE PEAK=, BASE INTENSITY=, TIC=, PARENT SCAN=) and peak lines "m/z intensity [charge]"
-// separated by blanks or tabs. LF and CR LF line ends; empty, blank and "#" lines are
+// separated by blanks or tabs. LF, CR LF and bare CR line ends; UTF-8 (a byte order mark
+// is skipped) or UTF-16 with its byte order mark; empty, blank and "#" lines are
 // skipped; a comma in a number reads as a decimal point. Lines before the first block
 // (global parameters) and between blocks belong to no scan and are ignored.
 //

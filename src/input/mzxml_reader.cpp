@@ -2,9 +2,12 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 #include <vector>
@@ -75,7 +78,8 @@ auto BigEndian(const char* p) {
 
 class MzXMLReader {
  public:
-  MzXMLReader(const std::string& fileName, int fileNumber) : fileName_(fileName), fileNumber_(fileNumber) {
+  MzXMLReader(const std::string& fileName, int fileNumber, uintmax_t fileBytes)
+      : fileName_(fileName), fileNumber_(fileNumber), fileBytes_(fileBytes) {
     parser_ = XML_ParserCreate(nullptr);
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &MzXMLReader::OnStart, &MzXMLReader::OnEnd);
@@ -149,11 +153,15 @@ class MzXMLReader {
     if (name == "peaks") return StartPeaks(atts);
   }
 
+  // Room for the scans the file announces, but never more record memory than the file is
+  // long: the count is only the file's word.
   void Reserve(const XML_Char** atts) {
     for (int i = 0; atts[i]; i += 2) {
       int n = 0;
-      if (std::string_view(atts[i]) == "scanCount" && peaktext::ParseInt(atts[i + 1], n) && n > 0 && n < 10000000)
-        Scans.reserve(Scans.size() + static_cast<size_t>(n));
+      if (std::string_view(atts[i]) == "scanCount" && peaktext::ParseInt(atts[i + 1], n) && n > 0) {
+        const uintmax_t room = std::min<uintmax_t>(static_cast<uintmax_t>(n), fileBytes_ / sizeof(TScan));
+        Scans.reserve(Scans.size() + static_cast<size_t>(room));
+      }
     }
   }
 
@@ -173,7 +181,7 @@ class MzXMLReader {
         Int(key, value, s.peakscount);
       } else if (key == "retentionTime") {
         double sec = 0;
-        if (!ParseDuration(value, sec)) {
+        if (!ParseDuration(value, sec) || std::fabs(sec) > INT32_MAX) {
           Fail("retentionTime '" + std::string(value) + "' is not a duration");
         } else {
           s.Fretention = static_cast<float>(sec);
@@ -184,9 +192,9 @@ class MzXMLReader {
       } else if (key == "basePeakIntensity") {
         Float(key, value, s.BasePeakIntensity);
       } else if (key == "totIonCurrent") {
-        double tic = 0;
-        if (peaktext::ParseDouble(value, tic))
-          s.TotalIonCount = static_cast<float>(ui::Round(tic));
+        float tic = 0;
+        if (peaktext::ParseFloat(TrimSpace(value), tic))
+          s.TotalIonCount = std::nearbyint(tic);
         else
           NotANumber(key, value);
       }
@@ -272,17 +280,22 @@ class MzXMLReader {
     mz_.resize(count);
     intensity_.resize(count);
     const char* p = decoded_.data();
+    bool finite = true;
     if (precision_ == 32) {
       for (size_t k = 0; k < count; ++k, p += 8) {
         mz_[k] = std::bit_cast<float>(BigEndian<4>(p));
         intensity_[k] = std::bit_cast<float>(BigEndian<4>(p + 4));
+        finite &= std::isfinite(mz_[k]) & std::isfinite(intensity_[k]);
       }
     } else {
       for (size_t k = 0; k < count; ++k, p += 16) {
-        mz_[k] = static_cast<float>(std::bit_cast<double>(BigEndian<8>(p)));
-        intensity_[k] = static_cast<float>(std::bit_cast<double>(BigEndian<8>(p + 8)));
+        mz_[k] = peaktext::ToSingle(std::bit_cast<double>(BigEndian<8>(p)));
+        intensity_[k] = peaktext::ToSingle(std::bit_cast<double>(BigEndian<8>(p + 8)));
+        finite &= std::isfinite(mz_[k]) & std::isfinite(intensity_[k]);
       }
     }
+    // NaN or a value beyond single precision would spoil every sum over the peaks.
+    if (!finite) return Fail("peak data holds a value that is no finite number");
     StorePeaks(Current(), mz_.data(), intensity_.data(), nullptr, count);
   }
 
@@ -340,6 +353,7 @@ class MzXMLReader {
 
   const std::string& fileName_;
   const int fileNumber_;
+  const uintmax_t fileBytes_;
   XML_Parser parser_;
   size_t first_ = 0;
   std::vector<size_t> stack_;      // Scans indices of the open scan elements, innermost last
@@ -359,24 +373,26 @@ class MzXMLReader {
 bool LoadMzXML(int fileIndex, const std::string& fileName) {
   if (fileIndex < 0) fileIndex = 0;
   if (MGFFiles.size() < static_cast<size_t>(fileIndex) + 2) MGFFiles.resize(static_cast<size_t>(fileIndex) + 2);
+  TMGFfile& file = MGFFiles[static_cast<size_t>(fileIndex)];
+  file.Filename = fileName;
+  file.FileScancount = 0;
   if (Scans.empty()) Scans.emplace_back();
   ScanCounter = static_cast<int32_t>(Scans.size());
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
+  std::error_code ec;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(fileName, ec)) in.open(fileName, std::ios::binary);
+  if (!in.is_open()) {
     ui::Log("Error: file " + fileName + " could not be read. File skipped.");
     return false;
   }
   if (in.peek() == std::char_traits<char>::eof()) {
     ui::Log("Error: file " + fileName + " is empty. No scans read.");
-    MGFFiles[static_cast<size_t>(fileIndex)].Filename = fileName;
-    MGFFiles[static_cast<size_t>(fileIndex)].FileScancount = 0;
     return true;
   }
-  MzXMLReader reader(fileName, fileIndex);
+  const uintmax_t fileBytes = std::filesystem::file_size(fileName, ec);
+  MzXMLReader reader(fileName, fileIndex, ec ? 0 : fileBytes);
   const int kept = reader.Read(in);
   ScanCounter = static_cast<int32_t>(Scans.size());
-  TMGFfile& file = MGFFiles[static_cast<size_t>(fileIndex)];
-  file.Filename = fileName;
   file.FileScancount = kept < 0 ? 0 : kept;
   if (kept < 0) return true;
   ui::Log("File: " + fileName + ", Lines: " + ui::IntToStr(static_cast<int64_t>(reader.Lines())) +

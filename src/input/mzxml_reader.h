@@ -11,7 +11,8 @@
 // new length; each scan's precursormass is computed from its precursor m/z and charge.
 //
 // Bad input: a zlib-compressed file is refused and leaves Scans as it was. A scan holding a
-// non-number where a number stands, or peak data that cannot be decoded, is left out and
+// non-number where a number stands, or peak data that cannot be decoded or holds a value
+// that is no finite single-precision number, is left out and
 // reported with the file, line, scan number and reason. A file that breaks off or is not
 // well-formed keeps every scan completed before the fault; the fault is reported.
 #pragma once

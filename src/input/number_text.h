@@ -62,6 +62,13 @@ inline int LeadingInt(std::string_view s) {
   return r.ec == std::errc() ? v : 0;
 }
 
+// A double in single precision; beyond its range the value becomes an infinity (a plain
+// conversion would be undefined there).
+inline float ToSingle(double v) {
+  if (std::fabs(v) > 3.4028234663852886e38) return v > 0 ? HUGE_VALF : -HUGE_VALF;
+  return static_cast<float>(v);
+}
+
 // The shortest plain text that reads back to the same float ("100.1", not
 // "100.099998474121"), as files and log lines show it.
 inline std::string FloatText(float x) {

@@ -92,7 +92,10 @@ void LoadPeakLists(const std::vector<std::string>& fileNames, const std::vector<
     const std::string& name = fileNames[i];
     const std::string ext = Lower(std::filesystem::path(name).extension().string());
     TMGFfile& file = MGFFiles[i];
-    if (i < settings.size()) ApplySettings(file, settings[i]);
+    // A file without a grid row gets no properties, rather than those of whichever file
+    // stood at its place in an earlier load.
+    if (i >= settings.size()) file = TMGFfile{};
+    ApplySettings(file, i < settings.size() ? settings[i] : TDataFileSettings{});
     NoteResidueSet(file.SResidueSet);
     ui::LogStatus("Loading file " + ui::IntToStr(static_cast<int64_t>(i) + 1) + " : " + name + ", type " +
                   file.FragmentMode + ", Residue set: " + file.SResidueSet);

@@ -32,5 +32,5 @@ std::vector<TDataFileSettings> ReadDataFileGrid();
 void LoadPeakLists();
 
 // The same for a list of file names and their properties (settings[i] for file i; files
-// beyond the list get no properties).
+// beyond the list get an entry without properties: empty texts, colour 0).
 void LoadPeakLists(const std::vector<std::string>& fileNames, const std::vector<TDataFileSettings>& settings);

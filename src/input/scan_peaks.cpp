@@ -1,5 +1,6 @@
 #include "input/scan_peaks.h"
 
+#include "input/number_text.h"
 #include "model/settings.h"
 
 TScan NewScan() {
@@ -40,5 +41,5 @@ void StorePeaks(TScan& s, const float* mz, const float* intensity, const int* ch
 
 float PrecursorMass(float mz, int z) {
   const float zh = static_cast<float>(z) * HydrogenMass;
-  return static_cast<float>(static_cast<double>(mz) * z - static_cast<double>(zh));
+  return peaktext::ToSingle(static_cast<double>(mz) * z - static_cast<double>(zh));
 }

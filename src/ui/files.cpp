@@ -11,6 +11,8 @@ namespace fs = std::filesystem;
 namespace ui {
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return false;  // opens, but its size is nonsense
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   in.seekg(0, std::ios::end);

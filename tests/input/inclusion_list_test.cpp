@@ -82,7 +82,7 @@ TEST_F(InclusionListTest, RowsWithinAHalfTenthOfAnEarlierOneAreDropped) {
 
 struct BadList {
   const char* name;
-  const char* text;
+  const char* text;  // null: the name is a folder
   const char* reason;
 };
 
@@ -92,21 +92,30 @@ class InclusionImportFaultTest : public PeakListTest, public testing::WithParamI
 TEST_P(InclusionImportFaultTest, LeavesTheEarlierListInPlace) {
   ASSERT_TRUE(ImportInclusionList(Write("good.csv", "h\n700,,,,,,1,2\n")));
   const BadList& c = GetParam();
-  const std::string path = Write(std::string(c.name) + ".csv", c.text);
+  std::string path = (dir_ / (std::string(c.name) + ".csv")).string();
+  if (c.text)
+    Write(std::string(c.name) + ".csv", c.text);
+  else
+    std::filesystem::create_directory(path);
   EXPECT_FALSE(ImportInclusionList(path));
   ASSERT_EQ(InclusionList.size(), 2u);
   EXPECT_EQ(InclusionList[1].IMZ, 700.0f);
   EXPECT_TRUE(InclusionListLoaded);
   ASSERT_EQ(host_->messages.size(), 1u);
-  EXPECT_EQ(host_->messages[0], "Error: inclusion list " + path + " " + c.reason + ". Nothing imported.");
+  EXPECT_EQ(host_->messages[0], "Error: inclusion list " + path + c.reason + ". Nothing imported.");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InclusionImportFaultTest,
-    testing::Values(BadList{"short", "h\n500,,,,,,1,2\n600,1,2\n", "line 3: the row has fewer than eight fields"},
-                    BadList{"mz", "h\n500,,,,,,1,2\nfive,,,,,,1,2\n", "line 3: field 1 'five' is not a number"},
-                    BadList{"end", "h\n500,,,,,,1,x\n", "line 2: field 8 'x' is not a number"},
-                    BadList{"quote", "h\n500,,,,,,1,2,\"open\n", "line 2: a quoted field is not closed"}),
+    testing::Values(BadList{"short", "h\n500,,,,,,1,2\n600,1,2\n", " line 3: the row has fewer than eight fields"},
+                    BadList{"mz", "h\n500,,,,,,1,2\nfive,,,,,,1,2\n", " line 3: field 1 'five' is not a number"},
+                    BadList{"end", "h\n500,,,,,,1,x\n", " line 2: field 8 'x' is not a number"},
+                    BadList{"nan", "h\nnan,,,,,,1,2\n", " line 2: field 1 'nan' is not a number"},
+                    BadList{"inf", "h\n500,,,,,,-inf,2\n", " line 2: field 7 '-inf' is not a number"},
+                    BadList{"huge", "h\n1e39,,,,,,1,2\n", " line 2: field 1 '1e39' is not a number"},
+                    BadList{"longtime", "h\n500,,,,,,1,1e30\n", " line 2: field 8 '1e30' is out of range"},
+                    BadList{"quote", "h\n500,,,,,,1,2,\"open\n", " line 2: a quoted field is not closed"},
+                    BadList{"folder", nullptr, ": the file could not be read"}),
     [](const testing::TestParamInfo<BadList>& info) { return std::string(info.param.name); });
 
 }  // namespace

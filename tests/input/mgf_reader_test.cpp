@@ -25,7 +25,7 @@ TEST_F(MgfReaderTest, ReadsEveryKeyAtTheStartOfItsLineOnly) {
   EXPECT_EQ(a.charge, "CHARGE=2+");
   EXPECT_EQ(a.numcharge, 2);
   EXPECT_FLOAT_EQ(a.precursor, 445.12f);
-  EXPECT_FLOAT_EQ(a.PrecursorIntensity, 1234.5f);
+  EXPECT_FLOAT_EQ(a.PrecursorIntensity, 1234.5f);  // an empty PARENTINTENSITY line changes nothing
   EXPECT_FLOAT_EQ(a.precursormass, PrecursorMass(445.12f, 2));
   EXPECT_NEAR(a.precursormass, 445.12 * 2 - 2 * 1.007825, 1e-3);
   EXPECT_FLOAT_EQ(a.Fretention, 1234.56f);
@@ -68,7 +68,7 @@ TEST_F(MgfReaderTest, ReadsEveryKeyAtTheStartOfItsLineOnly) {
   EXPECT_EQ(c.precursormass, 0);
   EXPECT_EQ(c.MSLevel, 2);
   EXPECT_FLOAT_EQ(c.PrecursorIntensity, 777.5f);
-  ASSERT_EQ(c.mz.size(), 3u);  // numbered from 1 although the block has no TITLE
+  ASSERT_EQ(c.mz.size(), 3u);  // numbered from 1 although the block has no TITLE; a blank line is no peak
   EXPECT_EQ(c.mz[1], 120.0f);
   EXPECT_EQ(c.mz[2], 130.0f);
   EXPECT_TRUE(Scans[0].mz.empty());  // element 0 holds no scan
@@ -78,24 +78,52 @@ TEST_F(MgfReaderTest, ReadsEveryKeyAtTheStartOfItsLineOnly) {
   EXPECT_EQ(Logged(" - Info: 3 scans in toto"), 1);
 }
 
-TEST_F(MgfReaderTest, CrLfAndLfReadAlike) {
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return out;
+}
+
+// LF, CR LF, the bare CR of old Mac tools, and UTF-16 text with its byte order mark.
+TEST_F(MgfReaderTest, EveryKindOfLineEndAndEncodingReadsAlike) {
   std::string lf;
   ASSERT_TRUE(ui::ReadWholeFile(Data("fields.mgf"), lf));
   const std::string crlf = std::regex_replace(lf, std::regex("\n"), "\r\n");
-  ASSERT_TRUE(LoadMGF(0, Write("lf.mgf", lf), 0));
-  ASSERT_TRUE(LoadMGF(1, Write("crlf.mgf", crlf), 1));
-  ASSERT_EQ(Scans.size(), 7u);
-  for (size_t i = 1; i <= 3; ++i) {
-    const TScan &x = Scans[i], &y = Scans[i + 3];
+  const std::string cr = std::regex_replace(lf, std::regex("\n"), "\r");
+  const std::vector<std::string> variants = {lf, crlf, cr, Utf16(crlf, false), Utf16(lf, true)};
+  for (size_t f = 0; f < variants.size(); ++f)
+    ASSERT_TRUE(LoadMGF(static_cast<int>(f), Write("v" + std::to_string(f) + ".mgf", variants[f]), static_cast<int>(f)));
+  ASSERT_EQ(Scans.size(), 1 + 3 * variants.size());
+  EXPECT_EQ(Logged("Error"), 0) << LogText();
+  for (size_t i = 4; i < Scans.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TScan &x = Scans[(i - 1) % 3 + 1], &y = Scans[i];
     EXPECT_EQ(x.title, y.title);
     EXPECT_EQ(x.charge, y.charge);
     EXPECT_EQ(x.finnegan, y.finnegan);
     EXPECT_EQ(x.precursor, y.precursor);
+    EXPECT_EQ(x.PrecursorIntensity, y.PrecursorIntensity);
     EXPECT_EQ(x.Fretention, y.Fretention);
     EXPECT_EQ(x.mz, y.mz);
     EXPECT_EQ(x.intensity, y.intensity);
-    EXPECT_EQ(y.FileID, 1);
+    EXPECT_EQ(x.peakCharge, y.peakCharge);
+    EXPECT_EQ(y.FileID, static_cast<int>((i - 1) / 3));
   }
+}
+
+TEST_F(MgfReaderTest, UTF16TextKeepsLettersBeyondASCII) {
+  // "TITLE=Å𝄞" with a surrogate pair, then a lone surrogate.
+  std::u16string text = u"BEGIN IONS\nTITLE=\u00C5\U0001D11E";
+  text += char16_t{0xDC00};
+  text += u"\nEND IONS\n";
+  std::string le = "\xFF\xFE";
+  for (char16_t u : text) {
+    le += static_cast<char>(u & 0xFF);
+    le += static_cast<char>(u >> 8);
+  }
+  ASSERT_TRUE(LoadMGF(0, Write("utf16.mgf", le), 0));
+  ASSERT_EQ(Scans.size(), 2u);
+  EXPECT_EQ(Scans[1].title, "TITLE=\xC3\x85\xF0\x9D\x84\x9E\xEF\xBF\xBD");
 }
 
 TEST_F(MgfReaderTest, AScanWithoutPeaksKeepsEmptyArrays) {
@@ -186,14 +214,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadMgf{"nan", "BEGIN IONS\nTITLE=a\nnan 5\nEND IONS\n", {}, "peak m/z 'nan' is not a number"},
         BadMgf{"badintensity", "BEGIN IONS\nTITLE=a\n100 lots\n200 2\nEND IONS\n", {"TITLE=a"},
                "Hint: one bad ion intensity value found"},
-        BadMgf{"binary", "\x01\x02\xff\xfe BEGIN\x00IONS\n\xff\n", {}, "holds no BEGIN IONS block"}),
+        BadMgf{"binary", "\x01\x02\xff\xfe BEGIN\x00IONS\n\xff\n", {}, "holds no BEGIN IONS block"},
+        BadMgf{"wordsonly", "TITLE=BEGIN IONS\nCOM=BEGIN IONS or END IONS\n", {}, "holds no BEGIN IONS block"}),
     [](const testing::TestParamInfo<BadMgf>& info) { return std::string(info.param.name); });
 
 TEST_F(MgfReaderTest, AFileThatCannotBeOpenedIsReported) {
-  const std::string missing = (dir_ / "missing.mgf").string();
-  EXPECT_FALSE(LoadMGF(0, missing, 0));
-  EXPECT_EQ(Scans.size(), 1u);
-  EXPECT_EQ(Logged("Error: file " + missing + " could not be read. File skipped."), 1);
+  std::filesystem::create_directory(dir_ / "folder.mgf");
+  for (const char* name : {"missing.mgf", "folder.mgf"}) {
+    const std::string path = (dir_ / name).string();
+    EXPECT_FALSE(LoadMGF(0, path, 0));
+    EXPECT_EQ(Scans.size(), 1u);
+    EXPECT_EQ(MGFFiles[0].FileScancount, 0);
+    EXPECT_EQ(Logged("Error: file " + path + " could not be read. File skipped."), 1) << LogText();
+  }
 }
 
 TEST_F(MgfReaderTest, ABadIntensityKeepsItsPeakAtZero) {

@@ -1,5 +1,7 @@
 #include "input/mzxml_reader.h"
 
+#include <cmath>
+
 #include "input/scan_peaks.h"
 #include "peaklist_fixture.h"
 
@@ -119,6 +121,16 @@ std::string Scan(const std::string& num, const std::string& attrs = "", const st
          (peaks.empty() ? PeaksBase64({100, 1}, 32) : peaks) + "</peaks>\n</scan>\n";
 }
 
+// The scan count a file announces is only its word: a small file claiming ten million
+// scans must not take gigabytes before its first scan is read.
+TEST_F(MzXMLReaderTest, AnAnnouncedScanCountReservesNoMoreThanTheFileHolds) {
+  std::string text = MzXML(Scan("1"));
+  text.replace(text.find("scanCount=\"3\""), 13, "scanCount=\"9999999\"");
+  ASSERT_TRUE(LoadMzXML(0, Write("claims.mzXML", text)));
+  ASSERT_EQ(Scans.size(), 2u);
+  EXPECT_LT(Scans.capacity(), 16u);
+}
+
 class MzXMLBadInputTest : public PeakListTest, public testing::WithParamInterface<BadMzXML> {};
 
 TEST_P(MzXMLBadInputTest, KeepsTheSoundScansAndReportsTheRest) {
@@ -151,6 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "scan 1: peak data of 12 bytes is no whole number of m/z-intensity pairs"},
         BadMzXML{"precision16", MzXML("<scan num=\"1\"><peaks precision=\"16\" pairOrder=\"m/z-int\">AAAA</peaks></scan>"),
                  {"1"}, "scan 1: peak precision '16' is not supported; scan kept without peaks"},
+        BadMzXML{"nanpeak", MzXML(Scan("1", "", PeaksBase64({100, NAN}, 32)) + Scan("2")), {"2"},
+                 "scan 1: peak data holds a value that is no finite number; scan skipped"},
+        BadMzXML{"hugepeak", MzXML(Scan("1") + "<scan num=\"2\"><peaks precision=\"64\" pairOrder=\"m/z-int\">" +
+                                        PeaksBase64({1e300, 5}, 64) + "</peaks></scan>\n"), {"1"},
+                 "scan 2: peak data holds a value that is no finite number; scan skipped"},
+        BadMzXML{"hugetime", MzXML(Scan("1", "retentionTime=\"PT1e300S\"") + Scan("2")), {"2"},
+                 "scan 1: retentionTime 'PT1e300S' is not a duration"},
+        BadMzXML{"hugetic", MzXML(Scan("1", "totIonCurrent=\"1e39\"") + Scan("2")), {"2"},
+                 "scan 1: totIonCurrent '1e39' is not a number"},
         BadMzXML{"zlib",
                  MzXML(Scan("1") + "<scan num=\"2\"><peaks precision=\"32\" compressionType=\"zlib\" "
                                    "pairOrder=\"m/z-int\">eJzzSM3JyQcABiwCFQ==</peaks></scan>\n"),
@@ -158,9 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadMzXML>& info) { return std::string(info.param.name); });
 
 TEST_F(MzXMLReaderTest, AFileThatCannotBeOpenedIsReported) {
-  EXPECT_FALSE(LoadMzXML(0, (dir_ / "missing.mzXML").string()));
-  EXPECT_EQ(Scans.size(), 1u);
-  EXPECT_EQ(Logged("missing.mzXML could not be read. File skipped."), 1);
+  std::filesystem::create_directory(dir_ / "folder.mzXML");
+  for (const char* name : {"missing.mzXML", "folder.mzXML"}) {
+    EXPECT_FALSE(LoadMzXML(0, (dir_ / name).string()));
+    EXPECT_EQ(Scans.size(), 1u);
+    EXPECT_EQ(MGFFiles[0].FileScancount, 0);
+    EXPECT_EQ(Logged(std::string(name) + " could not be read. File skipped."), 1) << LogText();
+  }
 }
 
 }  // namespace

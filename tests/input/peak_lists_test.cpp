@@ -60,9 +60,15 @@ TEST_F(PeakListsTest, LoadsEachFileByItsExtensionInOrder) {
 
 TEST_F(PeakListsTest, ANewLoadStartsFromNothingAndAnEmptyListChangesNothing) {
   const std::string a = Write("a.mgf", kTwoScans);
-  LoadPeakLists({a}, {});
+  LoadPeakLists({a, a}, {Settings("CID", "A"), Settings("ETD", "B")});
   LoadPeakLists({a}, {});
   EXPECT_EQ(Scans.size(), 3u);
+  ASSERT_EQ(MGFFiles.size(), 2u);
+  EXPECT_EQ(MGFFiles[0].FragmentMode, "");  // nothing left over from the earlier load
+  EXPECT_EQ(MGFFiles[0].SResidueSet, "");
+  EXPECT_EQ(MGFFiles[0].FileColor, 0u);
+  EXPECT_EQ(MGFFiles[0].sampleset, 1);
+  EXPECT_FALSE(UseResidueSetA || UseResidueSetB);
   LoadPeakLists({}, {});
   EXPECT_EQ(PeakListCount, 0);
   EXPECT_EQ(Scans.size(), 3u);
