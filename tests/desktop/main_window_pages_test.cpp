@@ -38,8 +38,9 @@ void ExpectNothingClipped(const ui::Control& container) {
     QWidget* w = desktop::WidgetOf(*c);
     if (!w || !w->isVisibleTo(w->window())) continue;
     const QWidget* holder = w->parentWidget();
-    if (holder && !dynamic_cast<const ui::TabSheet*>(c))
+    if (holder && !dynamic_cast<const ui::TabSheet*>(c)) {
       EXPECT_TRUE(holder->rect().contains(w->geometry())) << c->Name() << " is cut off by " << container.Name();
+    }
     ExpectNothingClipped(*c);
   }
 }
