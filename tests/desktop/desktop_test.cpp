@@ -540,23 +540,6 @@ TEST(DesktopLayout, HiddenFormCanBeGrabbed) {
 
 // ---- the Qt host ----
 
-// Answers the next message box from inside its own event loop.
-void AnswerNextMessageBox(const std::function<void(QMessageBox&)>& answer) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(w);
-      if (box && box->isVisible()) {
-        poll->stop();
-        poll->deleteLater();
-        answer(*box);
-        return;
-      }
-    }
-  });
-  poll->start(10);
-}
-
 QAbstractButton* ButtonWithText(QMessageBox& box, const QString& text) {
   for (QAbstractButton* b : box.buttons())
     if (b->text().remove('&') == text) return b;
