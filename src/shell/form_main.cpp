@@ -69,6 +69,7 @@ TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 69
 }
 
 void TFormMain::FormCreate() {
+  ui::HintHidePause = 7000;
   FirstShow = true;
   Width = 1300;
   Height = 690;

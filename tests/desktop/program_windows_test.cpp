@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <filesystem>
 #include <memory>
@@ -61,6 +62,9 @@ TEST_F(ProgramWindows, StartUpShowsBothWindowsAndAClickReachesTheMainWindow) {
   EXPECT_EQ(main->windowTitle().toStdString(), "Voskel   version 22.08");
   EXPECT_EQ(log->windowTitle().toStdString(), "System messages");
   EXPECT_EQ(main->size(), QSize(1300, 690));
+  auto* start = Widget<QPushButton>(FormMain->BStart);
+  EXPECT_EQ(start->toolTip().toStdString(), "Click here to start the search");
+  EXPECT_EQ(start->toolTipDuration(), 7000);
 
   // The log window shows what the log holds: "Minfo", then the two folder lines.
   auto* memo = Widget<QPlainTextEdit>(FormDebug->Minfo);
