@@ -793,7 +793,10 @@ void FormView::Refresh(Binding& b) {
     if (b.caption->isHidden() == shown) b.caption->setVisible(shown);
     b.caption->setEnabled(c.Enabled());
   }
-  if (b.widget->toolTip() != Q(c.Hint())) b.widget->setToolTip(Q(c.Hint()));
+  if (b.widget->toolTip() != Q(c.Hint())) {
+    b.widget->setToolTip(Q(c.Hint()));
+    b.widget->setToolTipDuration(ui::HintHidePause > 0 ? ui::HintHidePause : -1);
+  }
   ApplyColours(b);
   if (b.refresh) b.refresh();
 }

@@ -8,6 +8,7 @@
 #include "model/settings.h"
 #include "shell/forms.h"
 #include "shell/startup_steps.h"
+#include "ui/dispatch.h"
 #include "ui/files.h"
 #include "ui/host.h"
 #include "ui/log.h"
@@ -63,10 +64,12 @@ TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 69
   WireSettingReactions();
   WireEngineRoom();
 
-  FormCreate();
+  // As every handler: a failing start-up step is reported and the program still comes up.
+  ui::Dispatch([this] { FormCreate(); });
 }
 
 void TFormMain::FormCreate() {
+  ui::HintHidePause = 7000;
   FirstShow = true;
   Width = 1300;
   Height = 690;

@@ -25,6 +25,10 @@ constexpr Color clBlack = 0x000000, clWhite = 0xFFFFFF, clRed = 0x0000FF, clLime
 
 enum class Align { None, Top, Bottom, Left, Right, Client };
 
+// How long a control's hint stays up, in milliseconds, for the whole program (0: the
+// platform's own pause).
+inline int HintHidePause = 0;
+
 // Keys the windows react to (key handlers get the key and the modifier state).
 struct KeyEvent {
   int key = 0;  // upper-case letter or one of the Key* codes

@@ -11,8 +11,9 @@ namespace fs = std::filesystem;
 namespace ui {
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return false;  // opens, but its size is nonsense
+  // A folder opens as a stream whose end lies at the largest offset there is, and a pipe
+  // has no end to seek: only a plain file is read.
+  if (!FileExists(path)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   in.seekg(0, std::ios::end);

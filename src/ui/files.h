@@ -5,6 +5,7 @@
 
 namespace ui {
 
+// False for anything but a readable plain file (a folder, a pipe, a missing name).
 bool ReadWholeFile(const std::string& path, std::string& content);
 // Writes to a temporary file in the same folder and renames it into place.
 bool WriteFileAtomic(const std::string& path, const std::string& content);

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -274,6 +275,46 @@ TEST(DesktopForm, ThrowingHandlerBecomesAMessageAndTheProgramGoesOn) {
   Widget<QCheckBox>(form.CbDecoy)->click();
   EXPECT_TRUE(host->Shown("refused"));
   EXPECT_EQ(Widget<QCheckBox>(form.CbDecoy)->isChecked(), form.CbDecoy.Checked());
+}
+
+// A long loop that calls ProcessMessages keeps the window alive: the progress bar shows
+// where it is, and a press of ABORT queued meanwhile reaches its handler and stops it.
+TEST(DesktopForm, ProcessMessagesLetsAbortStopALongLoop) {
+  desktop::QtHost qt;
+  ui::Host* previous = &ui::host();
+  ui::SetHost(&qt);
+  TFormTest form;
+  desktop::ShowForm(form);
+  auto* abort = Widget<QPushButton>(form.BAbort);
+  auto* progress = Widget<QProgressBar>(form.PbSearch);
+  bool aborted = false;
+  int steps = 0, shownAtAbort = -1;
+  form.BAbort.OnClick = [&] {
+    aborted = true;
+    shownAtAbort = progress->value();
+  };
+  constexpr int kLimit = 1000000;
+  form.BStart.OnClick = [&] {
+    form.PbSearch.SetMax(kLimit);
+    for (steps = 0; steps < kLimit && !aborted; ++steps) {
+      form.PbSearch.SetPosition(steps);
+      if (steps == 20) {
+        const QPointF at = QRectF(abort->rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+          QApplication::postEvent(abort, new QMouseEvent(type, at, abort->mapToGlobal(at), Qt::LeftButton,
+                                                         type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                          : Qt::NoButton,
+                                                         Qt::NoModifier));
+      }
+      ui::host().ProcessMessages();
+    }
+  };
+  Widget<QPushButton>(form.BStart)->click();
+  ui::SetHost(previous);
+  EXPECT_TRUE(aborted);
+  EXPECT_GE(steps, 20);
+  EXPECT_LT(steps, 100);
+  EXPECT_GE(shownAtAbort, 20);
 }
 
 TEST(DesktopForm, MenusTriggerCheckAndFollowState) {
@@ -539,23 +580,6 @@ TEST(DesktopLayout, HiddenFormCanBeGrabbed) {
 }
 
 // ---- the Qt host ----
-
-// Answers the next message box from inside its own event loop.
-void AnswerNextMessageBox(const std::function<void(QMessageBox&)>& answer) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(w);
-      if (box && box->isVisible()) {
-        poll->stop();
-        poll->deleteLater();
-        answer(*box);
-        return;
-      }
-    }
-  });
-  poll->start(10);
-}
 
 QAbstractButton* ButtonWithText(QMessageBox& box, const QString& text) {
   for (QAbstractButton* b : box.buttons())

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -64,5 +66,22 @@ inline void ExpectReadableLayout(const ui::Control& container) {
 }
 
 inline std::string ArtifactPath(const std::string& name) { return std::string(VOSKEL_BINARY_DIR) + "/artifacts/" + name; }
+
+// Answers the next message box from inside its own event loop.
+inline void AnswerNextMessageBox(const std::function<void(QMessageBox&)>& answer) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box && box->isVisible()) {
+        poll->stop();
+        poll->deleteLater();
+        answer(*box);
+        return;
+      }
+    }
+  });
+  poll->start(10);
+}
 
 }  // namespace

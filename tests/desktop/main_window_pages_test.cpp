@@ -59,7 +59,7 @@ class MainWindowPages : public ::testing::Test {
     previous_ = fs::current_path();
     root_ = fs::temp_directory_path() / ("voskel-pages-" + std::to_string(::getpid()));
     fs::remove_all(root_);
-    // With every definition file present, start-up asks nothing (a modal box would wait).
+    // With every definition file present, start-up asks nothing (a modal box would fail the test).
     CopyShippedDataFolder(root_ / "data");
     fs::current_path(root_);
     ResetRunState();

@@ -93,6 +93,17 @@ TEST_F(StartupTest, MissingDataFolderIsReportedAndStartUpGoesOn) {
   EXPECT_TRUE(FormMain->Visible());
 }
 
+TEST_F(StartupTest, ADefinitionFileThatIsAFolderIsReportedAndTheRestLoads) {
+  MakeDataDir();
+  fs::remove(root_ / "data" / "organisms.txt");
+  fs::create_directories(root_ / "data" / "organisms.txt" / "inside");
+  StartProgram();
+  EXPECT_TRUE(host_->Shown("default organism not found - please select manually"));
+  EXPECT_GT(FormMain->ListBoxProteases.Items.Count(), 0);
+  EXPECT_EQ(FormMain->Lprogress.Caption(), "Idle");
+  EXPECT_TRUE(FormMain->Visible());
+}
+
 TEST_F(StartupTest, EngineRoomFollowsTheDeveloperFile) {
   MakeDataDir();
   fs::create_directories(root_ / "plugins");
