@@ -97,8 +97,8 @@ std::string InclusionListText(int minScore) {
     const TScan& s = Scans[static_cast<size_t>(r.ScanID)];
     const float start = static_cast<float>(s.Iretention - 60) / 60.0f;
     const float end = static_cast<float>(s.Iretention + 60) / 60.0f;
-    out += CsvField(ui::FormatFloat("#.####", s.precursor)) + ",,,," + ui::IntToStr(s.numcharge) + ",Positive," +
-           CsvField(ui::FormatFloat("#.##", start)) + "," + CsvField(ui::FormatFloat("#.##", end)) + ",32,NCE,," +
+    out += CsvField(ui::FormatFloatOrZero("#.####", s.precursor)) + ",,,," + ui::IntToStr(s.numcharge) + ",Positive," +
+           CsvField(ui::FormatFloatOrZero("#.##", start)) + "," + CsvField(ui::FormatFloatOrZero("#.##", end)) + ",32,NCE,," +
            CsvField(Comment(r)) + "\r\n";
   }
   return out;

@@ -167,7 +167,7 @@ std::string AnnotatedProteinText(const TProtein& p) {
     for (size_t k = 1; k < p.DefMod.size(); ++k) {
       const TDefMod& m = p.DefMod[k];
       if (m.residue <= 0) continue;
-      out += "\\MOD\t" + std::to_string(m.residue) + "\t" + m.name + "\t" + ui::FormatFloat("#.####", m.mass) + "\t" +
+      out += "\\MOD\t" + std::to_string(m.residue) + "\t" + m.name + "\t" + ui::FormatFloatOrZero("#.####", m.mass) + "\t" +
              (m.isvariable ? "Y" : "N") + kCrLf;
     }
   }

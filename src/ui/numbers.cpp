@@ -80,7 +80,6 @@ std::string FormatSection(std::string_view section, double value, bool writeSign
     number += '.';
     number += fracDigits;
   }
-  if (number.empty()) number = "0";
   std::string out(prefix);
   if (writeSign && value < 0 && !allZero) out += '-';
   out += number;
@@ -124,6 +123,11 @@ std::string FormatFloat(std::string_view pattern, double x) {
   if (sections.size() >= 2 && x < 0) return FormatSection(sections[1], x, false);
   if (sections.size() >= 3 && x == 0) return FormatSection(sections[2], x, false);
   return FormatSection(sections[0], x, true);
+}
+
+std::string FormatFloatOrZero(std::string_view pattern, double x) {
+  std::string text = FormatFloat(pattern, x);
+  return text.empty() ? "0" : text;
 }
 
 int64_t Round(double x) {

@@ -10,9 +10,13 @@ class Edit;
 
 // Formats x by a digit pattern: '0' a digit always written, '#' a digit written only where
 // the value has one, '.' the decimal point, ',' anywhere in the integer part groups
-// thousands. "#.###" writes 0.984 as ".984" and 2.5 as "2.5"; a zero that the pattern
-// would leave empty is written "0". A pattern with ';' has sections positive;negative;zero.
+// thousands. "#.###" writes 0.984 as ".984" and 2.5 as "2.5", and a value that rounds to
+// zero as an empty text (the program's readers take an empty number as 0); "0.##" writes
+// at least the digit 0. A pattern with ';' has sections positive;negative;zero.
 std::string FormatFloat(std::string_view pattern, double x);
+// As FormatFloat, but a zero is written "0": for files whose every number field must hold
+// a number (files the program reads back, instrument lists).
+std::string FormatFloatOrZero(std::string_view pattern, double x);
 
 // Rounds to the nearest integer, ties to the even neighbour (2.5 -> 2, 3.5 -> 4).
 int64_t Round(double x);

@@ -114,7 +114,7 @@ TEST_F(CrosslinkerFile, TheGridListsEntryIInRowIPlusOne) {
     for (int c = 0; c < 10; ++c) cells.push_back(grid.Cells(c, r));
     return cells;
   };
-  EXPECT_EQ(row(2), (std::vector<std::string>{"1", "", "DSS", "138.068", "K", "K", "Y", "", "0", "0"}));
+  EXPECT_EQ(row(2), (std::vector<std::string>{"1", "", "DSS", "138.068", "K", "K", "Y", "", "", ""}));
   EXPECT_EQ(row(3), (std::vector<std::string>{"2", "", "DSSO", "158.004", "", "", "", "Y", "54.011", "103.993"}));
   EXPECT_TRUE(grid.HasCheckBox(1, 2) && !grid.CheckBoxState(1, 2));
   EXPECT_FALSE(grid.HasCheckBox(1, 1));

@@ -33,6 +33,7 @@ class InclusionListTest : public PeakListTest {
 
 TEST_F(InclusionListTest, ExportQuotesWhereNeededAndImportReadsItBack) {
   MakeResults(5);
+  Scans[4].Iretention = 60;  // starts at minute 0: the field still holds a number
   ScanResults[5].Crosslink = true;
   ScanResults[5].ProteinBID = 1;
   ScanResults[5].PeptideBID = 2;
@@ -50,7 +51,7 @@ TEST_F(InclusionListTest, ExportQuotesWhereNeededAndImportReadsItBack) {
             "ID,Comment\r\n"
             "502,,,,2,Positive,-.5,1.5,32,NCE,,\"PEPTIDEK (Oxidation, M)\"\r\n"
             "503,,,,2,Positive,-.5,1.5,32,NCE,,\"PEPTIDEK (Oxidation, M)\"\r\n"
-            "504,,,,2,Positive,-.5,1.5,32,NCE,,\"PEPTIDEK (Oxidation, M)\"\r\n"
+            "504,,,,2,Positive,0,2,32,NCE,,\"PEPTIDEK (Oxidation, M)\"\r\n"
             "505,,,,2,Positive,-.5,1.5,32,NCE,,\"XL PEPTIDEK (Oxidation, M) X LINKEDK\"\r\n");
   EXPECT_EQ(Logged("Exporting results to inclusion list with a min score of 20"), 1);
   EXPECT_EQ(Logged("Saved inclusion list OK"), 1);
@@ -63,6 +64,7 @@ TEST_F(InclusionListTest, ExportQuotesWhereNeededAndImportReadsItBack) {
   EXPECT_EQ(InclusionList[1].ITendMin, 1.5f);
   EXPECT_EQ(InclusionList[1].ITstartSec, -30);
   EXPECT_EQ(InclusionList[1].ITEndSec, 90);
+  EXPECT_EQ(InclusionList[3].ITstartMin, 0.0f);
   EXPECT_EQ(Logged("Status: Imported inclusiopn list with following dope values:"), 1);
 }
 

@@ -58,7 +58,7 @@ TEST_F(NewFragmentationTable, ThreeResiduePeptide) {
   EXPECT_EQ(log_.size(), 16 + 3 * 26u);
   EXPECT_EQ(log_[16 + 2 * 26], "Fragment: 3");
   EXPECT_EQ(log_[16 + 2 * 26 + 2], "");
-  EXPECT_EQ(log_[16 + 2 * 26 + 3], "MZ: 0");
+  EXPECT_EQ(log_[16 + 2 * 26 + 3], "MZ: ");
 }
 
 TEST_F(NewFragmentationTable, AOneResiduePeptideEmptiesTheTable) {

@@ -75,7 +75,7 @@ TEST_F(ResiduePage, RecalcOfSetAFollowsTheAtomMassesIntoEditsLookupAndLog) {
   EXPECT_EQ(log[logStart], "Info: Residue masses changed:");
   EXPECT_EQ(log[logStart + 1], "1 : G 57.022");
   EXPECT_EQ(log[logStart + 8], "8 : I 113.086");
-  EXPECT_EQ(log[logStart + 22], "22 : U 0");
+  EXPECT_EQ(log[logStart + 22], "22 : U ");
 }
 
 TEST_F(ResiduePage, RecalcOfSetBLeavesSetAAlone) {
