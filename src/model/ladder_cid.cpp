@@ -43,6 +43,7 @@ void AddSatellites(LadderWriter& out, const SatelliteContext& s, bool itv) {
 void AppendCidLadder(LadderWriter& out, const LadderPeptide& peptide, const TresidueSet& set, int maxCharge,
                      const CidLadderOptions& options) {
   const int n = peptide.Length();
+  maxCharge = LadderMaxCharge(maxCharge);
   if (n < 2 || maxCharge < 1) return;
   const LadderComposition comp = ComposeLadder(peptide.sequence);
   const bool full = !options.restricted;

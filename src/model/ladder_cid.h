@@ -18,7 +18,8 @@ struct CidLadderOptions {
 };
 
 // The ladder of one peptide computed with one residue set. Nothing for a peptide of
-// fewer than two residues or a highest charge below 1.
+// fewer than two residues or a highest charge below 1; charges above kMaxLadderCharge are
+// not built.
 void AppendCidLadder(LadderWriter& out, const LadderPeptide& peptide, const TresidueSet& set, int maxCharge,
                      const CidLadderOptions& options);
 

@@ -98,6 +98,7 @@ void CTerminalPass(LadderWriter& out, const LadderPeptide& p, const TresidueSet&
 
 void AppendCustomLadder(LadderWriter& out, const LadderPeptide& peptide, const TresidueSet& set, int maxCharge,
                         const CustomIonChoice& ions) {
+  maxCharge = LadderMaxCharge(maxCharge);
   if (peptide.Length() < 2 || maxCharge < 1) return;
   const LadderComposition comp = ComposeLadder(peptide.sequence);
   const Series bType[] = {{kB, ions.B, BIon},

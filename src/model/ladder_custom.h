@@ -28,7 +28,7 @@ struct CustomIonChoice {
 };
 
 // Nothing for a peptide of fewer than two residues, a highest charge below 1 or no series
-// chosen.
+// chosen; charges above kMaxLadderCharge are not built.
 void AppendCustomLadder(LadderWriter& out, const LadderPeptide& peptide, const TresidueSet& set, int maxCharge,
                         const CustomIonChoice& ions);
 

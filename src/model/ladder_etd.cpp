@@ -13,6 +13,7 @@ const PeakLabel kZStar = "z*", kZPrime = "z'", kZDoublePrime = "z''", kY = "y";
 
 void AppendEtdLadder(LadderWriter& out, const LadderPeptide& peptide, const TresidueSet& set, int maxCharge) {
   const int n = peptide.Length();
+  maxCharge = LadderMaxCharge(maxCharge);
   if (n < 2 || maxCharge < 1) return;
   const double h = HydrogenMass;
   const double hAtom = set.Hatom, nAtom = set.NAtom, oAtom = set.Oatom;

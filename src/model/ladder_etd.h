@@ -9,7 +9,8 @@
 #include "model/ladder_input.h"
 #include "model/ladder_writer.h"
 
-// Nothing for a peptide of fewer than two residues or a highest charge below 1.
+// Nothing for a peptide of fewer than two residues or a highest charge below 1; charges
+// above kMaxLadderCharge are not built.
 void AppendEtdLadder(LadderWriter& out, const LadderPeptide& peptide, const TresidueSet& set, int maxCharge);
 
 // The ladder of the current peptide for residue set 0 (A) or 1 (B), into CidFragment;

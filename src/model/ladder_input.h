@@ -2,6 +2,7 @@
 // per-residue masses, modifications included), the residue set chosen by the caller and
 // the composition of the whole sequence that gates the neutral-loss series.
 #pragma once
+#include <algorithm>
 #include <span>
 #include <string_view>
 
@@ -34,6 +35,11 @@ struct LadderComposition {
   bool ITV = false;   // I, T or V: the immonium-type satellites
 };
 LadderComposition ComposeLadder(std::string_view sequence);
+
+// The highest charge a ladder is built for. MaxFragmentCharge follows the charges the
+// peak files claim; a wild one would otherwise ask for billions of ions per peptide.
+constexpr int kMaxLadderCharge = 1000;
+inline int LadderMaxCharge(int maxFragmentCharge) { return std::min(maxFragmentCharge, kMaxLadderCharge); }
 
 // K, R and H: the residues that can carry a fragment's extra charges.
 inline bool IsBasicResidue(char r) { return r == 'K' || r == 'R' || r == 'H'; }

@@ -39,6 +39,52 @@ TEST_F(CidLadder, PeptideHasTheImpliedEntriesAtHandComputedMasses) {
   EXPECT_EQ(CidFragment.sequence[static_cast<size_t>(y3)], "IDE");
 }
 
+TEST_F(CidLadder, EverySeriesAtHigherChargesByHand) {
+  // C gives SO2 losses, K and R ammonia losses, S water losses, I the immonium satellites.
+  // Both sides have "SO2", "x", "d" and "w" entries: the fragment sequence tells them apart.
+  UsePeptide("CKSIR");
+  MaxFragmentCharge = 3;
+  FragmentOneCID(0, true, false);
+  ExpectParallel(CidFragment);
+  struct Case {
+    const char* label;
+    int count;
+    int z;
+    const char* fragment;
+    double mz;
+  } cases[] = {
+      {"b", 3, 3, "CKS", 107.053218},
+      {"a", 4, 2, "CKSI", 202.620489},
+      {"*b", 2, 2, "CK", 108.046625},
+      {"SO2", 3, 3, "CKS", 85.732588},
+      {"EX: loss of O from b", 4, 1, "CKSI", 416.235067},
+      {"Imm", 4, 2, "CKSI", 189.108764},
+      {"Imm I/T", 2, 1, "CK", 176.098311},
+      {"v", 3, 3, "CKS", 102.717275},
+      {"w", 1, 2, "C", 37.522325},
+      {"x", 2, 1, "CK", 149.014711},
+      {"y", 4, 3, "KSIR", 168.448736},
+      {"*y", 2, 2, "IR", 136.092421},
+      {"SO2", 1, 1, "R", 111.157611},
+      {"oy", 3, 3, "SIR", 119.746893},
+      {"EX: loss of O from y", 1, 2, "R", 80.067163},
+      {"d", 4, 2, "IR", 101.083381},
+      {"w", 3, 3, "SIR", 115.079217},
+      {"x", 5, 1, "R", 46.005525},
+  };
+  for (const Case& c : cases) {
+    int found = -1;
+    for (size_t i = 0; i < CidFragment.mz.size() && found < 0; ++i)
+      if (CidFragment.ion[i] == c.label && CidFragment.count[i] == c.count && CidFragment.Z[i] == c.z &&
+          CidFragment.sequence[i] == c.fragment)
+        found = static_cast<int>(i);
+    ASSERT_GE(found, 0) << c.label << c.count << "+" << c.z << " " << c.fragment;
+    EXPECT_NEAR(CidFragment.mz[static_cast<size_t>(found)], c.mz, 1e-4) << c.label << c.count << "+" << c.z << " " << c.fragment;
+  }
+  // 4 steps a side: 12 N-terminal and 11 C-terminal entries per charge.
+  EXPECT_EQ(CidFragment.mz.size(), 3u * 4 * (12 + 11));
+}
+
 TEST_F(CidLadder, SatellitesCountTheResiduePositionAndUseTheShorterMass) {
   UsePeptide("PEPTIDE");
   FragmentOneCID(0, true, false);

@@ -26,6 +26,20 @@ TEST_F(EtdLadder, CAndZIonsOfAShortPeptideByHand) {
   for (const Case& c : cases) EXPECT_NEAR(Mz(c.label, c.count), c.mz, 5e-5) << c.label << c.count;
   EXPECT_EQ(CidFragment.sequence[static_cast<size_t>(Find("z*", 2))], "AK");
   EXPECT_EQ(CidFragment.sequence[static_cast<size_t>(Find("c*", 2))], "GA");
+
+  MaxFragmentCharge = 3;
+  FragmentOneETD(0, true, false);
+  ASSERT_EQ(CidFragment.mz.size(), 48u);
+  struct Charged {
+    const char* label;
+    int count;
+    int z;
+    double mz;
+  } charged[] = {
+      {"c'", 1, 2, 38.535744}, {"c''", 2, 3, 50.041417}, {"a", 1, 2, 15.521100},
+      {"z*", 1, 3, 43.698210}, {"y", 2, 2, 108.559417},
+  };
+  for (const Charged& c : charged) EXPECT_NEAR(Mz(c.label, c.count, c.z), c.mz, 5e-5) << c.label << c.count << "+" << c.z;
 }
 
 TEST_F(EtdLadder, ItsYSitsAbout2Point04PerChargeBelowTheCidY) {

@@ -1,6 +1,8 @@
 // How the builders leave the shared fragment list: cleared when asked even without a
 // peptide, never holding an earlier peptide's ladder, every array the same length.
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "ladder_fixture.h"
 #include "model/ladder_any_sequence.h"
@@ -176,6 +178,32 @@ TEST_F(LadderList, BuildingOverAnEarlierLadderLeavesOnlyFreshEntries) {
   FragmentOneETD(0, false, false);
   EXPECT_EQ(CidFragment.mz.size(), 31u + 32u);
   ExpectParallel(CidFragment);
+}
+
+TEST_F(LadderList, AWildFragmentChargeIsCappedInsteadOfBuildingBillionsOfIons) {
+  // The highest fragment charge follows the charges of the peak files; a file that claims
+  // charge 2147483647 must not make a ladder that exhausts memory or never ends.
+  UsePeptide("PEPTIDEK");
+  const std::vector<std::function<void()>> builders = {
+      [] { FragmentOneCID(0, true, false); }, [] { FragmentOneETD(0, true, false); },
+      [] { FragmentAnySequence("PEPTIDEK"); },
+      [] {
+        LadderWriter out(CidFragment, true);
+        AppendCustomLadder(out, MakeLadderPeptide(Proteins[1].Peptides[static_cast<size_t>(CurrentPeptide)]),
+                           ResidueSets[0], MaxFragmentCharge, {.B = true, .ZPrime = true});
+      }};
+  for (int charge : {std::numeric_limits<int>::max(), kMaxLadderCharge + 1}) {
+    MaxFragmentCharge = charge;
+    for (const auto& build : builders) {
+      build();
+      ASSERT_FALSE(CidFragment.mz.empty()) << charge;
+      ExpectParallel(CidFragment);
+      EXPECT_EQ(*std::max_element(CidFragment.Z.begin(), CidFragment.Z.end()), kMaxLadderCharge) << charge;
+    }
+  }
+  MaxFragmentCharge = kMaxLadderCharge;
+  FragmentOneCID(0, true, true);
+  EXPECT_EQ(CidFragment.mz.size(), 7u * 3 * kMaxLadderCharge);
 }
 
 TEST_F(LadderList, NilCidFragmentEmptiesEveryArray) {
