@@ -448,6 +448,7 @@ class TFormMain : public ui::Form {
   // "Engine room": the experimental per-residue fragment table, rebuilt by its button.
   std::vector<TNewFragment> MSFragment;
   void BNewFragmentClick();
+  void Button42Click();
 
   void FormCreate();
   void FormShow();

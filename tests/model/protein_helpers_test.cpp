@@ -57,7 +57,7 @@ TEST_F(ProteinHelpersTest, UniqueMassAndSequenceAcrossAcceptedProteins) {
   AddProtein("B", "").Peptides = {TPeptide{}, Peptide("SHARED", 1, 700.0f, 3), Peptide("OTHER", 1, 500.05f, 1),
                                   Peptide("FARAWAY", 1, 900.06f, 1), Peptide("LONELY", 1, 300.0f, 0)};
   AddProtein("C", "", false).Peptides = {TPeptide{}, Peptide("TWIN", 1, 800.0f, 5)};
-  AnnotateUniquePeptides();
+  FormMain->Button42.Click();  // "Annotate uniques" of the Engine room page
   auto at = [](int protein, int peptide) { return Proteins[protein].Peptides[peptide]; };
   struct Want {
     int protein, peptide;
