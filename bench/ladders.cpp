@@ -8,26 +8,12 @@
 #include "model/globals.h"
 #include "model/ladder_cid.h"
 #include "model/residues.h"
+#include "support/default_residues.h"
 #include "model/settings.h"
 
 namespace {
 
 constexpr size_t kPeptides = 100000;
-
-void DefaultResidueSets() {
-  InitResidueSets();
-  for (int s = 0; s < 2; ++s) {
-    TresidueSet& set = ResidueSets[static_cast<size_t>(s)];
-    set.CAtom = 12.0f;
-    set.Hatom = 1.007825f;
-    set.Oatom = 15.994915f;
-    set.NAtom = s == 0 ? 14.003074f : 15.000109f;
-    set.SAtom = 31.972072f;
-    UpdateGroupMasses(set);
-    ComputeResidueMasses(set);
-  }
-  BuildResidueMasses();
-}
 
 // Tryptic pieces (after K or R, not before P) of 6 to 30 residues from random protein
 // text with the natural residue frequencies.
@@ -56,7 +42,7 @@ std::vector<TPeptide> TrypticPeptides() {
 }
 
 void BM_CidLadders(benchmark::State& state) {
-  DefaultResidueSets();
+  BuildDefaultResidueSets();
   ClearGlobalLists();
   Proteins.resize(2);
   Proteins[1].Peptides = TrypticPeptides();

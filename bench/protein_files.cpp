@@ -2,7 +2,6 @@
 // example databank when it is installed, else on a file of the same shape.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,21 +12,12 @@
 #include "input/organisms.h"
 #include "model/globals.h"
 #include "model/settings.h"
+#include "support/gunzip.h"
 #include "ui/host.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Gunzip(const char* path) {
-  gzFile f = gzopen(path, "rb");
-  if (!f) return {};
-  std::string out;
-  char buf[1 << 16];
-  for (int n; (n = gzread(f, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  gzclose(f);
-  return out;
-}
 
 // 20,000 entries over 5,000 organisms, each sequence a real one (human NEDD8) repeated.
 std::string SameShape() {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <map>
 
 #include "input/fasta.h"
 #include "input/mseq.h"
 #include "input/organisms.h"
+#include "support/gunzip.h"
 #include "input/proteome.h"
 #include "protein_fixture.h"
 
@@ -14,17 +14,6 @@ namespace {
 using ProteomeTest = ProteinFilesTest;
 
 constexpr const char* kDatabank = "/usr/share/doc/mmseqs2/example-data/DB.fasta.gz";
-
-// The whole of a gzip file; empty when it cannot be read.
-std::string Gunzip(const char* path) {
-  gzFile f = gzopen(path, "rb");
-  if (!f) return {};
-  std::string out;
-  char buf[1 << 16];
-  for (int n; (n = gzread(f, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  gzclose(f);
-  return out;
-}
 
 std::map<std::string, int> OrganismTable(const fs::path& file) {
   std::map<std::string, int> table;

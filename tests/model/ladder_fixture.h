@@ -11,6 +11,7 @@
 #include "model/fragment.h"
 #include "model/globals.h"
 #include "model/residues.h"
+#include "support/default_residues.h"
 #include "model/settings.h"
 #include "model_fixture.h"
 
@@ -40,18 +41,7 @@ class LadderTest : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    InitResidueSets();
-    for (int s = 0; s < 2; ++s) {
-      TresidueSet& set = ResidueSets[static_cast<size_t>(s)];
-      set.CAtom = 12.0f;
-      set.Hatom = 1.007825f;
-      set.Oatom = 15.994915f;
-      set.NAtom = s == 0 ? 14.003074f : 15.000109f;
-      set.SAtom = 31.972072f;
-      UpdateGroupMasses(set);
-      ComputeResidueMasses(set);
-    }
-    BuildResidueMasses();
+    BuildDefaultResidueSets();
     Proteins.resize(2);
     Proteins[1].Name = "P1";
     Proteins[1].Peptides.resize(1);

@@ -3,28 +3,13 @@
 #include <string>
 
 #include "model/residues.h"
+#include "support/default_residues.h"
 #include "model/settings.h"
 
 namespace {
 
-// Both sets from the default atom masses, as start-up computes them.
-void BuildDefaultSets() {
-  InitResidueSets();
-  for (int s = 0; s < 2; ++s) {
-    TresidueSet& set = ResidueSets[static_cast<size_t>(s)];
-    set.CAtom = 12.0f;
-    set.Hatom = 1.007825f;
-    set.Oatom = 15.994915f;
-    set.NAtom = s == 0 ? 14.003074f : 15.000109f;
-    set.SAtom = 31.972072f;
-    UpdateGroupMasses(set);
-    ComputeResidueMasses(set);
-  }
-  BuildResidueMasses();
-}
-
 TEST(ResidueSets, DefaultMassesMatchHandComputedValues) {
-  BuildDefaultSets();
+  BuildDefaultResidueSets();
   // Monoisotopic residue masses; set B carries 0.997035 Da more per nitrogen.
   struct Case {
     int set;
@@ -53,7 +38,7 @@ TEST(ResidueSets, DefaultMassesMatchHandComputedValues) {
 }
 
 TEST(ResidueSets, ProductsAreRoundedToSingleAndSummedInDouble) {
-  BuildDefaultSets();
+  BuildDefaultResidueSets();
   for (const TresidueSet& set : ResidueSets) {
     for (int i = 1; i <= StandardResidueCount; ++i) {
       const TResidue& r = set.Residue[static_cast<size_t>(i)];
@@ -69,7 +54,7 @@ TEST(ResidueSets, ProductsAreRoundedToSingleAndSummedInDouble) {
 }
 
 TEST(ResidueSets, LookupAndIndexEdges) {
-  BuildDefaultSets();
+  BuildDefaultResidueSets();
   struct Case {
     char16_t code;
     int set;
@@ -109,7 +94,7 @@ TEST(ResidueSets, InitFillsTheTableAndTheStartFlags) {
 }
 
 TEST(ResidueSets, PeptideGroupFollowsTheSetInGroupOrder) {
-  BuildDefaultSets();
+  BuildDefaultResidueSets();
   auto ions = PeptideGroupIons(ResidueSets[0], "*");
   ASSERT_EQ(ions.size(), 20u);
   EXPECT_EQ(ions[0], std::make_pair(ResidueSets[0].Mgly, std::string("*G")));
