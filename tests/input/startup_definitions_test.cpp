@@ -22,22 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class StartupDefinitions : public ::testing::Test {
+class StartupDefinitions : public ProgramFolderTest {
  protected:
   void SetUp() override {
-    previous_ = fs::current_path();
-    root_ = fs::temp_directory_path() / ("voskel-definitions-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+    ProgramFolderTest::SetUp();
     fs::create_directories(root_ / "data");
-    fs::current_path(root_);
-    ResetRunState();
-    ClearGlobalLists();
-  }
-  void TearDown() override {
-    EndProgram();
-    fs::current_path(previous_);
-    fs::remove_all(root_);
   }
   std::vector<std::string> LogLinesWith(const std::string& text) const {
     std::vector<std::string> found;
@@ -45,9 +34,6 @@ class StartupDefinitions : public ::testing::Test {
       if (line.find(text) != std::string::npos) found.push_back(line);
     return found;
   }
-
-  fs::path previous_, root_;
-  ui::ScopedTestHost host_;
 };
 
 // Monoisotopic masses from the atoms, independent of the data files' own arithmetic.

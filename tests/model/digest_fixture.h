@@ -13,21 +13,15 @@
 #include "model/settings.h"
 #include "shell/form_debug.h"
 #include "shell/form_main.h"
+#include "shell/program_test.h"
 #include "shell/startup.h"
 #include "ui/host.h"
 
-class DigestFixture : public ::testing::Test {
+class DigestFixture : public ProgramFolderTest {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    previous_ = fs::current_path();
-    root_ = fs::temp_directory_path() /
-            ("voskel-digest-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "data");
-    fs::current_path(root_);
-    ResetRunState();
+    ProgramFolderTest::SetUp();
+    std::filesystem::create_directories(root_ / "data");
     StartProgram();
     host_->messages.clear();  // start-up reports the definition files this data folder lacks
     ClearGlobalLists();
@@ -41,12 +35,6 @@ class DigestFixture : public ::testing::Test {
     Proteases[0].name = "none";
     FormMain->ListBoxProteases.Items.Clear();
     FormMain->ListBoxProteases.Items.Add("none");
-  }
-  void TearDown() override {
-    EndProgram();
-    ClearGlobalLists();
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(root_);
   }
 
   // Adds a protease and selects it in the main window.
@@ -78,9 +66,4 @@ class DigestFixture : public ::testing::Test {
       if (l == line) return true;
     return false;
   }
-
-  ui::ScopedTestHost host_;
-
- private:
-  std::filesystem::path previous_, root_;
 };

@@ -12,6 +12,7 @@
 #include "model/settings.h"
 #include "shell/form_debug.h"
 #include "shell/form_main.h"
+#include "shell/program_test.h"
 #include "shell/startup.h"
 #include "ui/host.h"
 
@@ -19,17 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class LadderControls : public ::testing::Test {
+class LadderControls : public ProgramFolderTest {
  protected:
   void SetUp() override {
-    previous_ = fs::current_path();
-    root_ = fs::temp_directory_path() / ("voskel-ladders-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+    ProgramFolderTest::SetUp();
     fs::create_directories(root_ / "data");
-    fs::current_path(root_);
-    ResetRunState();
-    ClearGlobalLists();
     StartProgram();
     // A peptide of the started program's residue set A.
     Proteins.resize(2);
@@ -42,20 +37,11 @@ class LadderControls : public ::testing::Test {
     CurrentPeptide = 1;
     MaxFragmentCharge = 1;
   }
-  void TearDown() override {
-    EndProgram();
-    ClearGlobalLists();
-    ResetRunState();
-    fs::current_path(previous_);
-    fs::remove_all(root_);
-  }
   static std::vector<std::string> Labels() {
     std::vector<std::string> labels;
     for (size_t i = 0; i < CidFragment.ion.size(); ++i) labels.push_back(CidFragment.ion[i] + std::to_string(CidFragment.count[i]));
     return labels;
   }
-  fs::path previous_, root_;
-  ui::ScopedTestHost host_;
 };
 
 TEST_F(LadderControls, CustomFragmentationOverridesTheFilesModeWithTheTickedSeries) {

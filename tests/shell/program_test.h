@@ -1,6 +1,4 @@
-// A started program in a program folder of its own, with a copy of the shipped definition
-// files as its data folder, made current while the test runs, with a test host answering
-// its dialogs (the start-up's messages are cleared).
+// Fixtures for tests that start the program headless in a program folder of their own.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -24,30 +22,44 @@ inline void CopyShippedDataFolder(const std::filesystem::path& dataDir) {
                                  std::filesystem::copy_options::overwrite_existing);
 }
 
-class ProgramTest : public ::testing::Test {
+// A program folder of its own (nothing in it yet), made current while the test runs, with
+// the run state and global lists at their start and a test host answering dialogs. A
+// program started by the test is ended at the end.
+class ProgramFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     previous_ = std::filesystem::current_path();
-    root_ = std::filesystem::temp_directory_path() /
-            ("voskel-program-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = std::filesystem::temp_directory_path() / ("voskel-" + std::to_string(::getpid()) + "-" +
+                                                      test->test_suite_name() + "-" + test->name());
     std::filesystem::remove_all(root_);
-    CopyShippedDataFolder(root_ / "data");
+    std::filesystem::create_directories(root_);
     std::filesystem::current_path(root_);
     ResetRunState();
     ClearGlobalLists();
-    StartProgram();
-    host_->messages.clear();
   }
   void TearDown() override {
     EndProgram();
     ClearGlobalLists();
+    ResetRunState();
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(root_);
   }
-  // Log lines written since the mark.
-  int LogCount() const { return FormDebug->Minfo.Lines.Count(); }
 
   std::filesystem::path previous_, root_;
   ui::ScopedTestHost host_;
+};
+
+// A started program whose data folder is a copy of the shipped definition files; the
+// start-up's messages are cleared.
+class ProgramTest : public ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    CopyShippedDataFolder(root_ / "data");
+    StartProgram();
+    host_->messages.clear();
+  }
+  // Log lines written since the mark.
+  int LogCount() const { return FormDebug->Minfo.Lines.Count(); }
 };

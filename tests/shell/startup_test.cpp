@@ -16,25 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A program folder of its own for each test, made current while the test runs.
-class StartupTest : public ::testing::Test {
+// Start-up from a program folder that may lack its data folder.
+class StartupTest : public ProgramFolderTest {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    root_ = fs::temp_directory_path() /
-            ("voskel-startup-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::current_path(root_);
-    ResetRunState();
-    ClearGlobalLists();
-  }
-  void TearDown() override {
-    EndProgram();
-    fs::current_path(previous_);
-    fs::remove_all(root_);
-  }
   void MakeDataDir() { CopyShippedDataFolder(root_ / "data"); }
   std::vector<std::string> ReadLines(const fs::path& p) {
     std::ifstream in(p);
@@ -45,8 +29,6 @@ class StartupTest : public ::testing::Test {
     }
     return lines;
   }
-  fs::path previous_, root_;
-  ui::ScopedTestHost host_;
 };
 
 TEST_F(StartupTest, FoldersLogLinesAndFirstPages) {
