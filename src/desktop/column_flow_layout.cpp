@@ -13,6 +13,7 @@ constexpr int kColumnGap = 24;
 // A column of plain fields grows up to this share beyond its preferred width; wider
 // edits would only be harder to read.
 constexpr int kFieldGrowthPercent = 40;
+constexpr int kMinFieldWidth = 80;
 
 bool Shown(const QLayoutItem* item) { return item && !item->isEmpty(); }
 }  // namespace
@@ -237,7 +238,8 @@ void ColumnFlowLayout::setGeometry(const QRect& rect) {
       used += heights[i] + (i > first ? spacing() : 0);
     }
     int width = stretches ? share : std::min(share, unit + unit * kFieldGrowthPercent / 100);
-    captionWidth = std::min(captionWidth, width / 2);
+    // Captions are read in full; the fields give way, down to a width still usable.
+    captionWidth = std::min(captionWidth, std::max(0, width - kCaptionGap - kMinFieldWidth));
     int spare = std::max(0, area.height() - used);
 
     int y = area.top();
