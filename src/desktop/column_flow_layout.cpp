@@ -2,7 +2,8 @@
 
 #include <QWidget>
 #include <algorithm>
-#include <numeric>
+#include <map>
+#include <memory>
 
 namespace desktop {
 
@@ -13,8 +14,14 @@ constexpr int kColumnGap = 24;
 // A column of plain fields grows up to this share beyond its preferred width; wider
 // edits would only be harder to read.
 constexpr int kFieldGrowthPercent = 40;
+constexpr int kMinFieldWidth = 80;
 
 bool Shown(const QLayoutItem* item) { return item && !item->isEmpty(); }
+
+bool FlowsRows(const QLayoutItem* item) {
+  const QWidget* w = item->widget();
+  return w && dynamic_cast<const ColumnFlowLayout*>(w->layout());
+}
 }  // namespace
 
 ColumnFlowLayout::ColumnFlowLayout(QWidget* parent) : QLayout(parent) {
@@ -95,18 +102,31 @@ ColumnFlowLayout::Metrics ColumnFlowLayout::Measure(const Row& row, int columnWi
   QSize hint = row.field->sizeHint();
   m.fieldWidth = hint.width();
   int fieldHeight = hint.height();
-  // Word-wrapped text needs more lines in a narrow column; never less than its hint.
+  int fieldMinHeight = row.field->minimumSize().height();
+  int fieldTightHeight = fieldMinHeight;
+  bool flows = FlowsRows(row.field);
   if (columnWidth > 0 && row.field->hasHeightForWidth()) {
-    int fieldWidth = columnWidth - (m.captionWidth ? m.captionWidth + kCaptionGap : 0);
-    fieldHeight = std::max(fieldHeight, row.field->heightForWidth(std::max(1, fieldWidth)));
+    int fieldWidth = std::max(1, columnWidth - (m.captionWidth ? m.captionWidth + kCaptionGap : 0));
+    if (flows) {
+      // A group keeps its rows in one column while that fits; when it does not, its rows
+      // may flow into as many columns as this width holds.
+      fieldHeight = std::max(fieldMinHeight, row.field->heightForWidth(std::min(fieldWidth, hint.width())));
+      fieldMinHeight = fieldHeight;
+      fieldTightHeight = std::max(row.field->minimumSize().height(), row.field->heightForWidth(fieldWidth));
+    } else {
+      // Word-wrapped text needs more lines in a narrow column; never less than its hint.
+      fieldHeight = std::max(fieldHeight, row.field->heightForWidth(fieldWidth));
+    }
   }
   if (row.kind == RowKind::Stretch) {
     // A caption sits above a stretching field.
     m.height = captionHeight + fieldHeight;
-    m.minHeight = captionHeight + row.field->minimumSize().height();
+    m.minHeight = captionHeight + fieldMinHeight;
+    m.tightHeight = captionHeight + fieldTightHeight;
   } else {
     m.height = std::max(captionHeight, fieldHeight);
     m.minHeight = m.height;
+    m.tightHeight = flows ? std::max(captionHeight, fieldTightHeight) : m.height;
   }
   return m;
 }
@@ -131,27 +151,46 @@ int ColumnFlowLayout::ColumnsThatFit(int width) const {
   return std::max(1, (width + kColumnGap) / (unit + kColumnGap));
 }
 
-std::vector<size_t> ColumnFlowLayout::Split(const std::vector<int>& heights, int limit, int spacing) {
-  std::vector<size_t> starts;
+std::vector<ColumnFlowLayout::Column> ColumnFlowLayout::Split(size_t rows, const HeightAt& height, int limit,
+                                                              int maxSpan, int spacing) {
+  std::vector<Column> columns;
   int used = 0;
-  for (size_t i = 0; i < heights.size(); ++i) {
-    if (starts.empty() || used + spacing + heights[i] > limit) {
-      starts.push_back(i);
-      used = heights[i];
-    } else {
-      used += spacing + heights[i];
+  for (size_t i = 0; i < rows; ++i) {
+    if (!columns.empty()) {
+      int h = height(i, columns.back().span, false);
+      if (used + spacing + h <= limit) {
+        used += spacing + h;
+        continue;
+      }
     }
+    // A row too tall for a column of its own may flow its rows into a wider one.
+    Column column{i, 1, false};
+    used = height(i, 1, false);
+    for (int s = 1; used > limit && s <= maxSpan; ++s) {
+      int h = height(i, s, true);
+      if (h <= limit) {
+        column = Column{i, s, true};
+        used = h;
+      }
+    }
+    columns.push_back(column);
   }
-  return starts;
+  return columns;
 }
 
-int ColumnFlowLayout::LeastHeight(const std::vector<int>& heights, size_t columns, int spacing) {
-  if (heights.empty()) return 0;
-  int lo = *std::max_element(heights.begin(), heights.end());
-  int hi = std::accumulate(heights.begin(), heights.end(), 0) + spacing * static_cast<int>(heights.size() - 1);
+int ColumnFlowLayout::Span(const std::vector<Column>& columns) {
+  int span = 0;
+  for (const Column& c : columns) span += c.span;
+  return span;
+}
+
+int ColumnFlowLayout::LeastHeight(size_t rows, const HeightAt& height, int span, int spacing) {
+  if (rows == 0) return 0;
+  int lo = 1, hi = spacing * static_cast<int>(rows - 1);
+  for (size_t i = 0; i < rows; ++i) hi += height(i, 1, false);
   while (lo < hi) {
     int mid = lo + (hi - lo) / 2;
-    if (Split(heights, mid, spacing).size() <= columns)
+    if (Span(Split(rows, height, mid, span, spacing)) <= span)
       hi = mid;
     else
       lo = mid + 1;
@@ -172,7 +211,7 @@ QSize ColumnFlowLayout::sizeHint() const {
 
 QSize ColumnFlowLayout::minimumSize() const {
   int height = 0;
-  for (const Row* r : VisibleRows()) height = std::max(height, Measure(*r, 0).minHeight);
+  for (const Row* r : VisibleRows()) height = std::max(height, Measure(*r, 0).tightHeight);
   QMargins m = contentsMargins();
   return QSize(ColumnUnit() + m.left() + m.right(), height + m.top() + m.bottom());
 }
@@ -183,14 +222,55 @@ Qt::Orientations ColumnFlowLayout::expandingDirections() const {
   return Qt::Horizontal;
 }
 
+// Measures rows at the width a column of each span gives them, once each.
+class ColumnFlowLayout::Sizer {
+ public:
+  Sizer(const ColumnFlowLayout& layout, const std::vector<const Row*>& rows, int share)
+      : layout_(layout), rows_(rows), share_(share), capped_(Capped(layout.ColumnUnit())) {}
+
+  // A column of plain fields stays near its preferred width; stretching rows take it all.
+  int ColumnWidth(int span, bool stretches) const {
+    int full = span * share_ + (span - 1) * kColumnGap;
+    return stretches ? full : std::min(full, span * capped_ + (span - 1) * kColumnGap);
+  }
+  const Metrics& At(size_t row, int span) {
+    auto key = std::make_pair(row, span);
+    auto it = measured_.find(key);
+    if (it == measured_.end())
+      it = measured_.emplace(key, layout_.Measure(*rows_[row], ColumnWidth(span, Stretching(row)))).first;
+    return it->second;
+  }
+  // Stretching rows are packed at their least height; they share the spare height later.
+  int Height(size_t row, int span, bool tight) {
+    const Metrics& m = At(row, span);
+    return tight ? m.tightHeight : Stretching(row) ? m.minHeight : m.height;
+  }
+  HeightAt Heights() {
+    return [this](size_t row, int span, bool tight) { return Height(row, span, tight); };
+  }
+  bool Stretching(size_t row) const { return rows_[row]->kind == RowKind::Stretch; }
+
+ private:
+  static int Capped(int unit) { return unit + unit * kFieldGrowthPercent / 100; }
+
+  const ColumnFlowLayout& layout_;
+  const std::vector<const Row*>& rows_;
+  int share_;
+  int capped_;
+  std::map<std::pair<size_t, int>, Metrics> measured_;
+};
+
+int ColumnFlowLayout::ShareOf(int width, int columns) {
+  return std::max(1, (width - (columns - 1) * kColumnGap) / columns);
+}
+
 int ColumnFlowLayout::heightForWidth(int width) const {
   QMargins m = contentsMargins();
   int inner = width - m.left() - m.right();
   int columns = ColumnsThatFit(inner);
-  int share = (inner - (columns - 1) * kColumnGap) / columns;
-  std::vector<int> heights;
-  for (const Row* r : VisibleRows()) heights.push_back(Measure(*r, share).minHeight);
-  return LeastHeight(heights, static_cast<size_t>(columns), spacing()) + m.top() + m.bottom();
+  std::vector<const Row*> rows = VisibleRows();
+  Sizer sizer(*this, rows, ShareOf(inner, columns));
+  return LeastHeight(rows.size(), sizer.Heights(), columns, spacing()) + m.top() + m.bottom();
 }
 
 void ColumnFlowLayout::setGeometry(const QRect& rect) {
@@ -199,51 +279,48 @@ void ColumnFlowLayout::setGeometry(const QRect& rect) {
   std::vector<const Row*> rows = VisibleRows();
   if (rows.empty()) return;
 
-  // The fewest columns whose rows fit the height; when even the widest choice does not
-  // fit, the columns grow taller than the area (a scroll area around us takes over).
+  // The fewest column widths whose rows fit the height; when even the widest choice does
+  // not fit, the columns grow taller than the area (a scroll area around us takes over).
   int fit = ColumnsThatFit(area.width());
-  auto shareOf = [&](int columns) { return std::max(1, (area.width() - (columns - 1) * kColumnGap) / columns); };
-  std::vector<Metrics> metrics;
-  std::vector<int> heights;
-  std::vector<size_t> starts;
-  for (int columns = 1; columns <= fit; ++columns) {
-    metrics.clear();
-    heights.clear();
-    for (const Row* r : rows) {
-      metrics.push_back(Measure(*r, shareOf(columns)));
-      heights.push_back(r->kind == RowKind::Stretch ? metrics.back().minHeight : metrics.back().height);
+  std::unique_ptr<Sizer> sizer;
+  std::vector<Column> columns;
+  for (int span = 1; span <= fit; ++span) {
+    sizer = std::make_unique<Sizer>(*this, rows, ShareOf(area.width(), span));
+    columns = Split(rows.size(), sizer->Heights(), area.height(), span, spacing());
+    if (Span(columns) <= span) break;
+    if (span == fit) {
+      int least = LeastHeight(rows.size(), sizer->Heights(), fit, spacing());
+      columns = Split(rows.size(), sizer->Heights(), least, fit, spacing());
     }
-    starts = Split(heights, area.height(), spacing());
-    if (static_cast<int>(starts.size()) <= columns) break;
-    if (columns == fit) starts = Split(heights, LeastHeight(heights, static_cast<size_t>(fit), spacing()), spacing());
   }
-  columnsUsed_ = static_cast<int>(starts.size());
-  starts.push_back(rows.size());
+  columnsUsed_ = static_cast<int>(columns.size());
+  columns.push_back(Column{rows.size(), 0});
 
-  int share = shareOf(columnsUsed_);
-  int unit = ColumnUnit();
   int x = area.left();
-  for (size_t c = 0; c + 1 < starts.size(); ++c) {
-    size_t first = starts[c], last = starts[c + 1];
+  for (size_t c = 0; c + 1 < columns.size(); ++c) {
+    size_t first = columns[c].first, last = columns[c + 1].first;
+    int span = columns[c].span;
+    auto heightOf = [&](size_t i) { return sizer->Height(i, span, columns[c].tight && i == first); };
     bool stretches = false;
     int captionWidth = 0, used = 0, stretchCount = 0;
     for (size_t i = first; i < last; ++i) {
-      if (rows[i]->kind == RowKind::Stretch) {
+      if (sizer->Stretching(i)) {
         stretches = true;
         ++stretchCount;
       } else {
-        captionWidth = std::max(captionWidth, metrics[i].captionWidth);
+        captionWidth = std::max(captionWidth, sizer->At(i, span).captionWidth);
       }
-      used += heights[i] + (i > first ? spacing() : 0);
+      used += heightOf(i) + (i > first ? spacing() : 0);
     }
-    int width = stretches ? share : std::min(share, unit + unit * kFieldGrowthPercent / 100);
-    captionWidth = std::min(captionWidth, width / 2);
+    int width = sizer->ColumnWidth(span, stretches);
+    // Captions are read in full; the fields give way, down to a width still usable.
+    captionWidth = std::min(captionWidth, std::max(0, width - kCaptionGap - kMinFieldWidth));
     int spare = std::max(0, area.height() - used);
 
     int y = area.top();
     for (size_t i = first; i < last; ++i) {
       const Row& r = *rows[i];
-      int h = heights[i];
+      int h = heightOf(i);
       if (r.kind == RowKind::Stretch) {
         int extra = spare / stretchCount--;
         spare -= extra;
@@ -262,7 +339,7 @@ void ColumnFlowLayout::setGeometry(const QRect& rect) {
           fieldX = x + captionWidth + kCaptionGap;
         }
         int fieldWidth = x + width - fieldX;
-        if (r.kind == RowKind::Natural) fieldWidth = std::min(fieldWidth, metrics[i].fieldWidth);
+        if (r.kind == RowKind::Natural) fieldWidth = std::min(fieldWidth, sizer->At(i, span).fieldWidth);
         r.field->setGeometry(QRect(fieldX, y, fieldWidth, h));
       }
       y += h + spacing();

@@ -3,6 +3,7 @@
 // A row is a field with an optional caption beside it; captions line up per column.
 #pragma once
 #include <QLayout>
+#include <functional>
 #include <vector>
 
 namespace desktop {
@@ -44,16 +45,31 @@ class ColumnFlowLayout : public QLayout {
   struct Metrics {
     int captionWidth = 0, fieldWidth = 0;  // preferred
     int height = 0, minHeight = 0;
+    int tightHeight = 0;  // a group flowing its own rows into columns at this width
   };
+
+  // A column starts at row `first` and is `span` column widths wide: a tall group whose
+  // rows flow into columns of their own takes a wider column when that lets it fit.
+  struct Column {
+    size_t first = 0;
+    int span = 1;
+    bool tight = false;  // its first row flows its own rows into columns
+  };
+  // The height of a row in a column of the given span.
+  using HeightAt = std::function<int(size_t row, int span, bool tight)>;
 
   std::vector<const Row*> VisibleRows() const;
   Metrics Measure(const Row& row, int columnWidth) const;
   int ColumnUnit() const;  // the preferred width of one column
   int ColumnsThatFit(int width) const;
-  // Splits rows (by their fitting heights) into columns no taller than limit; returns
-  // the index of the first row of each column.
-  static std::vector<size_t> Split(const std::vector<int>& heights, int limit, int spacing);
-  static int LeastHeight(const std::vector<int>& heights, size_t columns, int spacing);
+  // Splits rows into columns no taller than limit where a span of at most maxSpan allows.
+  static std::vector<Column> Split(size_t rows, const HeightAt& height, int limit, int maxSpan, int spacing);
+  static int Span(const std::vector<Column>& columns);
+  // The least limit at which the rows fit into column widths adding up to `span`.
+  static int LeastHeight(size_t rows, const HeightAt& height, int span, int spacing);
+  // The width of each of `columns` columns side by side in width.
+  static int ShareOf(int width, int columns);
+  class Sizer;
 
   std::vector<Row> rows_;
   int columnsUsed_ = 1;

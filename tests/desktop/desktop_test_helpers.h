@@ -55,8 +55,16 @@ inline void ExpectReadableLayout(const ui::Control& container) {
     QSize need = w->minimumSizeHint();
     EXPECT_GE(w->height(), need.height()) << c->Name() << " is squeezed";
     EXPECT_GE(w->width(), std::min(need.width(), 80)) << c->Name() << " is squeezed";
-    for (QLabel* l : w->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-      if (l->buddy() == w && l->isVisibleTo(w->window())) shown.push_back(l);
+    for (QLabel* l : w->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      if (l->buddy() != w || !l->isVisibleTo(w->window())) continue;
+      shown.push_back(l);
+      // A caption beside its field is read in full, or wrapped onto lines that fit.
+      if (!l->wordWrap()) {
+        EXPECT_GE(l->width(), l->sizeHint().width()) << c->Name() << "'s caption is cut";
+      } else {
+        EXPECT_GE(l->height(), l->heightForWidth(l->width())) << c->Name() << "'s caption is cut";
+      }
+    }
     ExpectReadableLayout(*c);
   }
   for (size_t i = 0; i < shown.size(); ++i)

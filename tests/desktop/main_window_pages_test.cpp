@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QScrollArea>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -125,6 +126,20 @@ TEST_F(MainWindowPages, EveryPageIsDrawnAndSaved) {
   EXPECT_TRUE(shot("TabSheetXAdvanced"));
   EXPECT_TRUE(shot("TabSheetExpert"));
   EXPECT_FALSE(shot("TabSheetMSLevel"));  // hidden in the design
+}
+
+TEST_F(MainWindowPages, ResidueMassesFitTheWindowWithoutScrolling) {
+  FormMain->PageControlMain.SetActivePage(&FormMain->TabSheetModifications);
+  FormMain->PageControlModifications.SetActivePage(&FormMain->TabSheetResidues);
+  for (ui::TabSheet* page : {&FormMain->TabSheetResidueSetA, &FormMain->TabSheetResidueSetB}) {
+    FormMain->PageControlResidueSets.SetActivePage(page);
+    QApplication::processEvents();
+    auto* scroll = qobject_cast<QScrollArea*>(desktop::WidgetOf(*page));
+    ASSERT_NE(scroll, nullptr) << page->Name();
+    EXPECT_LE(scroll->widget()->height(), scroll->viewport()->height()) << page->Name() << " scrolls";
+    ExpectReadableLayout(*page);
+    ExpectNothingClipped(*page);
+  }
 }
 
 }  // namespace
