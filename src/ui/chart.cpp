@@ -16,6 +16,9 @@ ChartGeometry MakeGeometry(const Chart& chart, int width, int height);
 
 namespace {
 
+// An angle in whole degrees brought into 0..359.
+int WrapDegrees(int degrees) { return ((degrees % 360) + 360) % 360; }
+
 const std::string kEmpty;
 
 bool IsVertical(AxisId a) { return a == AxisId::Left || a == AxisId::Right; }
@@ -317,7 +320,7 @@ void ChartSeries::SetMarksFontSize(double pt) {
 }
 
 void ChartSeries::SetMarksAngle(int degrees) {
-  marksAngle_ = ((degrees % 360) + 360) % 360;
+  marksAngle_ = WrapDegrees(degrees);
   Touch();
 }
 
@@ -515,12 +518,12 @@ void Chart::SetView3D(bool v) {
 }
 
 void Chart::SetRotation(int degrees) {
-  rotation_ = ((degrees % 360) + 360) % 360;
+  rotation_ = WrapDegrees(degrees);
   Touch();
 }
 
 void Chart::SetElevation(int degrees) {
-  elevation_ = ((degrees % 360) + 360) % 360;
+  elevation_ = WrapDegrees(degrees);
   Touch();
 }
 

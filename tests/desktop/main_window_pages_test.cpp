@@ -46,7 +46,7 @@ void ExpectNothingClipped(const ui::Control& container) {
   }
 }
 
-class MainWindowPages : public ::testing::Test {
+class MainWindowPages : public ProgramFolderTest {
  protected:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -57,14 +57,9 @@ class MainWindowPages : public ::testing::Test {
       static char* argv[] = {name, nullptr};
       app_ = std::make_unique<QApplication>(argc, argv);
     }
-    previous_ = fs::current_path();
-    root_ = fs::temp_directory_path() / ("voskel-pages-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
+    ProgramFolderTest::SetUp();
     // With every definition file present, start-up asks nothing (a modal box would fail the test).
     CopyShippedDataFolder(root_ / "data");
-    fs::current_path(root_);
-    ResetRunState();
-    ClearGlobalLists();
     frontEnd_ = std::make_unique<desktop::FrontEnd>();
     CreateForms();
     desktop::AttachForms();
@@ -74,9 +69,7 @@ class MainWindowPages : public ::testing::Test {
     desktop::Shutdown();
     DestroyForms();
     frontEnd_.reset();
-    ClearGlobalLists();
-    fs::current_path(previous_);
-    fs::remove_all(root_);
+    ProgramFolderTest::TearDown();
   }
 
   // Shows every visible page below pc in turn; a page without sub-pages is photographed.
@@ -108,7 +101,6 @@ class MainWindowPages : public ::testing::Test {
 
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<desktop::FrontEnd> frontEnd_;
-  fs::path previous_, root_;
   std::vector<std::string> shots_;
 };
 

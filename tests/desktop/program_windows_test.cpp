@@ -25,16 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ProgramWindows : public ::testing::Test {
+class ProgramWindows : public ProgramFolderTest {
  protected:
   void SetUp() override {
-    previous_ = fs::current_path();
-    root_ = fs::temp_directory_path() / ("voskel-windows-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
+    ProgramFolderTest::SetUp();
     CopyShippedDataFolder(root_ / "data");
-    fs::current_path(root_);
-    ResetRunState();
-    ClearGlobalLists();
     frontEnd_ = std::make_unique<desktop::FrontEnd>();
     StartProgram();
     desktop::AttachForms();  // as the program's Run does: the shown forms get their windows
@@ -44,13 +39,10 @@ class ProgramWindows : public ::testing::Test {
     desktop::Shutdown();
     EndProgram();
     frontEnd_.reset();
-    ClearGlobalLists();
-    fs::current_path(previous_);
-    fs::remove_all(root_);
+    ProgramFolderTest::TearDown();
   }
 
   std::unique_ptr<desktop::FrontEnd> frontEnd_;
-  fs::path previous_, root_;
 };
 
 TEST_F(ProgramWindows, StartUpShowsBothWindowsAndAClickReachesTheMainWindow) {
