@@ -1,6 +1,7 @@
 #include "input/scan_peaks.h"
 
 #include "input/number_text.h"
+#include "model/scan_annotations.h"
 #include "model/settings.h"
 
 TScan NewScan() {
@@ -20,23 +21,7 @@ void StorePeaks(TScan& s, const float* mz, const float* intensity, const int* ch
     s.intensity[k] = intensity[k - 1];
     if (charge) s.peakCharge[k] = charge[k - 1];
   }
-  s.peakKeep.assign(n, true);
-  s.IsSingleton.assign(n, true);
-  s.peakKeep[0] = s.IsSingleton[0] = false;  // element 0 holds no peak
-  s.peakIndex.assign(n, 0);
-  s.PeakError.assign(n, 0.0f);
-  s.Ioncount.assign(n, 0);
-  s.PeakLabelling.assign(n, 0.0f);
-  s.CalcPeakLabelling.assign(n, 0.0f);
-  s.MonoPeak.assign(n, 0);
-  s.AvgMZ.assign(n, 0.0f);
-  s.IntensityRank.assign(n, 0);
-  s.peak.assign(n, PeakLabel());
-  s.peaktype.assign(n, PeakLabel());
-  s.Iontype.assign(n, PeakLabel());
-  s.IsTopPeak.assign(n, false);
-  s.IsLossPeak.assign(n, false);
-  s.PeakConflict.assign(n, false);
+  SizePeakAnnotations(s);
 }
 
 float PrecursorMass(float mz, int z) {

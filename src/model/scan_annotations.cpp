@@ -1,0 +1,35 @@
+#include "model/scan_annotations.h"
+
+namespace {
+
+template <typename T>
+void SizeTo(std::vector<T>& array, size_t n, T value) {
+  if (array.size() != n) array.assign(n, value);
+}
+
+}  // namespace
+
+bool HasPeakAnnotations(const TScan& s) { return !s.mz.empty() && s.peakKeep.size() == s.mz.size(); }
+
+void SizePeakAnnotations(TScan& s) {
+  const size_t n = s.mz.size();
+  if (n == 0 || HasPeakAnnotations(s)) return;
+  SizeTo(s.peakKeep, n, true);
+  SizeTo(s.IsSingleton, n, true);
+  s.peakKeep[0] = false;  // element 0 holds no peak
+  s.IsSingleton[0] = false;
+  SizeTo(s.peakIndex, n, 0);
+  SizeTo(s.PeakError, n, 0.0f);
+  SizeTo(s.Ioncount, n, 0);
+  SizeTo(s.PeakLabelling, n, 0.0f);
+  SizeTo(s.CalcPeakLabelling, n, 0.0f);
+  SizeTo(s.MonoPeak, n, 0);
+  SizeTo(s.AvgMZ, n, 0.0f);
+  SizeTo(s.IntensityRank, n, 0);
+  SizeTo(s.peak, n, PeakLabel());
+  SizeTo(s.peaktype, n, PeakLabel());
+  SizeTo(s.Iontype, n, PeakLabel());
+  SizeTo(s.IsTopPeak, n, false);
+  SizeTo(s.IsLossPeak, n, false);
+  SizeTo(s.PeakConflict, n, false);
+}

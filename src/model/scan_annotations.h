@@ -1,0 +1,15 @@
+// The per-peak annotation arrays of a scan (labels, keep flags, ranks, ion assignments):
+// sized together by the first step that writes any of them, so they stay parallel to mz.
+//
+// Index base: 1, like every per-peak array (element 0 unused). A scan without peaks keeps
+// them empty.
+#pragma once
+#include "model/scan.h"
+
+// Sizes every annotation array of the scan to mz.size() with its reading state (peakKeep
+// and IsSingleton on for real peaks, everything else 0, off or unlabelled). Arrays already
+// of that size keep their contents, so any step may call it before it writes.
+void SizePeakAnnotations(TScan& scan);
+
+// True once SizePeakAnnotations (or a step that sized them itself) ran on this scan.
+bool HasPeakAnnotations(const TScan& scan);
