@@ -4,6 +4,7 @@
 
 #include "shell/form_debug.h"
 #include "shell/form_main.h"
+#include "shell/form_splash.h"
 #include "shell/pending_forms.h"
 
 // Creates all windows in their start-up order; each window's creation handler runs here,

@@ -80,6 +80,19 @@ inline void ExpectReadableLayout(const ui::Control& container) {
           << shown[i]->objectName().toStdString() << " overlaps " << shown[j]->objectName().toStdString();
 }
 
+// No shown control sticks out of the widget that holds it, where its frame would cut it off.
+inline void ExpectNothingClipped(const ui::Control& container) {
+  for (const ui::Control* c : container.Children()) {
+    QWidget* w = desktop::WidgetOf(*c);
+    if (!w || !w->isVisibleTo(w->window())) continue;
+    const QWidget* holder = w->parentWidget();
+    if (holder && !dynamic_cast<const ui::TabSheet*>(c)) {
+      EXPECT_TRUE(holder->rect().contains(w->geometry())) << c->Name() << " is cut off by " << container.Name();
+    }
+    ExpectNothingClipped(*c);
+  }
+}
+
 inline bool ShownOnScreen(const QWidget* w) { return w && w->isVisibleTo(w->window()); }
 
 // Every shown column of every grid below container is wide enough for its header.

@@ -34,19 +34,6 @@ std::vector<ui::PageControl*> NestedPageControls(ui::Control* c) {
   return found;
 }
 
-// No shown control sticks out of the widget that holds it, where its frame would cut it off.
-void ExpectNothingClipped(const ui::Control& container) {
-  for (const ui::Control* c : container.Children()) {
-    QWidget* w = desktop::WidgetOf(*c);
-    if (!w || !w->isVisibleTo(w->window())) continue;
-    const QWidget* holder = w->parentWidget();
-    if (holder && !dynamic_cast<const ui::TabSheet*>(c)) {
-      EXPECT_TRUE(holder->rect().contains(w->geometry())) << c->Name() << " is cut off by " << container.Name();
-    }
-    ExpectNothingClipped(*c);
-  }
-}
-
 class MainWindowPages : public ProgramFolderTest {
  protected:
   void SetUp() override {
