@@ -300,6 +300,10 @@ void ColumnFlowLayout::setGeometry(const QRect& rect) {
       sizer = std::make_unique<Sizer>(*this, rows, ShareOf(area.width(), span), roomy);
       columns = Split(rows.size(), sizer->Heights(), limit, span, spacing());
       placed = Span(columns) <= span;
+      // Columns of even height read better than a full one beside a short one.
+      if (placed && span > 1)
+        columns = Split(rows.size(), sizer->Heights(), LeastHeight(rows.size(), sizer->Heights(), span, spacing()),
+                        span, spacing());
     }
     if (placed) break;
   }
