@@ -8,6 +8,7 @@
 #include "model/settings.h"
 #include "shell/form_splash.h"
 #include "shell/forms.h"
+#include "shell/search_settings_read.h"
 #include "shell/startup_steps.h"
 #include "ui/dispatch.h"
 #include "ui/files.h"
@@ -40,6 +41,7 @@ std::string TFormMain::StartDirectory() {
 TFormMain::TFormMain() : ui::Form("FormMain", std::string(kProgramName) + "   " + kVersionText, 1300, 690) {
   // The start-up readers fill this window's grids while it is being built.
   FormMain = this;
+  InstallMainWindowHooks();
   PageControlMain.Alignment = ui::Align::Client;
   Stringgridreffile.SetHeaders({"Entry", "Filename", "Format", "Fragment mode", "File-type", "Residue set",
                                 "Conditions", "Timepoint", "Color stamp (double click)"});
