@@ -91,12 +91,16 @@ class MainWindowPages : public ProgramFolderTest {
       ExpectColumnHeadersShown(*FormMain);
       defaultColumns_[name] = FlowColumns(window_);
     } else {
-      // A wider container never gets fewer columns.
+      // A wider container never gets fewer columns, nor a wider page fewer in all.
+      int now = 0, before = 0;
+      for (const auto& [flow, shape] : defaultColumns_[name]) before += shape.columns;
       for (const auto& [flow, shape] : FlowColumns(window_)) {
-        auto before = defaultColumns_[name].find(flow);
-        if (before != defaultColumns_[name].end() && shape.width >= before->second.width)
-          EXPECT_GE(shape.columns, before->second.columns) << flow;
+        now += shape.columns;
+        auto was = defaultColumns_[name].find(flow);
+        if (was != defaultColumns_[name].end() && shape.width >= was->second.width)
+          EXPECT_GE(shape.columns, was->second.columns) << flow;
       }
+      EXPECT_GE(now, before) << "columns on the page";
     }
     EXPECT_GT(fs::file_size(path), 1000u) << name;
     shots_.push_back(name);
