@@ -10,7 +10,7 @@ inline constexpr const char* kVersionText = "version 22.08";
 
 class TFormSplash : public ui::Form {
  public:
-  TFormSplash() : ui::Form("FormSplash", "About Voskel", 560, 130) {}
+  TFormSplash() : ui::Form("FormSplash", "About Voskel", 380, 120) {}
 
   ui::Label LProgram{this, "LProgram", kProgramName};
   ui::Label LVersion{this, "LVersion", kVersionText};
