@@ -212,7 +212,8 @@ void ContinueBlock(TResultsFileState& state, std::string_view value) {
     case kTotalFiles: {
       std::optional<int32_t> n = BlockNumber(state, value, step);
       if (!n) return;
-      if (*n < 0 || *n > state.maxFiles) return SkipBlock(state, "a count of " + Int(*n) + " data files is not possible here");
+      if (*n < 0 || *n > state.maxFiles)
+        return SkipBlock(state, "a count of " + Int(*n) + " data files is not possible here");
       if (state.totalFiles >= 0 && *n != state.totalFiles)
         return SkipBlock(state, "the count of data files changes from " + Int(state.totalFiles) + " to " + Int(*n));
       if (state.totalFiles < 0) {
