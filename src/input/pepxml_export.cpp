@@ -9,7 +9,6 @@
 
 #include "model/globals.h"
 #include "ui/files.h"
-#include "ui/host.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 #include "ui/xml_text.h"
@@ -150,8 +149,7 @@ void ExportResultsToPepXML(const std::string& fileName) {
   const std::string path = fileName + ".pep.xml";
   const TPepXMLDocument doc = PepXMLText({fileName, path, Now()});
   if (!ui::WriteFileAtomic(path, doc.text)) {
-    ui::Log("Error: could not write " + path);
-    ui::host().ShowMessage("Could not write the file " + path);
+    ui::ReportUnwritableFile(path);
     return;
   }
   ui::Log("Done: exported " + Int(doc.queries) + "results to PepXML");

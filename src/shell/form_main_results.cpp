@@ -2,8 +2,8 @@
 #include "input/pepxml_export.h"
 #include "input/result_file.h"
 #include "shell/form_main.h"
+#include "ui/files.h"
 #include "ui/host.h"
-#include "ui/log.h"
 
 void TFormMain::WireResultFiles() {
   Loadresults1.SetVisible(false);
@@ -17,8 +17,7 @@ void TFormMain::Saveresults1Click() {
   if (!SaveDialog1.Execute() || SaveDialog1.FileName.empty()) return;
   const std::string path = SaveDialog1.FileName + ".VSR";
   if (!SaveResults(path)) {
-    ui::Log("Error: could not write " + path);
-    ui::host().ShowMessage("Could not write the file " + path);
+    ui::ReportUnwritableFile(path);
     return;
   }
   ui::host().ShowMessage("Results saved OK!");
