@@ -175,29 +175,19 @@ TEST_F(PepXMLTest, ExportAppendsTheExtensionAndLogsTheCount) {
   EXPECT_EQ(Logged("Done: exported"), 2);
 }
 
-// The schema lists the search engines it knows and this program is not among them: the
-// search_engine attribute is the one deviation allowed; everything else must validate.
-TEST_F(PepXMLTest, ExportValidatesAgainstThePepXMLSchema) {
-  if (!std::filesystem::exists(kXmllint) || !std::filesystem::exists(kSchema))
-    GTEST_SKIP() << "needs xmllint (Debian libxml2-utils) and " << kSchema
-                 << " (Debian openms-common); scripts/deps.sh installs both";
-  MakeRun();
-  // Two results of one scan, a scan without a scan number, a negative mass difference.
-  ScanResults.push_back(Result(30, 2, 1, 4, -2.5f));
-  Scans[2].finnegan = "";
-  MGFFiles[1].FragmentMode = "ETD";
-  const std::string name = (dir_ / "search").string();
-  ExportResultsToPepXML(name);
-
-  const std::string command = std::string(kXmllint) + " --noout --schema " + kSchema + " '" + name + ".pep.xml' 2>&1";
+// The lines of xmllint's report on a file that are not about the search engine: the
+// schema lists the engines it knows and this program is not among them, so that
+// attribute is the one deviation allowed.
+std::vector<std::string> SchemaErrorsBesidesTheEngine(const std::string& path) {
+  const std::string command = std::string(kXmllint) + " --noout --schema " + kSchema + " '" + path + "' 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+  if (!pipe) return {"xmllint could not be started"};
   std::string output;
   char buf[4096];
   while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
   ::pclose(pipe);
-
-  int validityErrors = 0, engineErrors = 0;
+  std::vector<std::string> errors;
+  int engineErrors = 0;
   size_t start = 0;
   while (start < output.size()) {
     size_t end = output.find('\n', start);
@@ -205,11 +195,31 @@ TEST_F(PepXMLTest, ExportValidatesAgainstThePepXMLSchema) {
     const std::string line = output.substr(start, end - start);
     start = end + 1;
     if (line.find("error") == std::string::npos) continue;
-    ++validityErrors;
-    engineErrors += line.find("attribute 'search_engine'") != std::string::npos;
+    if (line.find("attribute 'search_engine'") != std::string::npos)
+      ++engineErrors;
+    else
+      errors.push_back(line);
   }
-  EXPECT_GT(engineErrors, 0) << output;
-  EXPECT_EQ(validityErrors, engineErrors) << output;
+  if (engineErrors == 0) errors.push_back("no report on search_engine: " + output);
+  return errors;
+}
+
+TEST_F(PepXMLTest, ExportValidatesAgainstThePepXMLSchema) {
+  if (!std::filesystem::exists(kXmllint) || !std::filesystem::exists(kSchema))
+    GTEST_SKIP() << "needs xmllint (Debian libxml2-utils) and " << kSchema
+                 << " (Debian openms-common); scripts/deps.sh installs both";
+  const std::string empty = (dir_ / "empty").string();
+  ExportResultsToPepXML(empty);
+  EXPECT_EQ(SchemaErrorsBesidesTheEngine(empty + ".pep.xml"), std::vector<std::string>{});
+
+  MakeRun();
+  // Two results of one scan, a scan without a scan number, a negative mass difference,
+  // and the fragment modes "CID" and "other".
+  ScanResults.push_back(Result(30, 2, 1, 4, -2.5f));
+  Scans[2].finnegan = "";
+  const std::string search = (dir_ / "search").string();
+  ExportResultsToPepXML(search);
+  EXPECT_EQ(SchemaErrorsBesidesTheEngine(search + ".pep.xml"), std::vector<std::string>{});
 }
 
 }  // namespace
