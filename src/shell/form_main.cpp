@@ -66,6 +66,7 @@ TFormMain::TFormMain() : ui::Form("FormMain", std::string(kProgramName) + "   " 
   WireResiduePages();
   WireSettingReactions();
   WireEngineRoom();
+  WireResultFiles();
 
   // As every handler: a failing start-up step is reported and the program still comes up.
   ui::Dispatch([this] { FormCreate(); });
