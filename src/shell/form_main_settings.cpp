@@ -7,6 +7,7 @@
 
 #include "model/settings.h"
 #include "shell/form_main.h"
+#include "review/form_overscan.h"
 #include "shell/pending_forms.h"
 #include "ui/grid.h"
 #include "ui/host.h"

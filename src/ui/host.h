@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -106,7 +107,12 @@ class TestHost : public Host {
   void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
   void SetKeepAwake(bool on) override { keepAwake = on; }
   MemoryFigures Memory() override { return {}; }
-  void ProcessMessages() override { ++processMessagesCalls; }
+  // Runs inside every pump, as a click handled while a long loop lets messages through.
+  std::function<void()> onProcessMessages;
+  void ProcessMessages() override {
+    ++processMessagesCalls;
+    if (onProcessMessages) onProcessMessages();
+  }
   int ScreenWidth() override { return screenWidth; }
   int ScreenHeight() override { return screenHeight; }
 
