@@ -39,6 +39,7 @@ TFormOverscan::TFormOverscan() : ui::Form("FormOverscan", "Result list, scan by 
   Menu = &MainMenu1;
   SetColor(0xC8E7F0);
   PCResults.Alignment = ui::Align::Client;
+  LISort.Alignment = ui::Align::Client;
   for (ui::StringGrid* grid : {&SgHiScoring, &StringgridModified, &stringgridCrossLinked, &SgMassMatch,
                                &StringGridMining, &ResultGridGlyco, &SgFreeGlycan}) {
     grid->Alignment = ui::Align::Client;
@@ -126,7 +127,8 @@ void TFormOverscan::HideColumns(ui::StringGrid& grid, const std::vector<std::str
 void TFormOverscan::ClearResultGrids() {
   for (int n = 1; n <= 5; ++n) {
     ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(n)];
-    grid.ClearRows(1, grid.RowCount() - 1);
+    // Only row 1 stays, so only row 1 needs clearing.
+    grid.ClearRows(1, 1);
     grid.SetRowCount(2);
   }
 }

@@ -60,11 +60,6 @@ void TFormMain::UpdateReport() {
   bool wasVisible = FormOverscan->Visible();
   FormOverscan->Hide();
   FormChart->Hide();
-  for (int n = 1; n <= 5; ++n) {
-    ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(n)];
-    grid.ClearRows(1, grid.RowCount() - 1);
-    grid.SetRowCount(2);
-  }
   FormOverscan->ClearResultGrids();
   ReportLinear(*this);
   ReportXlinkResults();
