@@ -5,8 +5,8 @@
 #include "input/ms1_features.h"
 #include "model/elemental_formula.h"
 #include "model/globals.h"
+#include "model/loop_pump.h"
 #include "review/form_overscan.h"
-#include "ui/host.h"
 #include "ui/numbers.h"
 
 namespace {
@@ -124,6 +124,7 @@ void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* prog
     perGrid.emplace_back(*ResultGrids[static_cast<size_t>(n)]);
     columns[static_cast<size_t>(n)] = &perGrid.back();
   }
+  LoopPump pump;
   for (int32_t i = 1; i <= ResultCount && static_cast<size_t>(i) < ScanResults.size(); ++i) {
     TScanResult& r = ScanResults[static_cast<size_t>(i)];
     if (r.Crosslink || r.ignore) continue;
@@ -133,8 +134,9 @@ void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* prog
       grid.SetRowCount(row + 1);
       WriteLinearResultRow(grid, *columns[static_cast<size_t>(n)], row, i, r);
     }
-    if (progress) progress->SetPosition(i);
-    ui::host().ProcessMessages();
+    pump.Step([&] {
+      if (progress) progress->SetPosition(i);
+    });
   }
 }
 

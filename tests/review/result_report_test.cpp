@@ -187,17 +187,17 @@ TEST_F(ResultReport, AResultWithoutProteinOrPeptideReadsNoElementZero) {
 TEST_F(ResultReport, AReportAskedForDuringAReportRunsOnceAfterIt) {
   for (int i = 0; i < 5; ++i) AddResult(2, 20);
   AddResult(1, 5);
-  int pumps = 0;
-  host_->onProcessMessages = [&] {
-    // A click in the middle of the report asks for a rebuild and a second report.
-    if (++pumps == 2) {
-      FormMain->UpdateReport();
-      FormMain->ReportscanResults();
-    }
-  };
+  bool rebuilt = false;
+  // A click in the middle of the report asks for a rebuild and a second report; the
+  // rebuild's own pump shows that it ran after the first report.
+  host_->pumpActions.push_back([&] {
+    FormMain->UpdateReport();
+    FormMain->ReportscanResults();
+    EXPECT_EQ(Grid(1).RowCount(), 3);  // still the first report's rows
+  });
+  host_->pumpActions.push_back([&] { rebuilt = true; });
   FormMain->UpdateReport();
-  host_->onProcessMessages = nullptr;
-  EXPECT_GT(pumps, 6);  // the rebuild ran after the first report
+  EXPECT_TRUE(rebuilt);
   for (int id = 1; id <= 5; ++id) EXPECT_EQ(GridsListing(id), "1") << id;
   EXPECT_EQ(GridsListing(6), "2");
   EXPECT_EQ(Grid(1).RowCount(), 7);  // header, the blank row and five results
