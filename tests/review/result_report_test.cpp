@@ -146,6 +146,20 @@ TEST_F(ResultReport, FindsEachColumnByItsFirstHeaderThenItsSecondAndSkipsMissing
   }
 }
 
+TEST_F(ResultReport, CellsFollowColumnsTheUserMoved) {
+  int id = AddResult(2, 20);
+  ui::StringGrid& hi = Grid(1);
+  hi.MoveColumn(hi.ColumnByHeader("Protein"), 1);
+  hi.MoveColumn(hi.ColumnByHeader("Score"), hi.ColCount() - 1);
+  FormMain->ReportscanResults();
+  int r = RowOf(1, id);
+  ASSERT_GT(r, 0);
+  EXPECT_EQ(hi.Cells(1, 0), "Protein");
+  EXPECT_EQ(hi.Cells(1, r), "ALPHA");
+  EXPECT_EQ(hi.Cells(hi.ColCount() - 1, r), "20");
+  EXPECT_EQ(Cell(1, "Peptide", r), "MKPEP");
+}
+
 TEST_F(ResultReport, RemarksEnterTheStoredNoteOnce) {
   int id = AddResult(2, 20, 1, 1);
   Scans[1].DbResult = 12;
