@@ -26,8 +26,23 @@ bool LabelIfUnlabelled(TScan& s, int i, const PeakLabel& label) {
 
 struct SpacingWindow {
   float lo, hi;
+  SpacingWindow() : lo(0), hi(0) {}
   SpacingWindow(int z, double tol) : lo(Single(1.0 / z - tol)), hi(Single(1.0 / z + tol)) {}
   bool Holds(float d) const { return lo < d && d < hi; }
+};
+
+// The windows of the usual charges, computed once per scan instead of per candidate.
+class SpacingWindows {
+ public:
+  SpacingWindows(int highestCharge, double tol) : tol_(tol) {
+    for (int z = 1; z < Kept && z <= highestCharge; ++z) kept_[z] = SpacingWindow(z, tol);
+  }
+  SpacingWindow operator[](int z) const { return z < Kept ? kept_[z] : SpacingWindow(z, tol_); }
+
+ private:
+  static constexpr int Kept = 16;
+  double tol_;
+  SpacingWindow kept_[Kept] = {};
 };
 
 // A cluster's members walked again in index order: where an intensity leaves a quarter to
@@ -89,6 +104,7 @@ void DeisotopeScan(TScan& s, IsotopeAlgorithm algorithm, const TDeisotopeSetting
   SizePeakAnnotations(s);
   const bool modelled = algorithm == IsotopeAlgorithm::I;
   const double tol = settings.isotopeToleranceMz;
+  const SpacingWindows spacing(s.numcharge, tol);
   const int last = static_cast<int>(s.mz.size()) - 1;
   claimed.assign(s.mz.size(), 0);
   int monoCount = 0;
@@ -109,7 +125,7 @@ void DeisotopeScan(TScan& s, IsotopeAlgorithm algorithm, const TDeisotopeSetting
       if (modelled && (lastIntensity == 0 || static_cast<double>(s.intensity[p]) / lastIntensity >= settings.mgfp1mono))
         continue;
       for (int z = zHigh; z >= zLow; --z) {
-        if (!SpacingWindow(z, tol).Holds(d)) continue;
+        if (!spacing[z].Holds(d)) continue;
         if (modelled) {
           const double previous = lastIntensity, candidate = s.intensity[p];
           if (previous > candidate * 5 * (members + 1) ||

@@ -4,9 +4,9 @@
 // A lookup returns a superset: the window is widened by far more than the rounding of a
 // single-precision test, and the caller's own test decides each candidate.
 #pragma once
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "model/scan.h"
@@ -24,14 +24,28 @@ class PeakMzIndex {
     if (!std::isfinite(center)) return false;
     const double slack = 1e-4 + 1e-6 * std::fabs(center);
     const double lo = center - tolerance - slack, hi = center + tolerance + slack;
-    const size_t first = static_cast<size_t>(std::lower_bound(mz_.begin(), mz_.end(), lo) - mz_.begin());
-    for (size_t i = first; i < mz_.size() && mz_[i] <= hi; ++i)
+    for (size_t i = FirstAtLeast(lo); i < mz_.size() && mz_[i] <= hi; ++i)
       if (visit(index_[i])) return true;
     return false;
   }
 
  private:
+  // Peaks are spread over buckets of equal m/z width; a lookup starts at its bucket's first
+  // peak instead of searching.
+  size_t Bucket(double x) const {
+    const double t = (x - lowMz_) * bucketsPerMz_;
+    if (!(t >= 0)) return 0;
+    return t >= static_cast<double>(bucketStart_.size() - 1) ? bucketStart_.size() - 1 : static_cast<size_t>(t);
+  }
+  size_t FirstAtLeast(double x) const {
+    size_t i = bucketStart_[Bucket(x)];
+    while (i < mz_.size() && mz_[i] < x) ++i;
+    return i;
+  }
+
   std::vector<float> mz_;
   std::vector<int32_t> index_;
   std::vector<std::pair<float, int32_t>> order_;
+  std::vector<uint32_t> bucketStart_;
+  double lowMz_ = 0, bucketsPerMz_ = 0;
 };

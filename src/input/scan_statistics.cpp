@@ -1,6 +1,8 @@
 #include "input/scan_statistics.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -72,6 +74,7 @@ thread_local PeakMzIndex lossIndex;
 thread_local std::vector<double> clusterTotal;
 thread_local std::vector<size_t> clusterEnd;
 thread_local std::vector<std::pair<int64_t, int32_t>> rankOrder;
+thread_local std::vector<uint64_t> packedOrder;
 
 }  // namespace
 
@@ -123,8 +126,14 @@ void AverageClusterMZ(TScan& s) {
     clusterTotal[static_cast<size_t>(head)] += s.intensity[k];
     clusterEnd[static_cast<size_t>(head)] = k;
   }
-  for (size_t j = 0; j < n; ++j)
-    if (!IsIsotope(s, j)) StoreClusterAverage(s, j, clusterTotal[j], clusterEnd[j]);
+  for (size_t j = 0; j < n; ++j) {
+    if (IsIsotope(s, j)) continue;
+    // A head without members weighs its own m/z by exactly 1.
+    if (clusterEnd[j] == j && std::isfinite(s.intensity[j]))
+      s.AvgMZ[j] = s.mz[j];
+    else
+      StoreClusterAverage(s, j, clusterTotal[j], clusterEnd[j]);
+  }
 }
 
 void AverageScanMZ(int, int mode) {
@@ -236,9 +245,28 @@ void RankScanIntensities(TScan& s) {
   const size_t n = RankedLength(s);
   if (n == 0) return;
   SizePeakAnnotations(s);
+  // Keys that fit beside the index sort as one number: higher key first, and on equal
+  // keys the lower index, as a stable sort leaves them. Others sort as pairs, alike.
+  const int indexBits = std::bit_width(n);
+  const int64_t keyLimit = int64_t{1} << (62 - indexBits);
+  bool packable = true;
   rankOrder.resize(n);
-  for (size_t i = 0; i < n; ++i) rankOrder[i] = {RoundedIntensity(s, i), static_cast<int32_t>(i)};
-  std::stable_sort(rankOrder.begin(), rankOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t i = 0; i < n; ++i) {
+    rankOrder[i] = {RoundedIntensity(s, i), static_cast<int32_t>(i)};
+    packable = packable && rankOrder[i].first >= 0 && rankOrder[i].first < keyLimit;
+  }
+  if (packable) {
+    packedOrder.resize(n);
+    const uint64_t lowestIndexFirst = (uint64_t{1} << indexBits) - 1;
+    for (size_t i = 0; i < n; ++i)
+      packedOrder[i] = static_cast<uint64_t>(rankOrder[i].first) << indexBits | (lowestIndexFirst - i);
+    std::sort(packedOrder.begin(), packedOrder.end(), std::greater<>());
+    for (size_t p = 0; p < n; ++p)
+      s.IntensityRank[lowestIndexFirst - (packedOrder[p] & lowestIndexFirst)] = static_cast<int32_t>(p + 1);
+    return;
+  }
+  std::sort(rankOrder.begin(), rankOrder.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
   for (size_t p = 0; p < n; ++p) s.IntensityRank[static_cast<size_t>(rankOrder[p].second)] = static_cast<int32_t>(p + 1);
 }
 
