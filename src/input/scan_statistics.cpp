@@ -11,8 +11,8 @@
 #include "input/deisotope.h"
 #include "input/peak_mz_index.h"
 #include "input/progress.h"
-#include "input/pump_throttle.h"
 #include "model/globals.h"
+#include "model/loop_pump.h"
 #include "model/peak_types.h"
 #include "model/residues.h"
 #include "model/scan_annotations.h"
@@ -199,14 +199,14 @@ void AnnotateMostIntensePeak() {
 void CalculateRelativeIntensities() {
   ui::Log("Now: Calculating relative peak-intensities");
   StartProgress(static_cast<int>(Scans.size()) - 1);
-  ThrottledPump pump;
+  LoopPump pump;
   ForEachScan([&pump](TScan& s, int index) {
     s.RelativeIntensity.assign(s.intensity.size(), 0);
     if (s.MaxIntensity > 0)
       for (size_t i = 0; i < s.intensity.size(); ++i)
         if (!IsIsotope(s, i))
           s.RelativeIntensity[i] = static_cast<int32_t>(ui::Round(Single(s.intensity[i] / s.MaxIntensity * 100)));
-    pump.Step(index);
+    pump.Step([index] { StepProgress(index); });
   });
   EndProgress();
   ui::Log("Done: Calculating relative peak-intensities");
@@ -320,11 +320,11 @@ void DelossScans() {
   const float water = ResidueSets.empty() ? none : ResidueSets[0].water;
   const float ammonia = ResidueSets.empty() ? none : ResidueSets[0].ammonia;
   StartProgress(static_cast<int>(Scans.size()) - 1);
-  ThrottledPump pump;
+  LoopPump pump;
   ForEachScan([&](TScan& s, int index) {
     if (!IsMSMS(s)) return;
     DelossScan(s, water, ammonia);
-    pump.Step(index);
+    pump.Step([index] { StepProgress(index); });
   });
   ui::Log("Done: De-lossing scans");
 }
