@@ -115,11 +115,9 @@ void AverageClusterMZ(TScan& s) {
   // of a later head, whose members all lie behind it.
   clusterTotal.resize(n);
   clusterEnd.resize(n);
-  for (size_t j = 0; j < n; ++j) {
-    clusterTotal[j] = s.intensity[j];
-    clusterEnd[j] = j;
-  }
   for (size_t k = 0; k < n; ++k) {
+    clusterTotal[k] = s.intensity[k];
+    clusterEnd[k] = k;
     if (!IsIsotope(s, k)) continue;
     const int32_t head = s.MonoPeak[k];
     if (head < 0 || static_cast<size_t>(head) > k) continue;
