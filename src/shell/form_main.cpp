@@ -65,6 +65,7 @@ TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 69
   WireResiduePages();
   WireSettingReactions();
   WireEngineRoom();
+  WireResultFiles();
 
   // As every handler: a failing start-up step is reported and the program still comes up.
   ui::Dispatch([this] { FormCreate(); });

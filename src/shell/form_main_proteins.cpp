@@ -16,6 +16,7 @@
 #include "model/residues.h"
 #include "model/settings.h"
 #include "shell/form_main.h"
+#include "ui/files.h"
 #include "ui/host.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -451,8 +452,7 @@ void TFormMain::SaveAnnotatedProteins() {
   for (int r = 1; r < SGProteins.RowCount(); ++r)
     if (!SGProteins.Cells(name, r).empty() && SGProteins.CheckBoxState(include, r)) proteins.push_back(r);
   if (!WriteAnnotatedProteins(path, proteins)) {
-    ui::Log("Error: could not write " + path);
-    ui::host().ShowMessage("Could not write the file " + path);
+    ui::ReportUnwritableFile(path);
     return;
   }
   ui::host().ShowMessage("done!");
