@@ -12,8 +12,12 @@ void StartProgress(int maximum) {
 
 void StepProgress(int position) {
   if (!FormMain) return;
-  FormMain->PgProgress.SetPosition(position);
+  ShowProgress(position);
   ui::host().ProcessMessages();
+}
+
+void ShowProgress(int position) {
+  if (FormMain) FormMain->PgProgress.SetPosition(position);
 }
 
 void EndProgress() {
