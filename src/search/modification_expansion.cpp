@@ -1,6 +1,8 @@
 #include "search/modification_expansion.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string_view>
@@ -76,9 +78,38 @@ bool SiteTaken(int mod, int protein, int peptide, int position) {
          PositionAllowed(m.terminal, static_cast<size_t>(position), sequence.size());
 }
 
+// The variable modifications in a peptide's slots as the duplicate test counts them
+// (valid, not fixed, not on a predefined site), folded into 64 bits, and their number.
+struct VariableSites {
+  uint64_t bits = 0;
+  int count = 0;
+};
+
+VariableSites VariableSitesOf(const TPeptide& p) {
+  VariableSites sites;
+  auto add = [&](const std::vector<int32_t>& slots, uint64_t kind) {
+    for (size_t j = 1; j < slots.size(); ++j) {
+      const int32_t mod = slots[j];
+      if (mod <= 0 || static_cast<size_t>(mod) >= Modifications.size() || Modifications[mod].Fixed) continue;
+      if (kind == 0 && std::find(p.DefModResidues.begin(), p.DefModResidues.end(), static_cast<int32_t>(j)) !=
+                           p.DefModResidues.end())
+        continue;
+      const uint64_t h = (uint64_t(j) * 0x9e3779b97f4a7c15ULL) ^ (uint64_t(mod) * 0xc2b2ae3d27d4eb4fULL) ^ kind;
+      sites.bits |= uint64_t(1) << ((h ^ (h >> 29)) & 63);
+      ++sites.count;
+    }
+  };
+  add(p.ResidueSmod, 0);
+  add(p.ResidueCmod, 1);
+  add(p.ResidueNmod, 2);
+  return sites;
+}
+
 // A protein's peptides grouped by sequence and residue set, the only peptides the
 // duplicate test can find equal. A copy made through WorkPeptide keeps the sequence and
-// set of its source, so it joins its source's group.
+// set of its source, so it joins its source's group. Each member keeps what rules it out
+// cheaply: its mass, a hash of its suffix and its variable sites. Built for one
+// modification's expansion, during which no stored peptide changes.
 class PeptideGroups {
  public:
   explicit PeptideGroups(const std::vector<TPeptide>& peptides) {
@@ -95,27 +126,47 @@ class PeptideGroups {
       const auto [it, fresh] =
           ids.try_emplace(Key(peptides[i].sequence, peptides[i].SResidueSet), static_cast<int32_t>(members_.size()));
       if (fresh) members_.emplace_back();
-      members_[static_cast<size_t>(it->second)].push_back(static_cast<int32_t>(i));
-      groupOf_.push_back(it->second);
+      Join(it->second, static_cast<int32_t>(i), peptides[i]);
     }
   }
 
+  // The Part's test, run only on the members of the source's group that can pass it.
   bool HoldsEqual(const std::vector<TPeptide>& peptides, int32_t source, const TPeptide& candidate) const {
-    for (const int32_t i : members_[static_cast<size_t>(groupOf_[static_cast<size_t>(source)])])
-      if (SameModifiedPeptide(peptides[static_cast<size_t>(i)], candidate)) return true;
+    const uint64_t suffix = std::hash<std::string>{}(candidate.Suffix);
+    const VariableSites sites = VariableSitesOf(candidate);
+    // Equal by their slots needs a shared variable modification and, when the candidate
+    // counts every modification it has a slot for, all of its slots among the member's.
+    const bool bySlots = sites.count >= 1;
+    const bool allSlots = sites.count <= candidate.Modifications;
+    for (const Member& m : members_[static_cast<size_t>(groupOf_[static_cast<size_t>(source)])]) {
+      if (std::abs(double(m.mass) - double(candidate.mass)) > 0.001) continue;
+      if (m.suffix != suffix && (!bySlots || (allSlots && (sites.bits & ~m.sites) != 0))) continue;
+      if (SameModifiedPeptide(peptides[static_cast<size_t>(m.index)], candidate)) return true;
+    }
     return false;
   }
 
   // The copy of `source` just appended to the list.
-  void AddCopy(int32_t copy, int32_t source) {
-    const int32_t group = groupOf_[static_cast<size_t>(source)];
-    groupOf_.push_back(group);
-    members_[static_cast<size_t>(group)].push_back(copy);
+  void AddCopy(const std::vector<TPeptide>& peptides, int32_t source) {
+    const auto copy = static_cast<int32_t>(peptides.size() - 1);
+    Join(groupOf_[static_cast<size_t>(source)], copy, peptides.back());
   }
 
  private:
-  std::vector<int32_t> groupOf_;               // by peptide index
-  std::vector<std::vector<int32_t>> members_;  // peptide indices of each group, in list order
+  struct Member {
+    int32_t index;
+    float mass;
+    uint64_t suffix;
+    uint64_t sites;
+  };
+  void Join(int32_t group, int32_t index, const TPeptide& p) {
+    groupOf_.push_back(group);
+    members_[static_cast<size_t>(group)].push_back(
+        {index, p.mass, std::hash<std::string>{}(p.Suffix), VariableSitesOf(p).bits});
+  }
+
+  std::vector<int32_t> groupOf_;              // by peptide index
+  std::vector<std::vector<Member>> members_;  // of each group, in list order
 };
 
 // The variable expansion; without groups it scans the whole list for an equal peptide.
@@ -131,12 +182,15 @@ void ExpandVariable(int mod, int protein, const ModificationSettings& settings, 
     if (eligible(p)) MarkSequenceFilter(p, m, filter);
 
   int64_t count = static_cast<int64_t>(peptides.size()) - 1;
-  // The cap is tested between passes only, so the last pass may go past it.
+  // The cap is tested between passes only, so the last pass may go past it. A peptide
+  // visited by an earlier pass offers the same candidates again, and each of them is in
+  // the list by now; the indexed search therefore visits only the copies of the last pass.
   bool added;
+  size_t passBegin = 0;
   do {
     added = false;
     const size_t passEnd = peptides.size();
-    for (size_t k = 0; k < passEnd; ++k) {
+    for (size_t k = passBegin; k < passEnd; ++k) {
       PumpMessagesOnBudget();
       {
         const TPeptide& p = peptides[k];
@@ -152,11 +206,12 @@ void ExpandVariable(int mod, int protein, const ModificationSettings& settings, 
             groups ? groups->HoldsEqual(peptides, peptide, WorkPeptide) : WorkingPeptideExists(protein);
         if (exists) continue;
         StoreWorkingPeptide(protein);
-        if (groups) groups->AddCopy(static_cast<int32_t>(peptides.size() - 1), peptide);
+        if (groups) groups->AddCopy(peptides, peptide);
         added = true;
         ++count;
       }
     }
+    if (groups) passBegin = passEnd;
   } while (added && count <= MaxExpandedPeptides);
 }
 
@@ -168,7 +223,6 @@ void ApplyModificationsToProtein(int phase, int protein, const ModificationSetti
     peptide.Modifications = 0;
     peptide.HighestModPriority = 0;
   }
-  std::optional<PeptideGroups> groups;  // built for the first variable modification
   for (int level = 0; level <= 3; ++level) {
     for (size_t i = 1; i < Modifications.size(); ++i) {
       const Tmodification& m = Modifications[i];
@@ -177,8 +231,7 @@ void ApplyModificationsToProtein(int phase, int protein, const ModificationSetti
       if (m.Fixed) {
         ApplyFixedModificationToProtein(mod, protein);
       } else if (phase == 2) {
-        if (duplicates == DuplicateSearch::Indexed && !groups) groups.emplace(p.Peptides);
-        ExpandVariable(mod, protein, settings, groups ? &*groups : nullptr);
+        ApplyVariableModificationToProtein(mod, protein, settings, duplicates);
       }
     }
   }
