@@ -3,11 +3,10 @@
 #pragma once
 #include <string>
 
+// Sets the range, the position to 0 and lets pending window messages run.
 void StartProgress(int maximum);
-// Sets the position and lets pending window messages run.
+// Sets the position; loops let window messages run through their LoopPump.
 void StepProgress(int position);
-// Sets the position only: for loops that let messages run on a time budget of their own.
-void ShowProgress(int position);
 void EndProgress();
 // The main window's one-word state label.
 void ShowActivity(const std::string& text);

@@ -5,8 +5,8 @@
 
 #include "input/progress.h"
 #include "model/globals.h"
+#include "model/loop_pump.h"
 #include "model/settings.h"
-#include "search/message_pump.h"
 #include "search/modification_expansion.h"
 #include "search/site_pattern.h"
 #include "ui/log.h"
@@ -60,13 +60,13 @@ TPeptide GlycanCopy(const TPeptide& source, const Tmodification& glycan, int32_t
 }
 
 // One pass of glycan `g` over the positions; false when the protein reached the cap.
-bool GlycosylateWith(TProtein& protein, int32_t g, size_t longest) {
+bool GlycosylateWith(TProtein& protein, int32_t g, size_t longest, LoopPump& pump) {
   const Tmodification& glycan = EtdGlycans[static_cast<size_t>(g)];
   std::vector<TPeptide>& peptides = protein.Peptides;
   for (size_t m = 1; m <= longest; ++m) {
     const size_t end = peptides.size();
     for (size_t k = 1; k < end; ++k) {
-      PumpMessagesOnBudget();
+      pump.Step();
       if (!SiteTaken(glycan, peptides[k], m)) continue;
       if (static_cast<int64_t>(peptides.size()) - 1 > MaxExpandedPeptides) {
         ui::Log(TooManyCopiesHint(protein.Name));
@@ -79,7 +79,7 @@ bool GlycosylateWith(TProtein& protein, int32_t g, size_t longest) {
   return true;
 }
 
-void GlycosylateProtein(int32_t p) {
+void GlycosylateProtein(int32_t p, LoopPump& pump) {
   TProtein& protein = Proteins[static_cast<size_t>(p)];
   size_t longest = 0;
   for (size_t k = 1; k < protein.Peptides.size(); ++k) longest = std::max(longest, protein.Peptides[k].sequence.size());
@@ -87,7 +87,7 @@ void GlycosylateProtein(int32_t p) {
     const Tmodification& glycan = EtdGlycans[g];
     if (!glycan.FlagSelected || (glycan.ProteinLimiter != 0 && glycan.ProteinLimiter != p)) continue;
     ui::Log("adding glycan: " + glycan.Name);
-    if (!GlycosylateWith(protein, static_cast<int32_t>(g), longest)) return;
+    if (!GlycosylateWith(protein, static_cast<int32_t>(g), longest, pump)) return;
     if (glycan.ResidueLimiter > 0)
       ui::Log("Analysing glycosylation: " + glycan.Name + " limited to residue: " + std::to_string(glycan.ResidueLimiter));
   }
@@ -105,13 +105,14 @@ void GlycosylateProteins(const GlycosylationSettings& settings) {
   ui::Log("now glycosylating proteins");
   const auto lastProtein = static_cast<int>(Proteins.empty() ? 0 : Proteins.size() - 1);
   StartProgress(lastProtein);
-  ShowProgress(1);
+  StepProgress(1);
+  LoopPump pump;
   for (int p = 1; p <= lastProtein; ++p) {
     const TProtein& protein = Proteins[static_cast<size_t>(p)];
     if (!protein.L1accept || protein.isdecoy) continue;
-    GlycosylateProtein(p);
-    ShowProgress(p);
-    PumpMessagesOnBudget();
+    GlycosylateProtein(p, pump);
+    StepProgress(p);
+    pump.Step();
     if (AbortSearch) break;
   }
   ui::Log("Done: Glycosylating proteins");

@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "model/globals.h"
+#include "model/loop_pump.h"
 #include "model/peptide.h"
 #include "model/residues.h"
 #include "model/settings.h"
-#include "search/message_pump.h"
 #include "search/site_pattern.h"
 #include "ui/log.h"
 
@@ -170,7 +170,8 @@ class PeptideGroups {
 };
 
 // The variable expansion; without groups it scans the whole list for an equal peptide.
-void ExpandVariable(int mod, int protein, const ModificationSettings& settings, PeptideGroups* groups) {
+void ExpandVariable(int mod, int protein, const ModificationSettings& settings, PeptideGroups* groups,
+                    LoopPump& pump) {
   const Tmodification& m = Modifications[mod];
   std::vector<TPeptide>& peptides = Proteins[protein].Peptides;
   auto eligible = [&](const TPeptide& p) {
@@ -191,7 +192,7 @@ void ExpandVariable(int mod, int protein, const ModificationSettings& settings, 
     added = false;
     const size_t passEnd = peptides.size();
     for (size_t k = passBegin; k < passEnd; ++k) {
-      PumpMessagesOnBudget();
+      pump.Step();
       {
         const TPeptide& p = peptides[k];
         if (!eligible(p) || !p.SeqMaskOK || !(settings.maxPeptideMassDa >= double(p.mass) + double(m.mass))) continue;
@@ -215,8 +216,36 @@ void ExpandVariable(int mod, int protein, const ModificationSettings& settings, 
   } while (added && count <= MaxExpandedPeptides);
 }
 
+void FixedToProtein(int mod, int protein, LoopPump& pump) {
+  if (!ValidModification(mod) || !ValidProtein(protein)) return;
+  const Tmodification& m = Modifications[mod];
+  std::vector<TPeptide>& peptides = Proteins[protein].Peptides;
+  const SequenceFilter filter(m.SequenceLimiter);
+  for (TPeptide& p : peptides)
+    if (p.mass > kLightestModifiable) MarkSequenceFilter(p, m, filter);
+  for (size_t k = 0; k < peptides.size(); ++k) {
+    pump.Step();
+    if (!(peptides[k].mass > kLightestModifiable) || !peptides[k].SeqMaskOK) continue;
+    const int peptide = static_cast<int>(k);
+    // Later positions see the modifications placed at earlier ones.
+    for (int position = 1; position <= static_cast<int>(peptides[k].sequence.size()); ++position)
+      if (SiteTaken(mod, protein, peptide, position)) AddFixedModificationToPeptide(protein, peptide, position, mod);
+  }
+}
+
+void VariableToProtein(int mod, int protein, const ModificationSettings& settings, DuplicateSearch duplicates,
+                       LoopPump& pump) {
+  if (!ValidModification(mod) || !ValidProtein(protein)) return;
+  if (duplicates == DuplicateSearch::WholeList) {
+    ExpandVariable(mod, protein, settings, nullptr, pump);
+    return;
+  }
+  PeptideGroups groups(Proteins[protein].Peptides);
+  ExpandVariable(mod, protein, settings, &groups, pump);
+}
+
 void ApplyModificationsToProtein(int phase, int protein, const ModificationSettings& settings,
-                                 DuplicateSearch duplicates) {
+                                 DuplicateSearch duplicates, LoopPump& pump) {
   TProtein& p = Proteins[protein];
   p.ResidueModified.assign(p.Sequence.size() + 1, 0);
   for (TPeptide& peptide : p.Peptides) {
@@ -229,9 +258,9 @@ void ApplyModificationsToProtein(int phase, int protein, const ModificationSetti
       if (m.Priority != level || !m.FlagSelected || (m.ProteinLimiter != 0 && m.ProteinLimiter != protein)) continue;
       const int mod = static_cast<int>(i);
       if (m.Fixed) {
-        ApplyFixedModificationToProtein(mod, protein);
+        FixedToProtein(mod, protein, pump);
       } else if (phase == 2) {
-        ApplyVariableModificationToProtein(mod, protein, settings, duplicates);
+        VariableToProtein(mod, protein, settings, duplicates, pump);
       }
     }
   }
@@ -272,13 +301,13 @@ TPeptide DefinedSiteCopy(const TPeptide& source, const TDefMod& site, int32_t nu
   return copy;
 }
 
-void AddDefinedSiteCopies(TProtein& protein) {
+void AddDefinedSiteCopies(TProtein& protein, LoopPump& pump) {
   std::vector<TPeptide>& peptides = protein.Peptides;
   for (size_t j = 1; j < protein.DefMod.size(); ++j) {
     const TDefMod& site = protein.DefMod[j];
     const size_t end = peptides.size();
     for (size_t k = 0; k < end; ++k) {
-      PumpMessagesOnBudget();
+      pump.Step();
       const TPeptide& source = peptides[k];
       if (!Covers(source, site.residue)) continue;
       const auto position = static_cast<size_t>(int64_t(site.residue) - source.FirstRes + 1);
@@ -326,40 +355,24 @@ void ApplyModifications(int phase, const ModificationSettings& settings, Duplica
       std::any_of(Modifications.begin() + (Modifications.empty() ? 0 : 1), Modifications.end(),
                   [](const Tmodification& m) { return m.FlagSelected; });
   if (!anySelected) return;
+  LoopPump pump;
   for (size_t p = 1; p < Proteins.size(); ++p) {
     if (!Treated(Proteins[p])) continue;
-    ApplyModificationsToProtein(phase, static_cast<int>(p), settings, duplicates);
+    ApplyModificationsToProtein(phase, static_cast<int>(p), settings, duplicates, pump);
+    pump.Step();
     if (AbortSearch) return;
-    PumpMessagesOnBudget();
   }
 }
 
 void ApplyFixedModificationToProtein(int mod, int protein) {
-  if (!ValidModification(mod) || !ValidProtein(protein)) return;
-  const Tmodification& m = Modifications[mod];
-  std::vector<TPeptide>& peptides = Proteins[protein].Peptides;
-  const SequenceFilter filter(m.SequenceLimiter);
-  for (TPeptide& p : peptides)
-    if (p.mass > kLightestModifiable) MarkSequenceFilter(p, m, filter);
-  for (size_t k = 0; k < peptides.size(); ++k) {
-    PumpMessagesOnBudget();
-    if (!(peptides[k].mass > kLightestModifiable) || !peptides[k].SeqMaskOK) continue;
-    const int peptide = static_cast<int>(k);
-    // Later positions see the modifications placed at earlier ones.
-    for (int position = 1; position <= static_cast<int>(peptides[k].sequence.size()); ++position)
-      if (SiteTaken(mod, protein, peptide, position)) AddFixedModificationToPeptide(protein, peptide, position, mod);
-  }
+  LoopPump pump;
+  FixedToProtein(mod, protein, pump);
 }
 
 void ApplyVariableModificationToProtein(int mod, int protein, const ModificationSettings& settings,
                                         DuplicateSearch duplicates) {
-  if (!ValidModification(mod) || !ValidProtein(protein)) return;
-  if (duplicates == DuplicateSearch::WholeList) {
-    ExpandVariable(mod, protein, settings, nullptr);
-    return;
-  }
-  PeptideGroups groups(Proteins[protein].Peptides);
-  ExpandVariable(mod, protein, settings, &groups);
+  LoopPump pump;
+  VariableToProtein(mod, protein, settings, duplicates, pump);
 }
 
 bool PeptideMatchesSequenceFilter(int protein, int peptide, int mod) {
@@ -370,10 +383,12 @@ bool PeptideMatchesSequenceFilter(int protein, int peptide, int mod) {
 }
 
 void ApplyDefinedModifications() {
+  LoopPump pump;
   for (size_t i = 1; i < Proteins.size(); ++i) {
     TProtein& protein = Proteins[i];
-    if (Treated(protein) && protein.Peptides.size() > 1 && protein.DefMod.size() > 1) AddDefinedSiteCopies(protein);
+    if (!Treated(protein) || protein.Peptides.size() <= 1 || protein.DefMod.size() <= 1) continue;
+    AddDefinedSiteCopies(protein, pump);
+    pump.Step();
     if (AbortSearch) return;
-    PumpMessagesOnBudget();
   }
 }
