@@ -1,7 +1,6 @@
 #include "input/scan_peaks.h"
 
 #include "input/number_text.h"
-#include "model/scan_annotations.h"
 #include "model/settings.h"
 
 TScan NewScan() {
@@ -13,15 +12,19 @@ TScan NewScan() {
 void StorePeaks(TScan& s, const float* mz, const float* intensity, const int* charge, size_t count) {
   if (count == 0) return;
   const size_t n = count + 1;
-  s.mz.assign(n, 0.0f);
-  s.intensity.assign(n, 0.0f);
-  s.peakCharge.assign(n, 0);
-  for (size_t k = 1; k < n; ++k) {
-    s.mz[k] = mz[k - 1];
-    s.intensity[k] = intensity[k - 1];
-    if (charge) s.peakCharge[k] = charge[k - 1];
-  }
-  SizePeakAnnotations(s);
+  // Exactly n elements each: a loaded file holds these three arrays and nothing more.
+  s.mz.reserve(n);
+  s.mz.push_back(0.0f);
+  s.mz.insert(s.mz.end(), mz, mz + count);
+  s.intensity.reserve(n);
+  s.intensity.push_back(0.0f);
+  s.intensity.insert(s.intensity.end(), intensity, intensity + count);
+  s.peakCharge.reserve(n);
+  s.peakCharge.push_back(0);
+  if (charge)
+    s.peakCharge.insert(s.peakCharge.end(), charge, charge + count);
+  else
+    s.peakCharge.resize(n, 0);
 }
 
 float PrecursorMass(float mz, int z) {

@@ -12,9 +12,9 @@
 // MS level 2, so a scan whose file does not state its level counts as MS/MS.
 TScan NewScan();
 
-// Sizes the arrays a reader fills (mz, intensity, peakCharge and their companions) to
-// count + 1 and stores the peaks; companions get their reading state (peakKeep and
-// IsSingleton on, the rest 0, off or empty). charge may be null: every charge is 0.
+// Sizes the arrays a reader fills (mz, intensity and peakCharge, nothing else) to exactly
+// count + 1 and stores the peaks; the annotation arrays stay empty until a step sizes them
+// (model/scan_annotations.h). charge may be null: every charge is 0.
 void StorePeaks(TScan& scan, const float* mz, const float* intensity, const int* charge, size_t count);
 
 // Neutral precursor mass from m/z and charge: mz * z - z * HydrogenMass, with z *

@@ -5,8 +5,10 @@
 // instrument's units. Masses, m/z and intensities are stored as float.
 // Index bases: every per-peak array of a scan is 1-based (a scan with n peaks has arrays
 // of length n + 1, element 0 unused; a scan with no peaks has length 0, never sized).
-// The per-peak arrays that a step sizes are sized together and stay parallel.
-// The mzXML reader pads peak arrays with m/z 0 entries: a peak of m/z 0 is absent.
+// The readers fill mz, intensity and peakCharge only. Every other per-peak array stays
+// empty until the first step that writes one sizes them all together
+// (SizePeakAnnotations, model/scan_annotations.h); from then on they stay parallel to mz.
+// Code reading an annotation array treats a peak it does not reach as unannotated.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -16,7 +16,7 @@ T PeakValue(const std::vector<T>& values, size_t k, T absent) {
   return k < values.size() ? values[k] : absent;
 }
 
-bool IsIsotope(const TScan& s, size_t k) { return k < s.peaktype.size() && s.peaktype[k] == "isotope"; }
+bool IsIsotope(const TScan& s, size_t k) { return k < s.peaktype.size() && s.peaktype[k] == kIsotope; }
 
 // Index of the last present peak, 0 when there is none.
 size_t LastPeak(const TScan& s) {
