@@ -73,7 +73,7 @@ class MGFReader {
     bad_ = false;
     beginLine_ = lineNo_;
     explicitLevel_ = 0;
-    scan_ = NewScan();
+    AppendNewScan();  // built in place: a scan record is large, and there may be millions
     mz_.clear();
     intensity_.clear();
     charge_.clear();
@@ -83,19 +83,20 @@ class MGFReader {
   void End() {
     if (!open_) return;
     open_ = false;
-    if (bad_) return;
-    scan_.precursormass = PrecursorMass(scan_.precursor, scan_.numcharge);
-    scan_.FileID = fileNumber_;
-    StorePeaks(scan_, mz_.data(), intensity_.data(), anyCharge_ ? charge_.data() : nullptr, mz_.size());
+    if (bad_) return Scans.pop_back();
+    TScan& scan = Scans.back();
+    scan.precursormass = PrecursorMass(scan.precursor, scan.numcharge);
+    scan.FileID = fileNumber_;
+    StorePeaks(scan, mz_.data(), intensity_.data(), anyCharge_ ? charge_.data() : nullptr, mz_.size());
     if (explicitLevel_ == 1) ++MS1ScanCount;
     if (explicitLevel_ == 2) ++MS2ScanCount;
     if (explicitLevel_ == 3) ++MS3ScanCount;
-    Scans.push_back(std::move(scan_));
     ++stored_;
   }
 
   void Unclosed() {
     open_ = false;
+    Scans.pop_back();
     if (bad_) return;  // already reported
     faults_.Report("Error: " + fileName_ + " line " + ui::IntToStr(beginLine_) +
                    ": the scan that begins here has no END IONS line; scan skipped");
@@ -151,61 +152,63 @@ class MGFReader {
   }
 
   void KeyLine(std::string_view line) {
+    TScan& scan = Scans.back();
     auto value = [&](size_t keyLen) { return line.substr(keyLen); };
     if (StartsWith(line, "TITLE=")) {
-      scan_.title.assign(line);
+      scan.title.assign(line);
     } else if (StartsWith(line, "CHARGE=")) {
-      scan_.charge.assign(line);
+      scan.charge.assign(line);
       // "2+", "2", "2+ and 3+" give 2; "2-" (negative mode) and a number beyond any
       // charge are refused rather than read as something else.
-      if (!peaktext::LeadingCharge(value(7), scan_.numcharge)) BadValue("CHARGE", value(7), "is no positive charge");
+      if (!peaktext::LeadingCharge(value(7), scan.numcharge)) BadValue("CHARGE", value(7), "is no positive charge");
     } else if (StartsWith(line, "PEPMASS=")) {
       Pepmass(peaktext::Trim(value(8)));
     } else if (StartsWith(line, "PARENTINTENSITY=")) {
       // An empty value says nothing; the PEPMASS intensity stands.
       std::string_view v = peaktext::Trim(value(16));
-      if (!v.empty() && !ParseFloat(v, scan_.PrecursorIntensity)) NotANumber("PARENTINTENSITY", v);
+      if (!v.empty() && !ParseFloat(v, scan.PrecursorIntensity)) NotANumber("PARENTINTENSITY", v);
     } else if (StartsWith(line, "SCANS=")) {
-      scan_.finnegan.assign(peaktext::Trim(value(6)));
+      scan.finnegan.assign(peaktext::Trim(value(6)));
     } else if (StartsWith(line, "RTINSECONDS=")) {
       std::string_view v = peaktext::Trim(value(12));
       double seconds = 0;
-      if (!ParseFloat(v, scan_.Fretention) || !peaktext::ParseDouble(v, seconds)) return NotANumber("RTINSECONDS", v);
+      if (!ParseFloat(v, scan.Fretention) || !peaktext::ParseDouble(v, seconds)) return NotANumber("RTINSECONDS", v);
       // Whole seconds as the text's leading integer would give, "1.5e3" included.
       if (std::fabs(seconds) >= 2147483648.0) return BadValue("RTINSECONDS", v, "is out of range");
-      scan_.Iretention = static_cast<int32_t>(seconds);
+      scan.Iretention = static_cast<int32_t>(seconds);
     } else if (StartsWith(line, "MS LEVEL=")) {
-      scan_.MSLevel = peaktext::LeadingInt(value(9));
-      explicitLevel_ = scan_.MSLevel;
+      scan.MSLevel = peaktext::LeadingInt(value(9));
+      explicitLevel_ = scan.MSLevel;
     } else if (StartsWith(line, "BASE PEAK=")) {
-      OptionalFloat("BASE PEAK", value(10), scan_.BasePeakMZ);
+      OptionalFloat("BASE PEAK", value(10), scan.BasePeakMZ);
     } else if (StartsWith(line, "BASE INTENSITY=")) {
-      OptionalFloat("BASE INTENSITY", value(15), scan_.BasePeakIntensity);
+      OptionalFloat("BASE INTENSITY", value(15), scan.BasePeakIntensity);
     } else if (StartsWith(line, "TIC=")) {
-      OptionalFloat("TIC", value(4), scan_.TotalIonCount);
+      OptionalFloat("TIC", value(4), scan.TotalIonCount);
     } else if (StartsWith(line, "PARENT SCAN=")) {
-      if (scan_.MSLevel <= 1) return;
+      if (scan.MSLevel <= 1) return;
       std::string_view v = peaktext::Trim(value(12));
       if (v.empty())
-        scan_.ParentScanno = 0;
-      else if (!peaktext::ParseInt(v, scan_.ParentScanno))
+        scan.ParentScanno = 0;
+      else if (!peaktext::ParseInt(v, scan.ParentScanno))
         NotANumber("PARENT SCAN", v);
     }
   }
 
   // "PEPMASS=m/z [intensity]": an intensity of fewer than three characters counts as 0.
   void Pepmass(std::string_view v) {
+    TScan& scan = Scans.back();
     size_t cut = v.find_first_of(" \t");
     std::string_view mz = v.substr(0, cut);
     if (mz.empty()) return Fail("PEPMASS holds no m/z");
-    if (!ParseFloat(mz, scan_.precursor)) return NotANumber("PEPMASS", mz);
-    if (scan_.precursor <= 0) return BadValue("PEPMASS", mz, "is no positive m/z");
-    scan_.PrecursorIntensity = 0;
+    if (!ParseFloat(mz, scan.precursor)) return NotANumber("PEPMASS", mz);
+    if (scan.precursor <= 0) return BadValue("PEPMASS", mz, "is no positive m/z");
+    scan.PrecursorIntensity = 0;
     if (cut == std::string_view::npos) return;
     std::string_view rest = peaktext::Trim(v.substr(cut));
     std::string_view inten = rest.substr(0, rest.find_first_of(" \t"));
     if (inten.size() < 3) return;
-    if (!ParseFloat(inten, scan_.PrecursorIntensity)) NotANumber("PEPMASS intensity", inten);
+    if (!ParseFloat(inten, scan.PrecursorIntensity)) NotANumber("PEPMASS intensity", inten);
   }
 
   const std::string& fileName_;
@@ -220,7 +223,6 @@ class MGFReader {
   int beginLine_ = 0;
   int explicitLevel_ = 0;
   bool anyCharge_ = false;
-  TScan scan_;
   BadLineLog faults_{fileName_};
   // The peaks of the open block; reused from block to block.
   std::vector<float> mz_, intensity_;
@@ -240,12 +242,12 @@ void SkipByteOrderMark(std::string_view& text) {
 
 constexpr size_t kBlockBytes = 1 << 20;
 
-// Room for the scans of the file, guessed from its first block, so the list does not grow
-// step by step; the guess never takes more record memory than the file is long.
+// Room for the scans of the file, guessed from its first block.
 void ReserveScans(size_t firstBlockScans, size_t firstBlockBytes, uintmax_t fileBytes) {
   if (firstBlockBytes == 0) return;
   const uintmax_t guess = firstBlockScans * (fileBytes / firstBlockBytes + 1);
-  Scans.reserve(Scans.size() + static_cast<size_t>(std::min<uintmax_t>(guess, fileBytes / sizeof(TScan))));
+  // A file whose first block holds many tiny scans: no more than one scan per 32 bytes.
+  ReserveScanRecords(static_cast<size_t>(std::min<uintmax_t>(guess, fileBytes / 32 + 1)));
 }
 
 // What reading a file in blocks found besides its scans.
@@ -300,7 +302,7 @@ FileRead ReadMGFBlocks(ui::InputFile& in, const std::string& fileName, int fileN
 
 int ReadMGFText(std::string_view text, const std::string& fileName, int fileNumber) {
   if (Scans.empty()) Scans.emplace_back();  // element 0 holds no scan
-  Scans.reserve(Scans.size() + CountBlocks(text));
+  ReserveScanRecords(CountBlocks(text));
   SkipByteOrderMark(text);
   MGFReader reader(fileName, fileNumber);
   reader.Lines(text, true);

@@ -162,14 +162,14 @@ class MzXMLReader {
       int n = 0;
       if (std::string_view(atts[i]) == "scanCount" && peaktext::ParseInt(atts[i + 1], n) && n > 0) {
         const uintmax_t room = std::min<uintmax_t>(static_cast<uintmax_t>(n), fileBytes_ / sizeof(TScan));
-        Scans.reserve(Scans.size() + static_cast<size_t>(room));
+        ReserveScanRecords(static_cast<size_t>(room));
       }
     }
   }
 
   void StartScan(const XML_Char** atts) {
     stack_.push_back(Scans.size());
-    Scans.push_back(NewScan());
+    AppendNewScan();
     states_.emplace_back();
     TScan& s = Current();
     s.ParentFinnegan = "0";

@@ -15,9 +15,8 @@ using MgfReaderTest = PeakListTest;
 
 // A loaded scan holds m/z, intensity and peak charge, sized exactly, and nothing else.
 void ExpectOnlyReaderArrays(const TScan& s) {
-  for (size_t n : {s.intensity.size(), s.peakCharge.size(), s.intensity.capacity(), s.peakCharge.capacity(),
-                   s.mz.capacity()})
-    EXPECT_EQ(n, s.mz.size());
+  for (size_t n : {s.intensity.size(), s.intensity.capacity(), s.mz.capacity()}) EXPECT_EQ(n, s.mz.size());
+  if (!s.peakCharge.empty()) EXPECT_EQ(s.peakCharge.capacity(), s.mz.size());
   EXPECT_FALSE(HasPeakAnnotations(s));
   for (size_t n : {s.peakIndex.size(), s.peak.size(), s.peaktype.size(), s.Iontype.size(), s.Ioncount.size(),
                    s.PeakError.size(), s.PeakLabelling.size(), s.CalcPeakLabelling.size(), s.IsTopPeak.size(),
@@ -61,6 +60,8 @@ TEST_F(MgfReaderTest, ReadsEveryKeyAtTheStartOfItsLineOnly) {
   EXPECT_EQ(a.intensity[3], 4000.0f);
   EXPECT_EQ(a.peakCharge[3], 2);
   ExpectOnlyReaderArrays(a);
+  EXPECT_EQ(a.peakCharge, (std::vector<int32_t>{0, 0, 0, 2}));
+  EXPECT_TRUE(Scans[2].peakCharge.empty());  // no peak of it states a charge
 
   const TScan& b = Scans[2];
   EXPECT_EQ(b.numcharge, 10);

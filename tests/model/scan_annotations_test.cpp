@@ -36,7 +36,7 @@ std::vector<TScan> RandomScans(unsigned seed) {
       in[k] = intensity(rng);
       z[k] = static_cast<int>(rng() % 3);
     }
-    StorePeaks(s, m.data(), in.data(), z.data(), n);
+    StorePeaks(s, m.data(), in.data(), i % 2 ? z.data() : nullptr, n);  // with and without peak charges
     // Relative intensities as the scan statistics fill them; the filter reads them.
     s.RelativeIntensity.resize(s.mz.size());
     for (int32_t& r : s.RelativeIntensity) r = static_cast<int32_t>(rng() % 101);
@@ -109,7 +109,7 @@ TEST_F(ScanAnnotationsTest, TheFirstAnnotatingStepSizesEveryArrayAlongsideMz) {
   for (size_t size : {s.peakIndex.size(), s.peak.size(), s.peaktype.size(), s.Iontype.size(), s.Ioncount.size(),
                       s.PeakError.size(), s.PeakLabelling.size(), s.CalcPeakLabelling.size(), s.IsTopPeak.size(),
                       s.IsLossPeak.size(), s.MonoPeak.size(), s.AvgMZ.size(), s.IntensityRank.size(),
-                      s.PeakConflict.size(), s.peakKeep.size(), s.IsSingleton.size()})
+                      s.PeakConflict.size(), s.peakKeep.size(), s.IsSingleton.size(), s.peakCharge.size()})
     EXPECT_EQ(size, n);
   EXPECT_EQ(s.peakKeep, (std::vector<bool>{false, true, true, true}));
   EXPECT_EQ(s.IsSingleton, s.peakKeep);
