@@ -6,16 +6,15 @@
 
 #include "input/line_text.h"
 #include "input/progress.h"
+#include "model/loop_pump.h"
+#include "model/main_window.h"
 #include "model/globals.h"
 #include "model/settings.h"
-#include "shell/form_main.h"
 #include "ui/files.h"
 #include "ui/host.h"
 #include "ui/log.h"
 
 namespace {
-
-constexpr size_t kLinesPerProgressStep = 1000;
 
 // The organism named by a header, or an empty view.
 std::string_view OrganismOfLine(std::string_view line) {
@@ -42,7 +41,9 @@ void CountOrganisms(std::string_view text) {
   // Keys view into `text`, which outlives the map; Organisms' own strings may move.
   std::unordered_map<std::string_view, size_t> entryOf;
   size_t lineNo = 0;
+  LoopPump pump;
   ForEachLine(text, true, [&](std::string_view raw) {
+    pump.Step([&] { StepProgress(static_cast<int>(lineNo)); });
     std::string_view name = OrganismOfLine(TrimView(raw));
     if (!name.empty()) {
       auto [it, isNew] = entryOf.try_emplace(name, Organisms.size());
@@ -51,7 +52,6 @@ void CountOrganisms(std::string_view text) {
       else
         ++Organisms[it->second].SequenceCount;
     }
-    if (lineNo % kLinesPerProgressStep == 0) StepProgress(static_cast<int>(lineNo));
     ++lineNo;
   });
 }
@@ -82,8 +82,8 @@ void ExtractOrganisms(const std::string& fileName) {
 }
 
 void LoadOrganisms() {
-  if (!FormMain) return;
-  ui::StringGrid& grid = FormMain->SgOrganisms;
+  if (!MainWindow().organisms) return;
+  ui::StringGrid& grid = *MainWindow().organisms;
   grid.BeginUpdate();
   grid.ClearRows(1, grid.RowCount() - 1);
   grid.SetRowCount(2);

@@ -2,7 +2,7 @@
 
 #include "input/line_text.h"
 #include "model/globals.h"
-#include "shell/form_main.h"
+#include "model/main_window.h"
 #include "ui/host.h"
 
 namespace {
@@ -86,5 +86,5 @@ void LoadProteases() {
     ui::host().ShowMessage("Error: Proteases-file not found in " + WorkingFolder());
     return;
   }
-  ReadProteaseFile(*file, FormMain->ListBoxProteases);
+  if (ui::ListBox* list = MainWindow().proteases) ReadProteaseFile(*file, *list);
 }
