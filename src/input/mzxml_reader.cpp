@@ -155,14 +155,15 @@ class MzXMLReader {
     if (name == "peaks") return StartPeaks(atts);
   }
 
-  // Room for the scans the file announces, but never more record memory than the file is
-  // long: the count is only the file's word.
+  // Room for the scans the file announces, but never more than the file can hold: the
+  // count is only the file's word.
   void Reserve(const XML_Char** atts) {
     for (int i = 0; atts[i]; i += 2) {
       int n = 0;
       if (std::string_view(atts[i]) == "scanCount" && peaktext::ParseInt(atts[i + 1], n) && n > 0) {
-        const uintmax_t room = std::min<uintmax_t>(static_cast<uintmax_t>(n), fileBytes_ / sizeof(TScan));
+        const uintmax_t room = std::min<uintmax_t>(static_cast<uintmax_t>(n), MostScans());
         ReserveScanRecords(static_cast<size_t>(room));
+        reserved_ = true;
       }
     }
   }
@@ -271,7 +272,21 @@ class MzXMLReader {
     s.FileID = fileNumber_;
     State().closed = true;
     stack_.pop_back();
+    if (!reserved_) GuessRoom();
   }
+
+  // A file that does not announce its scans: room guessed from the bytes its first scan
+  // took, so the list is not moved as it grows.
+  void GuessRoom() {
+    reserved_ = true;
+    const auto used = XML_GetCurrentByteIndex(parser_);
+    if (used <= 0) return;
+    const uintmax_t guess = fileBytes_ / static_cast<uintmax_t>(used) + 1;
+    ReserveScanRecords(static_cast<size_t>(std::min<uintmax_t>(guess, MostScans())));
+  }
+
+  // A scan element takes well over 128 bytes of text.
+  uintmax_t MostScans() const { return fileBytes_ / 128 + 1; }
 
   void DecodePeaks() {
     if (!DecodeBase64(chars_, decoded_)) return Fail("peak data is not Base64 text");
@@ -368,6 +383,7 @@ class MzXMLReader {
   int precision_ = 32;
   bool peaksReadable_ = true;
   bool refused_ = false;
+  bool reserved_ = false;  // room for the file's scans is made
   uint64_t lines_ = 0;
   std::string decoded_;
   std::vector<float> mz_, intensity_;
