@@ -281,7 +281,10 @@ class MzXMLReader {
     reserved_ = true;
     const auto used = XML_GetCurrentByteIndex(parser_);
     if (used <= 0) return;
-    const uintmax_t guess = fileBytes_ / static_cast<uintmax_t>(used) + 1;
+    // The first scan carries the file's header: an eighth more, so a guess a little low does
+    // not double the list at its last scans.
+    const uintmax_t per = fileBytes_ / static_cast<uintmax_t>(used);
+    const uintmax_t guess = per + per / 8 + 16;
     ReserveScanRecords(static_cast<size_t>(std::min<uintmax_t>(guess, MostScans())));
   }
 
