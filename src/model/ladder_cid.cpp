@@ -1,6 +1,10 @@
 #include "model/ladder_cid.h"
 
+#include <algorithm>
+
+#include "model/charge_divisor.h"
 #include "model/globals.h"
+#include "model/ion_run.h"
 #include "model/ladder_controls.h"
 #include "model/settings.h"
 
@@ -13,17 +17,44 @@ constexpr double kXGated = 45.0;
 constexpr double kDOffset = 44.05, kImmOffset = 58.0657, kImmITOffset = 72.0813, kVOffset = 74.0242,
                  kWOffset = 73.029, kXOffset = 44.9977;
 
-// before: the mass before the step's residue was added, plus z * H.
-void AddSatellites(LadderWriter& out, double before, int zi, bool itv) {
-  const double z = zi;
-  out.Add(static_cast<float>((before + kDOffset) / z), zi, IonSeries::D);
+// The series of one step of each side, in the ladder's order: the main series and their
+// losses from the running mass, then the satellites from the mass before the step's
+// residue.
+struct CidRuns {
+  IonRun nTerminal, cTerminal;
+};
+
+void AppendSatellites(IonRun& run, bool itv) {
+  run.AppendSatellite(IonSeries::D, kDOffset);
   if (itv) {
-    out.Add(static_cast<float>((before + kImmOffset) / z), zi, IonSeries::Imm);
-    out.Add(static_cast<float>((before + kImmITOffset) / z), zi, IonSeries::ImmIT);
+    run.AppendSatellite(IonSeries::Imm, kImmOffset);
+    run.AppendSatellite(IonSeries::ImmIT, kImmITOffset);
   }
-  out.Add(static_cast<float>((before + kVOffset) / z), zi, IonSeries::V);
-  out.Add(static_cast<float>((before + kWOffset) / z), zi, IonSeries::W);
-  out.Add(static_cast<float>((before + kXOffset) / z), zi, IonSeries::XSatellite);
+  run.AppendSatellite(IonSeries::V, kVOffset);
+  run.AppendSatellite(IonSeries::W, kWOffset);
+  run.AppendSatellite(IonSeries::XSatellite, kXOffset);
+}
+
+CidRuns MakeCidRuns(const TresidueSet& set, const LadderComposition& comp, const CidLadderOptions& options) {
+  const double water = set.water, ammonia = set.ammonia, co = set.CO;
+  CidRuns r;
+  r.nTerminal.Append(IonSeries::B, 0.0);
+  r.nTerminal.Append(IonSeries::A, -co);
+  r.cTerminal.Append(IonSeries::Y, water);
+  if (options.restricted) return r;
+  if (comp.DEST) r.nTerminal.Append(IonSeries::OB, -water);
+  if (comp.KNQR) r.nTerminal.Append(IonSeries::StarB, -ammonia);
+  if (comp.CMO) r.nTerminal.Append(IonSeries::SO2, -kSO2Mass);
+  if (options.xIons) r.cTerminal.Append(IonSeries::X, kXGated);
+  if (comp.DEST) r.cTerminal.Append(IonSeries::OY, 0.0);
+  if (comp.KNQR) r.cTerminal.Append(IonSeries::StarY, water, -ammonia);
+  if (comp.CMO) r.cTerminal.Append(IonSeries::SO2, water, -kSO2Mass);
+  if (!options.satellites) return r;
+  r.nTerminal.Append(IonSeries::LossOB, -kOxygenLoss);
+  r.cTerminal.Append(IonSeries::LossOY, water, -kOxygenLoss);
+  AppendSatellites(r.nTerminal, comp.ITV);
+  AppendSatellites(r.cTerminal, comp.ITV);
+  return r;
 }
 
 }  // namespace
@@ -33,12 +64,12 @@ void AppendCidLadder(LadderWriter& out, const LadderPeptide& peptide, const Tres
   const int n = peptide.Length();
   maxCharge = LadderMaxCharge(maxCharge);
   if (n < 2 || maxCharge < 1) return;
-  const LadderComposition comp = ComposeLadder(peptide.sequence);
-  const bool full = !options.restricted;
+  const CidRuns runs = MakeCidRuns(set, ComposeLadder(peptide.sequence), options);
   const double h = HydrogenMass;
-  const double water = set.water, ammonia = set.ammonia, co = set.CO;
-  out.Reserve(static_cast<size_t>(n - 1) * static_cast<size_t>(maxCharge) * 24);
+  const size_t ionsPerStep = static_cast<size_t>(maxCharge) * std::max(runs.nTerminal.size(), runs.cTerminal.size());
+  out.Reserve(static_cast<size_t>(n - 1) * ionsPerStep * 2);
   out.BeginPeptide(peptide.sequence);
+  const ChargeDivisor* divisors = LadderDivisors();
 
   float m = set.MNterm;
   int basic = 1;
@@ -47,21 +78,13 @@ void AppendCidLadder(LadderWriter& out, const LadderPeptide& peptide, const Tres
     m = AddResidueMass(m, peptide.Mass(i));
     if (IsBasicResidue(peptide.sequence[static_cast<size_t>(i - 1)])) ++basic;
     out.NTerminalStep(i, basic);
-    for (int zi = 1; zi <= maxCharge; ++zi) {
-      const double z = zi;
-      const double ion = m + z * h;
-      out.Add(static_cast<float>(ion / z), zi, IonSeries::B);
-      out.Add(static_cast<float>((ion - co) / z), zi, IonSeries::A);
-      if (!full) continue;
-      if (comp.DEST) out.Add(static_cast<float>((ion - water) / z), zi, IonSeries::OB);
-      if (comp.KNQR) out.Add(static_cast<float>((ion - ammonia) / z), zi, IonSeries::StarB);
-      if (comp.CMO) out.Add(static_cast<float>((ion - kSO2Mass) / z), zi, IonSeries::SO2);
-      if (!options.satellites) continue;
-      out.Add(static_cast<float>((ion - kOxygenLoss) / z), zi, IonSeries::LossOB);
-      AddSatellites(out, mPrev + z * h, zi, comp.ITV);
-    }
+    IonBlock block = out.Block(ionsPerStep);
+    for (int z = 1; z <= maxCharge; ++z) runs.nTerminal.Write(block, m + z * h, mPrev + z * h, divisors[z], z);
+    out.Commit(block);
   }
 
+  // The C-terminal satellites count the residue position from the N-terminus, not the y
+  // number.
   float q = set.MCterm;
   basic = 1;
   for (int j = n; j >= 2; --j) {
@@ -69,20 +92,9 @@ void AppendCidLadder(LadderWriter& out, const LadderPeptide& peptide, const Tres
     q = AddResidueMass(q, peptide.Mass(j));
     if (IsBasicResidue(peptide.sequence[static_cast<size_t>(j - 1)])) ++basic;
     out.CTerminalStep(j, basic);
-    for (int zi = 1; zi <= maxCharge; ++zi) {
-      const double z = zi;
-      const double ion = q + z * h;
-      out.Add(static_cast<float>((ion + water) / z), zi, IonSeries::Y);
-      if (!full) continue;
-      if (options.xIons) out.Add(static_cast<float>((ion + kXGated) / z), zi, IonSeries::X);
-      if (comp.DEST) out.Add(static_cast<float>(ion / z), zi, IonSeries::OY);
-      if (comp.KNQR) out.Add(static_cast<float>((ion + water - ammonia) / z), zi, IonSeries::StarY);
-      if (comp.CMO) out.Add(static_cast<float>((ion + water - kSO2Mass) / z), zi, IonSeries::SO2);
-      if (!options.satellites) continue;
-      out.Add(static_cast<float>((ion + water - kOxygenLoss) / z), zi, IonSeries::LossOY);
-      // The satellites count the residue position from the N-terminus, not the y number.
-      AddSatellites(out, qPrev + z * h, zi, comp.ITV);
-    }
+    IonBlock block = out.Block(ionsPerStep);
+    for (int z = 1; z <= maxCharge; ++z) runs.cTerminal.Write(block, q + z * h, qPrev + z * h, divisors[z], z);
+    out.Commit(block);
   }
 }
 

@@ -61,10 +61,12 @@ void NTerminalPass(LadderWriter& out, const LadderPeptide& p, const TresidueSet&
     m = AddResidueMass(m, p.Mass(i));
     if (IsBasicResidue(p.sequence[static_cast<size_t>(i - 1)])) ++basic;
     out.NTerminalStep(i, basic);
+    IonBlock block = out.Block(N * static_cast<size_t>(maxCharge));
     for (const Series& s : series) {
       if (!s.chosen) continue;
-      for (int z = 1; z <= maxCharge; ++z) out.Add(static_cast<float>(s.mz(m, z, set)), z, s.series);
+      for (int z = 1; z <= maxCharge; ++z) block.Add(static_cast<float>(s.mz(m, z, set)), z, s.series);
     }
+    out.Commit(block);
   }
 }
 
@@ -80,10 +82,12 @@ void CTerminalPass(LadderWriter& out, const LadderPeptide& p, const TresidueSet&
     q = AddResidueMass(q, p.Mass(j));
     if (IsBasicResidue(p.sequence[static_cast<size_t>(j - 1)])) ++basic;
     out.CTerminalStep(j, basic);
+    IonBlock block = out.Block(N * static_cast<size_t>(maxCharge));
     for (const Series& s : series) {
       if (!s.chosen) continue;
-      for (int z = 1; z <= maxCharge; ++z) out.Add(static_cast<float>(s.mz(q, z, set)), z, s.series);
+      for (int z = 1; z <= maxCharge; ++z) block.Add(static_cast<float>(s.mz(q, z, set)), z, s.series);
     }
+    out.Commit(block);
   }
 }
 

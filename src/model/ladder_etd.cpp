@@ -1,5 +1,6 @@
 #include "model/ladder_etd.h"
 
+#include "model/charge_divisor.h"
 #include "model/globals.h"
 #include "model/settings.h"
 
@@ -10,8 +11,10 @@ void AppendEtdLadder(LadderWriter& out, const LadderPeptide& peptide, const Tres
   const double h = HydrogenMass;
   const double hAtom = set.Hatom, nAtom = set.NAtom, oAtom = set.Oatom;
   const double water = set.water, co = set.CO;
-  out.Reserve(static_cast<size_t>(n - 1) * static_cast<size_t>(maxCharge) * 8);
+  const size_t ionsPerStep = static_cast<size_t>(maxCharge) * 4;
+  out.Reserve(static_cast<size_t>(n - 1) * ionsPerStep * 2);
   out.BeginPeptide(peptide.sequence);
+  const ChargeDivisor* divisors = LadderDivisors();
 
   float m = set.MNterm;
   int basic = 1;  // N-terminal ions carry the terminus' charge on top of the basic residues
@@ -19,14 +22,17 @@ void AppendEtdLadder(LadderWriter& out, const LadderPeptide& peptide, const Tres
     m = AddResidueMass(m, peptide.Mass(i));
     if (IsBasicResidue(peptide.sequence[static_cast<size_t>(i - 1)])) ++basic;
     out.NTerminalStep(i, basic);
+    IonBlock block = out.Block(ionsPerStep);
     for (int zi = 1; zi <= maxCharge; ++zi) {
+      const ChargeDivisor& div = divisors[zi];
       const double z = zi;
-      const float cStar = static_cast<float>((m + z * h + nAtom + 3 * hAtom) / z);
-      out.Add(cStar, zi, IonSeries::CStar);
-      out.Add(static_cast<float>(cStar + hAtom / z), zi, IonSeries::CPrime);
-      out.Add(static_cast<float>(cStar + 2 * hAtom / z), zi, IonSeries::CDoublePrime);
-      out.Add(static_cast<float>((m + z * h - co) / z), zi, IonSeries::A);
+      const float cStar = div.Mz(m + z * h + nAtom + 3 * hAtom);
+      block.Add(cStar, zi, IonSeries::CStar);
+      block.Add(static_cast<float>(cStar + hAtom / z), zi, IonSeries::CPrime);
+      block.Add(static_cast<float>(cStar + 2 * hAtom / z), zi, IonSeries::CDoublePrime);
+      block.Add(div.Mz(m + z * h - co), zi, IonSeries::A);
     }
+    out.Commit(block);
   }
 
   float q = set.MCterm;
@@ -35,14 +41,17 @@ void AppendEtdLadder(LadderWriter& out, const LadderPeptide& peptide, const Tres
     q = AddResidueMass(q, peptide.Mass(j));
     if (IsBasicResidue(peptide.sequence[static_cast<size_t>(j - 1)])) ++basic;
     out.CTerminalStep(j, basic);
+    IonBlock block = out.Block(ionsPerStep);
     for (int zi = 1; zi <= maxCharge; ++zi) {
+      const ChargeDivisor& div = divisors[zi];
       const double z = zi;
-      const float zStar = static_cast<float>((q + water + z * h - nAtom - 4 * hAtom) / z);
-      out.Add(zStar, zi, IonSeries::ZStar);
-      out.Add(static_cast<float>(zStar + hAtom / z), zi, IonSeries::ZPrime);
-      out.Add(static_cast<float>(zStar + 2 * hAtom / z), zi, IonSeries::ZDoublePrime);
-      out.Add(static_cast<float>(zStar + oAtom / z), zi, IonSeries::Y);
+      const float zStar = div.Mz(q + water + z * h - nAtom - 4 * hAtom);
+      block.Add(zStar, zi, IonSeries::ZStar);
+      block.Add(static_cast<float>(zStar + hAtom / z), zi, IonSeries::ZPrime);
+      block.Add(static_cast<float>(zStar + 2 * hAtom / z), zi, IonSeries::ZDoublePrime);
+      block.Add(static_cast<float>(zStar + oAtom / z), zi, IonSeries::Y);
     }
+    out.Commit(block);
   }
 }
 

@@ -44,6 +44,18 @@ void Resize(size_t n, Arrays&... arrays) {
   (arrays.resize(n), ...);
 }
 
+// Where a list's blocks are written before the commit spells them out; one block is open
+// at a time in a thread.
+struct ListScratch {
+  std::vector<float> mz;
+  std::vector<uint64_t> ions;
+};
+
+ListScratch& Scratch() {
+  thread_local ListScratch scratch;
+  return scratch;
+}
+
 PeakLabel PeptideLabel(char letter) {
   static const PeakLabel kA = "A", kB = "B", kC = "C";
   return letter == 'B' ? kB : letter == 'C' ? kC : kA;
@@ -82,22 +94,18 @@ LadderWriter::LadderWriter(CompactLadder& ladder, bool clear) : compact_(&ladder
     Resize(start_, ladder.mz, ladder.ions);
   }
   next_ = start_;
-  SizeCompact(Shortest(ladder.mz, ladder.ions));
 }
 
 void LadderWriter::SizeCompact(size_t ions) {
   CompactLadder& c = *compact_;
   if (c.mz.size() < ions) c.mz.resize(ions);
   if (c.ions.size() < ions) c.ions.resize(ions);
-  compactMz_ = c.mz.data();
-  compactIons_ = c.ions.data();
-  compactRoom_ = Shortest(c.mz, c.ions);
 }
 
 void LadderWriter::Reserve(size_t ions) {
   const size_t n = next_ + ions;
   if (compact_ != nullptr) {
-    SizeCompact(n);
+    SizeCompact(n + IonBlock::kSlack);
     return;
   }
   Tfragment& l = *list_;
@@ -148,13 +156,36 @@ void LadderWriter::Step(int first, int last, int count, int residue, int ionMaxC
   ionMaxCharge_ = ionMaxCharge;
 }
 
-void LadderWriter::AddSlow(float mz, int z, IonSeries series) {
-  if (compact_ == nullptr) {
-    AddToList(mz, z, series);
+IonBlock LadderWriter::Block(size_t ions) {
+  IonBlock b;
+  b.step_ = step_;
+  if (compact_ != nullptr) {
+    SizeCompact(next_ + ions + IonBlock::kSlack);
+    b.mz_ = compact_->mz.data() + next_;
+    b.ion_ = compact_->ions.data() + next_;
+  } else {
+    ListScratch& scratch = Scratch();
+    if (scratch.mz.size() < ions + IonBlock::kSlack) {
+      scratch.mz.resize(ions + IonBlock::kSlack);
+      scratch.ions.resize(ions + IonBlock::kSlack);
+    }
+    b.mz_ = scratch.mz.data();
+    b.ion_ = scratch.ions.data();
+  }
+  blockStart_ = b.mz_;
+  b.end_ = b.mz_ + ions;
+  return b;
+}
+
+void LadderWriter::Commit(const IonBlock& block) {
+  const auto added = static_cast<size_t>(block.mz_ - blockStart_);
+  if (compact_ != nullptr) {
+    next_ += added;
     return;
   }
-  SizeCompact(std::max(next_ + 1, 2 * compactRoom_));
-  Add(mz, z, series);
+  const ListScratch& scratch = Scratch();
+  for (size_t i = 0; i < added; ++i)
+    AddToList(scratch.mz[i], CompactLadder::ZOf(scratch.ions[i]), CompactLadder::SeriesOf(scratch.ions[i]));
 }
 
 void LadderWriter::AddToList(float mz, int z, IonSeries series) {
@@ -187,7 +218,6 @@ void LadderWriter::Finish() {
   const size_t n = next_;
   if (compact_ != nullptr) {
     Resize(n, compact_->mz, compact_->ions);
-    compactRoom_ = 0;
     return;
   }
   Tfragment& l = *list_;

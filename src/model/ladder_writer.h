@@ -1,29 +1,69 @@
 // Writes the ions of a ladder into either of its two forms: the shared fragment list
 // (Tfragment, what windows and matchers read) or a CompactLadder (what the search reads).
 // The builders write through this one type, so both forms hold the same ions in the same
-// order. A builder names the peptide, then each residue step, then the step's ions.
+// order. A builder names the peptide, then each residue step, and writes the step's ions
+// into a block it asks for and commits.
 //
 // Ladders are rebuilt for every candidate peptide of every scan, so the writer reuses the
-// target's storage. Into a Tfragment, a ladder that starts afresh writes over the
-// previous entries in place (their strings keep their buffers) and cuts off what is left
-// over; one that appends grows the arrays at the end. Fragment sequences cut off are
-// kept, with their buffers, for the next ladder that grows the list (one spare store per
-// thread), so a long run of ladders stops allocating. The compact form copies nothing per
-// ion: the peptide's text once per ladder, the step once per step.
+// target's storage. A compact block is the compact arrays themselves: an ion is two
+// stores, nothing is copied per ion but the peptide's text once per ladder. A list block
+// is a scratch block whose ions the commit spells out into the list: a ladder that
+// starts afresh writes over the previous entries in place (their strings keep their
+// buffers) and cuts off what is left over; one that appends grows the arrays at the end.
+// Fragment sequences cut off are kept, with their buffers, for the next ladder that
+// grows the list (one spare store per thread), so a long run of ladders stops allocating.
 //
 // The target is consistent again when the writer finishes (Finish or the destructor). A
 // Tfragment then has all of its arrays the same length, each new ion has observed False,
 // the peptide's letter in ABC and zeros in the arrays no ladder fills; one whose arrays
 // arrived with unequal lengths is cut to the shortest of them first.
 #pragma once
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "model/compact_ladder.h"
 #include "model/fragment.h"
 #include "model/ion_series.h"
 #include "model/peak_label.h"
+
+// Room for the ions of one step. Add has no checks: the block was asked for enough room.
+class IonBlock {
+ public:
+  // Slots past the room a block was asked for that a writer may scribble on.
+  static constexpr size_t kSlack = 16;
+
+  void Add(float mz, int z, IonSeries series) {
+    assert(mz_ < end_);
+    *mz_++ = mz;
+    *ion_++ = StepZBits(z) | CompactLadder::SeriesBits(series);
+  }
+
+  // The next n ions, to be written in place; the slots up to `written` may be written
+  // too (the block's slack), the ions after n are the next ones.
+  struct Span {
+    float* mz;
+    uint64_t* ions;
+  };
+  Span Take(size_t n, size_t written) {
+    assert(mz_ + written <= end_ + kSlack);
+    const Span s{mz_, ion_};
+    mz_ += n;
+    ion_ += n;
+    return s;
+  }
+  // The packed ion of this block's step at charge z, without its series.
+  uint64_t StepZBits(int z) const { return CompactLadder::StepZBits(step_, z); }
+
+ private:
+  friend class LadderWriter;
+  float* mz_ = nullptr;
+  uint64_t* ion_ = nullptr;
+  const float* end_ = nullptr;
+  uint32_t step_ = 0;
+};
 
 class LadderWriter {
  public:
@@ -42,20 +82,13 @@ class LadderWriter {
   void NTerminalStep(int i, int ionMaxCharge);
   // The ions that follow hold residues j to the end.
   void CTerminalStep(int j, int ionMaxCharge);
-  void Add(float mz, int z, IonSeries series) {
-    if (next_ < compactRoom_) {
-      compactMz_[next_] = mz;
-      compactIons_[next_] = CompactLadder::Ion{step_, static_cast<uint16_t>(z), series};
-      ++next_;
-      return;
-    }
-    AddSlow(mz, z, series);
-  }
+  // Room for up to this many ions of the current step; Commit appends those added.
+  IonBlock Block(size_t ions);
+  void Commit(const IonBlock& block);
   void Finish();
 
  private:
   void Step(int first, int last, int count, int residue, int ionMaxCharge);
-  void AddSlow(float mz, int z, IonSeries series);
   void AddToList(float mz, int z, IonSeries series);
   void SizeCompact(size_t ions);
 
@@ -66,11 +99,8 @@ class LadderWriter {
   size_t overwritable_ = 0;  // below this, list entries of an earlier ladder are written over
   bool finished_ = false;
 
-  // The compact arrays' storage while the ladder is written; below compactRoom_ an ion
-  // is two stores.
-  float* compactMz_ = nullptr;
-  CompactLadder::Ion* compactIons_ = nullptr;
-  size_t compactRoom_ = 0;
+  // A list's blocks are written here first.
+  const float* blockStart_ = nullptr;
 
   std::string_view peptide_;
   uint32_t peptideText_ = 0;

@@ -95,10 +95,14 @@ TEST_F(CompactLadderOracle, PeptidesOfALinkedPairKeepTheirOwnLetterAndText) {
     for (const auto& p : peptides) {
       out.BeginPeptide(p.sequence, p.letter);
       out.NTerminalStep(2, 1);
-      out.Add(100.5f, 1, IonSeries::B);
+      IonBlock n = out.Block(1);
+      n.Add(100.5f, 1, IonSeries::B);
+      out.Commit(n);
       out.CTerminalStep(2, 3);
-      out.Add(200.25f, 2, IonSeries::Y);
-      out.Add(50.125f, 2, IonSeries::XSatellite);
+      IonBlock c = out.Block(3);
+      c.Add(200.25f, 2, IonSeries::Y);
+      c.Add(50.125f, 2, IonSeries::XSatellite);
+      out.Commit(c);
     }
   };
   for (bool clear : {true, false}) {
