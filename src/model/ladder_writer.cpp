@@ -94,12 +94,16 @@ LadderWriter::LadderWriter(CompactLadder& ladder, bool clear) : compact_(&ladder
     Resize(start_, ladder.mz, ladder.ions);
   }
   next_ = start_;
+  SizeCompact(start_);
 }
 
 void LadderWriter::SizeCompact(size_t ions) {
   CompactLadder& c = *compact_;
   if (c.mz.size() < ions) c.mz.resize(ions);
   if (c.ions.size() < ions) c.ions.resize(ions);
+  compactMz_ = c.mz.data();
+  compactIons_ = c.ions.data();
+  compactRoom_ = Shortest(c.mz, c.ions);
 }
 
 void LadderWriter::Reserve(size_t ions) {
@@ -137,53 +141,29 @@ void LadderWriter::BeginPeptide(std::string_view sequence, char letter) {
   }
 }
 
-void LadderWriter::NTerminalStep(int i, int ionMaxCharge) { Step(1, i, i, i, ionMaxCharge); }
-
-void LadderWriter::CTerminalStep(int j, int ionMaxCharge) {
-  const int n = static_cast<int>(peptide_.size());
-  Step(j, n, n - j + 1, j, ionMaxCharge);
-}
-
-void LadderWriter::Step(int first, int last, int count, int residue, int ionMaxCharge) {
-  if (compact_ != nullptr) {
-    step_ = static_cast<uint32_t>(compact_->steps.size());
-    compact_->steps.push_back({peptideText_, first, last, count, residue, ionMaxCharge, letter_});
-    return;
-  }
+void LadderWriter::ListStep(int first, int last, int count, int residue, int ionMaxCharge) {
   fragment_ = peptide_.substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
   count_ = count;
   residue_ = residue;
   ionMaxCharge_ = ionMaxCharge;
 }
 
-IonBlock LadderWriter::Block(size_t ions) {
-  IonBlock b;
-  b.step_ = step_;
+IonBlock LadderWriter::BlockSlow(size_t ions) {
   if (compact_ != nullptr) {
     SizeCompact(next_ + ions + IonBlock::kSlack);
-    b.mz_ = compact_->mz.data() + next_;
-    b.ion_ = compact_->ions.data() + next_;
-  } else {
-    ListScratch& scratch = Scratch();
-    if (scratch.mz.size() < ions + IonBlock::kSlack) {
-      scratch.mz.resize(ions + IonBlock::kSlack);
-      scratch.ions.resize(ions + IonBlock::kSlack);
-    }
-    b.mz_ = scratch.mz.data();
-    b.ion_ = scratch.ions.data();
+    return IonBlock(compactMz_ + next_, compactIons_ + next_, ions, step_);
   }
-  blockStart_ = b.mz_;
-  b.end_ = b.mz_ + ions;
-  return b;
+  ListScratch& scratch = Scratch();
+  if (scratch.mz.size() < ions + IonBlock::kSlack) {
+    scratch.mz.resize(ions + IonBlock::kSlack);
+    scratch.ions.resize(ions + IonBlock::kSlack);
+  }
+  return IonBlock(scratch.mz.data(), scratch.ions.data(), ions, step_);
 }
 
-void LadderWriter::Commit(const IonBlock& block) {
-  const auto added = static_cast<size_t>(block.mz_ - blockStart_);
-  if (compact_ != nullptr) {
-    next_ += added;
-    return;
-  }
+void LadderWriter::CommitToList(const IonBlock& block) {
   const ListScratch& scratch = Scratch();
+  const auto added = static_cast<size_t>(block.mz_ - scratch.mz.data());
   for (size_t i = 0; i < added; ++i)
     AddToList(scratch.mz[i], CompactLadder::ZOf(scratch.ions[i]), CompactLadder::SeriesOf(scratch.ions[i]));
 }
@@ -218,6 +198,7 @@ void LadderWriter::Finish() {
   const size_t n = next_;
   if (compact_ != nullptr) {
     Resize(n, compact_->mz, compact_->ions);
+    compactRoom_ = 0;
     return;
   }
   Tfragment& l = *list_;

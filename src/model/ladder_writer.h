@@ -59,6 +59,7 @@ class IonBlock {
 
  private:
   friend class LadderWriter;
+  IonBlock(float* mz, uint64_t* ions, size_t room, uint32_t step) : mz_(mz), ion_(ions), end_(mz + room), step_(step) {}
   float* mz_ = nullptr;
   uint64_t* ion_ = nullptr;
   const float* end_ = nullptr;
@@ -79,16 +80,39 @@ class LadderWriter {
   // The peptide whose steps follow, and its letter: 'A', 'B' or 'C'.
   void BeginPeptide(std::string_view sequence, char letter = 'A');
   // The ions that follow hold the first i residues.
-  void NTerminalStep(int i, int ionMaxCharge);
+  void NTerminalStep(int i, int ionMaxCharge) { Step(1, i, i, i, ionMaxCharge); }
   // The ions that follow hold residues j to the end.
-  void CTerminalStep(int j, int ionMaxCharge);
+  void CTerminalStep(int j, int ionMaxCharge) {
+    const int n = static_cast<int>(peptide_.size());
+    Step(j, n, n - j + 1, j, ionMaxCharge);
+  }
   // Room for up to this many ions of the current step; Commit appends those added.
-  IonBlock Block(size_t ions);
-  void Commit(const IonBlock& block);
+  // Inline for the compact form, which a search does a million times a second.
+  IonBlock Block(size_t ions) {
+    if (next_ + ions + IonBlock::kSlack <= compactRoom_) return IonBlock(compactMz_ + next_, compactIons_ + next_, ions, step_);
+    return BlockSlow(ions);
+  }
+  void Commit(const IonBlock& block) {
+    if (compact_ != nullptr) {
+      next_ = static_cast<size_t>(block.mz_ - compactMz_);
+      return;
+    }
+    CommitToList(block);
+  }
   void Finish();
 
  private:
-  void Step(int first, int last, int count, int residue, int ionMaxCharge);
+  void Step(int first, int last, int count, int residue, int ionMaxCharge) {
+    if (compact_ != nullptr) {
+      step_ = static_cast<uint32_t>(compact_->steps.size());
+      compact_->steps.push_back({peptideText_, first, last, count, residue, ionMaxCharge, letter_});
+      return;
+    }
+    ListStep(first, last, count, residue, ionMaxCharge);
+  }
+  void ListStep(int first, int last, int count, int residue, int ionMaxCharge);
+  IonBlock BlockSlow(size_t ions);
+  void CommitToList(const IonBlock& block);
   void AddToList(float mz, int z, IonSeries series);
   void SizeCompact(size_t ions);
 
@@ -99,8 +123,10 @@ class LadderWriter {
   size_t overwritable_ = 0;  // below this, list entries of an earlier ladder are written over
   bool finished_ = false;
 
-  // A list's blocks are written here first.
-  const float* blockStart_ = nullptr;
+  // The compact arrays while a ladder is written into them, and how many ions they hold.
+  float* compactMz_ = nullptr;
+  uint64_t* compactIons_ = nullptr;
+  size_t compactRoom_ = 0;
 
   std::string_view peptide_;
   uint32_t peptideText_ = 0;
