@@ -86,8 +86,9 @@ class LadderWriter {
     const int n = static_cast<int>(peptide_.size());
     Step(j, n, n - j + 1, j, ionMaxCharge);
   }
-  // Room for up to this many ions of the current step; Commit appends those added.
-  // Inline for the compact form, which a search does a million times a second.
+  // Room for up to this many ions of the current step; Commit appends those added. A
+  // list's blocks share one scratch store per thread: commit a block before asking for
+  // the next. Inline for the compact form, which a search asks a million times a second.
   IonBlock Block(size_t ions) {
     if (next_ + ions + IonBlock::kSlack <= compactRoom_) return IonBlock(compactMz_ + next_, compactIons_ + next_, ions, step_);
     return BlockSlow(ions);
