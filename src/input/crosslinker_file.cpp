@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "model/globals.h"
-#include "shell/form_main.h"
+#include "model/main_window.h"
 #include "ui/host.h"
 #include "ui/numbers.h"
 
@@ -150,4 +150,6 @@ void LoadCrosslinkers() {
   ReadCrosslinkerFile(*file);
 }
 
-void ShowCrosslinkers() { ShowCrosslinkersIn(FormMain->SgXlinkers); }
+void ShowCrosslinkers() {
+  if (ui::StringGrid* grid = MainWindow().crosslinkers) ShowCrosslinkersIn(*grid);
+}

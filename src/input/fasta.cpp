@@ -5,6 +5,7 @@
 
 #include "input/line_text.h"
 #include "input/progress.h"
+#include "model/loop_pump.h"
 #include "model/settings.h"
 #include "ui/files.h"
 #include "ui/host.h"
@@ -14,9 +15,6 @@ namespace {
 
 // Duplicate headers are only looked for in small files, as users load them by hand.
 constexpr int kDuplicateCheckBelow = 1000;
-// The progress bar moves every this many headers: a databank holds half a million.
-constexpr int kHeadersPerProgressStep = 256;
-
 bool IsPeakList(const std::vector<std::string_view>& lines) {
   for (std::string_view line : lines)
     if (line == "BEGIN IONS") return true;
@@ -58,13 +56,15 @@ bool LoadFasta(const std::string& fileName) {
   FastaLines.reserve(FastaLines.size() + lines.size());
   bool skipping = false;
   int headers = 0;
+  LoopPump pump;
   for (std::string_view raw : lines) {
+    pump.Step([&] { StepProgress(headers); });
     std::string line(TrimView(raw));
     ToUpperAscii(line);
     if (size_t cut = line.find("PEPTIDES:"); cut != std::string::npos) line.erase(cut);
 
     if (line.find('>') != std::string::npos) {
-      if (++headers % kHeadersPerProgressStep == 0) StepProgress(headers);
+      ++headers;
       skipping = false;
       if (checkDuplicates && !knownHeaders.insert(line).second) {
         ui::Log("Protein entry already exists: " + line);

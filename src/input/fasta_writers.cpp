@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "model/globals.h"
-#include "shell/form_main.h"
+#include "model/main_window.h"
 #include "ui/files.h"
 #include "ui/host.h"
 #include "ui/log.h"
@@ -19,8 +19,9 @@ constexpr size_t kCopyBlockBytes = 1 << 20;
 
 // The chosen file name with ".fasta" appended; empty when the dialog was cancelled.
 std::string AskFastaFileName() {
-  if (!FormMain || !FormMain->SaveDialog1.Execute() || FormMain->SaveDialog1.FileName.empty()) return {};
-  return FormMain->SaveDialog1.FileName + ".fasta";
+  ui::SaveDialog* dialog = MainWindow().saveDialog;
+  if (!dialog || !dialog->Execute() || dialog->FileName.empty()) return {};
+  return dialog->FileName + ".fasta";
 }
 
 // Asks for the file, writes it and reports the count (or the failure).

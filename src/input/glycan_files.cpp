@@ -5,7 +5,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "model/text_utils.h"
-#include "shell/form_main.h"
+#include "model/main_window.h"
 #include "ui/host.h"
 
 namespace {
@@ -124,23 +124,28 @@ void ReadAnchorFile(const DefinitionFile& file) {
 
 void LoadETDGlycans() {
   EtdGlycans.assign(1, Tmodification{});
-  FormMain->CheckListETDGlycans.Items.Clear();
-  if (auto file = OpenGlycanFile("ETD-glycans.txt", "ETD-glycosylation"))
-    ReadEtdGlycanFile(*file, FormMain->CheckListETDGlycans);
+  ui::ListBox* list = MainWindow().etdGlycans;
+  if (!list) return;
+  list->Items.Clear();
+  if (auto file = OpenGlycanFile("ETD-glycans.txt", "ETD-glycosylation")) ReadEtdGlycanFile(*file, *list);
 }
 
 void LoadGlycanModifications() {
   GlycanModifications.assign(1, TGlycanmodification{});
-  FormMain->LbGlycanModifications.Items.Clear();
+  ui::ListBox* list = MainWindow().glycanModifications;
+  if (!list) return;
+  list->Items.Clear();
   if (auto file = OpenGlycanFile("glycanmodifications.txt", "Glycan modifications"))
-    ReadGlycanModificationFile(*file, FormMain->LbGlycanModifications);
+    ReadGlycanModificationFile(*file, *list);
 }
 
 void LoadReleasedGlycanModifiers() {
   GlycanModifiers.assign(1, TglycanModifier{});
-  FormMain->LbGlycanModifiers.Items.Clear();
+  ui::ListBox* list = MainWindow().glycanModifiers;
+  if (!list) return;
+  list->Items.Clear();
   if (auto file = OpenGlycanFile("ReleasedGlycanModifiers.txt", "Released Glycan modifiers"))
-    ReadGlycanModifierFile(*file, FormMain->LbGlycanModifiers);
+    ReadGlycanModifierFile(*file, *list);
 }
 
 void LoadGlycanReporters() {

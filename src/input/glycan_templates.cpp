@@ -5,7 +5,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "model/text_utils.h"
-#include "shell/form_main.h"
+#include "model/search_settings.h"
 #include "ui/log.h"
 
 namespace {
@@ -104,16 +104,13 @@ void ReadGlycanTemplateFile(const DefinitionFile& file, const std::string& group
 }
 
 void LoadGlycanTemplates() {
-  const ui::ListBox& groups = FormMain->ListBoxGlycanGroups;
-  int chosen = -1;
-  for (int i = 0; i < groups.Items.Count(); ++i)
-    if (groups.Selected(i)) chosen = i;
-  if (chosen < 0) return;
+  const std::optional<std::string> group = CurrentSearchSettings().input.glycanTemplateGroup;
+  if (!group) return;
 
   auto file = ReadDefinitionFile(DataDir, "glycan_templates.txt");
   if (!file) {
     ui::Log("Error: Glycan template file not found");
     return;
   }
-  ReadGlycanTemplateFile(*file, groups.Items[chosen]);
+  ReadGlycanTemplateFile(*file, *group);
 }

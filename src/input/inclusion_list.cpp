@@ -7,7 +7,7 @@
 
 #include "input/number_text.h"
 #include "model/globals.h"
-#include "shell/form_main.h"
+#include "model/search_settings.h"
 #include "ui/files.h"
 #include "ui/host.h"
 #include "ui/log.h"
@@ -110,7 +110,7 @@ void ExportInclusionList(const std::string& fileName) {
     ui::Log("Error: No results to base an inclusion-list on.");
     return;
   }
-  const int minScore = static_cast<int>(ui::ReadInt(FormMain->EIncMinScore));
+  const int minScore = static_cast<int>(CurrentSearchSettings().input.inclusionMinScore.Get());
   ui::Log("Exporting results to inclusion list with a min score of " + ui::IntToStr(minScore));
   const std::string path = fileName + ".csv";
   if (!ui::WriteFileAtomic(path, InclusionListText(minScore))) {

@@ -12,7 +12,7 @@
 #include "input/number_text.h"
 #include "input/scan_peaks.h"
 #include "model/globals.h"
-#include "shell/form_main.h"
+#include "input/progress.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
@@ -392,6 +392,6 @@ bool LoadMGF(int fileIndex, const std::string& fileName, int fileNumber) {
   }
   ScanCounter = static_cast<int32_t>(Scans.size());
   ui::LogInfo(ui::IntToStr(ScanCounter - 1) + " scans in toto");
-  if (FormMain) FormMain->Lprogress.SetCaption("Idle");
+  ShowActivity("Idle");
   return readable;
 }

@@ -3,7 +3,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "model/text_utils.h"
-#include "shell/form_main.h"
+#include "model/main_window.h"
 #include "ui/host.h"
 #include "ui/numbers.h"
 
@@ -70,5 +70,5 @@ void LoadModifications() {
     ui::host().ShowMessage("Error: Modification-file not found in " + WorkingFolder());
     return;
   }
-  ReadModificationFile(*file, FormMain->SgModifications);
+  if (ui::StringGrid* grid = MainWindow().modifications) ReadModificationFile(*file, *grid);
 }

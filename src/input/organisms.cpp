@@ -6,16 +6,15 @@
 
 #include "input/line_text.h"
 #include "input/progress.h"
+#include "model/loop_pump.h"
+#include "model/main_window.h"
 #include "model/globals.h"
 #include "model/settings.h"
-#include "shell/form_main.h"
 #include "ui/files.h"
 #include "ui/host.h"
 #include "ui/log.h"
 
 namespace {
-
-constexpr size_t kLinesPerProgressStep = 1000;
 
 // The organism named by a header, or an empty view.
 std::string_view OrganismOfLine(std::string_view line) {
@@ -43,7 +42,9 @@ void CountOrganisms(std::string_view text) {
   std::unordered_map<std::string_view, size_t> entryOf;
   size_t lineNo = 0;
   size_t start = 0;
+  LoopPump pump;
   while (start < text.size()) {
+    pump.Step([&] { StepProgress(static_cast<int>(lineNo)); });
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view name = OrganismOfLine(TrimView(text.substr(start, end - start)));
@@ -54,7 +55,6 @@ void CountOrganisms(std::string_view text) {
       else
         ++Organisms[it->second].SequenceCount;
     }
-    if (lineNo % kLinesPerProgressStep == 0) StepProgress(static_cast<int>(lineNo));
     ++lineNo;
     start = end + 1;
   }
@@ -86,8 +86,8 @@ void ExtractOrganisms(const std::string& fileName) {
 }
 
 void LoadOrganisms() {
-  if (!FormMain) return;
-  ui::StringGrid& grid = FormMain->SgOrganisms;
+  if (!MainWindow().organisms) return;
+  ui::StringGrid& grid = *MainWindow().organisms;
   grid.BeginUpdate();
   grid.ClearRows(1, grid.RowCount() - 1);
   grid.SetRowCount(2);

@@ -9,7 +9,9 @@
 #include "input/mzxml_reader.h"
 #include "model/globals.h"
 #include "model/settings.h"
-#include "shell/form_main.h"
+#include "input/progress.h"
+#include "model/loop_pump.h"
+#include "model/main_window.h"
 #include "ui/files.h"
 #include "ui/grid.h"
 #include "ui/host.h"
@@ -44,38 +46,12 @@ void NoteResidueSet(const std::string& set) {
   if (set == "B" || set == "AB" || set == "BA") UseResidueSetB = true;
 }
 
-void SetStep(const std::string& text) {
-  if (FormMain) FormMain->Lprogress.SetCaption(text);
-}
-
 }  // namespace
 
-std::vector<TDataFileSettings> ReadDataFileGrid() {
-  const ui::StringGrid& grid = FormMain->Stringgridreffile;
-  auto column = [&](const char* header) { return grid.ColumnByHeader(header); };
-  const int mode = column("Fragment mode"), format = column("Format"), conditions = column("Conditions"),
-            type = column("File-type"), set = column("Residue set"), colour = column("Color stamp (double click)");
-  auto text = [&](int col, int row) -> std::optional<std::string> {
-    if (col < 0) return std::nullopt;
-    return grid.Cells(col, row);
-  };
-  std::vector<TDataFileSettings> rows;
-  for (int row = 1; row < grid.RowCount(); ++row) {
-    TDataFileSettings s;
-    s.FragmentMode = text(mode, row);
-    s.FileFormat = text(format, row);
-    s.ConditionDescription = text(conditions, row);
-    s.Filetype = text(type, row);
-    s.ResidueSet = text(set, row);
-    if (colour >= 0) s.FileColor = grid.CellColor(colour, row);
-    rows.push_back(std::move(s));
-  }
-  return rows;
-}
-
 void LoadPeakLists() {
-  if (!FormMain) return;
-  LoadPeakLists(FormMain->MPeakLists.Lines.Items(), ReadDataFileGrid());
+  if (!HasMainWindow()) return;
+  const InputSettings input = CurrentSearchSettings().input;
+  LoadPeakLists(input.peakListFiles, input.dataFiles);
 }
 
 void LoadPeakLists(const std::vector<std::string>& fileNames, const std::vector<TDataFileSettings>& settings) {
@@ -83,11 +59,12 @@ void LoadPeakLists(const std::vector<std::string>& fileNames, const std::vector<
   PeakListCount = static_cast<int32_t>(fileNames.size());
   if (PeakListCount == 0) return;
   MGFFiles.resize(fileNames.size() + 1);
-  SetStep("reading peak lists");
+  ShowActivity("reading peak lists");
   Scans.assign(1, TScan{});
   ScanCounter = 1;
   UseResidueSetA = UseResidueSetB = false;
 
+  LoopPump pump;
   for (size_t i = 0; i < fileNames.size(); ++i) {
     const std::string& name = fileNames[i];
     const std::string ext = Lower(std::filesystem::path(name).extension().string());
@@ -121,8 +98,8 @@ void LoadPeakLists(const std::vector<std::string>& fileNames, const std::vector<
       ApplyInclusionList();
       CountIncludedScans();
     }
-    ui::host().ProcessMessages();
+    pump.Step();
   }
   ScanCounter = static_cast<int32_t>(Scans.size());
-  SetStep("Idle");
+  ShowActivity("Idle");
 }

@@ -6,26 +6,10 @@
 // and is the FileID of that file's scans; it holds one spare entry after the last file.
 // Scans is 1-based and rebuilt from nothing by every load that names at least one file.
 #pragma once
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
-// The properties of one data file as its row of the data-file grid gives them; a column
-// the grid does not have leaves its field unset, and the loader then leaves the MGFFiles
-// field as it was.
-struct TDataFileSettings {
-  std::optional<std::string> FragmentMode;
-  std::optional<std::string> FileFormat;
-  std::optional<std::string> ConditionDescription;
-  std::optional<std::string> Filetype;
-  std::optional<std::string> ResidueSet;  // stored in upper case
-  std::optional<uint32_t> FileColor;
-};
-
-// The properties of the rows 1 to the last of the main window's data-file grid
-// Stringgridreffile, found by column header; element i belongs to grid row i + 1.
-std::vector<TDataFileSettings> ReadDataFileGrid();
+#include "model/search_settings.h"  // TDataFileSettings
 
 // The files of the main window's memo MPeakLists, with the properties of its data-file
 // grid. Logs each file, its scan counts and every file or scan it could not use.

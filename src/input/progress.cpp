@@ -1,25 +1,20 @@
 #include "input/progress.h"
 
-#include "shell/form_main.h"
+#include "model/main_window.h"
+#include "ui/controls.h"
 #include "ui/host.h"
 
 void StartProgress(int maximum) {
-  if (!FormMain) return;
-  FormMain->PgProgress.SetMax(maximum);
-  FormMain->PgProgress.SetPosition(0);
+  if (!HasMainWindow()) return;
+  SetProgressMax(maximum);
+  SetProgressPosition(0);
   ui::host().ProcessMessages();
 }
 
-void StepProgress(int position) {
-  if (!FormMain) return;
-  FormMain->PgProgress.SetPosition(position);
-  ui::host().ProcessMessages();
-}
+void StepProgress(int position) { SetProgressPosition(position); }
 
-void EndProgress() {
-  if (FormMain) FormMain->PgProgress.SetPosition(0);
-}
+void EndProgress() { SetProgressPosition(0); }
 
 void ShowActivity(const std::string& text) {
-  if (FormMain) FormMain->Lprogress.SetCaption(text);
+  if (ui::Label* label = MainWindow().activity) label->SetCaption(text);
 }

@@ -3,8 +3,9 @@
 #pragma once
 #include <string>
 
+// Sets the range, the position to 0 and lets pending window messages run.
 void StartProgress(int maximum);
-// Sets the position and lets pending window messages run.
+// Sets the position; loops let window messages run through their LoopPump.
 void StepProgress(int position);
 void EndProgress();
 // The main window's one-word state label.

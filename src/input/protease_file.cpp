@@ -1,7 +1,7 @@
 #include "input/protease_file.h"
 
 #include "model/globals.h"
-#include "shell/form_main.h"
+#include "model/main_window.h"
 #include "ui/host.h"
 
 namespace {
@@ -85,5 +85,5 @@ void LoadProteases() {
     ui::host().ShowMessage("Error: Proteases-file not found in " + WorkingFolder());
     return;
   }
-  ReadProteaseFile(*file, FormMain->ListBoxProteases);
+  if (ui::ListBox* list = MainWindow().proteases) ReadProteaseFile(*file, *list);
 }

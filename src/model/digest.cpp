@@ -9,10 +9,10 @@
 
 #include "model/cleavage.h"
 #include "model/globals.h"
+#include "model/loop_pump.h"
 #include "model/peptide.h"
 #include "model/residues.h"
 #include "model/settings.h"
-#include "shell/form_main.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
@@ -60,21 +60,16 @@ std::vector<float> ResidueMasses(std::string_view s, int set) {
   return masses;
 }
 
-std::vector<const Tprotease*> SelectedProteases() {
+std::vector<const Tprotease*> SelectedProteases(const DigestSettings& digest) {
   std::vector<const Tprotease*> selected;
-  if (!FormMain) return selected;
-  const ui::ListBox& list = FormMain->ListBoxProteases;
-  for (int k = 0; k < list.Items.Count(); ++k)
-    if (list.Selected(k) && static_cast<size_t>(k) + 1 < Proteases.size()) selected.push_back(&Proteases[k + 1]);
+  for (int k : digest.proteaseRows)
+    if (k >= 0 && static_cast<size_t>(k) + 1 < Proteases.size()) selected.push_back(&Proteases[k + 1]);
   return selected;
 }
 
-bool Checked(ui::CheckBox TFormMain::*box) { return FormMain && (FormMain->*box).Checked(); }
-
-// The missed-cleavage bound of the rounds: Eskip + 1, read strictly.
-int MissedCleavageBound() {
-  if (!FormMain) return 2;
-  const int64_t skip = std::clamp<int64_t>(ui::ReadInt(FormMain->Eskip), -2, std::numeric_limits<int>::max() - 2);
+// The missed-cleavage bound of the rounds: Eskip + 1; a bad text raises its message here.
+int MissedCleavageBound(const DigestSettings& digest) {
+  const int64_t skip = std::clamp<int64_t>(digest.missedCleavages.Get(), -2, std::numeric_limits<int>::max() - 2);
   return static_cast<int>(skip + 1);
 }
 
@@ -98,9 +93,9 @@ void OfferWhole(const PeptideLimits& limits, bool setA, bool setB, bool force) {
   if (setB) AddPeptide(limits, s, 1, false, kSetB, 0, force);
 }
 
-void RuleBasedDigest(const RuleDigest& how) {
-  const CleavageRules rules = MergeCleavageRules(SelectedProteases());
-  const PeptideLimits limits = ReadPeptideLimits();
+void RuleBasedDigest(const SearchSettings& settings, const RuleDigest& how) {
+  const CleavageRules rules = MergeCleavageRules(SelectedProteases(settings.digest));
+  const PeptideLimits& limits = settings.peptide;
   const bool force = how.sequenceMode;
   ResetWorkingPeptides();
 
@@ -164,26 +159,25 @@ void RuleBasedDigest(const RuleDigest& how) {
 
 // The digest modes shared by DigestProtein and DigestSequence; false when the rule-based
 // digest is to run.
-bool RanWindowDigest(bool semiAllowed) {
-  if (Checked(&TFormMain::CbNonSpecificDigest)) {
+bool RanWindowDigest(const SearchSettings& settings, bool semiAllowed) {
+  if (settings.digest.nonSpecific) {
     ResetWorkingPeptides();
-    if (UseResidueSetA) DigestNonSpecific(0);
-    if (UseResidueSetB) DigestNonSpecific(1);
+    if (UseResidueSetA) DigestNonSpecific(settings, 0);
+    if (UseResidueSetB) DigestNonSpecific(settings, 1);
     return true;
   }
-  if (semiAllowed && Checked(&TFormMain::CbSemiDigest)) {
+  if (semiAllowed && settings.digest.semiSpecific) {
     ResetWorkingPeptides();
-    if (UseResidueSetA) DigestSemiSpecific(0);
-    if (UseResidueSetB) DigestSemiSpecific(1);
+    if (UseResidueSetA) DigestSemiSpecific(settings, 0);
+    if (UseResidueSetB) DigestSemiSpecific(settings, 1);
     return true;
   }
   return false;
 }
 
 // "nan" reads as a number but bounds nothing: every piece of the protein would be tried.
-float NonSpecificMassLimit() {
-  double limit = 10000.0;
-  if (FormMain) limit = ui::StrToFloatDef(FormMain->EMaxPeptideMass.Text(), 10000.0);
+float NonSpecificMassLimit(const DigestSettings& digest) {
+  double limit = digest.maxPeptideMassDa;
   if (std::isnan(limit)) limit = 10000.0;
   return std::min(static_cast<float>(limit), MaxParentMass);
 }
@@ -191,12 +185,14 @@ float NonSpecificMassLimit() {
 }  // namespace
 
 void DigestProteins(bool all) {
+  LoopPump pump;
   for (size_t c = 1; c < Proteins.size(); ++c) {
+    pump.Step();
     if (!all && !Proteins[c].L1accept) continue;
     WorkProtein.Name = Proteins[c].Name;
     WorkProtein.Sequence = Proteins[c].Sequence;
     WorkProtein.mass = Proteins[c].mass;
-    DigestProtein(static_cast<int>(c), 2);
+    DigestProtein(pump.Settings(), static_cast<int>(c), 2);
     // The entries are moved over one by one: the working list keeps its capacity for the
     // next protein, and the protein's list is allocated once at its final size.
     auto& work = WorkProtein.Peptides;
@@ -210,33 +206,41 @@ void DigestProteins(bool all) {
   }
 }
 
-void DigestProtein(int protein, int mode) {
-  if (RanWindowDigest(mode > 0)) return;
+void DigestProtein(int protein, int mode) { DigestProtein(CurrentSearchSettings(), protein, mode); }
+
+void DigestProtein(const SearchSettings& settings, int protein, int mode) {
+  if (RanWindowDigest(settings, mode > 0)) return;
   RuleDigest how;
   how.protein = protein;
-  how.topDown = Checked(&TFormMain::CbTopDown);
-  if (!how.topDown) how.maxMissed = MissedCleavageBound();
+  how.topDown = settings.digest.topDown;
+  if (!how.topDown) how.maxMissed = MissedCleavageBound(settings.digest);
   how.setA = UseResidueSetA;
   how.setB = UseResidueSetB;
-  RuleBasedDigest(how);
+  RuleBasedDigest(settings, how);
 }
 
 void DigestSequence(const std::string& name, const std::string& sequence) {
-  WorkProtein.Name = name;
-  WorkProtein.Sequence = sequence;
-  if (RanWindowDigest(true)) return;
-  RuleDigest how;
-  how.sequenceMode = true;
-  how.maxMissed = MissedCleavageBound();
-  how.setA = true;
-  RuleBasedDigest(how);
+  DigestSequence(CurrentSearchSettings(), name, sequence);
 }
 
-void DigestNonSpecific(int set) {
-  const float limit = NonSpecificMassLimit();
+void DigestSequence(const SearchSettings& settings, const std::string& name, const std::string& sequence) {
+  WorkProtein.Name = name;
+  WorkProtein.Sequence = sequence;
+  if (RanWindowDigest(settings, true)) return;
+  RuleDigest how;
+  how.sequenceMode = true;
+  how.maxMissed = MissedCleavageBound(settings.digest);
+  how.setA = true;
+  RuleBasedDigest(settings, how);
+}
+
+void DigestNonSpecific(int set) { DigestNonSpecific(CurrentSearchSettings(), set); }
+
+void DigestNonSpecific(const SearchSettings& settings, int set) {
+  const float limit = NonSpecificMassLimit(settings.digest);
   ui::Log("Status: Performing non-specific digest with a maximum peptide mass of: " + ui::FormatFloat("#.###", limit) +
           " Da");
-  const PeptideLimits limits = ReadPeptideLimits();
+  const PeptideLimits& limits = settings.peptide;
   const std::string& letter = set == 1 ? kSetB : kSetA;
   std::string buffer;
   const std::string_view s = WithoutLineBreaks(WorkProtein.Sequence, buffer);
@@ -258,8 +262,10 @@ void DigestNonSpecific(int set) {
   ui::Log("added " + std::to_string(count) + " peptides for protein " + WorkProtein.Name);
 }
 
-void DigestSemiSpecific(int set) {
-  const PeptideLimits limits = ReadPeptideLimits();
+void DigestSemiSpecific(int set) { DigestSemiSpecific(CurrentSearchSettings(), set); }
+
+void DigestSemiSpecific(const SearchSettings& settings, int set) {
+  const PeptideLimits& limits = settings.peptide;
   std::string buffer;
   const std::string_view s = WithoutLineBreaks(WorkProtein.Sequence, buffer);
   const std::vector<float> masses = ResidueMasses(s, set);
@@ -287,9 +293,10 @@ void DigestSemiSpecific(int set) {
     });
 }
 
-std::optional<std::string> MissedCleavagesError() {
-  if (!FormMain || FormMain->CbTopDown.Checked() || FormMain->CbNonSpecificDigest.Checked()) return std::nullopt;
-  int64_t skip = 0;
-  if (ui::TryStrToInt(FormMain->Eskip.Text(), skip) && skip >= 0) return std::nullopt;
+std::optional<std::string> MissedCleavagesError() { return MissedCleavagesError(CurrentSearchSettings().digest); }
+
+std::optional<std::string> MissedCleavagesError(const DigestSettings& digest) {
+  if (digest.topDown || digest.nonSpecific) return std::nullopt;
+  if (digest.missedCleavages.Ok() && digest.missedCleavages.value >= 0) return std::nullopt;
   return "Oops! The number of missed digest cleavages must be a whole number of 0 or more";
 }

@@ -1,5 +1,6 @@
-// The main-window check boxes the ladder builders read when they run. Without a main
-// window (tools and benchmarks that build ladders alone) every box counts as unchecked.
+// The main-window check boxes the ladder builders use when they run, as the values of
+// LadderSettings. Without a main window (tools and benchmarks that build ladders alone)
+// every box counts as unchecked.
 #pragma once
 #include "model/ladder_custom.h"
 

@@ -10,7 +10,6 @@
 #include "model/residues.h"
 #include "model/sequence_utils.h"
 #include "model/settings.h"
-#include "shell/form_main.h"
 #include "ui/numbers.h"
 
 namespace {
@@ -44,12 +43,6 @@ bool WorkListHolds(std::string_view sequence, const std::string& set) {
     if (p.sequence == sequence && p.SResidueSet == set) return true;
   }
   return false;
-}
-
-int MinPeptideLength() {
-  if (!FormMain) return 5;
-  int64_t n = ui::StrToIntDef(FormMain->EminPepLength.Text(), 5);
-  return static_cast<int>(std::clamp<int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Buffers of the peptides dropped from the working list. The next digest reuses them, so
@@ -192,15 +185,7 @@ int SharedVariableModifications(const TPeptide& p, const TPeptide& w) {
 
 }  // namespace
 
-PeptideLimits ReadPeptideLimits() {
-  PeptideLimits limits;
-  limits.minLength = MinPeptideLength();
-  if (FormMain) {
-    limits.exceedMass = FormMain->CbExceedMass.Checked();
-    limits.semiDigest = FormMain->CbSemiDigest.Checked();
-  }
-  return limits;
-}
+PeptideLimits ReadPeptideLimits() { return CurrentSearchSettings().peptide; }
 
 void AddPeptide(std::string_view sequence, int first, bool semi, const std::string& set, int missed, bool force) {
   AddPeptide(ReadPeptideLimits(), sequence, first, semi, set, missed, force);
@@ -256,7 +241,7 @@ void ResetWorkingPeptides() {
 
 void AddPeptideToProtein(int protein, std::string_view sequence) {
   if (!ValidProtein(protein)) return;
-  if (static_cast<int64_t>(sequence.size()) < MinPeptideLength()) return;
+  if (static_cast<int64_t>(sequence.size()) < ReadPeptideLimits().minLength) return;
   auto& list = Proteins[protein].Peptides;
   if (list.empty()) list.emplace_back();
   TPeptide& p = list.emplace_back();

@@ -10,14 +10,10 @@
 #include <string_view>
 
 #include "model/residues.h"
+#include "model/search_settings.h"
 
-// The settings of AddPeptide, read from the main window: EminPepLength (lenient: leading
-// digits, the default 5 when there are none), CbExceedMass and CbSemiDigest.
-struct PeptideLimits {
-  int minLength = 5;
-  bool exceedMass = false;
-  bool semiDigest = false;
-};
+// The settings of AddPeptide as the main window shows them now (PeptideLimits in
+// search_settings.h).
 PeptideLimits ReadPeptideLimits();
 
 // Appends a digestion product to the Peptides of WorkProtein unless it is shorter than the

@@ -3,15 +3,11 @@
 #include <cmath>
 
 #include "model/globals.h"
-#include "shell/form_main.h"
-#include "ui/host.h"
+#include "model/loop_pump.h"
+#include "model/main_window.h"
 #include "ui/log.h"
 
 namespace {
-
-void SetProgress(int position) {
-  if (FormMain) FormMain->PgProgress.SetPosition(position);
-}
 
 bool MassCandidate(const TPeptide& p) { return p.observations > 0 && p.IsUniqueMAss; }
 bool SequenceCandidate(const TPeptide& p) { return !p.IsUniqueMAss && p.IsUniqueSequence; }
@@ -27,11 +23,10 @@ void AnnotateUniquePeptides() {
   int accepted = 0;
   for (size_t i = 0; i + 1 < count; ++i)
     if (Proteins[i].L1accept) ++accepted;
-  if (FormMain) {
-    FormMain->PgProgress.SetMax(accepted);
-    SetProgress(0);
-  }
+  SetProgressMax(accepted);
+  SetProgressPosition(0);
 
+  LoopPump pump;
   for (size_t i = 0; i + 1 < count; ++i) {
     if (!Proteins[i].L1accept) continue;
     for (TPeptide& a : Proteins[i].Peptides) {
@@ -44,10 +39,9 @@ void AnnotateUniquePeptides() {
         }
       }
     }
-    SetProgress(static_cast<int>(i));
-    ui::host().ProcessMessages();
+    pump.Step([&] { SetProgressPosition(static_cast<int>(i)); });
   }
-  SetProgress(0);
+  SetProgressPosition(0);
 
   for (size_t i = 0; i + 1 < count; ++i) {
     if (!Proteins[i].L1accept) continue;
@@ -58,7 +52,7 @@ void AnnotateUniquePeptides() {
         for (TPeptide& b : Proteins[k].Peptides)
           if (SequenceCandidate(b) && a.sequence == b.sequence) a.IsUniqueSequence = b.IsUniqueSequence = false;
       }
-      SetProgress(static_cast<int>(i));
+      pump.Step([&] { SetProgressPosition(static_cast<int>(i)); });
     }
   }
 }

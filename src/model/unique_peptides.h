@@ -5,5 +5,5 @@
 // IsUniqueMAss from observed peptides of different proteins within 0.05 Da of each other
 // (inclusive), and IsUniqueSequence from those of them with equal sequences. Peptides of
 // the same protein are never compared. Moves PgProgress of the main window and lets
-// pending window messages run after each accepted protein of the mass pass.
+// window messages run through a LoopPump.
 void AnnotateUniquePeptides();

@@ -7,6 +7,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "shell/forms.h"
+#include "shell/search_settings_read.h"
 #include "shell/startup_steps.h"
 #include "ui/dispatch.h"
 #include "ui/files.h"
@@ -39,6 +40,7 @@ std::string TFormMain::StartDirectory() {
 TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 690) {
   // The start-up readers fill this window's grids while it is being built.
   FormMain = this;
+  InstallMainWindowHooks();
   PageControlMain.Alignment = ui::Align::Client;
   Stringgridreffile.SetHeaders({"Entry", "Filename", "Format", "Fragment mode", "File-type", "Residue set",
                                 "Conditions", "Timepoint", "Color stamp (double click)"});

@@ -12,6 +12,7 @@
 #include "input/organisms.h"
 #include "input/proteome.h"
 #include "model/globals.h"
+#include "model/loop_pump.h"
 #include "model/residues.h"
 #include "model/settings.h"
 #include "shell/form_main.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int kMostProteinsListed = 3000;
-constexpr int kProteinsPerProgressStep = 500;
 constexpr const char* kProteinDatabaseQuery = "https://www.uniprot.org/uniprot/?query=";
 
 // Empties every row below the header and leaves the header and one empty row.
@@ -194,7 +194,9 @@ void TFormMain::ListFastaProteins() {
   SGProteins.ClearRows(1, SGProteins.RowCount() - 1);
   SGProteins.SetRowCount(std::max(last + 2, 2));
   ListBoxFormatProteins.Items.Clear();
+  LoopPump pump;
   for (int i = 1; i <= last; ++i) {
+    pump.Step([&] { PgProgress.SetPosition(i - 1); });
     const TProtein& p = Proteins[static_cast<size_t>(i)];
     ListBoxFormatProteins.Items.Add(p.Name);
     SGProteins.AddCheckBox(include, i, true);
@@ -202,10 +204,6 @@ void TFormMain::ListFastaProteins() {
     SGProteins.SetCell(name, i, p.Name);
     SGProteins.SetCell(autodigest, i, "N");
     SGProteins.SetCell(mass, i, ui::FormatFloat("#.###", p.mass));
-    if (i % kProteinsPerProgressStep == 0) {
-      PgProgress.SetPosition(i);
-      ui::host().ProcessMessages();
-    }
   }
   SGProteins.EndUpdate();
   PgProgress.SetPosition(0);

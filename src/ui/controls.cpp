@@ -71,11 +71,13 @@ Control* Control::Find(const std::string& name) {
 void Edit::SetText(const std::string& t) {
   if (text_ == t) return;
   text_ = t;
+  BumpSettingsGeneration();
   Changed();
   if (OnChange) OnChange();
 }
 
 Memo::Memo(Control* parent, std::string name, std::string firstLine) : Control(parent, std::move(name)) {
+  Lines.CountAsInput(&ReadOnly);
   if (!firstLine.empty()) Lines.Add(std::move(firstLine));
 }
 
@@ -110,6 +112,7 @@ void RichEdit::Format(int start, int length, Color color, bool bold) {
 void CheckBox::SetChecked(bool c) {
   if (checked_ == c) return;
   checked_ = c;
+  BumpSettingsGeneration();
   Changed();
   if (OnClick) OnClick();
 }
@@ -125,6 +128,7 @@ RadioButton::RadioButton(Control* parent, std::string name, std::string caption,
 void RadioButton::SetChecked(bool c) {
   if (checked_ == c) return;
   checked_ = c;
+  BumpSettingsGeneration();
   if (c && Parent()) {
     for (Control* sib : Parent()->Children()) {
       auto* r = dynamic_cast<RadioButton*>(sib);
@@ -143,6 +147,7 @@ void RadioButton::SetChecked(bool c) {
 ListBox::ListBox(Control* parent, std::string name, std::string caption, bool multiSelect)
     : Control(parent, std::move(name), std::move(caption)), MultiSelect(multiSelect) {
   Items.Watch([this](int, bool) {
+    BumpSettingsGeneration();
     Sync();
     Changed();
   });
@@ -157,6 +162,7 @@ void ListBox::Sync() {
 void ListBox::SetItemIndex(int i) {
   if (i < -1 || i >= Items.Count()) throw std::out_of_range("ListBox::SetItemIndex: index out of range");
   itemIndex_ = i;
+  BumpSettingsGeneration();
   if (!MultiSelect) std::fill(selected_.begin(), selected_.end(), 0);
   if (i >= 0) selected_[static_cast<size_t>(i)] = 1;
   Changed();
@@ -174,6 +180,7 @@ void ListBox::SetSelected(int i, bool s) {
   }
   selected_[static_cast<size_t>(i)] = s;
   if (s) itemIndex_ = i;
+  BumpSettingsGeneration();
   Changed();
 }
 
@@ -182,6 +189,7 @@ int ListBox::SelCount() const {
 }
 
 void ListBox::ClearSelection() {
+  BumpSettingsGeneration();
   std::fill(selected_.begin(), selected_.end(), 0);
   itemIndex_ = -1;
   Changed();
@@ -189,6 +197,7 @@ void ListBox::ClearSelection() {
 
 void ListBox::SelectAll() {
   if (!MultiSelect) return;
+  BumpSettingsGeneration();
   std::fill(selected_.begin(), selected_.end(), 1);
   Changed();
 }
@@ -204,6 +213,7 @@ bool CheckListBox::Checked(int i) const {
 void CheckListBox::SetChecked(int i, bool c) {
   if (i < 0 || i >= Items.Count()) throw std::out_of_range("CheckListBox::SetChecked: index out of range");
   checked_[static_cast<size_t>(i)] = c;
+  BumpSettingsGeneration();
   Changed();
 }
 
@@ -214,6 +224,7 @@ void CheckListBox::ClickCheck(int i) {
 }
 
 void CheckListBox::CheckAll(bool c) {
+  BumpSettingsGeneration();
   std::fill(checked_.begin(), checked_.end(), c ? 1 : 0);
   Changed();
 }
@@ -229,6 +240,7 @@ ComboBox::ComboBox(Control* parent, std::string name, std::string label, std::ve
     : Control(parent, std::move(name), std::move(label)), itemIndex_(itemIndex) {
   Items.Assign(std::move(items));
   Items.Watch([this](int, bool) {
+    BumpSettingsGeneration();
     if (itemIndex_ >= Items.Count()) itemIndex_ = -1;
     Changed();
   });
@@ -239,6 +251,7 @@ void ComboBox::SetItemIndex(int i) {
   if (itemIndex_ == i && text_.empty()) return;
   itemIndex_ = i;
   text_.clear();
+  BumpSettingsGeneration();
   Changed();
   if (OnChange) OnChange();
 }
@@ -257,6 +270,7 @@ void ComboBox::SetText(const std::string& t) {
   if (DropDownList) return;
   itemIndex_ = -1;
   text_ = t;
+  BumpSettingsGeneration();
   Changed();
   if (OnChange) OnChange();
 }
@@ -265,13 +279,17 @@ RadioGroup::RadioGroup(Control* parent, std::string name, std::string caption, s
                        int itemIndex)
     : Control(parent, std::move(name), std::move(caption)), itemIndex_(itemIndex) {
   Items.Assign(std::move(items));
-  Items.Watch([this](int, bool) { Changed(); });
+  Items.Watch([this](int, bool) {
+    BumpSettingsGeneration();
+    Changed();
+  });
 }
 
 void RadioGroup::SetItemIndex(int i) {
   if (i < -1 || i >= Items.Count()) throw std::out_of_range("RadioGroup::SetItemIndex: index out of range");
   if (itemIndex_ == i) return;
   itemIndex_ = i;
+  BumpSettingsGeneration();
   Changed();
   if (OnClick) OnClick();
 }
@@ -301,6 +319,7 @@ TrackBar::TrackBar(Control* parent, std::string name, std::string caption, int m
     : Control(parent, std::move(name), std::move(caption)), min_(min), max_(max), position_(position) {}
 
 void TrackBar::SetRange(int min, int max) {
+  BumpSettingsGeneration();
   min_ = min;
   max_ = std::max(min, max);
   position_ = std::clamp(position_, min_, max_);
@@ -311,6 +330,7 @@ void TrackBar::SetPosition(int p) {
   p = std::clamp(p, min_, max_);
   if (p == position_) return;
   position_ = p;
+  BumpSettingsGeneration();
   Changed();
   if (OnChange) OnChange();
 }
@@ -357,6 +377,7 @@ int PageControl::ActivePageIndex() const {
 void MenuItem::SetChecked(bool c) {
   if (checked_ == c) return;
   checked_ = c;
+  BumpSettingsGeneration();
   if (c && RadioItem && Parent()) {
     for (Control* sib : Parent()->Children()) {
       auto* m = dynamic_cast<MenuItem*>(sib);
@@ -429,12 +450,14 @@ Form::Form(std::string name, std::string caption, int width, int height)
   Height = height;
   Control::SetVisible(false);
   Registry().push_back(this);
+  BumpSettingsGeneration();
 }
 
 Form::~Form() {
   if (ViewDestroyed) ViewDestroyed();
   auto& r = Registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  BumpSettingsGeneration();
 }
 
 const std::vector<Form*>& Form::All() { return Registry(); }

@@ -25,6 +25,16 @@ constexpr Color clBlack = 0x000000, clWhite = 0xFFFFFF, clRed = 0x0000FF, clLime
 
 enum class Align { None, Top, Bottom, Left, Right, Client };
 
+// Moves with every state change of an input control (edit text, memo lines, check box,
+// radio button, list items and selection, combo and radio group choice, track bar, grid
+// cell and selection, menu check) and with every window made or destroyed. Code that
+// keeps values read from the windows reads them again once it has moved.
+namespace detail {
+inline uint64_t settingsGeneration = 0;
+}
+inline uint64_t SettingsGeneration() { return detail::settingsGeneration; }
+inline void BumpSettingsGeneration() { ++detail::settingsGeneration; }
+
 // How long a control's hint stays up, in milliseconds, for the whole program (0: the
 // platform's own pause).
 inline int HintHidePause = 0;

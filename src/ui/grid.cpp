@@ -468,6 +468,7 @@ bool StringGrid::SelectCell(int col, int row) {
   if (col_ != col || row_ != row) {
     col_ = col;
     row_ = row;
+    BumpSettingsGeneration();
     Notify(GridChange::Layout, col, row);
   }
   return true;
@@ -496,6 +497,8 @@ void StringGrid::EndUpdate() {
 
 void StringGrid::Notify(GridChange::Kind kind, int col, int row) {
   ++generation_;
+  // Widths and fixed counts are no one's settings; cells, colours, boxes and rows are.
+  if (kind != GridChange::Layout) BumpSettingsGeneration();
   if (updateDepth_ > 0) {
     changedWhileUpdating_ = true;
     return;

@@ -78,6 +78,14 @@ std::optional<std::string> TestHost::InputQuery(const std::string& caption, cons
   return s;
 }
 
+void TestHost::ProcessMessages() {
+  ++processMessagesCalls;
+  if (pumpActions.empty()) return;
+  auto action = std::move(pumpActions.front());
+  pumpActions.pop_front();
+  action();
+}
+
 bool TestHost::Shown(const std::string& text) const {
   return std::find(messages.begin(), messages.end(), text) != messages.end();
 }

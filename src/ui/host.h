@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -91,6 +92,9 @@ class TestHost : public Host {
   std::vector<std::string> openedUrls;
   bool keepAwake = false;
   int processMessagesCalls = 0;
+  // What the user does while a long loop lets window messages run: each pump runs the
+  // first queued action.
+  std::deque<std::function<void()>> pumpActions;
   int screenWidth = 1920;
   int screenHeight = 1080;
 
@@ -106,7 +110,7 @@ class TestHost : public Host {
   void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
   void SetKeepAwake(bool on) override { keepAwake = on; }
   MemoryFigures Memory() override { return {}; }
-  void ProcessMessages() override { ++processMessagesCalls; }
+  void ProcessMessages() override;
   int ScreenWidth() override { return screenWidth; }
   int ScreenHeight() override { return screenHeight; }
 

@@ -1,5 +1,6 @@
 #include "ui/strings.h"
 
+#include "ui/controls.h"
 #include "ui/files.h"
 
 #include <algorithm>
@@ -8,6 +9,11 @@
 #include <stdexcept>
 
 namespace ui {
+
+void Strings::Notify(int first, bool reset) {
+  if (readOnly_ && !*readOnly_) BumpSettingsGeneration();
+  if (watcher_) watcher_(first, reset);
+}
 
 int Strings::Add(std::string line) {
   items_.push_back(std::move(line));

@@ -32,13 +32,15 @@ class Strings {
   bool LoadFromFile(const std::string& path);
 
   void Watch(Watcher w) { watcher_ = std::move(w); }
+  // The lines are the user's input while *readOnly is false: a change moves the
+  // settings generation (see controls.h).
+  void CountAsInput(const bool* readOnly) { readOnly_ = readOnly; }
 
  private:
-  void Notify(int first, bool reset) {
-    if (watcher_) watcher_(first, reset);
-  }
+  void Notify(int first, bool reset);
   std::vector<std::string> items_;
   Watcher watcher_;
+  const bool* readOnly_ = nullptr;
 };
 
 }  // namespace ui

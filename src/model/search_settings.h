@@ -1,0 +1,104 @@
+// The settings of the main window as plain values. The shell reads them in one place
+// (shell/search_settings_read.cpp); algorithms take them by const reference and never
+// read a control. A default below is the value the freshly made window shows, and what
+// code sees while no main window exists.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "model/ladder_custom.h"
+
+// A whole number read strictly from an edit. A text that is no whole number keeps the
+// message the read raised, and raises it where the value is used.
+struct StrictInt {
+  int64_t value = 0;
+  std::string error;  // empty when the text was a whole number
+
+  bool Ok() const { return error.empty(); }
+  int64_t Get() const;  // the value; ui::InputError with the message when the read failed
+  bool operator==(const StrictInt&) const = default;
+};
+
+// Page "Choose proteases".
+struct DigestSettings {
+  std::vector<int> proteaseRows;  // selected rows of ListBoxProteases: row k is Proteases[k + 1]
+  StrictInt missedCleavages{1};   // Eskip
+  bool topDown = false;           // CbTopDown
+  bool nonSpecific = false;       // CbNonSpecificDigest
+  bool semiSpecific = false;      // CbSemiDigest
+  // EMaxPeptideMass: the default where the text is not a whole number ("nan" reads as NaN).
+  double maxPeptideMassDa = 10000.0;
+  bool operator==(const DigestSettings&) const = default;
+};
+
+// What AddPeptide keeps: EminPepLength (the default 5 where the text is not a whole
+// number), CbExceedMass and CbSemiDigest.
+struct PeptideLimits {
+  int minLength = 5;
+  bool exceedMass = false;
+  bool semiDigest = false;
+  bool operator==(const PeptideLimits&) const = default;
+};
+
+// Flags only, so equal bytes are equal choices.
+static_assert(std::has_unique_object_representations_v<CustomIonChoice>);
+inline bool operator==(const CustomIonChoice& a, const CustomIonChoice& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Group "Override fragmentation and ion types".
+struct LadderSettings {
+  bool xIons = false;                // CbXions: also the gated x series of the CID ladder
+  bool customFragmentation = false;  // CbCustomFragmentation
+  CustomIonChoice customIons;        // the series boxes of the group
+  bool operator==(const LadderSettings&) const = default;
+};
+
+// The properties of one data file as its row of the data-file grid gives them; a column
+// the grid does not have leaves its field unset, and the loader then leaves the MGFFiles
+// field as it was.
+struct TDataFileSettings {
+  std::optional<std::string> FragmentMode;
+  std::optional<std::string> FileFormat;
+  std::optional<std::string> ConditionDescription;
+  std::optional<std::string> Filetype;
+  std::optional<std::string> ResidueSet;  // stored in upper case
+  std::optional<uint32_t> FileColor;
+  bool operator==(const TDataFileSettings&) const = default;
+};
+
+// The files page and the readers' own settings.
+struct InputSettings {
+  std::vector<std::string> peakListFiles;       // MPeakLists, one file per line
+  std::vector<TDataFileSettings> dataFiles;     // Stringgridreffile rows 1..: element i is row i + 1
+  StrictInt inclusionMinScore{10};              // EIncMinScore
+  std::optional<std::string> glycanTemplateGroup;  // the last selected item of ListBoxGlycanGroups
+  bool operator==(const InputSettings&) const = default;
+};
+
+struct SearchSettings {
+  DigestSettings digest;
+  PeptideLimits peptide;
+  LadderSettings ladder;
+  InputSettings input;
+  bool operator==(const SearchSettings&) const = default;
+};
+
+// The settings as the main window shows them now. Read again only when an input
+// control changed since the last read (ui::SettingsGeneration) or the main window came
+// or went; the defaults while no reader is installed or no main window exists. The
+// reference holds until the next call that reads again: a loop keeps a copy, or a
+// LoopPump's.
+const SearchSettings& CurrentSearchSettings();
+
+// The shell installs these at start-up: `window` names the main window (null when there
+// is none) and `read` reads it.
+struct SearchSettingsSource {
+  const void* (*window)() = nullptr;
+  SearchSettings (*read)() = nullptr;
+};
+void SetSearchSettingsSource(SearchSettingsSource source);

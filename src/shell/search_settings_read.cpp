@@ -1,0 +1,140 @@
+#include "shell/search_settings_read.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "shell/form_main.h"
+#include "ui/dispatch.h"
+#include "ui/numbers.h"
+
+namespace {
+
+StrictInt ReadStrictInt(const ui::Edit& edit) {
+  StrictInt r;
+  try {
+    r.value = ui::ReadInt(edit);
+  } catch (const ui::InputError& e) {
+    r.error = e.what();
+  }
+  return r;
+}
+
+// The default where the text is not a whole number, kept inside int.
+int IntOrDefault(const ui::Edit& edit, int def) {
+  const int64_t n = ui::StrToIntDef(edit.Text(), def);
+  return static_cast<int>(std::clamp<int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::vector<int> SelectedRows(const ui::ListBox& list) {
+  std::vector<int> rows;
+  for (int k = 0; k < list.Items.Count(); ++k)
+    if (list.Selected(k)) rows.push_back(k);
+  return rows;
+}
+
+DigestSettings ReadDigest(const TFormMain& f) {
+  DigestSettings d;
+  d.proteaseRows = SelectedRows(f.ListBoxProteases);
+  d.missedCleavages = ReadStrictInt(f.Eskip);
+  d.topDown = f.CbTopDown.Checked();
+  d.nonSpecific = f.CbNonSpecificDigest.Checked();
+  d.semiSpecific = f.CbSemiDigest.Checked();
+  d.maxPeptideMassDa = ui::StrToFloatDef(f.EMaxPeptideMass.Text(), 10000.0);
+  return d;
+}
+
+PeptideLimits ReadPeptide(const TFormMain& f) {
+  PeptideLimits p;
+  p.minLength = IntOrDefault(f.EminPepLength, 5);
+  p.exceedMass = f.CbExceedMass.Checked();
+  p.semiDigest = f.CbSemiDigest.Checked();
+  return p;
+}
+
+LadderSettings ReadLadder(const TFormMain& f) {
+  LadderSettings l;
+  l.xIons = f.CbXions.Checked();
+  l.customFragmentation = f.CbCustomFragmentation.Checked();
+  CustomIonChoice& c = l.customIons;
+  c.B = f.CbBions.Checked();
+  c.A = f.CbAions.Checked();
+  c.LossH2O = f.CbH2OIons.Checked();
+  c.LossNH3 = f.CbNH3Ions.Checked();
+  c.LossSO2 = f.CbSO2Ions.Checked();
+  c.Y = f.CbYions.Checked();
+  c.X = f.CbXions.Checked();
+  c.CStar = f.CbCIons.Checked();
+  c.CPrime = f.CbCmions.Checked();
+  c.CDoublePrime = f.CbCmmions.Checked();
+  c.ZStar = f.CbZions.Checked();
+  c.ZPrime = f.CbZmions.Checked();
+  c.ZDoublePrime = f.Cbzmmions.Checked();
+  return l;
+}
+
+// Rows 1 to the last of the data-file grid, columns found by header; element i belongs
+// to grid row i + 1.
+std::vector<TDataFileSettings> ReadDataFileGrid(const ui::StringGrid& grid) {
+  auto column = [&](const char* header) { return grid.ColumnByHeader(header); };
+  const int mode = column("Fragment mode"), format = column("Format"), conditions = column("Conditions"),
+            type = column("File-type"), set = column("Residue set"), colour = column("Color stamp (double click)");
+  auto text = [&](int col, int row) -> std::optional<std::string> {
+    if (col < 0) return std::nullopt;
+    return grid.Cells(col, row);
+  };
+  std::vector<TDataFileSettings> rows;
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    TDataFileSettings s;
+    s.FragmentMode = text(mode, row);
+    s.FileFormat = text(format, row);
+    s.ConditionDescription = text(conditions, row);
+    s.Filetype = text(type, row);
+    s.ResidueSet = text(set, row);
+    if (colour >= 0) s.FileColor = grid.CellColor(colour, row);
+    rows.push_back(std::move(s));
+  }
+  return rows;
+}
+
+InputSettings ReadInput(const TFormMain& f) {
+  InputSettings in;
+  in.peakListFiles = f.MPeakLists.Lines.Items();
+  in.dataFiles = ReadDataFileGrid(f.Stringgridreffile);
+  in.inclusionMinScore = ReadStrictInt(f.EIncMinScore);
+  const ui::ListBox& groups = f.ListBoxGlycanGroups;
+  for (int i = 0; i < groups.Items.Count(); ++i)
+    if (groups.Selected(i)) in.glycanTemplateGroup = groups.Items[i];
+  return in;
+}
+
+}  // namespace
+
+SearchSettings ReadSearchSettings(const TFormMain& form) {
+  SearchSettings s;
+  s.digest = ReadDigest(form);
+  s.peptide = ReadPeptide(form);
+  s.ladder = ReadLadder(form);
+  s.input = ReadInput(form);
+  return s;
+}
+
+MainWindowParts MainWindowPartsOf(TFormMain& f) {
+  MainWindowParts p;
+  p.progress = &f.PgProgress;
+  p.activity = &f.Lprogress;
+  p.proteases = &f.ListBoxProteases;
+  p.modifications = &f.SgModifications;
+  p.organisms = &f.SgOrganisms;
+  p.crosslinkers = &f.SgXlinkers;
+  p.etdGlycans = &f.CheckListETDGlycans;
+  p.glycanModifications = &f.LbGlycanModifications;
+  p.glycanModifiers = &f.LbGlycanModifiers;
+  p.saveDialog = &f.SaveDialog1;
+  return p;
+}
+
+void InstallMainWindowHooks() {
+  SetSearchSettingsSource({.window = [] { return static_cast<const void*>(FormMain); },
+                           .read = [] { return ReadSearchSettings(*FormMain); }});
+  SetMainWindowSource([] { return FormMain ? MainWindowPartsOf(*FormMain) : MainWindowParts{}; });
+}

@@ -1,0 +1,199 @@
+// The main window's settings as values: what a fresh window reads as, strict reads that
+// fail, and loops that let window messages run while the user changes a setting.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "input/inclusion_list.h"
+#include "model/digest.h"
+#include "model/globals.h"
+#include "model/loop_pump.h"
+#include "model/search_settings.h"
+#include "model/settings.h"
+#include "shell/form_main.h"
+#include "shell/program_test.h"
+#include "shell/search_settings_read.h"
+#include "shell/startup.h"
+#include "ui/dispatch.h"
+#include "ui/host.h"
+#include "ui/numbers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Text(bool b) { return b ? "true" : "false"; }
+std::string Text(const StrictInt& n) { return std::to_string(n.value) + (n.Ok() ? "" : " error: " + n.error); }
+
+// Every setting the loops use, as text, so one table holds them whatever their type.
+struct Field {
+  const char* name;
+  std::function<std::string(const SearchSettings&)> text;
+};
+const std::vector<Field>& Fields() {
+  static const std::vector<Field> fields = {
+      {"protease rows", [](const SearchSettings& s) { return std::to_string(s.digest.proteaseRows.size()); }},
+      {"missed cleavages", [](const SearchSettings& s) { return Text(s.digest.missedCleavages); }},
+      {"top down", [](const SearchSettings& s) { return Text(s.digest.topDown); }},
+      {"non-specific", [](const SearchSettings& s) { return Text(s.digest.nonSpecific); }},
+      {"semi-specific", [](const SearchSettings& s) { return Text(s.digest.semiSpecific); }},
+      {"max peptide mass", [](const SearchSettings& s) { return std::to_string(s.digest.maxPeptideMassDa); }},
+      {"min peptide length", [](const SearchSettings& s) { return std::to_string(s.peptide.minLength); }},
+      {"exceed mass", [](const SearchSettings& s) { return Text(s.peptide.exceedMass); }},
+      {"peptide semi digest", [](const SearchSettings& s) { return Text(s.peptide.semiDigest); }},
+      {"x ions", [](const SearchSettings& s) { return Text(s.ladder.xIons); }},
+      {"custom fragmentation", [](const SearchSettings& s) { return Text(s.ladder.customFragmentation); }},
+      {"custom ions", [](const SearchSettings& s) { return Text(s.ladder.customIons == CustomIonChoice{}); }},
+      {"peak-list files", [](const SearchSettings& s) { return std::to_string(s.input.peakListFiles.size()); }},
+      {"inclusion min score", [](const SearchSettings& s) { return Text(s.input.inclusionMinScore); }},
+      {"glycan template group", [](const SearchSettings& s) { return s.input.glycanTemplateGroup.value_or("none"); }},
+  };
+  return fields;
+}
+
+class SearchSettingsTest : public ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    fs::create_directories(root_ / "data");
+    StartProgram();
+    host_->messages.clear();
+  }
+};
+
+TEST_F(SearchSettingsTest, AFreshMainWindowReadsAsTheDefaults) {
+  const SearchSettings read = ReadSearchSettings(*FormMain);
+  const SearchSettings defaults;
+  for (const Field& f : Fields()) EXPECT_EQ(f.text(read), f.text(defaults)) << f.name;
+  // The data-file grid lists what the files page shows, not a default: compare the rest whole.
+  SearchSettings rest = read;
+  rest.input.dataFiles.clear();
+  EXPECT_TRUE(rest == defaults);
+  EXPECT_TRUE(CurrentSearchSettings() == read);
+}
+
+TEST_F(SearchSettingsTest, WithoutAMainWindowTheDefaultsApply) {
+  FormMain->Eskip.SetText("4");
+  ASSERT_EQ(CurrentSearchSettings().digest.missedCleavages.value, 4);
+  TFormMain* window = FormMain;
+  FormMain = nullptr;
+  EXPECT_TRUE(CurrentSearchSettings() == SearchSettings{});
+  FormMain = window;
+  EXPECT_EQ(CurrentSearchSettings().digest.missedCleavages.value, 4);
+}
+
+// A bad text is kept with its message; reading never raises, the use does, with the
+// message the control's own read gives.
+TEST_F(SearchSettingsTest, AFailedStrictReadRaisesWhereTheValueIsUsed) {
+  struct Case {
+    ui::Edit* edit;
+    std::function<const StrictInt&(const SearchSettings&)> field;
+    std::function<void(const SearchSettings&)> use;
+  };
+  ScanResults.resize(7);
+  const std::string exportTo = (root_ / "inclusion").string();
+  const Case cases[] = {
+      {&FormMain->Eskip, [](const SearchSettings& s) -> const StrictInt& { return s.digest.missedCleavages; },
+       [](const SearchSettings& s) {
+         WorkProtein.Sequence = "PEPTIDEKPEPTIDER";
+         DigestProtein(s, 0, 0);
+       }},
+      {&FormMain->EIncMinScore, [](const SearchSettings& s) -> const StrictInt& { return s.input.inclusionMinScore; },
+       [&](const SearchSettings&) { ExportInclusionList(exportTo); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit->Name());
+    c.edit->SetText("two");
+    std::string expected;
+    try {
+      ui::ReadInt(*c.edit);
+    } catch (const ui::InputError& e) {
+      expected = e.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    SearchSettings s;
+    ASSERT_NO_THROW(s = ReadSearchSettings(*FormMain));
+    EXPECT_EQ(c.field(s).error, expected);
+    try {
+      c.use(s);
+      ADD_FAILURE() << "no error raised";
+    } catch (const ui::InputError& e) {
+      EXPECT_EQ(e.what(), expected);
+    }
+    c.edit->SetText("1");
+  }
+}
+
+// The pump looks at the clock every 1,024 steps; with no interval each look pumps, and the
+// loop's own state is published just before.
+TEST_F(SearchSettingsTest, ThePumpLooksAtTheClockEvery1024StepsAndPublishesFirst) {
+  struct Case {
+    std::chrono::nanoseconds interval;
+    int steps;
+    std::vector<int> publishedAt;
+  };
+  const Case cases[] = {{std::chrono::nanoseconds(0), 3000, {1, 1025, 2049}},
+                        {std::chrono::nanoseconds(0), 1024, {1}},
+                        {std::chrono::hours(1), 5000, {1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.steps) + " steps");
+    host_->processMessagesCalls = 0;
+    std::vector<int> published;
+    LoopPump pump(c.interval);
+    for (int i = 1; i <= c.steps; ++i) pump.Step([&] {
+        published.push_back(i);
+        EXPECT_EQ(host_->processMessagesCalls, static_cast<int>(published.size()) - 1);
+      });
+    EXPECT_EQ(published, c.publishedAt);
+    EXPECT_EQ(host_->processMessagesCalls, static_cast<int>(c.publishedAt.size()));
+    EXPECT_EQ(pump.Pumps(), static_cast<int>(c.publishedAt.size()));
+  }
+}
+
+TEST_F(SearchSettingsTest, ACheckBoxClickedInAPumpIsSeenByTheNextStep) {
+  LoopPump pump(std::chrono::nanoseconds(0));
+  const SearchSettings& s = pump.Settings();
+  host_->pumpActions = {[] {}, [] { FormMain->CbXions.Click(); }};
+  std::vector<int> seenFrom;
+  bool before = false;
+  for (int i = 1; i <= 2000; ++i) {
+    const bool pumped = pump.Step();
+    if (s.ladder.xIons != before) {
+      seenFrom.push_back(i);
+      before = s.ladder.xIons;
+      EXPECT_TRUE(pumped && pump.SettingsMoved());
+    }
+  }
+  EXPECT_EQ(seenFrom, std::vector<int>{1025});
+}
+
+TEST_F(SearchSettingsTest, AbortSearchIsSeenAtThePump) {
+  LoopPump pump(std::chrono::nanoseconds(0));
+  host_->pumpActions = {[] {}, [] { AbortSearch = true; }};
+  int stoppedAt = 0;
+  for (int i = 1; i <= 5000 && stoppedAt == 0; ++i)
+    if (pump.Step() && pump.Aborted()) stoppedAt = i;
+  EXPECT_EQ(stoppedAt, 1025);
+}
+
+// The digest of a protein list follows a setting changed while it lets messages run.
+TEST_F(SearchSettingsTest, TheProteinDigestFollowsASettingChangedInItsPump) {
+  UseResidueSetA = true;
+  MinParentMass = 0;
+  MaxParentMass = 5000;
+  FormMain->EminPepLength.SetText("1");
+  Proteins.resize(2);
+  Proteins[1].Name = "P";
+  Proteins[1].Sequence = "GGGKGGG";
+  DigestProteins(true);
+  const size_t ruleBased = Proteins[1].Peptides.size();
+  host_->pumpActions = {[] { FormMain->CbNonSpecificDigest.Click(); }};
+  DigestProteins(true);
+  EXPECT_GT(Proteins[1].Peptides.size(), ruleBased);
+  EXPECT_TRUE(host_->pumpActions.empty());
+}
+
+}  // namespace
