@@ -92,46 +92,29 @@ void BM_CidLadders(benchmark::State& state) {
 }
 BENCHMARK(BM_CidLadders)->ArgNames({"maxcharge", "restricted"})->Args({3, 0})->Args({1, 0})->Args({3, 1})->Unit(benchmark::kMillisecond);
 
-// One item is one ladder.
-void BM_CompactCidLadder20(benchmark::State& state) {
+// Full CID ladders of 20-residue peptides at charges 1 to 3 into one target, the
+// compact ladder the search reads or the shared fragment list. One item is one ladder.
+template <typename Target>
+void BM_CidLadder20(benchmark::State& state) {
   BuildDefaultResidueSets();
   const std::vector<TPeptide> peptides = PeptidesOf20(1000);
   std::vector<LadderPeptide> ladderPeptides;
   for (const TPeptide& p : peptides) ladderPeptides.push_back(MakeLadderPeptide(p));
-  CompactLadder ladder;
+  Target target;
   size_t ions = 0, next = 0;
   for (auto _ : state) {
     {
-      LadderWriter out(ladder, true);
+      LadderWriter out(target, true);
       AppendCidLadder(out, ladderPeptides[next], ResidueSets[0], 3, {});
     }
-    ions += ladder.size();
-    benchmark::DoNotOptimize(ladder.mz.data());
+    ions += target.mz.size();
+    benchmark::DoNotOptimize(target.mz.data());
     if (++next == ladderPeptides.size()) next = 0;
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["ions_per_ladder"] = static_cast<double>(ions) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CompactCidLadder20);
-
-// The same ladders through the shared fragment list, for comparison.
-void BM_ListCidLadder20(benchmark::State& state) {
-  BuildDefaultResidueSets();
-  const std::vector<TPeptide> peptides = PeptidesOf20(1000);
-  std::vector<LadderPeptide> ladderPeptides;
-  for (const TPeptide& p : peptides) ladderPeptides.push_back(MakeLadderPeptide(p));
-  Tfragment list;
-  size_t next = 0;
-  for (auto _ : state) {
-    {
-      LadderWriter out(list, true);
-      AppendCidLadder(out, ladderPeptides[next], ResidueSets[0], 3, {});
-    }
-    benchmark::DoNotOptimize(list.mz.data());
-    if (++next == ladderPeptides.size()) next = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_ListCidLadder20);
+BENCHMARK(BM_CidLadder20<CompactLadder>)->Name("BM_CompactCidLadder20");
+BENCHMARK(BM_CidLadder20<Tfragment>)->Name("BM_ListCidLadder20");
 
 }  // namespace
