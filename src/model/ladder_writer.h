@@ -114,7 +114,6 @@ class LadderWriter {
   void ListStep(int first, int last, int count, int residue, int ionMaxCharge);
   IonBlock BlockSlow(size_t ions);
   void CommitToList(const IonBlock& block);
-  void AddToList(float mz, int z, IonSeries series);
   void SizeCompact(size_t ions);
 
   Tfragment* list_ = nullptr;
