@@ -141,6 +141,26 @@ void BM_DeepSearch5000ProteinsBy20000Scans(benchmark::State& state) {
 }
 BENCHMARK(BM_DeepSearch5000ProteinsBy20000Scans)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The first 20 proteins by both loops: what the index saves over the plain loop.
+void DeepSearch20Proteins(benchmark::State& state, void (*search)()) {
+  SetUpRun();
+  for (auto _ : state) {
+    ScanResults.resize(1);
+    ResultCount = 0;
+    PrepareLevel2Run();
+    for (int p = 1; p <= 20; ++p) {
+      CurrentProtein = p;
+      search();
+    }
+    ReleaseLevel2Run();
+  }
+  state.counters["results"] = ResultCount;
+}
+void BM_DeepSearch20ProteinsIndexed(benchmark::State& state) { DeepSearch20Proteins(state, Level2FragmentSearch); }
+void BM_DeepSearch20ProteinsPlain(benchmark::State& state) { DeepSearch20Proteins(state, Level2FragmentSearchPlain); }
+BENCHMARK(BM_DeepSearch20ProteinsIndexed)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DeepSearch20ProteinsPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The tables of a run alone: what PrepareLevel2Run costs before the first protein.
 void BM_PrepareLevel2Run20000Scans(benchmark::State& state) {
   SetUpRun();

@@ -166,9 +166,13 @@ void CollectCandidates(const Level2RunIndex& index, const std::vector<TPeptide>&
 // What the search of one protein keeps between matches: reused buffers and the last match.
 struct MatchScratch {
   CompactLadder ladder;
-  std::vector<uint8_t> observed, lastObserved, peakHit;
+  std::vector<uint8_t> observed, peakHit;
   std::vector<int32_t> yiffTimes;
+  // The last match and what its ladder and count were made with.
   Candidate last{0, 0};
+  LadderSettings lastLadder;
+  float lastTolerance = 0;
+  int lastChargeLimit = 0;
 };
 
 LadderHitCount CountAndTally(const Level2RunIndex& index, int scanIndex, PeakFilter filter, float tolerance,
@@ -216,7 +220,7 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
       CurrentScan = scan;
       CurrentPeptide = cand.peptide;
       ++peptide.mass_matches;
-      WriteLadderForFile(m.ladder, FileOf(scanRecord), &peptide, settings.ladder, MaxFragmentCharge);
+      WriteLadderForFile(m.ladder, FileOf(scanRecord), &peptide, settings.ladder, MaxFragmentCharge, true);
       const float tolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
       const int chargeLimit = FragmentChargeLimit(scanRecord, settings.level2.deconvolutedScans);
       const LadderHitCount labelled =
@@ -227,8 +231,10 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
       UnlabelledHitRI = unlabelled.meanHitRI;
       HighBCIon = unlabelled.highBC;
       HighYZIon = unlabelled.highYZ;
-      std::swap(m.observed, m.lastObserved);
       m.last = cand;
+      m.lastLadder = settings.ladder;
+      m.lastTolerance = tolerance;
+      m.lastChargeLimit = chargeLimit;
       RecordMatch(scan, massError, labelled.counts.A, unlabelled.counts.A, peptide, settings.level2,
                   [&] { return LadderHasA1Ion(m.ladder, scanRecord, ToleranceMS2); });
     }
@@ -253,12 +259,15 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
     publish();
   }
   if (m.last.scan > 0) {
-    // The windows read the last match's ladder and what its last count observed.
+    // The windows read the last match's whole ladder and what its last count observed.
     const TScan& scanRecord = Scans[static_cast<size_t>(m.last.scan)];
-    WriteLadderForFile(CidFragment, FileOf(scanRecord), &peptides[static_cast<size_t>(m.last.peptide)],
-                       settings.ladder, MaxFragmentCharge);
-    for (size_t i = 0; i < CidFragment.observed.size() && i < m.lastObserved.size(); ++i)
-      CidFragment.observed[i] = m.lastObserved[i] != 0;
+    const TPeptide& peptide = peptides[static_cast<size_t>(m.last.peptide)];
+    WriteLadderForFile(m.ladder, FileOf(scanRecord), &peptide, m.lastLadder, MaxFragmentCharge);
+    CountLadderHits(m.ladder, index.PeaksOf(m.last.scan, PeakFilter::Unlabelled), m.lastTolerance, m.lastChargeLimit,
+                    m.observed, m.yiffTimes, m.peakHit);
+    WriteLadderForFile(CidFragment, FileOf(scanRecord), &peptide, m.lastLadder, MaxFragmentCharge);
+    for (size_t i = 0; i < CidFragment.observed.size() && i < m.observed.size(); ++i)
+      CidFragment.observed[i] = m.observed[i] != 0;
   }
 }
 
