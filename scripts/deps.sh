@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev libexpat1-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mmseqs2-examples fonts-dejavu-core
+  openms-common libxml2-utils
 )
 missing=()
 for p in "${packages[@]}"; do

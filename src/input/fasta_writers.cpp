@@ -31,8 +31,7 @@ void ExportWithDialog(const std::function<bool(const TProtein&)>& wanted, bool l
   if (path.empty()) return;
   int count = WriteFastaSelection(path, wanted, logEach);
   if (count < 0) {
-    ui::Log("Error: could not write " + path);
-    ui::host().ShowMessage("Could not write the file " + path);
+    ui::ReportUnwritableFile(path);
     return;
   }
   ui::host().ShowMessage(doneMessage(count));
@@ -79,8 +78,7 @@ void ExportOrganismProteome(const std::vector<std::string>& organisms) {
       [&](const TProtein& p) { return std::find(organisms.begin(), organisms.end(), p.organism) != organisms.end(); },
       false);
   if (count < 0) {
-    ui::Log("Error: could not write " + path);
-    ui::host().ShowMessage("Could not write the file " + path);
+    ui::ReportUnwritableFile(path);
     return;
   }
   ui::host().ShowMessage("Done! Exported " + std::to_string(count) + " sequences");

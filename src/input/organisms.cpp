@@ -77,8 +77,7 @@ void ExtractOrganisms(const std::string& fileName) {
   Organisms.shrink_to_fit();
   EndProgress();
   if (!written) {
-    ui::Log("Error: could not write " + listFile);
-    ui::host().ShowMessage("Could not write the file " + listFile);
+    ui::ReportUnwritableFile(listFile);
     return;
   }
   ui::Log("Done: Reading new Library file.");

@@ -41,12 +41,33 @@ void ApplySettings(TMGFfile& file, const TDataFileSettings& s) {
   file.sampleset = 1;
 }
 
+}  // namespace
+
 void NoteResidueSet(const std::string& set) {
   if (set == "A" || set == "AB" || set == "BA") UseResidueSetA = true;
   if (set == "B" || set == "AB" || set == "BA") UseResidueSetB = true;
 }
 
-}  // namespace
+bool LoadPeakListFile(int index, const std::string& name) {
+  const std::string ext = Lower(std::filesystem::path(name).extension().string());
+  bool read = false;
+  if (ext == ".mgf" || ext == ".mgx") {
+    read = LoadMGF(index, name, index);
+  } else if (ext == ".mzxml") {
+    read = LoadMzXML(index, name);
+  } else {
+    if (ext == ".mzml") ui::Log("Hint: MZML is not yet supported");
+    ui::Log("Error: file " + name + " is neither MGF, MGX or MZXML. File skipped.");
+  }
+  // Every file is filtered, whatever its format, so the outcome does not depend on the
+  // order in which the files are named.
+  if (read && InclusionListLoaded) {
+    ui::Log("Now: applying inclusion list");
+    ApplyInclusionList();
+    CountIncludedScans();
+  }
+  return read;
+}
 
 void LoadPeakLists() {
   if (!HasMainWindow()) return;
@@ -67,7 +88,6 @@ void LoadPeakLists(const std::vector<std::string>& fileNames, const std::vector<
   LoopPump pump;
   for (size_t i = 0; i < fileNames.size(); ++i) {
     const std::string& name = fileNames[i];
-    const std::string ext = Lower(std::filesystem::path(name).extension().string());
     TMGFfile& file = MGFFiles[i];
     // A file without a grid row gets no properties, rather than those of whichever file
     // stood at its place in an earlier load.
@@ -81,23 +101,7 @@ void LoadPeakLists(const std::vector<std::string>& fileNames, const std::vector<
       ui::Log("Error: file " + name + " not found. File skipped.");
       continue;
     }
-    const int index = static_cast<int>(i);
-    bool read = false;
-    if (ext == ".mgf" || ext == ".mgx") {
-      read = LoadMGF(index, name, index);
-    } else if (ext == ".mzxml") {
-      read = LoadMzXML(index, name);
-    } else {
-      if (ext == ".mzml") ui::Log("Hint: MZML is not yet supported");
-      ui::Log("Error: file " + name + " is neither MGF, MGX or MZXML. File skipped.");
-    }
-    // Every file is filtered, whatever its format, so the outcome does not depend on the
-    // order in which the files are named.
-    if (read && InclusionListLoaded) {
-      ui::Log("Now: applying inclusion list");
-      ApplyInclusionList();
-      CountIncludedScans();
-    }
+    LoadPeakListFile(static_cast<int>(i), name);
     pump.Step();
   }
   ScanCounter = static_cast<int32_t>(Scans.size());

@@ -18,3 +18,11 @@ void LoadPeakLists();
 // The same for a list of file names and their properties (settings[i] for file i; files
 // beyond the list get an entry without properties: empty texts, colour 0).
 void LoadPeakLists(const std::vector<std::string>& fileNames, const std::vector<TDataFileSettings>& settings);
+
+// Reads one existing data file by the reader its extension selects, as entry `index` of
+// MGFFiles (its scans get that FileID), and filters it by the inclusion list when one is
+// loaded. False when nothing could be read; the reason is in the log.
+bool LoadPeakListFile(int index, const std::string& name);
+
+// Sets UseResidueSetA / UseResidueSetB for a file of residue set "A", "B", "AB" or "BA".
+void NoteResidueSet(const std::string& residueSet);

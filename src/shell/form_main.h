@@ -16,6 +16,10 @@ class TFormMain : public ui::Form {
   ui::MainMenu MainMenu1{this, "MainMenu1"};
   ui::MenuItem File1{&MainMenu1, "File1", "File"};
   ui::MenuItem Exit1{&File1, "Exit1", "Exit"};
+  ui::MenuItem LoadSavefiles1{&MainMenu1, "LoadSavefiles1", "Load/Save files"};
+  ui::MenuItem Saveresults1{&LoadSavefiles1, "Saveresults1", "Save results", "Ctrl+S"};
+  ui::MenuItem Saveresultstopepxml1{&LoadSavefiles1, "Saveresultstopepxml1", "Save results to pepxml"};
+  ui::MenuItem Loadresults1{&LoadSavefiles1, "Loadresults1", "Load results", "Ctrl+L"};  // hidden, disabled
   ui::MenuItem Information1{&MainMenu1, "Information1", "Information"};
   ui::MenuItem Systemmessages1{&Information1, "Systemmessages1", "System messages"};
   ui::MenuItem Visuals1{&MainMenu1, "Visuals1", "Visuals"};
@@ -86,6 +90,7 @@ class TFormMain : public ui::Form {
   ui::RadioButton RbCustomLibrary{&PanelDatabank, "RbCustomLibrary", "Custom File"};
   ui::OpenDialog OpenOrganismDialog{this, "OpenOrganismDialog", {}, true};
   ui::SaveDialog SaveDialog1{this, "SaveDialog1"};
+  ui::OpenDialog OpenMGFDialog{this, "OpenMGFDialog", {}, true};
 
   // Page 3: proteases.
   ui::TabSheet TabSheetProteases{&PageControlMain, "TabSheetProteases", "--> 3 Choose proteases"};
@@ -445,6 +450,11 @@ class TFormMain : public ui::Form {
   void ShowThirdPeptideColumns(bool show);
   void LoadGlycanTemplateGroups();
 
+  // "Load/Save files": the result file and the pepXML export.
+  void Saveresults1Click();
+  void Saveresultstopepxml1Click();
+  void Loadresults1Click();
+
   // "Engine room": the experimental per-residue fragment table, rebuilt by its button.
   std::vector<TNewFragment> MSFragment;
   void BNewFragmentClick();
@@ -500,6 +510,12 @@ class TFormMain : public ui::Form {
   // load, clear or count refuse meanwhile instead of changing the lists under it.
   bool proteinWorkRunning = false;
 
+  // Result reports into the result list window's grids. A report or rebuild asked for
+  // while one runs (messages are processed per result) is done once after it, as a rebuild.
+  void ReportscanResults();
+  void ReportXlinkResults();
+  void UpdateReport();
+
   // The program folder: the current directory when the window is created. Tests set it
   // before creating the window.
   static std::string StartDirectory();
@@ -525,6 +541,7 @@ class TFormMain : public ui::Form {
   void WireSettingsPages();
   void WireResiduePages();
   void WireEngineRoom();
+  void WireResultFiles();
 };
 
 extern TFormMain* FormMain;

@@ -6,6 +6,9 @@
 #include <random>
 #include <system_error>
 
+#include "ui/host.h"
+#include "ui/log.h"
+
 namespace fs = std::filesystem;
 
 namespace ui {
@@ -49,6 +52,11 @@ bool WriteFileAtomic(const std::string& path, const std::string& content) {
     return false;
   }
   return true;
+}
+
+void ReportUnwritableFile(const std::string& path) {
+  Log("Error: could not write " + path);
+  host().ShowMessage("Could not write the file " + path);
 }
 
 bool FileExists(const std::string& path) {

@@ -9,6 +9,8 @@ namespace ui {
 bool ReadWholeFile(const std::string& path, std::string& content);
 // Writes to a temporary file in the same folder and renames it into place.
 bool WriteFileAtomic(const std::string& path, const std::string& content);
+// What a writer says when its file could not be written: a log line and a message box.
+void ReportUnwritableFile(const std::string& path);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Joins a folder and a name with the platform's separator.

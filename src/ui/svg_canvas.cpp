@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "ui/xml_text.h"
+
 namespace ui {
 
 namespace {
@@ -21,27 +23,6 @@ std::string Num(double v) {
   if (!s.empty() && s.back() == '.') s.pop_back();
   if (s == "-0") s = "0";
   return s;
-}
-
-std::string Escape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default:
-        // XML 1.0 allows no control characters besides tab, LF and CR.
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-          out += '?';
-        else
-          out += static_cast<char>(c);
-    }
-  }
-  return out;
 }
 
 std::string Paint(const char* attribute, Color c) {
@@ -138,7 +119,7 @@ void SvgCanvas::Text(double x, double y, const std::string& text, const TextStyl
   if (style.bold) e += " font-weight=\"bold\"";
   if (style.angleDeg != 0 && std::isfinite(style.angleDeg))
     e += " transform=\"rotate(" + Num(-style.angleDeg) + " " + Num(x) + " " + Num(y) + ")\"";
-  Emit(e + ">" + Escape(text) + "</text>");
+  Emit(e + ">" + XmlEscape(text) + "</text>");
 }
 
 SizeF SvgCanvas::MeasureText(const std::string& text, double sizePt, bool bold) {

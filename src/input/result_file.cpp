@@ -1,0 +1,342 @@
+#include "input/result_file.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "input/definition_file.h"
+#include "input/peak_lists.h"
+#include "model/globals.h"
+#include "model/settings.h"
+#include "ui/color_names.h"
+#include "ui/files.h"
+#include "ui/host.h"
+#include "ui/log.h"
+#include "ui/numbers.h"
+
+namespace {
+
+constexpr std::string_view kHeader = "Voskel RSF";
+constexpr std::string_view kVersion = "V1018";
+
+// The tags of one data-file block, in the order the writer puts them.
+enum BlockTag { kTotalFiles, kFileNumber, kFile, kFragmentMode, kResidueSet, kTimepoint, kSampleSet,
+                kConditionDescription, kFileType, kFileColor, kFileFormat, kBlockTags };
+constexpr std::array<std::string_view, kBlockTags> kBlockTagText{
+    "<TOTALFILES>", "<FILENUMBER>",          "<FILE>",     "<FRAGMENTMODE>", "<RESIDUESET>", "<TIMEPOINT>",
+    "<SAMPLESET>",  "<CONDITIONDESCRIPTION>", "<FILETYPE>", "<FILECOLOR>",    "<FILEFORMAT>"};
+constexpr int kBlockLines = kBlockTags;
+
+// Text values stay on their own line, so nothing inside a name can pass for a tag.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return text;
+}
+
+std::string Bool(bool b) { return b ? "-1" : "0"; }
+std::string Int(int64_t n) { return ui::IntToStr(n); }
+std::string Mass(float x) { return ui::FormatFloat("#.###", x); }
+
+class Lines {
+ public:
+  void Add(std::string_view tag, const std::string& value = {}) {
+    text_.append(tag);
+    text_ += value;
+    text_ += "\r\n";
+  }
+  std::string Take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
+void AddFileBlocks(Lines& out) {
+  const size_t files = std::min(static_cast<size_t>(std::max(PeakListCount, 0)), MGFFiles.size());
+  for (size_t i = 0; i < files; ++i) {
+    const TMGFfile& f = MGFFiles[i];
+    out.Add("<TOTALFILES>", Int(static_cast<int64_t>(files)));
+    out.Add("<FILENUMBER>", Int(static_cast<int64_t>(i)));
+    out.Add("<FILE>", OneLine(f.Filename));
+    out.Add("<FRAGMENTMODE>", OneLine(f.FragmentMode));
+    out.Add("<RESIDUESET>", OneLine(f.SResidueSet));
+    out.Add("<TIMEPOINT>", Int(f.Timepoint));
+    out.Add("<SAMPLESET>", Int(f.sampleset));
+    out.Add("<CONDITIONDESCRIPTION>", OneLine(f.ConditionDescription));
+    out.Add("<FILETYPE>", OneLine(f.Filetype));
+    out.Add("<FILECOLOR>", ui::ColorToText(f.FileColor));
+    out.Add("<FILEFORMAT>", OneLine(f.FileFormat));
+  }
+}
+
+void AddSettings(Lines& out) {
+  out.Add("");
+  out.Add("<SETTINGS>");
+  out.Add("<TOLERANCE Da>", Mass(ToleranceDa));
+  out.Add("<TOLERANCE PPM>", Mass(TolerancePPM));
+  out.Add("<TOLERANCE MS2>", Mass(ToleranceMS2));
+  out.Add("</SETTINGS>");
+  out.Add("");
+}
+
+void AddProteins(Lines& out) {
+  out.Add("<PROTEINS>");
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    const TProtein& protein = Proteins[p];
+    if (!protein.ToExport) continue;
+    out.Add("<NAME>", OneLine(protein.Name));
+    out.Add("<SEQUENCE>", OneLine(protein.Sequence));
+    out.Add("<DECOY>", Bool(protein.isdecoy));
+    out.Add("<L1SCORE>", Int(protein.L1score));
+    out.Add("<SCORE>", Int(ui::Round(protein.Voskelscore)));
+    out.Add("<XIC>", Int(protein.XIC));
+    out.Add("<RELXIC>", Int(protein.RelXIC));
+  }
+  out.Add("</PROTEINS>");
+  out.Add("");
+}
+
+void AddPeptides(Lines& out) {
+  out.Add("<PEPTIDES>");
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    const TProtein& protein = Proteins[p];
+    if (!protein.ToExport) continue;
+    for (size_t j = 0; j < protein.Peptides.size(); ++j) {
+      const TPeptide& peptide = protein.Peptides[j];
+      out.Add("<Protein>", Int(static_cast<int64_t>(p)));
+      out.Add("<Peptide>", Int(static_cast<int64_t>(j)));
+      out.Add("<Sequence> ", OneLine(peptide.sequence));
+      out.Add("<First> ", Int(peptide.FirstRes));
+      out.Add("<Suffix> ", OneLine(peptide.Suffix));
+      out.Add("<Mass> ", Mass(peptide.mass));
+      out.Add("<Modifications> ", Int(peptide.Modifications));
+      out.Add("<Mod mass> ", Mass(peptide.modmass));
+      out.Add("<Glyco res> ", Int(peptide.GlycoRes));
+      out.Add("");
+    }
+  }
+  out.Add("</PEPTIDES>");
+  out.Add("");
+}
+
+int FileIdOfScan(int scan) {
+  if (scan < 0 || static_cast<size_t>(scan) >= Scans.size()) return 0;
+  return Scans[static_cast<size_t>(scan)].FileID;
+}
+
+void AddResults(Lines& out) {
+  out.Add("<RESULTS>");
+  for (size_t r = 1; r < ScanResults.size(); ++r) {
+    const TScanResult& result = ScanResults[r];
+    if (!(result.resultscore > 10.0f)) continue;
+    out.Add("<Result> ", Int(static_cast<int64_t>(r)));
+    out.Add("<Score> ", Int(ui::Round(result.resultscore)));
+    out.Add("<Scan ID> ", Int(result.ScanID));
+    out.Add("<Protein A> ", Int(result.ProteinAID));
+    out.Add("<Protein B> ", Int(result.ProteinBID));
+    out.Add("<Protein C> ", Int(result.ProteinCID));
+    out.Add("<Pep A> ", Int(result.PeptideAID));
+    out.Add("<Pep B> ", Int(result.PeptideBID));
+    out.Add("<Pep C> ", Int(result.PeptideCID));
+    out.Add("<Notes> ", OneLine(result.note));
+    out.Add("<Mod mass> ", Mass(result.ModificationMass));
+    out.Add("<Is crosslink> ", Bool(result.Crosslink));
+    out.Add("<File> ", Int(FileIdOfScan(result.ScanID)));
+    out.Add("");
+  }
+  out.Add("</RESULTS>");
+  out.Add("");
+}
+
+// ---- Reading ----
+
+bool StartsWith(std::string_view line, std::string_view tag) { return line.substr(0, tag.size()) == tag; }
+
+void Report(const TResultsFileState& state, const std::string& problem) {
+  ui::LogInfo(state.fileName + ", line " + std::to_string(state.lineNumber) + ": " + problem);
+}
+
+// The block's remaining lines are passed over.
+void SkipBlock(TResultsFileState& state, const std::string& reason) {
+  Report(state, reason + "; file block skipped");
+  state.block.reset();
+  state.skipping = true;
+}
+
+bool IsBlockLine(std::string_view line) {
+  for (std::string_view tag : kBlockTagText)
+    if (StartsWith(line, tag)) return true;
+  return false;
+}
+
+// The file of a block that the user locates when it is not where the result file says;
+// empty when the user gives none.
+std::string LocateFile(const std::string& name) {
+  if (ui::FileExists(name)) return name;
+  ui::FileDialogRequest request;
+  request.title = "Please Locate : " + name;
+  const std::vector<std::string> chosen = ui::host().FileDialog(request);
+  if (chosen.empty()) return {};
+  if (chosen.front().empty()) ui::host().ShowMessage("File missing. Can't continue");
+  return chosen.front();
+}
+
+void LoadBlock(TResultsFileState& state) {
+  TResultsFileBlock block = std::move(*state.block);
+  state.block.reset();
+  const size_t k = static_cast<size_t>(block.fileNumber);
+  block.file.Filename = block.name;
+  MGFFiles[k] = block.file;
+  state.fileLoaded[k] = true;
+  NoteResidueSet(block.file.SResidueSet);
+  ui::Log("loading: " + block.name + " as file # " + Int(block.fileNumber));
+  const std::string path = LocateFile(block.name);
+  if (path.empty()) return;
+  LoadPeakListFile(block.fileNumber, path);
+}
+
+// A whole number for the tag at `step`; nullopt (and the block skipped) when the value is
+// none.
+std::optional<int32_t> BlockNumber(TResultsFileState& state, std::string_view value, int step) {
+  std::optional<int32_t> n = ReadCount(value);
+  if (!n) SkipBlock(state, std::string(kBlockTagText[static_cast<size_t>(step)]) + " \"" + std::string(value) +
+                               "\" is not a whole number");
+  return n;
+}
+
+// Takes the line as the next one of the open block.
+void ContinueBlock(TResultsFileState& state, std::string_view value) {
+  TResultsFileBlock& block = *state.block;
+  const int step = block.step++;
+  switch (step) {
+    case kTotalFiles: {
+      std::optional<int32_t> n = BlockNumber(state, value, step);
+      if (!n) return;
+      if (*n < 0 || *n > state.maxFiles)
+        return SkipBlock(state, "a count of " + Int(*n) + " data files is not possible here");
+      if (state.totalFiles >= 0 && *n != state.totalFiles)
+        return SkipBlock(state, "the count of data files changes from " + Int(state.totalFiles) + " to " + Int(*n));
+      if (state.totalFiles < 0) {
+        state.totalFiles = *n;
+        PeakListCount = *n;
+        MGFFiles.assign(static_cast<size_t>(*n) + 1, TMGFfile{});
+        state.fileLoaded.assign(static_cast<size_t>(*n), false);
+      }
+      return;
+    }
+    case kFileNumber: {
+      std::optional<int32_t> n = BlockNumber(state, value, step);
+      if (!n) return;
+      if (*n < 0 || *n >= state.totalFiles)
+        return SkipBlock(state, "file number " + Int(*n) + " is beyond the " + Int(state.totalFiles) + " data files");
+      if (state.fileLoaded[static_cast<size_t>(*n)])
+        return SkipBlock(state, "file number " + Int(*n) + " was given before");
+      block.fileNumber = *n;
+      return;
+    }
+    case kFile: block.name = std::string(value); return;
+    case kFragmentMode: block.file.FragmentMode = std::string(value); return;
+    case kResidueSet: block.file.SResidueSet = std::string(value); return;
+    case kTimepoint:
+    case kSampleSet: {
+      std::optional<int32_t> n = BlockNumber(state, value, step);
+      if (n) (step == kTimepoint ? block.file.Timepoint : block.file.sampleset) = *n;
+      return;
+    }
+    case kConditionDescription: block.file.ConditionDescription = std::string(value); return;
+    case kFileType: block.file.Filetype = std::string(value); return;
+    case kFileColor: {
+      std::optional<ui::Color> colour = ui::TextToColor(value);
+      if (!colour) return SkipBlock(state, "\"" + std::string(value) + "\" is not a colour");
+      block.file.FileColor = *colour;
+      return;
+    }
+    case kFileFormat: block.file.FileFormat = std::string(value); return LoadBlock(state);
+  }
+}
+
+}  // namespace
+
+std::string ResultsFileText() {
+  Lines out;
+  out.Add(kHeader);
+  out.Add(kVersion);
+  out.Add("");
+  AddFileBlocks(out);
+  AddSettings(out);
+  AddProteins(out);
+  AddPeptides(out);
+  AddResults(out);
+  out.Add("</END>");
+  return out.Take();
+}
+
+bool SaveResults(const std::string& fileName) { return ui::WriteFileAtomic(fileName, ResultsFileText()); }
+
+void ParseResultsHeaderLine(TResultsFileState& state, const std::string& line) {
+  if (state.block) {
+    const std::string_view expected = kBlockTagText[static_cast<size_t>(state.block->step)];
+    if (StartsWith(line, expected)) return ContinueBlock(state, std::string_view(line).substr(expected.size()));
+    // The line is not the block's: it may well open the next block.
+    SkipBlock(state, "the file block ends before its line " + std::string(expected));
+    state.skipping = false;
+  }
+  if (state.skipping) {
+    if (IsBlockLine(line) && !StartsWith(line, kBlockTagText[kTotalFiles])) return;
+    state.skipping = false;
+  }
+  // A block opens with its file count, or with its file number once a count was given.
+  if (StartsWith(line, kBlockTagText[kTotalFiles])) {
+    state.block.emplace();
+  } else if (StartsWith(line, kBlockTagText[kFileNumber])) {
+    if (state.totalFiles < 0) {
+      Report(state, "no <TOTALFILES> before this file block; file block skipped");
+      state.skipping = true;
+      return;
+    }
+    state.block.emplace();
+    state.block->step = kFileNumber;
+  } else {
+    return;
+  }
+  const std::string_view tag = kBlockTagText[static_cast<size_t>(state.block->step)];
+  ContinueBlock(state, std::string_view(line).substr(tag.size()));
+}
+
+void FinishResultsFile(TResultsFileState& state) {
+  if (!state.block) return;
+  SkipBlock(state, "the file ends inside a file block");
+}
+
+void LoadResultsFile(const std::string& fileName) {
+  std::string content;
+  if (!ui::ReadWholeFile(fileName, content)) {
+    ui::Log("Error: could not read " + fileName);
+    ui::host().ShowMessage("Could not read the file " + fileName);
+    return;
+  }
+  const DefinitionFile file = DefinitionFileFromText(fileName, content);
+  ui::Log("Loaded stringlist from " + fileName);
+  ui::Log("Lines: " + Int(static_cast<int64_t>(file.lines.size())));
+  if (file.lines.empty() || file.lines.front() != kHeader) {
+    ui::Log("Hint: file " + fileName + " is not recognized as a saved-results file");
+    return;
+  }
+
+  PeakListCount = MS1ScanCount = MS2ScanCount = MS3ScanCount = 0;
+  Scans.assign(1, TScan{});
+  ScanCounter = 1;
+  MGFFiles.assign(1, TMGFfile{});
+  UseResidueSetA = UseResidueSetB = false;
+
+  ui::Log("Now: loading result file " + fileName);
+  TResultsFileState state;
+  state.fileName = fileName;
+  state.maxFiles = static_cast<int>(file.lines.size() / kBlockLines);
+  for (const std::string& line : file.lines) {
+    ++state.lineNumber;
+    ParseResultsHeaderLine(state, line);
+  }
+  FinishResultsFile(state);
+  ScanCounter = static_cast<int32_t>(Scans.size());
+}

@@ -1,0 +1,56 @@
+// The saved-results file (".VSR"): tagged text that records a finished run, one item per
+// line, CR LF line ends. Written from the global lists; read back only for its data
+// files, which are reloaded through the peak-list readers.
+//
+// Layout: "Voskel RSF", "V1018", an empty line; one block of eleven tagged lines per data
+// file (MGFFiles 0..PeakListCount-1, 0-based); the tolerances; the proteins whose ToExport
+// is set (Proteins, 1-based), every peptide of those proteins from the placeholder 0 on;
+// every result of ScanResults (1-based) scoring above 10; "</END>". Protein and peptide
+// numbers are the indices of the running program's lists.
+//
+// Bad input: a file whose first line is not exactly the header is refused with a log
+// line and changes nothing. A file block that is cut short, holds a value that is not a
+// number where one belongs, comes without a preceding "<TOTALFILES>" or names a file
+// number beyond it is skipped and reported with the file and line; the rest is read.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/scan.h"
+
+// The whole text of the file.
+std::string ResultsFileText();
+// Writes ResultsFileText() to fileName through a temporary file; false when it could not.
+bool SaveResults(const std::string& fileName);
+
+// One data-file block being read.
+struct TResultsFileBlock {
+  int step = 0;  // index of the next tag expected within the block
+  int fileNumber = -1;
+  std::string name;
+  TMGFfile file;
+};
+
+// What the reader carries from one line of a result file to the next.
+struct TResultsFileState {
+  std::string fileName;  // names the file in log lines
+  int lineNumber = 0;    // of the line being parsed, from 1
+  int maxFiles = 0;      // more data files than this the file cannot describe
+  int totalFiles = -1;   // from "<TOTALFILES>"; -1 before the first one
+  std::vector<bool> fileLoaded;
+  std::optional<TResultsFileBlock> block;
+  bool skipping = false;  // passing over the rest of a block that was skipped
+};
+
+// Parses the next line of a result file (the caller sets state.lineNumber). Tags count
+// only at the start of a line. A data-file block is loaded once its last line is read:
+// its properties go to MGFFiles at its file number, and the file named in it is read
+// there, or one the user locates when it is missing.
+void ParseResultsHeaderLine(TResultsFileState& state, const std::string& line);
+// After the last line: reports a block the file left unfinished.
+void FinishResultsFile(TResultsFileState& state);
+
+// Reloads the data files named in a result file: Scans and MGFFiles are rebuilt from
+// them, the scan counters restarted. Proteins, peptides and results are left as they are.
+void LoadResultsFile(const std::string& fileName);

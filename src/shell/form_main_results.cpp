@@ -1,0 +1,34 @@
+// The main window's "Load/Save files" entries for results: the result file and pepXML.
+#include "input/pepxml_export.h"
+#include "input/result_file.h"
+#include "shell/form_main.h"
+#include "ui/files.h"
+#include "ui/host.h"
+
+void TFormMain::WireResultFiles() {
+  Loadresults1.SetVisible(false);
+  Loadresults1.SetEnabled(false);
+  Saveresults1.OnClick = [this] { Saveresults1Click(); };
+  Saveresultstopepxml1.OnClick = [this] { Saveresultstopepxml1Click(); };
+  Loadresults1.OnClick = [this] { Loadresults1Click(); };
+}
+
+void TFormMain::Saveresults1Click() {
+  if (!SaveDialog1.Execute() || SaveDialog1.FileName.empty()) return;
+  const std::string path = SaveDialog1.FileName + ".VSR";
+  if (!SaveResults(path)) {
+    ui::ReportUnwritableFile(path);
+    return;
+  }
+  ui::host().ShowMessage("Results saved OK!");
+}
+
+void TFormMain::Saveresultstopepxml1Click() {
+  if (!SaveDialog1.Execute() || SaveDialog1.FileName.empty()) return;
+  ExportResultsToPepXML(SaveDialog1.FileName);
+}
+
+void TFormMain::Loadresults1Click() {
+  if (!OpenMGFDialog.Execute() || OpenMGFDialog.FileName.empty()) return;
+  LoadResultsFile(OpenMGFDialog.FileName);
+}
