@@ -15,6 +15,7 @@
 #include "model/residues.h"
 #include "model/settings.h"
 #include "shell/form_main.h"
+#include "support/random_protein.h"
 #include "ui/log.h"
 
 namespace {
