@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench_size.h"
-#include "generated_proteins.h"
+#include "trypsin_only.h"
 #include "model/digest.h"
 #include "model/globals.h"
 #include "model/residues.h"

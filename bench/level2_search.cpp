@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_size.h"
-#include "generated_proteins.h"
+#include "trypsin_only.h"
 #include "model/digest.h"
 #include "model/globals.h"
 #include "model/ladder_choice.h"
@@ -22,6 +22,7 @@
 #include "search/level2_index.h"
 #include "search/level2_search.h"
 #include "support/default_residues.h"
+#include "support/random_protein.h"
 #include "ui/log.h"
 
 namespace {
@@ -97,7 +98,7 @@ void SetUpRun() {
   for (int i = 1; i <= proteins; ++i) {
     TProtein& p = Proteins.emplace_back();
     p.Name = "P" + std::to_string(i);
-    p.Sequence = RandomProtein(random, 50);
+    p.Sequence = RandomProtein(random);
   }
   ProteinCount = proteins;
   DigestProteins(true);
@@ -179,7 +180,7 @@ OneMatch& MakeOneMatch() {
     SetUpRun();
     OneMatch o;
     std::mt19937 random(7);
-    o.peptide.sequence = RandomProtein(random, 0).substr(0, 30);
+    o.peptide.sequence = RandomProtein(random).substr(0, 30);
     while (o.peptide.sequence.size() < 30) o.peptide.sequence += 'G';
     o.peptide.ResMass.assign(31, 0);
     double mass = PeptideWaterMass;
