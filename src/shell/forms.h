@@ -5,6 +5,7 @@
 #include "shell/form_debug.h"
 #include "shell/form_main.h"
 #include "shell/pending_forms.h"
+#include "tools/form_precursors.h"
 
 // Creates all windows in their start-up order; each window's creation handler runs here,
 // so it may use only the windows created before it.
