@@ -107,6 +107,13 @@ InputSettings ReadInput(const TFormMain& f) {
   return in;
 }
 
+MS1Settings ReadMS1(const TFormMain& f) {
+  MS1Settings m;
+  m.toleranceMS1Mz = static_cast<float>(ui::StrToFloatDef(f.EMS1Tolerance.Text(), 0));
+  m.includeMS1 = f.CbIncludeMS1.Checked();
+  return m;
+}
+
 }  // namespace
 
 SearchSettings ReadSearchSettings(const TFormMain& form) {
@@ -115,6 +122,7 @@ SearchSettings ReadSearchSettings(const TFormMain& form) {
   s.peptide = ReadPeptide(form);
   s.ladder = ReadLadder(form);
   s.input = ReadInput(form);
+  s.ms1 = ReadMS1(form);
   return s;
 }
 

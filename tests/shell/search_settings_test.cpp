@@ -50,6 +50,8 @@ const std::vector<Field>& Fields() {
       {"peak-list files", [](const SearchSettings& s) { return std::to_string(s.input.peakListFiles.size()); }},
       {"inclusion min score", [](const SearchSettings& s) { return Text(s.input.inclusionMinScore); }},
       {"glycan template group", [](const SearchSettings& s) { return s.input.glycanTemplateGroup.value_or("none"); }},
+      {"MS1 tolerance", [](const SearchSettings& s) { return std::to_string(s.ms1.toleranceMS1Mz); }},
+      {"include MS1", [](const SearchSettings& s) { return Text(s.ms1.includeMS1); }},
   };
   return fields;
 }
