@@ -2,10 +2,13 @@
 // window first) and destroyed at exit.
 #pragma once
 
+#include "crosslink/form_cross_link_heatmap.h"
 #include "shell/form_debug.h"
+#include "shell/form_hint.h"
 #include "shell/form_main.h"
 #include "shell/form_splash.h"
 #include "shell/pending_forms.h"
+#include "tools/form_itraq.h"
 #include "tools/form_precursors.h"
 
 // Creates all windows in their start-up order; each window's creation handler runs here,

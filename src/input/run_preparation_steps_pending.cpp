@@ -1,0 +1,3 @@
+#include "input/run_preparation_steps.h"
+
+void AnnotateTopPeaks() {}
