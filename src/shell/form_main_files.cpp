@@ -74,6 +74,7 @@ void DeleteCurrentRow(ui::StringGrid& grid) {
 }  // namespace
 
 void TFormMain::WireDataFiles() {
+  MPeakLists.SetVisible(false);
   Stringgridreffile.Editing = true;
   PopupMenuFiletype.PopupComponent = &Stringgridreffile;
   Selectthefiletype1.SetEnabled(false);
