@@ -4,6 +4,7 @@
 
 #include "shell/form_debug.h"
 #include "shell/form_main.h"
+#include "review/form_ms1.h"
 #include "shell/pending_forms.h"
 #include "tools/form_precursors.h"
 
