@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <tuple>
@@ -63,8 +64,8 @@ class MS1OracleTest : public MS1Test, public testing::WithParamInterface<int> {
   }
 
   float Tolerance() {
-    static const float tolerances[] = {0.02f, 0.015f, 0.0f, 0.1f};
-    return tolerances[Uniform(0, 3)];
+    static const float tolerances[] = {0.02f, 0.015f, 0.0f, 0.1f, std::numeric_limits<float>::infinity()};
+    return tolerances[Uniform(0, 4)];
   }
 };
 
