@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -127,86 +127,171 @@ size_t GrowthPeakByWalk(const TScan& s, const TMSPrecursor& f, float tol) {
   return 0;
 }
 
-// The strong peaks of every MS1 scan by m/z, and each file's MS1 scans by retention.
-class MS1ScanIndex {
+// Where a feature's growth may find peaks: the strong peaks of each file's MS1 scans in
+// bins of m/z (with their scan's retention), so a feature looks at the few peaks near its
+// m/z instead of every scan of its window. Scans whose peaks are not in ascending m/z, and
+// every scan when the tolerance is too wide for bins, are walked as the plain loop walks.
+class GrowthIndex {
  public:
-  MS1ScanIndex() : begin_(Scans.size() + 1, 0), ascending_(Scans.size(), 0) {
-    std::vector<std::pair<float, int32_t>> order;
+  explicit GrowthIndex(float tol) : tol_(tol), ascending_(Scans.size(), 0) {
+    float low = std::numeric_limits<float>::infinity(), high = -low;
     for (size_t i = 1; i < Scans.size(); ++i) {
-      begin_[i] = static_cast<uint32_t>(mz_.size());
       const TScan& s = Scans[i];
       if (!IsMS1(s)) continue;
       times_[s.FileID].emplace_back(s.Iretention, static_cast<int32_t>(i));
-      order.clear();
-      bool ascending = true;
-      for (size_t j = 1; j <= LastPeak(s); ++j) {
-        if (j > 1 && !(s.mz[j - 1] <= s.mz[j])) ascending = false;
-        if (Strong(s, j)) order.emplace_back(s.mz[j], static_cast<int32_t>(j));
+      ascending_[i] = Ascending(s);
+      if (!ascending_[i]) {
+        unordered_[s.FileID].push_back(static_cast<int32_t>(i));
+        continue;
       }
-      ascending_[i] = ascending;
-      std::sort(order.begin(), order.end());
-      for (const auto& [mz, j] : order) {
-        mz_.push_back(mz);
-        peak_.push_back(j);
-      }
+      for (size_t j = 1; j <= LastPeak(s); ++j)
+        if (Strong(s, j) && std::isfinite(s.mz[j])) {
+          low = std::min(low, s.mz[j]);
+          high = std::max(high, s.mz[j]);
+        }
     }
-    begin_[Scans.size()] = static_cast<uint32_t>(mz_.size());
     for (auto& [file, times] : times_) std::sort(times.begin(), times.end());
+    const double w = MzLookupHalfWidth(high, tol);
+    binMz_ = std::max(0.05, 4 * w);
+    low_ = low;
+    const double bins = (static_cast<double>(high) - low) / binMz_ + 2;
+    binned_ = low <= high && std::isfinite(w) && bins < 4e6;
+    if (binned_) Fill(static_cast<size_t>(bins));
   }
 
-  // The MS1 scans of the file whose retention lies within the window of centre, ascending.
-  void ScansNear(int32_t file, int64_t centre, std::vector<int32_t>& out) const {
+  // Each scan that may give feature f a peak, ascending, with the peak for a binned scan
+  // (the lowest-numbered candidate) or 0 for a scan to walk.
+  void Candidates(const TMSPrecursor& f, const GrowthTurn& turn, std::vector<std::pair<int32_t, int32_t>>& out) const {
     out.clear();
+    if (!binned_) {
+      ScansNear(f.FileID, turn.centre, out);
+      return;
+    }
+    if (const auto at = unordered_.find(f.FileID); at != unordered_.end())
+      for (int32_t i : at->second)
+        if (turn.Reaches(Scans[static_cast<size_t>(i)], static_cast<size_t>(i), f)) out.emplace_back(i, 0);
+    const auto at = files_.find(f.FileID);
+    const double w = MzLookupHalfWidth(f.mz, tol_);
+    if (at != files_.end() && w >= 0) {
+      const Bins& bins = at->second;
+      const size_t last = std::min(Bin(f.mz + w), bins.start.size() - 2);
+      for (size_t b = Bin(f.mz - w); b <= last; ++b)
+        for (uint32_t n = bins.start[b]; n < bins.start[b + 1]; ++n) {
+          const Entry& e = bins.entries[n];
+          if (e.scan != turn.seedScan && std::llabs(e.retention - turn.centre) <= kRetentionWindowSec &&
+              WithinMz(f.mz, e.mz, tol_))
+            out.emplace_back(e.scan, e.peak);
+        }
+    }
+    std::sort(out.begin(), out.end());
+  }
+
+ private:
+  struct Entry {
+    float mz;
+    int32_t scan, peak, retention;
+  };
+  struct Bins {
+    std::vector<uint32_t> start;  // by bin, one past the last at the end
+    std::vector<Entry> entries;
+    std::vector<uint32_t> next;  // while filling
+  };
+
+  static bool Ascending(const TScan& s) {
+    for (size_t j = 2; j <= LastPeak(s); ++j)
+      if (!(s.mz[j - 1] <= s.mz[j])) return false;
+    return true;
+  }
+  size_t Bin(double mz) const {
+    const double t = (mz - low_) / binMz_;
+    return t > 0 ? static_cast<size_t>(t) : 0;
+  }
+  // visit(bins of the scan's file, scan, peak) for every peak that goes into a bin.
+  template <class Visit>
+  void ForEachBinnedPeak(Visit visit) {
+    for (size_t i = 1; i < Scans.size(); ++i) {
+      const TScan& s = Scans[i];
+      if (!IsMS1(s) || !ascending_[i]) continue;
+      Bins& bins = files_[s.FileID];
+      for (size_t j = 1; j <= LastPeak(s); ++j)
+        if (Strong(s, j) && std::isfinite(s.mz[j])) visit(bins, i, j);
+    }
+  }
+  void Fill(size_t binCount) {
+    ForEachBinnedPeak([&](Bins& bins, size_t i, size_t j) {
+      if (bins.start.empty()) bins.start.assign(binCount + 1, 0);
+      ++bins.start[Bin(Scans[i].mz[j]) + 1];
+    });
+    for (auto& [file, bins] : files_) {
+      for (size_t b = 1; b < bins.start.size(); ++b) bins.start[b] += bins.start[b - 1];
+      bins.entries.resize(bins.start.back());
+      bins.next = bins.start;
+    }
+    ForEachBinnedPeak([&](Bins& bins, size_t i, size_t j) {
+      const TScan& s = Scans[i];
+      bins.entries[bins.next[Bin(s.mz[j])]++] = {s.mz[j], static_cast<int32_t>(i), static_cast<int32_t>(j), s.Iretention};
+    });
+    for (auto& [file, bins] : files_) std::vector<uint32_t>().swap(bins.next);
+  }
+  void ScansNear(int32_t file, int64_t centre, std::vector<std::pair<int32_t, int32_t>>& out) const {
     const auto at = times_.find(file);
     if (at == times_.end()) return;
     const auto& times = at->second;
     const auto lo = std::lower_bound(times.begin(), times.end(), centre - kRetentionWindowSec,
                                      [](const std::pair<int32_t, int32_t>& t, int64_t x) { return t.first < x; });
-    for (auto it = lo; it != times.end() && it->first <= centre + kRetentionWindowSec; ++it) out.push_back(it->second);
-    if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
+    for (auto it = lo; it != times.end() && it->first <= centre + kRetentionWindowSec; ++it) out.emplace_back(it->second, 0);
+    std::sort(out.begin(), out.end());
   }
 
-  size_t GrowthPeak(const TScan& s, size_t i, const TMSPrecursor& f, float tol) const {
-    if (!ascending_[i]) return GrowthPeakByWalk(s, f, tol);
-    const float* first = mz_.data() + begin_[i];
-    const float* last = mz_.data() + End(i);
-    const auto [lo, hi] = MzLookupRange(first, last, f.mz, tol);
-    size_t best = 0;
-    for (const float* p = lo; p != hi; ++p) {
-      const size_t j = static_cast<size_t>(peak_[static_cast<size_t>(p - mz_.data())]);
-      if ((best == 0 || j < best) && GrowthCandidate(s, j, f.charge) && WithinMz(f.mz, s.mz[j], tol)) best = j;
-    }
-    return best;
-  }
-
- private:
-  size_t End(size_t i) const { return begin_[i + 1]; }
-
-  std::vector<float> mz_;
-  std::vector<int32_t> peak_;
-  std::vector<uint32_t> begin_;  // by scan index, one past the last scan at the end
-  std::vector<char> ascending_;  // the scan's peaks are stored in ascending m/z
+  float tol_;
+  double binMz_ = 0.05, low_ = 0;
+  bool binned_ = false;
+  std::vector<char> ascending_;  // by scan: peaks stored in ascending m/z
+  std::unordered_map<int32_t, Bins> files_;
+  std::unordered_map<int32_t, std::vector<int32_t>> unordered_;  // scans not in ascending m/z
   std::unordered_map<int32_t, std::vector<std::pair<int32_t, int32_t>>> times_;  // (retention, scan)
 };
 
-// The seed m/z values of each file, for the first pass's "already a feature" test.
+// The seed m/z values of each file, for the first pass's "already a feature" test, in
+// buckets of m/z so a test looks at a few neighbours only.
 class SeedIndex {
  public:
-  bool Known(int32_t file, float mz, float tol) const {
-    const auto at = seeds_.find(file);
-    if (at == seeds_.end()) return false;
-    const std::multiset<float>& seeds = at->second;
-    const double w = MzLookupHalfWidth(mz, tol);
+  explicit SeedIndex(float tol) : tol_(tol) {}
+
+  bool Known(int32_t file, float mz) const {
+    const double w = MzLookupHalfWidth(mz, tol_);
     if (w < 0) return false;
-    auto it = std::isinf(w) ? seeds.begin() : seeds.lower_bound(static_cast<float>(mz - w));
-    for (; it != seeds.end() && (std::isinf(w) || *it <= mz + w); ++it)
-      if (WithinMz(*it, mz, tol)) return true;
+    const double lo = mz - w, hi = mz + w;
+    if (!(hi / kBucketMz - lo / kBucketMz < kMostBuckets)) return AnyOf(all_, file, mz);
+    for (int64_t b = Bucket(lo); b <= Bucket(hi); ++b) {
+      const auto at = buckets_.find(Key(file, b));
+      if (at != buckets_.end() && AnyOf(at->second, file, mz)) return true;
+    }
     return false;
   }
-  void Add(int32_t file, float mz) { seeds_[file].insert(mz); }
+  void Add(int32_t file, float mz) {
+    all_.emplace_back(file, mz);
+    if (std::isfinite(mz)) buckets_[Key(file, Bucket(mz))].emplace_back(file, mz);
+  }
 
  private:
-  std::unordered_map<int32_t, std::multiset<float>> seeds_;
+  static constexpr double kBucketMz = 0.05;
+  static constexpr double kMostBuckets = 64;
+  using Seeds = std::vector<std::pair<int32_t, float>>;
+
+  static int64_t Bucket(double mz) { return static_cast<int64_t>(std::floor(mz / kBucketMz)); }
+  static uint64_t Key(int32_t file, int64_t bucket) {
+    return static_cast<uint64_t>(bucket) * 1000003u ^ static_cast<uint64_t>(static_cast<uint32_t>(file));
+  }
+  bool AnyOf(const Seeds& seeds, int32_t file, float mz) const {
+    for (const auto& [f, seed] : seeds)
+      if (f == file && WithinMz(seed, mz, tol_)) return true;
+    return false;
+  }
+
+  float tol_;
+  Seeds all_;  // every seed, for tolerances too wide for buckets
+  std::unordered_map<uint64_t, Seeds> buckets_;
 };
 
 }  // namespace
@@ -291,29 +376,38 @@ void AssignMSPrecursors(const MS1Settings& settings) {
   StartAssigning();
   bool full = false;
   LoopPump pump;
-  SeedIndex seeds;
+  SeedIndex seeds(tol);
   for (size_t i = 1; i < Scans.size() && !full; ++i) {
     TScan& s = Scans[i];
     if (!IsMS1(s) || s.Iretention <= 1) continue;
     for (size_t j = 1; j <= LastPeak(s) && !full; ++j) {
-      if (!SeedCandidate(s, j) || seeds.Known(s.FileID, s.mz[j], tol)) continue;
+      if (!SeedCandidate(s, j) || seeds.Known(s.FileID, s.mz[j])) continue;
       full = !AddSeed(s, i, j);
       if (!full) seeds.Add(s.FileID, s.mz[j]);
     }
     pump.Step([i] { StepProgress(static_cast<int>(i)); });
   }
   EndFirstPass();
-  const MS1ScanIndex index;
-  std::vector<int32_t> near;
+  const GrowthIndex index(tol);
+  std::vector<std::pair<int32_t, int32_t>> candidates;
   for (size_t fi = 1; fi < MSPrecursors.size(); ++fi) {
     TMSPrecursor& f = MSPrecursors[fi];
     GrowthTurn turn(f);
-    index.ScansNear(f.FileID, turn.centre, near);
-    for (int32_t scan : near) {
-      const size_t i = static_cast<size_t>(scan);
+    index.Candidates(f, turn, candidates);
+    for (size_t n = 0; n < candidates.size();) {
+      const size_t i = static_cast<size_t>(candidates[n].first);
       TScan& s = Scans[i];
-      if (!turn.Reaches(s, i, f)) continue;
-      if (const size_t j = index.GrowthPeak(s, i, f, tol)) turn.Grow(f, s, i, j);
+      size_t j = 0;
+      if (candidates[n].second == 0) {
+        if (turn.Reaches(s, i, f)) j = GrowthPeakByWalk(s, f, tol);
+      }
+      // The binned candidates of one scan, lowest peak first: the walk would take the first
+      // that is still free and of the charge.
+      for (; n < candidates.size() && candidates[n].first == static_cast<int32_t>(i); ++n) {
+        const size_t peak = static_cast<size_t>(candidates[n].second);
+        if (j == 0 && peak > 0 && GrowthCandidate(s, peak, f.charge)) j = peak;
+      }
+      if (j) turn.Grow(f, s, i, j);
     }
     pump.Step([fi] { StepProgress(static_cast<int>(fi)); });
   }

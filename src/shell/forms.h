@@ -6,6 +6,7 @@
 #include "shell/form_debug.h"
 #include "shell/form_hint.h"
 #include "shell/form_main.h"
+#include "review/form_ms1.h"
 #include "shell/form_splash.h"
 #include "shell/pending_forms.h"
 #include "tools/form_itraq.h"
