@@ -22,8 +22,10 @@
 #include "shell/settings_run_preparation.h"
 #include "shell/settings_scanprep.h"
 #include "shell/startup_steps.h"
+#include "tools/form_compare.h"
 #include "tools/form_itraq.h"
 #include "tools/form_precursors.h"
+#include "tools/form_profile.h"
 #include "ui/busy.h"
 #include "ui/files.h"
 #include "ui/host.h"
@@ -105,7 +107,8 @@ void TFormMain::WireDataFiles() {
 
 void TFormMain::LoadSelectedFiles(bool running) {
   ui::BusyScope busy;
-  ToleranceMS1 = static_cast<float>(ui::StrToFloatDef(EMS1Tolerance.Text(), 0));
+  const MS1Settings ms1 = CurrentSearchSettings().ms1;
+  ToleranceMS1 = ms1.toleranceMS1Mz;
   // Otherwise a load before the first search would filter nothing and later loads would.
   IntensityCutoff = static_cast<int>(ui::StrToIntDef(EintensityCutoff.Text(), 0));
   BStart.SetEnabled(false);
@@ -118,7 +121,6 @@ void TFormMain::LoadSelectedFiles(bool running) {
     if (!running) BStart.SetEnabled(true);
     return;
   }
-  const MS1Settings ms1 = CurrentSearchSettings().ms1;
   CorrectParentIsotopes(ms1);
   CheckCharges();
   if (RbDeIso1.Checked())
@@ -227,6 +229,9 @@ void TFormMain::AddDataFiles(const std::string& mode) {
       return;
     if (ext == ".mzml") ui::host().ShowMessage("Error: the MZML format is not supported yet, but MZXML is.");
     MPeakLists.Lines.Add(path);
+    for (ui::ListBox* list : {&FormCompare->ListBoxA, &FormCompare->ListBoxB, &FormProfile->FileListA,
+                              &FormProfile->FileListB})
+      list->Items.Add(name);
     ++n;
     Stringgridreffile.SetRowCount(n + 1);
     const std::vector<std::string> cells{ui::IntToStr(n), name, ext, mode, "Default", "A", "", "0"};

@@ -9,8 +9,10 @@
 #include "review/form_ms1.h"
 #include "shell/form_splash.h"
 #include "shell/pending_forms.h"
+#include "tools/form_compare.h"
 #include "tools/form_itraq.h"
 #include "tools/form_precursors.h"
+#include "tools/form_profile.h"
 
 // Creates all windows in their start-up order; each window's creation handler runs here,
 // so it may use only the windows created before it.

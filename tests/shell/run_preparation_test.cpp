@@ -7,7 +7,9 @@
 #include "input/run_preparation.h"
 #include "run_preparation_fixture.h"
 #include "shell/form_hint.h"
+#include "tools/form_compare.h"
 #include "tools/form_precursors.h"
+#include "tools/form_profile.h"
 #include "ui/busy.h"
 
 namespace {
@@ -120,6 +122,10 @@ TEST_F(RunPreparation, AddDataFilesListsTheChosenFiles) {
   }
   EXPECT_EQ(FormMain->MPeakLists.Lines.Items(),
             (std::vector<std::string>{"/d/one.MGF", "/d/two.MGF", "/d/three.MGF"}));
+  const std::vector<std::string> names{"one.MGF", "two.MGF", "three.MGF"};
+  for (const ui::ListBox* list : {&FormCompare->ListBoxA, &FormCompare->ListBoxB, &FormProfile->FileListA,
+                                  &FormProfile->FileListB})
+    EXPECT_EQ(list->Items.Items(), names) << list->Name();
   EXPECT_EQ(host_->fileRequests.back().initialDir, "/start/here");
   EXPECT_EQ(RunDir, "/d");
   EXPECT_EQ(FormMain->AddedFileCount, 3);
