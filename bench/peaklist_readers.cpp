@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench_size.h"
+#include "generated_peak_lists.h"
 #include "input/mgf_reader.h"
 #include "input/mzxml_reader.h"
 #include "model/globals.h"
@@ -26,33 +27,6 @@
 #include "ui/log.h"
 
 namespace {
-
-const size_t kTargetBytes = BenchSize(100u << 20, 1u << 20);
-
-std::string TempPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / ("voskel-bench-" + std::to_string(::getpid()) + name)).string();
-}
-
-std::string MakeMGF() {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<double> mz(100, 2000), inten(10, 1e6);
-  std::string out;
-  out.reserve(kTargetBytes + (1 << 20));
-  char line[96];
-  for (int scan = 1; out.size() < kTargetBytes; ++scan) {
-    out += "BEGIN IONS\nTITLE=run.";
-    out += std::to_string(scan);
-    out += ".2\nPEPMASS=712.3456 123456.7\nCHARGE=2+\nRTINSECONDS=1234.56\nSCANS=";
-    out += std::to_string(scan);
-    out += "\n";
-    for (int p = 0; p < 300; ++p) {
-      int n = std::snprintf(line, sizeof line, "%.5f %.2f\n", mz(rng), inten(rng));
-      out.append(line, static_cast<size_t>(n));
-    }
-    out += "END IONS\n";
-  }
-  return out;
-}
 
 std::string MakeMzXML() {
   std::mt19937 rng(7);
@@ -80,18 +54,6 @@ std::string MakeMzXML() {
   out += " </msRun>\n</mzXML>\n";
   return out;
 }
-
-// Written once, removed when the program ends, so every repetition reads the same file.
-struct GeneratedFile {
-  GeneratedFile(const char* name, const std::string& text) : path(TempPath(name)), bytes(text.size()) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
-  ~GeneratedFile() { std::filesystem::remove(path); }
-  GeneratedFile(const GeneratedFile&) = delete;
-  GeneratedFile& operator=(const GeneratedFile&) = delete;
-  std::string path;
-  size_t bytes;
-};
 
 // What one load in a fresh process measured.
 struct ColdLoad {

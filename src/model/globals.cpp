@@ -64,20 +64,19 @@ int32_t CurrentGlycoResult = 0;
 
 namespace {
 
-// Replaces the list with a fresh one of `size` blank elements, releasing the old memory.
 template <typename T>
 void Reset(std::vector<T>& list, size_t size) {
-  std::vector<T>(size).swap(list);
+  ResetList(list, size);
 }
 
 template <typename T>
 void OneBased(std::vector<T>& list) {
-  Reset(list, 1);
+  ResetList(list, 1);
 }
 
 template <typename T>
 void ZeroBased(std::vector<T>& list) {
-  Reset(list, 0);
+  ResetList(list, 0);
 }
 
 }  // namespace

@@ -106,3 +106,10 @@ extern int32_t CurrentGlycoResult;  // index into GlycoResults, 0 when a normal 
 // 0, a 0-based list is empty, MGFFiles holds its one spare element; counters, current
 // indices and scratch records are zero or blank. Memory of the old contents is released.
 void ClearGlobalLists();
+
+// Replaces the list with a fresh one of `size` blank elements, releasing the old memory
+// (1 for a 1-based list, 0 for a 0-based one).
+template <typename T>
+void ResetList(std::vector<T>& list, size_t size) {
+  std::vector<T>(size).swap(list);
+}

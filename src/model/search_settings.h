@@ -103,12 +103,20 @@ struct Level2Settings {
   bool operator==(const Level2Settings&) const = default;
 };
 
+// The MS1 steps: features, MS1 searches and quantities.
+struct MS1Settings {
+  float toleranceMS1Mz = 0.02f;  // EMS1Tolerance, Th; a text that is no number gives 0
+  bool includeMS1 = false;       // CbIncludeMS1: also search the MS1 peaks for peptides
+  bool operator==(const MS1Settings&) const = default;
+};
+
 struct SearchSettings {
   DigestSettings digest;
   PeptideLimits peptide;
   LadderSettings ladder;
   InputSettings input;
   Level2Settings level2;
+  MS1Settings ms1;
   bool operator==(const SearchSettings&) const = default;
 };
 

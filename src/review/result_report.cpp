@@ -78,8 +78,8 @@ std::string Residue(const std::string& sequence, int32_t position) {
   return std::string(1, sequence[static_cast<size_t>(position - 1)]);
 }
 
-std::string XicText(int32_t scanIndex) {
-  int32_t feature = PrecursorFeatureOfScan(scanIndex);
+std::string XicText(int32_t resultIndex, const ResultPrecursorFeatures* features) {
+  const int32_t feature = features ? features->Of(resultIndex) : 0;
   if (feature <= 0 || static_cast<size_t>(feature) >= MSPrecursors.size()) return "N/a";
   return ui::IntToStr(MSPrecursors[static_cast<size_t>(feature)].Quant);
 }
@@ -117,6 +117,7 @@ int LinearResultGrid(const TScanResult& r, const LinearReportOptions& options) {
 }
 
 void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* progress) {
+  const ResultPrecursorFeatures features(options.ms1);
   std::array<LinearReportColumns*, 5> columns{};
   std::vector<LinearReportColumns> perGrid;
   perGrid.reserve(4);
@@ -132,7 +133,7 @@ void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* prog
       ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(n)];
       int row = grid.RowCount();
       grid.SetRowCount(row + 1);
-      WriteLinearResultRow(grid, *columns[static_cast<size_t>(n)], row, i, r);
+      WriteLinearResultRow(grid, *columns[static_cast<size_t>(n)], row, i, r, &features);
     }
     pump.Step([&] {
       if (progress) progress->SetPosition(i);
@@ -141,7 +142,7 @@ void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* prog
 }
 
 void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& columns, int row, int32_t resultIndex,
-                          TScanResult& r) {
+                          TScanResult& r, const ResultPrecursorFeatures* features) {
   using F = LinearReportColumns;
   static const TScan kNoScan;
   static const TMGFfile kNoFile;
@@ -226,5 +227,5 @@ void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& colum
   }
   set(F::FragmentationMode, file.FragmentMode);
   if (peptide) set(F::ResidueSet, peptide->SResidueSet);
-  if (columns[F::XIC] >= 0) set(F::XIC, XicText(r.ScanID));
+  if (columns[F::XIC] >= 0) set(F::XIC, XicText(resultIndex, features));
 }

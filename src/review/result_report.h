@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "input/ms1_features.h"
 #include "model/protein.h"
+#include "model/search_settings.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
 
@@ -18,6 +20,7 @@ struct LinearReportOptions {
   double minScore = 3;
   bool selectedProteinOnly = false;  // list only the results of currentProtein
   int32_t currentProtein = 0;
+  MS1Settings ms1;  // finds the MS1 feature behind the "XIC" column
 };
 
 // Results below the high score move to group 1 for good (groups 4, 6, 7 and cross-links
@@ -51,5 +54,6 @@ class LinearReportColumns {
 
 // Writes the cells of `result` (index resultIndex) into row `row`, adding the remarks of the
 // stored note first.
+// features may be null: "XIC" then reads "N/a".
 void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& columns, int row, int32_t resultIndex,
-                          TScanResult& result);
+                          TScanResult& result, const ResultPrecursorFeatures* features);

@@ -67,6 +67,7 @@ TFormMain::TFormMain() : ui::Form("FormMain", std::string(kProgramName) + "   " 
   WireSettingReactions();
   WireEngineRoom();
   WireResultFiles();
+  WireDataFiles();
 
   // As every handler: a failing start-up step is reported and the program still comes up.
   ui::Dispatch([this] { FormCreate(); });

@@ -15,6 +15,14 @@ class TFormMain : public ui::Form {
 
   ui::MainMenu MainMenu1{this, "MainMenu1"};
   ui::MenuItem File1{&MainMenu1, "File1", "File"};
+  // Data files: choose them with a fragmentation mode, load them now, or forget them.
+  ui::MenuItem MGFMGX1{&File1, "MGFMGX1", "MGF / MGX "};
+  ui::MenuItem CIDHCD1{&MGFMGX1, "CIDHCD1", "CID/HCD "};
+  ui::MenuItem ETD1{&MGFMGX1, "ETD1", "ETD"};
+  ui::MenuItem EtHCDorcustom1{&MGFMGX1, "EtHCDorcustom1", "EtHCD or custom"};
+  ui::MenuItem Releasedglycans1{&File1, "Releasedglycans1", "Released glycans"};
+  ui::MenuItem LOADselectedfiles1{&File1, "LOADselectedfiles1", "Load selected files NOW!", "Ctrl+O"};
+  ui::MenuItem Clearfileselection1{&File1, "Clearfileselection1", "Clear file selection"};
   ui::MenuItem Exit1{&File1, "Exit1", "Exit"};
   ui::MenuItem LoadSavefiles1{&MainMenu1, "LoadSavefiles1", "Load/Save files"};
   ui::MenuItem Saveresults1{&LoadSavefiles1, "Saveresults1", "Save results", "Ctrl+S"};
@@ -45,8 +53,16 @@ class TFormMain : public ui::Form {
 
   // Page 1: the peak-list files of the next search.
   ui::TabSheet TabSheetFiles{&PageControlMain, "TabSheetFiles", "1: Select MGF files"};
-  ui::Memo MPeakLists{&TabSheetFiles, "MPeakLists"};
+  ui::Button Button3{&TabSheetFiles, "Button3", "CID / HCD"};
+  ui::Button Button9{&TabSheetFiles, "Button9", "ETD"};
+  ui::Memo MPeakLists{&TabSheetFiles, "MPeakLists"};  // hidden: one full path per file
   ui::StringGrid Stringgridreffile{&TabSheetFiles, "Stringgridreffile", 9, 2};
+  ui::PopupMenu PopupMenuFiletype{&TabSheetFiles, "PopupMenuFiletype"};
+  ui::MenuItem Selectthefiletype1{&PopupMenuFiletype, "Selectthefiletype1", "Select the file type:"};
+  ui::MenuItem N111{&PopupMenuFiletype, "N111", "Default"};
+  ui::MenuItem HDXcomparativefile1{&PopupMenuFiletype, "HDXcomparativefile1", "Deuterated sample"};
+  ui::MenuItem Subtractiveresultfile1{&PopupMenuFiletype, "Subtractiveresultfile1", "Subtractive result file"};
+  ui::MenuItem Additiveresultfile1{&PopupMenuFiletype, "Additiveresultfile1", "Additive result file"};
 
   // Page 2: the protein search space.
   ui::TabSheet TabSheetSearchSpace{&PageControlMain, "TabSheetSearchSpace", "--> 2: Define search space"};
@@ -69,6 +85,14 @@ class TFormMain : public ui::Form {
   ui::StringGrid SgDefMod{&TabSheetDefMods, "SgDefMod", 5, 2};
   ui::StringGrid SgDefGlyco{&TabSheetDefGlyco, "SgDefGlyco", 3, 2};
   ui::StringGrid SgDefXlinks{&TabSheetDefXlinks, "SgDefXlinks", 3, 2};
+  ui::PopupMenu PopupMenuDefMod{&TabSheetDefMods, "PopupMenuDefMod"};
+  ui::MenuItem Delete1{&PopupMenuDefMod, "Delete1", "Delete"};
+  ui::PopupMenu PopupMenuDomains{&TabSheetDefDomains, "PopupMenuDomains"};
+  ui::MenuItem Delete2{&PopupMenuDomains, "Delete2", "Delete"};
+  ui::PopupMenu PopupMenuDefXlinks{&TabSheetDefXlinks, "PopupMenuDefXlinks"};
+  ui::MenuItem Delete3{&PopupMenuDefXlinks, "Delete3", "Delete"};
+  ui::PopupMenu PopupMenuDefGlyco{&TabSheetDefGlyco, "PopupMenuDefGlyco"};
+  ui::MenuItem Delete4{&PopupMenuDefGlyco, "Delete4", "Delete"};
   ui::Button BLoadFASTA{&TabSheetFasta, "BLoadFASTA", "L"};
   ui::Button BClearProteins{&TabSheetFasta, "BClearProteins", "X"};
   ui::Button Button15{&TabSheetFasta, "Button15", "S"};
@@ -515,6 +539,41 @@ class TFormMain : public ui::Form {
   void ReportscanResults();
   void ReportXlinkResults();
   void UpdateReport();
+  // Run preparation: the data files of the next search, their loading and the reset.
+  // `running` is true only when START loads.
+  void LoadSelectedFiles(bool running);
+  void AnnotatePrecursor();
+  void findminmaxprecursors();
+  void FindHighestPrecursorCharge();
+  void ReadSampleConditions();
+  void CheckPArentCharges();
+  void CheckPArentPeaks();
+  void AddDataFiles(const std::string& mode);
+  void ChooseCIDFiles();
+  void ChooseETDFiles();
+  void ChooseOtherFiles();
+  void ResetSearch();
+  void CIDHCD1Click();
+  void ETD1Click();
+  void EtHCDorcustom1Click();
+  void Button3Click();
+  void Button9Click();
+  void Releasedglycans1Click();
+  void LOADselectedfiles1Click();
+  void Clearfileselection1Click();
+  void N111Click();
+  void HDXcomparativefile1Click();
+  void Subtractiveresultfile1Click();
+  void Additiveresultfile1Click();
+  // The cell editor of the data-file grid: a colour picker for the colour stamps.
+  enum class CellEditor { Default, ColorPicker };
+  CellEditor StringgridreffileGetEditorType(int col, int row) const;
+  void StringgridreffileDblClickCell(int col, int row);
+  void Delete1Click();
+  void Delete2Click();
+  void Delete3Click();
+  void Delete4Click();
+  int AddedFileCount = 0;  // files chosen in the last file dialog that chose any
 
   // The program folder: the current directory when the window is created. Tests set it
   // before creating the window.
@@ -542,6 +601,9 @@ class TFormMain : public ui::Form {
   void WireResiduePages();
   void WireEngineRoom();
   void WireResultFiles();
+  void WireDataFiles();
+  void ChooseFiles(const std::string& mode);
+  void SetFileType(const char* type);
 };
 
 extern TFormMain* FormMain;

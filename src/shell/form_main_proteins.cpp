@@ -17,6 +17,7 @@
 #include "model/settings.h"
 #include "shell/form_main.h"
 #include "ui/files.h"
+#include "ui/busy.h"
 #include "ui/host.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -91,6 +92,7 @@ class ProteinWork {
 };
 
 bool RefusedWhileRunning(bool running) {
+  if (ui::RefusedWhileBusy()) return true;
   if (running) ui::host().ShowMessage("Please wait until the proteins are loaded.");
   return running;
 }

@@ -39,7 +39,7 @@ void ReportLinear(TFormMain& main) {
   for (int n = 1; n <= 5; ++n) ResultGrids[static_cast<size_t>(n)]->BeginUpdate();
   RegroupLinearResults(HiScore, MinScore);
   ListLinearResults({static_cast<double>(HiScore), static_cast<double>(MinScore), ResultOutputLimitedToProtein(),
-                     CurrentProtein},
+                     CurrentProtein, CurrentSearchSettings().ms1},
                     &main.PgProgress);
   FormOverscan->FitResultGridColumns();
   for (int n = 1; n <= 5; ++n) ResultGrids[static_cast<size_t>(n)]->EndUpdate();

@@ -2,12 +2,18 @@
 // window first) and destroyed at exit.
 #pragma once
 
+#include "crosslink/form_cross_link_heatmap.h"
 #include "shell/form_debug.h"
+#include "shell/form_hint.h"
 #include "shell/form_main.h"
+#include "review/form_ms1.h"
 #include "shell/form_splash.h"
 #include "shell/pending_forms.h"
 #include "review/form_overscan.h"
+#include "tools/form_compare.h"
+#include "tools/form_itraq.h"
 #include "tools/form_precursors.h"
+#include "tools/form_profile.h"
 
 // Creates all windows in their start-up order; each window's creation handler runs here,
 // so it may use only the windows created before it.

@@ -130,6 +130,13 @@ Level2Settings ReadLevel2(const TFormMain& f) {
   return l;
 }
 
+MS1Settings ReadMS1(const TFormMain& f) {
+  MS1Settings m;
+  m.toleranceMS1Mz = static_cast<float>(ui::StrToFloatDef(f.EMS1Tolerance.Text(), 0));
+  m.includeMS1 = f.CbIncludeMS1.Checked();
+  return m;
+}
+
 }  // namespace
 
 SearchSettings ReadSearchSettings(const TFormMain& form) {
@@ -139,6 +146,7 @@ SearchSettings ReadSearchSettings(const TFormMain& form) {
   s.ladder = ReadLadder(form);
   s.input = ReadInput(form);
   s.level2 = ReadLevel2(form);
+  s.ms1 = ReadMS1(form);
   return s;
 }
 

@@ -139,7 +139,7 @@ TEST_F(ResultReport, FindsEachColumnByItsFirstHeaderThenItsSecondAndSkipsMissing
     ui::StringGrid grid(FormOverscan, "TestGrid", 1, 2);
     grid.SetHeaders(c.headers);
     LinearReportColumns columns(grid);
-    WriteLinearResultRow(grid, columns, 1, id, ScanResults[id]);
+    WriteLinearResultRow(grid, columns, 1, id, ScanResults[id], nullptr);
     if (!c.header.empty()) EXPECT_EQ(grid.Cells(grid.ColumnByHeader(c.header), 1), "ALPHA");
     if (!c.notThere.empty()) EXPECT_EQ(grid.Cells(grid.ColumnByHeader(c.notThere), 1), "");
     EXPECT_EQ(grid.Cells(0, 1), std::to_string(id));

@@ -57,6 +57,8 @@ const std::vector<Field>& Fields() {
       {"hi-scoring results", [](const SearchSettings& s) { return Text(s.level2.reportHiScoring); }},
       {"top peaks", [](const SearchSettings& s) { return std::to_string(s.level2.topPeaks); }},
       {"multithreading", [](const SearchSettings& s) { return Text(s.level2.multithreading); }},
+      {"MS1 tolerance", [](const SearchSettings& s) { return std::to_string(s.ms1.toleranceMS1Mz); }},
+      {"include MS1", [](const SearchSettings& s) { return Text(s.ms1.includeMS1); }},
   };
   return fields;
 }

@@ -1,0 +1,108 @@
+// Peak lists chosen through the real file dialog of the desktop front end, loaded, and the
+// data page photographed with its files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTableView>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/front_end.h"
+#include "desktop_test_helpers.h"
+#include "shell/run_preparation_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Picks `names` (in the dialog's folder) in the next file dialog, from inside its own loop.
+void AnswerNextFileDialog(const QString& folder, const QStringList& names) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, folder, names] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      if (!dialog || !dialog->isVisible()) continue;
+      poll->stop();
+      poll->deleteLater();
+      dialog->setDirectory(folder);
+      QStringList quoted;
+      for (const QString& n : names) quoted << '"' + n + '"';
+      dialog->selectFile(names.size() == 1 ? names.front() : quoted.join(' '));
+      QMetaObject::invokeMethod(dialog, "accept");
+      return;
+    }
+  });
+  poll->start(10);
+}
+
+class DataFilesOnTheDesktop : public RunPreparationProgramTest {
+ protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "test_desktop";
+      static char* argv[] = {name, nullptr};
+      app_ = std::make_unique<QApplication>(argc, argv);
+    }
+    ProgramFolderTest::SetUp();
+    CopyShippedDataFolder(root_ / "data");
+    frontEnd_ = std::make_unique<desktop::FrontEnd>();
+    CreateForms();
+    desktop::AttachForms();
+    desktop::ShowForm(*FormMain);
+    FormMain->PageControlMain.SetActivePage(&FormMain->TabSheetFiles);
+  }
+  void TearDown() override {
+    desktop::Shutdown();
+    DestroyForms();
+    frontEnd_.reset();
+    ProgramFolderTest::TearDown();
+  }
+  // Presses "CID / HCD", picks the files and answers the load question.
+  void ChooseThroughTheDialog(const QStringList& names, QMessageBox::StandardButton loadNow) {
+    AnswerNextFileDialog(QString::fromStdString(root_.string()), names);
+    AnswerNextMessageBox([loadNow](QMessageBox& box) { box.button(loadNow)->click(); });
+    Widget<QPushButton>(FormMain->Button3)->click();
+  }
+
+  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<desktop::FrontEnd> frontEnd_;
+};
+
+TEST_F(DataFilesOnTheDesktop, AnMgfChosenInTheDialogIsListedAndLoaded) {
+  WriteTwoFiles();
+  ChooseThroughTheDialog({"a.mgf"}, QMessageBox::Yes);
+  auto* view = Widget<QTableView>(FormMain->Stringgridreffile);
+  // The header row is the view's header: the file is the model's first row.
+  ASSERT_TRUE(WaitFor([&] { return view->model()->rowCount() == 1; }));
+  EXPECT_EQ(view->model()->index(0, 1).data().toString(), "a.mgf");
+  EXPECT_EQ(view->model()->index(0, 2).data().toString(), ".mgf");
+  EXPECT_EQ(view->model()->index(0, 3).data().toString(), "CID");
+  EXPECT_EQ(FormMain->MPeakLists.Lines.Items(), (std::vector<std::string>{(root_ / "a.mgf").string()}));
+  EXPECT_EQ(Scans.size(), 6u) << "two survey and three MS/MS scans";
+  EXPECT_EQ(MGFFiles[0].FileScancount, 5);
+  EXPECT_EQ(RunDir, root_.string());
+}
+
+TEST_F(DataFilesOnTheDesktop, DataPageWithThreeFilesIsSavedAsScreenshot) {
+  WriteTwoFiles();
+  Write("c.mgf", MgfText({{21, 2, 700.35, 2, 200, FragmentPeaks(20, 700.35)}}));
+  ChooseThroughTheDialog({"a.mgf", "b.mgf", "c.mgf"}, QMessageBox::No);
+  ASSERT_TRUE(WaitFor([] { return FormMain->Stringgridreffile.RowCount() == 4; }));
+  FormMain->Stringgridreffile.SetCell(6, 2, "heat shock");
+  FormMain->Stringgridreffile.SetCellColor(8, 3, ui::clLime);
+  fs::create_directories(fs::path(VOSKEL_BINARY_DIR) / "artifacts");
+  const std::string path = ArtifactPath("data_page_three_files.png");
+  QApplication::processEvents();
+  ASSERT_TRUE(desktop::GrabWindow(*FormMain, path));
+  EXPECT_GT(fs::file_size(path), 1000u);
+  ExpectReadableLayout(*FormMain);
+  ExpectNothingClipped(*FormMain);
+}
+
+}  // namespace
