@@ -8,27 +8,16 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_size.h"
 #include "model/digest.h"
 #include "model/globals.h"
 #include "model/residues.h"
 #include "model/settings.h"
 #include "shell/form_main.h"
+#include "support/random_protein.h"
 #include "ui/log.h"
 
 namespace {
-
-// Residues drawn with their natural frequencies, lengths around 500 as in a proteome.
-std::string RandomProtein(std::mt19937& random) {
-  static const std::string letters = "GASPVTCINDQKEMHFRYWL";
-  static const std::vector<double> frequency = {7.4, 7.4, 8.1, 5.0, 6.8, 6.2, 3.3, 3.8, 4.4, 5.9,
-                                                3.7, 7.2, 5.8, 1.8, 2.9, 4.0, 4.4, 3.3, 1.3, 7.6};
-  std::discrete_distribution<int> residue(frequency.begin(), frequency.end());
-  std::gamma_distribution<double> length(2.0, 250.0);
-  const size_t n = 50 + static_cast<size_t>(length(random));
-  std::string s(n, 'M');
-  for (size_t i = 1; i < n; ++i) s[i] = letters[residue(random)];
-  return s;
-}
 
 // The program's main window and residue masses, trypsin with 2 missed cleavages selected,
 // 20,000 proteins.
@@ -58,14 +47,15 @@ void SetUpProgram() {
   FormMain->Eskip.SetText("2");
 
   std::mt19937 random(42);
+  const int proteins = static_cast<int>(BenchSize(20000, 200));
   Proteins.assign(1, TProtein{});
-  for (int i = 1; i <= 20000; ++i) {
+  for (int i = 1; i <= proteins; ++i) {
     TProtein& p = Proteins.emplace_back();
     p.Name = "P" + std::to_string(i);
     p.Sequence = RandomProtein(random);
     p.L1accept = i % 10 == 0;  // level 1 passes a tenth of the proteins on
   }
-  ProteinCount = 20000;
+  ProteinCount = proteins;
 }
 
 // What the pre-filters do: every protein through the working protein, one by one.

@@ -15,6 +15,9 @@ constexpr int kColumnGap = 24;
 // edits would only be harder to read.
 constexpr int kFieldGrowthPercent = 40;
 constexpr int kMinFieldWidth = 80;
+// Rows flow into a further column beyond this height even where the window is taller: a
+// column of forty edits is hard to read, and a maximised window keeps the columns it had.
+constexpr int kTallestColumn = 420;
 
 bool Shown(const QLayoutItem* item) { return item && !item->isEmpty(); }
 
@@ -225,8 +228,9 @@ Qt::Orientations ColumnFlowLayout::expandingDirections() const {
 // Measures rows at the width a column of each span gives them, once each.
 class ColumnFlowLayout::Sizer {
  public:
-  Sizer(const ColumnFlowLayout& layout, const std::vector<const Row*>& rows, int share)
-      : layout_(layout), rows_(rows), share_(share), capped_(Capped(layout.ColumnUnit())) {}
+  // roomy: stretching rows are packed at their preferred height instead of their least.
+  Sizer(const ColumnFlowLayout& layout, const std::vector<const Row*>& rows, int share, bool roomy = false)
+      : layout_(layout), rows_(rows), share_(share), capped_(Capped(layout.ColumnUnit())), roomy_(roomy) {}
 
   // A column of plain fields stays near its preferred width; stretching rows take it all.
   int ColumnWidth(int span, bool stretches) const {
@@ -240,10 +244,12 @@ class ColumnFlowLayout::Sizer {
       it = measured_.emplace(key, layout_.Measure(*rows_[row], ColumnWidth(span, Stretching(row)))).first;
     return it->second;
   }
-  // Stretching rows are packed at their least height; they share the spare height later.
+  // Stretching rows are packed at their least (or preferred) height; they share the
+  // spare height later.
   int Height(size_t row, int span, bool tight) {
     const Metrics& m = At(row, span);
-    return tight ? m.tightHeight : Stretching(row) ? m.minHeight : m.height;
+    if (tight) return m.tightHeight;
+    return Stretching(row) && !roomy_ ? m.minHeight : m.height;
   }
   HeightAt Heights() {
     return [this](size_t row, int span, bool tight) { return Height(row, span, tight); };
@@ -257,6 +263,7 @@ class ColumnFlowLayout::Sizer {
   const std::vector<const Row*>& rows_;
   int share_;
   int capped_;
+  bool roomy_;
   std::map<std::pair<size_t, int>, Metrics> measured_;
 };
 
@@ -279,40 +286,70 @@ void ColumnFlowLayout::setGeometry(const QRect& rect) {
   std::vector<const Row*> rows = VisibleRows();
   if (rows.empty()) return;
 
-  // The fewest column widths whose rows fit the height; when even the widest choice does
-  // not fit, the columns grow taller than the area (a scroll area around us takes over).
+  // The fewest column widths whose rows fit the height, with lists and grids at their
+  // preferred height where that fits and at their least where it does not; when even the
+  // widest choice does not fit, the columns grow taller than the area (a scroll area
+  // around us takes over).
   int fit = ColumnsThatFit(area.width());
+  int limit = std::min(area.height(), kTallestColumn);
   std::unique_ptr<Sizer> sizer;
   std::vector<Column> columns;
-  for (int span = 1; span <= fit; ++span) {
-    sizer = std::make_unique<Sizer>(*this, rows, ShareOf(area.width(), span));
-    columns = Split(rows.size(), sizer->Heights(), area.height(), span, spacing());
-    if (Span(columns) <= span) break;
-    if (span == fit) {
-      int least = LeastHeight(rows.size(), sizer->Heights(), fit, spacing());
-      columns = Split(rows.size(), sizer->Heights(), least, fit, spacing());
+  bool placed = false;
+  for (bool roomy : {true, false}) {
+    for (int span = 1; span <= fit && !placed; ++span) {
+      sizer = std::make_unique<Sizer>(*this, rows, ShareOf(area.width(), span), roomy);
+      columns = Split(rows.size(), sizer->Heights(), limit, span, spacing());
+      placed = Span(columns) <= span;
+      // Columns of even height read better than a full one beside a short one.
+      if (placed && span > 1)
+        columns = Split(rows.size(), sizer->Heights(), LeastHeight(rows.size(), sizer->Heights(), span, spacing()),
+                        span, spacing());
     }
+    if (placed) break;
+  }
+  if (!placed) {
+    int least = LeastHeight(rows.size(), sizer->Heights(), fit, spacing());
+    columns = Split(rows.size(), sizer->Heights(), least, fit, spacing());
   }
   columnsUsed_ = static_cast<int>(columns.size());
   columns.push_back(Column{rows.size(), 0});
+
+  // Columns of plain fields keep their width; those with lists and grids share the rest.
+  std::vector<int> widths;
+  int fixedWidth = 0, stretchSpan = 0;
+  for (size_t c = 0; c + 1 < columns.size(); ++c) {
+    bool stretches = false;
+    for (size_t i = columns[c].first; i < columns[c + 1].first; ++i) stretches |= sizer->Stretching(i);
+    widths.push_back(stretches ? -1 : sizer->ColumnWidth(columns[c].span, false));
+    if (stretches)
+      stretchSpan += columns[c].span;
+    else
+      fixedWidth += widths.back();
+  }
+  int gaps = kColumnGap * (static_cast<int>(widths.size()) - 1);
+  int stretchRoom = std::max(0, area.width() - fixedWidth - gaps);
+  for (size_t c = 0; c < widths.size(); ++c) {
+    if (widths[c] >= 0) continue;
+    int span = columns[c].span;
+    widths[c] = std::max(sizer->ColumnWidth(span, true), stretchRoom * span / std::max(1, stretchSpan));
+    stretchRoom -= widths[c];
+    stretchSpan -= span;
+  }
 
   int x = area.left();
   for (size_t c = 0; c + 1 < columns.size(); ++c) {
     size_t first = columns[c].first, last = columns[c + 1].first;
     int span = columns[c].span;
     auto heightOf = [&](size_t i) { return sizer->Height(i, span, columns[c].tight && i == first); };
-    bool stretches = false;
     int captionWidth = 0, used = 0, stretchCount = 0;
     for (size_t i = first; i < last; ++i) {
-      if (sizer->Stretching(i)) {
-        stretches = true;
+      if (sizer->Stretching(i))
         ++stretchCount;
-      } else {
+      else
         captionWidth = std::max(captionWidth, sizer->At(i, span).captionWidth);
-      }
       used += heightOf(i) + (i > first ? spacing() : 0);
     }
-    int width = sizer->ColumnWidth(span, stretches);
+    int width = widths[c];
     // Captions are read in full; the fields give way, down to a width still usable.
     captionWidth = std::min(captionWidth, std::max(0, width - kCaptionGap - kMinFieldWidth));
     int spare = std::max(0, area.height() - used);

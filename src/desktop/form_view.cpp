@@ -329,7 +329,9 @@ void FormView::LayOutChildren(ui::Control& container, QWidget* host) {
       Binding* b = BuildControl(*c, host);
       if (!b) continue;
       if (b->caption) row->addWidget(b->caption);
-      bool grows = KindOf(c) == RowKind::Stretch || dynamic_cast<ui::ProgressBar*>(c);
+      // A group in a band takes the width left over and lays its rows side by side, so
+      // the band stays as low as its buttons.
+      bool grows = KindOf(c) == RowKind::Stretch || dynamic_cast<ui::ProgressBar*>(c) || IsContainer(c);
       stretch |= grows;
       row->addWidget(b->widget, grows ? 1 : 0);
     }

@@ -5,11 +5,21 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <algorithm>
 
 #include "desktop/qt_convert.h"
 #include "desktop/user_action.h"
 
 namespace desktop {
+
+namespace {
+// How many rows a column's starting width looks at, and the widest it starts: a long
+// protein name is read by widening its column by hand.
+constexpr int kFitRows = 50;
+constexpr int kMaxFitWidth = 300;
+}  // namespace
 
 // ---- model ----
 
@@ -138,7 +148,10 @@ GridView::GridView(ui::StringGrid& grid, QWidget* parent) : QTableView(parent), 
 
   grid.Watch([this](const ui::GridChange& change) {
     model_->Follow(change);
-    if (change.kind != ui::GridChange::Cell) SyncLayout();
+    if (change.kind != ui::GridChange::Cell)
+      SyncLayout();
+    else
+      FitColumnsSoon();
   });
 
   connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
@@ -171,6 +184,7 @@ GridView::GridView(ui::StringGrid& grid, QWidget* parent) : QTableView(parent), 
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
     ui::StringGrid* g = model_->Grid();
     if (!g || syncing_ || size <= 0) return;
+    if (col >= 0 && static_cast<size_t>(col) < userSized_.size()) userSized_[static_cast<size_t>(col)] = 1;
     RunUserAction([g, col, size] { g->SetColWidth(col, size); });
   });
   // The grid moves the column's data itself; the header's own move is taken back so
@@ -199,13 +213,47 @@ void GridView::SyncLayout() {
   horizontalHeader()->setVisible(model_->HeaderRows() > 0);
   verticalHeader()->setDefaultSectionSize(std::max(g->DefaultRowHeight, fontMetrics().height() + 4));
   SyncModes();
+  userSized_.resize(static_cast<size_t>(std::max(0, g->ColCount())), 0);
   for (int c = 0; c < g->ColCount(); ++c) {
     int w = g->ColWidth(c);
     if (isColumnHidden(c) != (w <= 0)) setColumnHidden(c, w <= 0);
+    if (w > 0 && !userSized_[static_cast<size_t>(c)]) w = std::max(w, ContentWidth(c));
     if (w > 0 && columnWidth(c) != w) setColumnWidth(c, w);
   }
   syncing_ = false;
   SyncCurrent();
+}
+
+int GridView::ContentWidth(int col) const {
+  int width = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sectionSizeHint(col);
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  int rows = std::min(model_->rowCount(), kFitRows);
+  for (int r = 0; r < rows; ++r) {
+    QModelIndex i = model_->index(r, col);
+    width = std::max(width, itemDelegateForIndex(i)->sizeHint(option, i).width() + 1);  // + the grid line
+  }
+  return std::min(width, kMaxFitWidth);
+}
+
+void GridView::FitColumns() {
+  fitPending_ = false;
+  ui::StringGrid* g = model_->Grid();
+  if (!g) return;
+  syncing_ = true;
+  for (int c = 0; c < model_->columnCount() && static_cast<size_t>(c) < userSized_.size(); ++c) {
+    if (isColumnHidden(c) || userSized_[static_cast<size_t>(c)]) continue;
+    int w = std::max(g->ColWidth(c), ContentWidth(c));
+    if (columnWidth(c) < w) setColumnWidth(c, w);
+  }
+  syncing_ = false;
+}
+
+// Cells arrive one by one; the columns are measured once the filling is done.
+void GridView::FitColumnsSoon() {
+  if (fitPending_) return;
+  fitPending_ = true;
+  QTimer::singleShot(0, this, [this] { FitColumns(); });
 }
 
 void GridView::SyncModes() {
@@ -226,15 +274,24 @@ void GridView::SyncCurrent() {
   if (!want.isValid() || g->Row() < g->FixedRows() || g->Col() < g->FixedCols()) return;
   if (selectionModel()->currentIndex() == want) return;
   syncing_ = true;
-  auto flags = QItemSelectionModel::ClearAndSelect | (g->RowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+  // The cell a window starts on is no choice of the user's: it is current, not selected.
+  auto flags = !userSelected_ ? QItemSelectionModel::NoUpdate
+                              : QItemSelectionModel::ClearAndSelect |
+                                    (g->RowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
   selectionModel()->setCurrentIndex(want, flags);
   syncing_ = false;
 }
 
 void GridView::mousePressEvent(QMouseEvent* e) {
+  userSelected_ = true;
   pressing_ = true;
   QTableView::mousePressEvent(e);
   pressing_ = false;
+}
+
+void GridView::keyPressEvent(QKeyEvent* e) {
+  userSelected_ = true;
+  QTableView::keyPressEvent(e);
 }
 
 }  // namespace desktop

@@ -1,10 +1,13 @@
 // A ui::StringGrid on screen: a QTableView over a model that reads the grid. Row 0 is the
 // header when the grid has fixed rows; columns of width 0 are hidden; check boxes, cell
-// and row colours show as the grid holds them. Clicks, check-box clicks, header clicks,
+// and row colours show as the grid holds them. A column starts wide enough for its header
+// and the first rows' cells; once a user resizes it, the grid's width holds. Nothing is
+// drawn selected until the user selects it. Clicks, check-box clicks, header clicks,
 // column moves and typed cells go to the grid through RunUserAction, so its events fire.
 #pragma once
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <vector>
 
 #include "ui/grid.h"
 
@@ -52,12 +55,20 @@ class GridView : public QTableView {
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void SyncCurrent();
+  // Widens the columns no user has sized to their header and first rows' cells.
+  void FitColumns();
+  void FitColumnsSoon();
+  int ContentWidth(int col) const;
   GridModel* model_;
   bool syncing_ = false;
   bool pressing_ = false;
+  bool fitPending_ = false;
+  bool userSelected_ = false;  // the user has picked a cell: the current one shows selected
+  std::vector<char> userSized_;
 };
 
 }  // namespace desktop

@@ -134,7 +134,10 @@ std::vector<std::string> QtHost::FileDialog(const ui::FileDialogRequest& request
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save ? QFileDialog::AnyFile
                                   : request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  if (!request.filter.empty()) dialog.setNameFilter(ToQtFilter(request.filter));
+  // Every dialog offers all files last, also where its command names no kinds of file.
+  QString filter = ToQtFilter(request.filter);
+  if (!filter.split(";;").last().endsWith("(*)")) filter += QString(filter.isEmpty() ? "" : ";;") + "All files (*)";
+  dialog.setNameFilter(filter);
   if (!request.initialDir.empty()) dialog.setDirectory(Q(request.initialDir));
   if (!request.fileName.empty()) dialog.selectFile(Q(request.fileName));
   QString ext = Q(request.defaultExt);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -50,7 +49,7 @@ void StoreClusterAverage(TScan& s, size_t j, double g, size_t h) {
   double a = WeightedMz(s, j, g);
   for (size_t k = j + 1; k <= h; ++k)
     if (IsIsotope(s, k)) a += WeightedMz(s, k, g);
-  if (a - s.mz[j] > ClusterDriftMz) s.peaktype[j] = IsotopeLabel;
+  if (a - s.mz[j] > ClusterDriftMz) s.peaktype[j] = kIsotope;
   s.AvgMZ[j] = a == 0 ? s.mz[j] : Single(a);
 }
 
@@ -74,7 +73,23 @@ thread_local PeakMzIndex lossIndex;
 thread_local std::vector<double> clusterTotal;
 thread_local std::vector<size_t> clusterEnd;
 thread_local std::vector<std::pair<int64_t, int32_t>> rankOrder;
-thread_local std::vector<uint64_t> packedOrder;
+thread_local std::vector<uint64_t> packedOrder, radixScratch;
+
+// Byte by byte from the lowest, skipping the bytes all keys share: a scan's keys differ in
+// a few bytes only, and a comparison sort of them stalls on every unpredictable branch.
+void SortAscending(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
+  uint64_t differing = 0;
+  for (uint64_t k : keys) differing |= k ^ keys.front();
+  scratch.resize(keys.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (((differing >> shift) & 0xFF) == 0) continue;
+    std::array<uint32_t, 257> start{};
+    for (uint64_t k : keys) ++start[((k >> shift) & 0xFF) + 1];
+    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    for (uint64_t k : keys) scratch[start[(k >> shift) & 0xFF]++] = k;
+    keys.swap(scratch);
+  }
+}
 
 }  // namespace
 
@@ -258,9 +273,9 @@ void RankScanIntensities(TScan& s) {
     const uint64_t lowestIndexFirst = (uint64_t{1} << indexBits) - 1;
     for (size_t i = 0; i < n; ++i)
       packedOrder[i] = static_cast<uint64_t>(rankOrder[i].first) << indexBits | (lowestIndexFirst - i);
-    std::sort(packedOrder.begin(), packedOrder.end(), std::greater<>());
+    SortAscending(packedOrder, radixScratch);
     for (size_t p = 0; p < n; ++p)
-      s.IntensityRank[lowestIndexFirst - (packedOrder[p] & lowestIndexFirst)] = static_cast<int32_t>(p + 1);
+      s.IntensityRank[lowestIndexFirst - (packedOrder[n - 1 - p] & lowestIndexFirst)] = static_cast<int32_t>(p + 1);
     return;
   }
   std::sort(rankOrder.begin(), rankOrder.end(),

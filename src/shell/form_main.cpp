@@ -6,6 +6,7 @@
 
 #include "model/globals.h"
 #include "model/settings.h"
+#include "shell/form_splash.h"
 #include "shell/forms.h"
 #include "shell/search_settings_read.h"
 #include "shell/startup_steps.h"
@@ -37,7 +38,7 @@ std::string TFormMain::StartDirectory() {
   return fs::current_path(ec).string();
 }
 
-TFormMain::TFormMain() : ui::Form("FormMain", "Voskel   version 22.08", 1300, 690) {
+TFormMain::TFormMain() : ui::Form("FormMain", std::string(kProgramName) + "   " + kVersionText, 1300, 690) {
   // The start-up readers fill this window's grids while it is being built.
   FormMain = this;
   InstallMainWindowHooks();

@@ -510,6 +510,12 @@ class TFormMain : public ui::Form {
   // load, clear or count refuse meanwhile instead of changing the lists under it.
   bool proteinWorkRunning = false;
 
+  // Result reports into the result list window's grids. A report or rebuild asked for
+  // while one runs (messages are processed per result) is done once after it, as a rebuild.
+  void ReportscanResults();
+  void ReportXlinkResults();
+  void UpdateReport();
+
   // The program folder: the current directory when the window is created. Tests set it
   // before creating the window.
   static std::string StartDirectory();

@@ -131,8 +131,20 @@ void TFormMain::WireProteinPages() {
 
 // --- Loading and clearing ---
 
+namespace {
+// Both commands read protein sequence files through the one open dialog; each says what
+// it wants.
+constexpr const char* kFastaFilter = "FASTA files (*.fasta *.fa *.mseq *.txt)|*.fasta;*.fa;*.mseq;*.txt|All files (*)|*";
+
+bool AskForProteinFiles(ui::OpenDialog& dialog, const std::string& title) {
+  dialog.Title = title;
+  dialog.Filter = kFastaFilter;
+  return dialog.Execute();
+}
+}  // namespace
+
 void TFormMain::BLoadFASTAClick() {
-  if (RefusedWhileRunning(proteinWorkRunning) || !OpenOrganismDialog.Execute()) return;
+  if (RefusedWhileRunning(proteinWorkRunning) || !AskForProteinFiles(OpenOrganismDialog, "Load FASTA file")) return;
   ProteinWork work(proteinWorkRunning);
   const size_t firstNewLine = FastaLines.size();
   for (const std::string& file : OpenOrganismDialog.Files) LoadFasta(file);
@@ -292,7 +304,9 @@ void TFormMain::Button55Click() {
 }
 
 void TFormMain::Button24Click() {
-  if (RefusedWhileRunning(proteinWorkRunning) || !OpenOrganismDialog.Execute()) return;
+  if (RefusedWhileRunning(proteinWorkRunning) ||
+      !AskForProteinFiles(OpenOrganismDialog, "Select protein database to read from"))
+    return;
   ProteinWork work(proteinWorkRunning);
   ui::Log("Select protein database to read from");
   ExtractOrganisms(OpenOrganismDialog.FileName);

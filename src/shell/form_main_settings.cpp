@@ -7,6 +7,7 @@
 
 #include "model/settings.h"
 #include "shell/form_main.h"
+#include "review/form_overscan.h"
 #include "shell/pending_forms.h"
 #include "ui/grid.h"
 #include "ui/host.h"
@@ -80,8 +81,7 @@ void TFormMain::CbTopDownClick() {
 void TFormMain::CbTNTClick() {
   const bool three = CbTNT.Checked();
   // The result list window carries its own copy of the switch; it may not exist yet.
-  if (FormOverscan)
-    if (auto* proteinC = dynamic_cast<ui::CheckBox*>(FormOverscan->Find("CbProteinC"))) proteinC->SetChecked(three);
+  if (FormOverscan) FormOverscan->CbProteinC.SetChecked(three);
 
   if (three) {
     const int64_t missed = ui::ValInt(Eskip.Text());
@@ -95,8 +95,7 @@ void TFormMain::CbTNTClick() {
 
 void TFormMain::ShowThirdPeptideColumns(bool show) {
   if (!FormOverscan) return;
-  auto* grid = dynamic_cast<ui::StringGrid*>(FormOverscan->Find("stringgridCrossLinked"));
-  if (!grid) return;
+  ui::StringGrid* grid = &FormOverscan->stringgridCrossLinked;
   for (const char* header : {"Protein C", "Peptide C", "Peptide C mass", "X-res CA", "X-res CB", "C above cutoff"}) {
     const int col = grid->ColumnByHeader(header);
     if (col >= 0) grid->SetColWidth(col, show ? 50 : 0);

@@ -4,8 +4,10 @@
 
 #include "shell/form_debug.h"
 #include "shell/form_main.h"
+#include "shell/form_splash.h"
 #include "review/form_ms1.h"
 #include "shell/pending_forms.h"
+#include "review/form_overscan.h"
 #include "tools/form_precursors.h"
 
 // Creates all windows in their start-up order; each window's creation handler runs here,

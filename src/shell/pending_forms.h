@@ -11,8 +11,6 @@
 
 VOSKEL_EMPTY_FORM(TFormPDB, FormPDB, "PDB viewer and distance mapping")
 VOSKEL_EMPTY_FORM(TFormChart, FormChart, "Currently selected scan")
-VOSKEL_EMPTY_FORM(TFormOverscan, FormOverscan, "Result list, scan by scan")
-VOSKEL_EMPTY_FORM(TFormSplash, FormSplash, "About Voskel")
 VOSKEL_EMPTY_FORM(TFormHDXResidueLevel, FormHDXResidueLevel, "Label charts")
 VOSKEL_EMPTY_FORM(TFormParentScans, FormParentScans, "Parent Scans")
 VOSKEL_EMPTY_FORM(TFormCompare, FormCompare, "Compare files")

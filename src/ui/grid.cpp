@@ -105,9 +105,10 @@ void StringGrid::SetColCount(int n) {
 void StringGrid::SetRowCount(int n) {
   n = std::max(1, n);
   if (n == RowCount()) return;
-  RowData empty;
-  empty.cells.resize(static_cast<size_t>(colCount_));
-  rows_.resize(static_cast<size_t>(n), empty);
+  const size_t old = rows_.size();
+  rows_.resize(static_cast<size_t>(n));
+  // Each new row gets its cells in place: reports append rows one at a time.
+  for (size_t r = old; r < rows_.size(); ++r) rows_[r].cells.resize(static_cast<size_t>(colCount_));
   fixedRows_ = std::min(fixedRows_, RowCount());
   ClampSelection();
   Notify(GridChange::Reset);
@@ -169,16 +170,20 @@ int StringGrid::TextWidthPx(const std::string& text) { return CodePoints(text) *
 
 void StringGrid::AutoSizeColumns(bool includeFixed, int extraPx) {
   constexpr int kCheckBoxPx = 16;
-  bool any = false;
-  for (int c = includeFixed ? 0 : fixedCols_; c < colCount_; ++c) {
-    int widest = 0;
-    for (const auto& r : rows_) {
-      const CellData& cell = r.cells[static_cast<size_t>(c)];
-      widest = std::max(widest, TextWidthPx(cell.text) + (cell.hasCheck ? kCheckBoxPx : 0));
+  const size_t first = static_cast<size_t>(includeFixed ? 0 : fixedCols_);
+  // Row by row, so a grid of many rows is read in memory order.
+  std::vector<int> widest(static_cast<size_t>(colCount_), 0);
+  for (const auto& r : rows_)
+    for (size_t c = first; c < widest.size(); ++c) {
+      const CellData& cell = r.cells[c];
+      if (cell.text.empty() && !cell.hasCheck) continue;
+      widest[c] = std::max(widest[c], TextWidthPx(cell.text) + (cell.hasCheck ? kCheckBoxPx : 0));
     }
-    int w = std::max(0, widest + extraPx);
-    if (columns_[static_cast<size_t>(c)].widthPx != w) {
-      columns_[static_cast<size_t>(c)].widthPx = w;
+  bool any = false;
+  for (size_t c = first; c < widest.size(); ++c) {
+    int w = std::max(0, widest[c] + extraPx);
+    if (columns_[c].widthPx != w) {
+      columns_[c].widthPx = w;
       any = true;
     }
   }

@@ -3,6 +3,7 @@
 #include "ui/controls.h"
 #include "ui/dispatch.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,12 +14,19 @@ namespace ui {
 
 namespace {
 
-std::vector<std::string_view> SplitSections(std::string_view pattern) {
-  std::vector<std::string_view> out;
+// The positive, negative and zero sections of a pattern; sections past the third are
+// never used. Grids format every cell through here, so no allocation.
+struct Sections {
+  std::array<std::string_view, 3> part;
+  size_t count = 0;
+};
+
+Sections SplitSections(std::string_view pattern) {
+  Sections out;
   size_t start = 0;
-  for (size_t i = 0; i <= pattern.size(); ++i) {
+  for (size_t i = 0; i <= pattern.size() && out.count < out.part.size(); ++i) {
     if (i == pattern.size() || pattern[i] == ';') {
-      out.push_back(pattern.substr(start, i - start));
+      out.part[out.count++] = pattern.substr(start, i - start);
       start = i + 1;
     }
   }
@@ -119,10 +127,10 @@ std::string EditLabel(const Edit& edit) {
 std::string FormatFloat(std::string_view pattern, double x) {
   if (std::isnan(x)) return "NAN";
   if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
-  auto sections = SplitSections(pattern);
-  if (sections.size() >= 2 && x < 0) return FormatSection(sections[1], x, false);
-  if (sections.size() >= 3 && x == 0) return FormatSection(sections[2], x, false);
-  return FormatSection(sections[0], x, true);
+  Sections sections = SplitSections(pattern);
+  if (sections.count >= 2 && x < 0) return FormatSection(sections.part[1], x, false);
+  if (sections.count >= 3 && x == 0) return FormatSection(sections.part[2], x, false);
+  return FormatSection(sections.part[0], x, true);
 }
 
 std::string FormatFloatOrZero(std::string_view pattern, double x) {

@@ -540,10 +540,11 @@ TEST(DesktopLayout, LongPagesFlowIntoColumnsThenScroll) {
   ExpectReadableLayout(form);
   EXPECT_TRUE(desktop::GrabWindow(form, ArtifactPath("settings_narrow.png")));
 
-  // Tall enough: one column.
-  desktop::WindowOf(form)->resize(500, 1200);
+  // A tall window keeps the columns a readable height: no single column of thirty rows.
+  desktop::WindowOf(form)->resize(900, 1200);
   QApplication::processEvents();
-  EXPECT_EQ(flow->ColumnCount(), 1);
+  EXPECT_GT(flow->ColumnCount(), 1);
+  EXPECT_LE(page->widget()->height(), page->viewport()->height());
 }
 
 TEST(DesktopLayout, TestFormIsReadableAndSavedAsScreenshot) {

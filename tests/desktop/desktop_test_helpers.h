@@ -5,18 +5,25 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "desktop/column_flow_layout.h"
 #include "desktop/front_end.h"
+#include "ui/chart.h"
 #include "ui/controls.h"
+#include "ui/grid.h"
 
 namespace {
 
@@ -71,6 +78,97 @@ inline void ExpectReadableLayout(const ui::Control& container) {
     for (size_t j = i + 1; j < shown.size(); ++j)
       EXPECT_FALSE(InWindow(shown[i]).intersects(InWindow(shown[j])))
           << shown[i]->objectName().toStdString() << " overlaps " << shown[j]->objectName().toStdString();
+}
+
+// No shown control sticks out of the widget that holds it, where its frame would cut it off.
+inline void ExpectNothingClipped(const ui::Control& container) {
+  for (const ui::Control* c : container.Children()) {
+    QWidget* w = desktop::WidgetOf(*c);
+    if (!w || !w->isVisibleTo(w->window())) continue;
+    const QWidget* holder = w->parentWidget();
+    if (holder && !dynamic_cast<const ui::TabSheet*>(c)) {
+      EXPECT_TRUE(holder->rect().contains(w->geometry())) << c->Name() << " is cut off by " << container.Name();
+    }
+    ExpectNothingClipped(*c);
+  }
+}
+
+inline bool ShownOnScreen(const QWidget* w) { return w && w->isVisibleTo(w->window()); }
+
+// Every shown column of every grid below container is wide enough for its header.
+inline void ExpectColumnHeadersShown(const ui::Control& container) {
+  for (const ui::Control* c : container.Children()) {
+    ExpectColumnHeadersShown(*c);
+    auto* view = qobject_cast<QTableView*>(desktop::WidgetOf(*c));
+    if (!ShownOnScreen(view) || view->horizontalHeader()->isHidden()) continue;
+    for (int col = 0; col < view->model()->columnCount(); ++col) {
+      if (view->isColumnHidden(col)) continue;
+      EXPECT_GE(view->columnWidth(col), view->horizontalHeader()->sectionSizeHint(col))
+          << c->Name() << " cuts the header of column " << col << " \""
+          << view->model()->headerData(col, Qt::Horizontal).toString().toStdString() << "\"";
+    }
+  }
+}
+
+// A list, grid, memo, rich edit or chart takes the room its container leaves: nothing
+// but empty space lies between it and the container's right or bottom edge, beyond a
+// layout's margin.
+inline void ExpectContentUsesItsRoom(const ui::Control& container) {
+  constexpr int kSlack = 16;
+  for (const ui::Control* c : container.Children()) {
+    ExpectContentUsesItsRoom(*c);
+    bool content = dynamic_cast<const ui::ListBox*>(c) || dynamic_cast<const ui::StringGrid*>(c) ||
+                   dynamic_cast<const ui::Memo*>(c) || dynamic_cast<const ui::RichEdit*>(c) ||
+                   dynamic_cast<const ui::Chart*>(c);
+    QWidget* w = desktop::WidgetOf(*c);
+    if (!content || !ShownOnScreen(w)) continue;
+    QWidget* holder = w->parentWidget();
+    QRect room = holder->contentsRect();
+    if (holder->layout()) room = room.marginsRemoved(holder->layout()->contentsMargins());
+    QRect at = w->geometry();
+    const QRect right(at.right() + 1, at.top(), room.right() - at.right(), at.height());
+    const QRect below(at.left(), at.bottom() + 1, at.width(), room.bottom() - at.bottom());
+    for (const auto& [strip, side] : {std::pair{right, "right of"}, std::pair{below, "below"}}) {
+      if ((side[0] == 'r' ? strip.width() : strip.height()) <= kSlack) continue;
+      bool used = false;
+      for (QWidget* other : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        used |= other != w && ShownOnScreen(other) && other->geometry().intersects(strip);
+      EXPECT_TRUE(used) << c->Name() << " leaves " << (side[0] == 'r' ? strip.width() : strip.height())
+                        << " px empty " << side << " it in " << container.Name();
+    }
+  }
+}
+
+// A band along the top or bottom edge is as high as its controls need.
+inline void ExpectBandsHoldTheirControls(const ui::Control& container) {
+  for (const ui::Control* c : container.Children()) {
+    ExpectBandsHoldTheirControls(*c);
+    QWidget* w = desktop::WidgetOf(*c);
+    bool band = c->Alignment == ui::Align::Top || c->Alignment == ui::Align::Bottom;
+    if (!band || !ShownOnScreen(w) || !w->layout()) continue;
+    int need = w->layout()->totalMinimumSize().height();
+    if (w->layout()->hasHeightForWidth()) need = std::max(need, w->layout()->totalHeightForWidth(w->width()));
+    EXPECT_GE(w->height(), need) << c->Name() << " is lower than its controls";
+  }
+}
+
+// How many columns each shown column-flowing container of a window uses, and its width,
+// by name.
+struct FlowShape {
+  int columns = 0, width = 0;
+};
+inline std::map<std::string, FlowShape> FlowColumns(QWidget* window) {
+  std::map<std::string, FlowShape> out;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    auto* flow = dynamic_cast<desktop::ColumnFlowLayout*>(w->layout());
+    if (!flow || !ShownOnScreen(w)) continue;
+    std::string path;
+    for (QWidget* p = w; p && p != window; p = p->parentWidget())
+      if (!p->objectName().isEmpty()) path = p->objectName().toStdString() + "/" + path;
+    while (out.count(path)) path += "+";  // unnamed holders below the same control
+    out[path] = {flow->ColumnCount(), w->width()};
+  }
+  return out;
 }
 
 inline std::string ArtifactPath(const std::string& name) { return std::string(VOSKEL_BINARY_DIR) + "/artifacts/" + name; }

@@ -137,6 +137,52 @@ TEST(DesktopGrid, ShowsWhatTheGridHolds) {
   EXPECT_EQ(view->currentIndex(), m->index(2, 2));
 }
 
+TEST(DesktopGrid, ColumnsStartWideEnoughAndStayAsTheUserSizesThem) {
+  TFormResults form;
+  form.SgResults.SetCell(3, 0, "Score of the best peptide");
+  form.SgResults.SetCell(3, 1, "11886.123456");
+  desktop::ShowForm(form);
+  QApplication::processEvents();
+  auto* view = Widget<desktop::GridView>(form.SgResults);
+  QHeaderView* header = view->horizontalHeader();
+  auto cellWidth = [&](int row, int col) { return view->sizeHintForIndex(view->model()->index(row, col)).width(); };
+  EXPECT_GE(view->columnWidth(3), header->sectionSizeHint(3)) << "the header is read in full";
+  EXPECT_GE(view->columnWidth(3), cellWidth(0, 3)) << "so is the widest cell";
+  EXPECT_EQ(view->columnWidth(2), 120) << "a width the window gives that is wide enough stays";
+  EXPECT_TRUE(view->isColumnHidden(4));
+
+  // Cells filled later widen their column, up to a limit; the rest is the user's to widen.
+  form.SgResults.SetCell(2, 2, std::string(400, 'K'));
+  QApplication::processEvents();
+  EXPECT_GT(view->columnWidth(2), 120);
+  EXPECT_LT(view->columnWidth(2), cellWidth(1, 2));
+  EXPECT_EQ(form.SgResults.ColWidth(2), 120) << "the grid keeps its own width";
+
+  // A column the user narrows stays narrow, and the grid learns its width.
+  header->resizeSection(3, 30);
+  form.SgResults.SetCell(3, 2, "987654321.987654321");
+  QApplication::processEvents();
+  EXPECT_EQ(view->columnWidth(3), 30);
+  EXPECT_EQ(form.SgResults.ColWidth(3), 30);
+}
+
+TEST(DesktopGrid, NothingShowsSelectedBeforeTheUserPicks) {
+  TFormResults form;
+  desktop::ShowForm(form);
+  QApplication::processEvents();
+  auto* view = Widget<desktop::GridView>(form.SgResults);
+  QAbstractItemModel* m = view->model();
+  EXPECT_TRUE(view->selectionModel()->selectedIndexes().isEmpty());
+  form.SgResults.SelectCell(2, 3);  // from code: current, not selected
+  EXPECT_EQ(view->currentIndex(), m->index(2, 2));
+  EXPECT_TRUE(view->selectionModel()->selectedIndexes().isEmpty());
+
+  Click(view->viewport(), view->visualRect(m->index(1, 2)).center());
+  EXPECT_TRUE(view->selectionModel()->isSelected(m->index(1, 2)));
+  form.SgResults.SelectCell(2, 3);  // once the user picks, the current cell shows as picked
+  EXPECT_TRUE(view->selectionModel()->isSelected(m->index(2, 2)));
+}
+
 TEST(DesktopGrid, UserClicksChecksSortsAndMovesReachTheGrid) {
   TFormResults form;
   desktop::ShowForm(form);

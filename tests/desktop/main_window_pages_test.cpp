@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,19 +32,6 @@ std::vector<ui::PageControl*> NestedPageControls(ui::Control* c) {
       for (ui::PageControl* pc2 : NestedPageControls(child)) found.push_back(pc2);
   }
   return found;
-}
-
-// No shown control sticks out of the widget that holds it, where its frame would cut it off.
-void ExpectNothingClipped(const ui::Control& container) {
-  for (const ui::Control* c : container.Children()) {
-    QWidget* w = desktop::WidgetOf(*c);
-    if (!w || !w->isVisibleTo(w->window())) continue;
-    const QWidget* holder = w->parentWidget();
-    if (holder && !dynamic_cast<const ui::TabSheet*>(c)) {
-      EXPECT_TRUE(holder->rect().contains(w->geometry())) << c->Name() << " is cut off by " << container.Name();
-    }
-    ExpectNothingClipped(*c);
-  }
 }
 
 class MainWindowPages : public ProgramFolderTest {
@@ -91,21 +79,49 @@ class MainWindowPages : public ProgramFolderTest {
 
   void Shoot(const std::string& name) {
     QApplication::processEvents();
-    const fs::path path = fs::path(VOSKEL_BINARY_DIR) / "artifacts" / ("main_window_" + name + ".png");
+    const std::string size = std::to_string(window_->width()) + "x" + std::to_string(window_->height());
+    const fs::path path = fs::path(VOSKEL_BINARY_DIR) / "artifacts" / ("main_window_" + size + "_" + name + ".png");
     ASSERT_TRUE(desktop::GrabWindow(*FormMain, path.string())) << name;
+    SCOPED_TRACE(name + " at " + size);
     ExpectReadableLayout(*FormMain);
     ExpectNothingClipped(*FormMain);
+    ExpectContentUsesItsRoom(*FormMain);
+    ExpectBandsHoldTheirControls(*FormMain);
+    if (!maximised_) {
+      ExpectColumnHeadersShown(*FormMain);
+      defaultColumns_[name] = FlowColumns(window_);
+    } else {
+      // A wider container never gets fewer columns, nor a wider page fewer in all.
+      int now = 0, before = 0;
+      for (const auto& [flow, shape] : defaultColumns_[name]) before += shape.columns;
+      for (const auto& [flow, shape] : FlowColumns(window_)) {
+        now += shape.columns;
+        auto was = defaultColumns_[name].find(flow);
+        if (was != defaultColumns_[name].end() && shape.width >= was->second.width)
+          EXPECT_GE(shape.columns, was->second.columns) << flow;
+      }
+      EXPECT_GE(now, before) << "columns on the page";
+    }
     EXPECT_GT(fs::file_size(path), 1000u) << name;
     shots_.push_back(name);
   }
 
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<desktop::FrontEnd> frontEnd_;
+  QWidget* window_ = nullptr;
+  bool maximised_ = false;
+  std::map<std::string, std::map<std::string, FlowShape>> defaultColumns_;
   std::vector<std::string> shots_;
 };
 
 TEST_F(MainWindowPages, EveryPageIsDrawnAndSaved) {
   fs::create_directories(fs::path(VOSKEL_BINARY_DIR) / "artifacts");
+  window_ = desktop::WindowOf(*FormMain);
+  ASSERT_EQ(window_->size(), QSize(1300, 690));
+  Visit(FormMain->PageControlMain, "");
+  // Maximised on a 1600 x 1000 screen.
+  maximised_ = true;
+  window_->resize(1600, 1000);
   Visit(FormMain->PageControlMain, "");
   // The residue pages of both sets, and the settings pages under them, are among them.
   auto shot = [&](const std::string& part) {

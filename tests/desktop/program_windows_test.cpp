@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -88,7 +89,37 @@ TEST_F(ProgramWindows, StartUpShowsBothWindowsAndAClickReachesTheMainWindow) {
   const std::string shot = ArtifactPath("program_main_window.png");
   ASSERT_TRUE(desktop::GrabWindow(*FormMain, shot));
   EXPECT_GT(fs::file_size(shot), 1000u);
-  EXPECT_TRUE(desktop::GrabWindow(*FormDebug, ArtifactPath("program_system_messages.png")));
+  QWidget* logWindow = desktop::WindowOf(*FormDebug);
+  for (QSize size : {logWindow->size(), QSize(1600, 1000)}) {
+    logWindow->resize(size);
+    QApplication::processEvents();
+    SCOPED_TRACE("log window at " + std::to_string(size.width()));
+    ExpectReadableLayout(*FormDebug);
+    ExpectContentUsesItsRoom(*FormDebug);
+    ExpectBandsHoldTheirControls(*FormDebug);
+    EXPECT_TRUE(desktop::GrabWindow(
+        *FormDebug, ArtifactPath("program_system_messages_" + std::to_string(size.width()) + ".png")));
+  }
+}
+
+TEST_F(ProgramWindows, AboutShowsTheProgramItsVersionAndWhatItIs) {
+  ASSERT_NE(desktop::WindowOf(*FormMain), nullptr);
+  desktop::ActionOf(FormMain->AboutVoskel1)->trigger();
+  QWidget* about = desktop::WindowOf(*FormSplash);
+  ASSERT_TRUE(WaitFor([&] { return about->isVisible(); }));
+  EXPECT_EQ(about->windowTitle().toStdString(), "About Voskel");
+  QStringList texts;
+  for (QLabel* l : about->findChildren<QLabel*>())
+    if (l->isVisibleTo(about)) texts << l->text();
+  ASSERT_EQ(texts.size(), 3);
+  EXPECT_EQ(texts[0], "Voskel");
+  // The version reads as the main window's title bar gives it.
+  EXPECT_TRUE(desktop::WindowOf(*FormMain)->windowTitle().endsWith(texts[1])) << texts[1].toStdString();
+  EXPECT_TRUE(texts[1].startsWith("version "));
+  EXPECT_FALSE(texts[2].isEmpty());
+  ExpectReadableLayout(*FormSplash);
+  ExpectNothingClipped(*FormSplash);
+  EXPECT_TRUE(desktop::GrabWindow(*FormSplash, ArtifactPath("program_about.png")));
 }
 
 TEST_F(ProgramWindows, ClosingTheMainWindowAsksAndCancelKeepsItOpen) {

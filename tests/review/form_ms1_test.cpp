@@ -1,5 +1,6 @@
 #include "review/form_ms1.h"
 #include "review/ms1_results_tab.h"
+#include "review/form_overscan.h"
 #include "input/ms1_search.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,16 @@ TEST(MS1ResultsTabTest, IsAPageOfItsOwnWhoseGridTheReportFills) {
     EXPECT_EQ(tab.SgMS1Results.Cells(17, 0), "Has ms/ms scan");
   }
   EXPECT_EQ(MS1ResultsGrid(), nullptr);
+}
+
+TEST(MS1ResultsTabTest, TheResultListShowsItAfterItsEightPages) {
+  ui::ScopedTestHost host;
+  TFormOverscan form;
+  const auto pages = form.PCResults.Pages();
+  ASSERT_EQ(pages.size(), 9u);
+  EXPECT_EQ(pages[7], &form.TabDistribution);
+  EXPECT_EQ(pages[8], &form.TabMS1.TabMS1Results);
+  EXPECT_EQ(MS1ResultsGrid(), &form.TabMS1.SgMS1Results);
 }
 
 }  // namespace

@@ -216,6 +216,23 @@ TEST_F(ProteinPagesTest, ProteomeSelectionAndClearing) {
   EXPECT_EQ(ScanCounter, 7);
 }
 
+TEST_F(ProteinPagesTest, ProteinFileDialogsSayWhatTheyWant) {
+  const std::pair<ui::Button*, std::string> cases[] = {
+      {&FormMain->BLoadFASTA, "Load FASTA file"},
+      {&FormMain->Button24, "Select protein database to read from"},
+  };
+  for (const auto& [button, title] : cases) {
+    host_->files.push_back({});  // cancelled: nothing is read
+    button->Click();
+    ASSERT_FALSE(host_->fileRequests.empty());
+    const ui::FileDialogRequest& asked = host_->fileRequests.back();
+    EXPECT_EQ(asked.title, title);
+    EXPECT_EQ(asked.filter, "FASTA files (*.fasta *.fa *.mseq *.txt)|*.fasta;*.fa;*.mseq;*.txt|All files (*)|*");
+    EXPECT_TRUE(asked.multiSelect);
+  }
+  EXPECT_EQ(ProteinCount, 0);
+}
+
 TEST_F(ProteinPagesTest, RefreshingTheOrganismListShowsIt) {
   host_->files.push_back({(root_ / "data" / "uniprot_sprot.fasta").string()});
   FormMain->Button24.Click();

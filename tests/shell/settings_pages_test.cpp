@@ -161,24 +161,18 @@ TEST_F(SettingsPages, ThreePeptideLinksHintAtTooFewMissedCleavages) {
 }
 
 TEST_F(SettingsPages, ThreePeptideLinksFollowIntoTheResultList) {
-  // The result list window's switch and cross-link grid, as that window lays them out.
-  ui::CheckBox proteinC{FormOverscan, "CbProteinC", "Protein C"};
-  ui::StringGrid crossLinked{FormOverscan, "stringgridCrossLinked", 1, 2};
-  const std::vector<std::string> headers = {"Protein A", "Protein C", "Peptide C", "Score", "Peptide C mass",
-                                            "X-res CA", "X-res CB", "C above cutoff", "protein c"};
-  crossLinked.SetHeaders(headers);
-  crossLinked.SetColWidth(0, 120);
+  ui::CheckBox& proteinC = FormOverscan->CbProteinC;
+  ui::StringGrid& crossLinked = FormOverscan->stringgridCrossLinked;
+  const int proteinA = crossLinked.ColumnByHeader("Protein A");
+  crossLinked.SetColWidth(proteinA, 120);
   const std::vector<std::string> third = {"Protein C", "Peptide C", "Peptide C mass", "X-res CA", "X-res CB",
                                           "C above cutoff"};
 
   for (bool on : {true, false}) {
     FormMain->CbTNT.SetChecked(on);
     EXPECT_EQ(proteinC.Checked(), on);
-    for (const std::string& h : headers) {
-      const bool isThird = std::find(third.begin(), third.end(), h) != third.end();
-      const int want = isThird ? (on ? 50 : 0) : crossLinked.DefaultColWidth;
-      EXPECT_EQ(crossLinked.ColWidth(crossLinked.ColumnByHeader(h)), h == "Protein A" ? 120 : want) << h << " " << on;
-    }
+    for (const std::string& h : third) EXPECT_EQ(crossLinked.ColWidth(crossLinked.ColumnByHeader(h)), on ? 50 : 0) << h;
+    EXPECT_EQ(crossLinked.ColWidth(proteinA), 120);
   }
 }
 

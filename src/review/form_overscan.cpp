@@ -1,0 +1,170 @@
+#include "review/form_overscan.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "review/pending_review_calls.h"
+#include "ui/numbers.h"
+
+std::array<ui::StringGrid*, 6> ResultGrids{};
+
+namespace {
+
+const std::vector<std::string> kLinearIds{"ResultID", "ScanID", "ProteinAID", "PeptideAID"};
+const std::vector<std::string> kAllIds{"ResultID",   "ScanID",     "ProteinAID", "PeptideAID",
+                                       "ProteinBID", "PeptideBID", "ProteinCID", "PeptideCID"};
+const std::vector<std::string> kPeptideCColumns{"Protein C",   "Peptide C",   "Peptide C mass", "X-res CA",
+                                                "X-res CB",    "C above cutoff", "First res C", "Last res C",
+                                                "AA set C",    "Pep C domain"};
+
+bool SameTextNoCase(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// Menu entries whose commands (exports, lookups, marking) are not in the program yet.
+void DisableCommands(ui::Control& menu) {
+  for (ui::Control* item : menu.Children()) {
+    if (item->Children().empty())
+      item->SetEnabled(false);
+    else
+      DisableCommands(*item);
+  }
+}
+
+}  // namespace
+
+TFormOverscan::TFormOverscan() : ui::Form("FormOverscan", "Result list, scan by scan", 1111, 601) {
+  Menu = &MainMenu1;
+  SetColor(0xC8E7F0);
+  PCResults.Alignment = ui::Align::Client;
+  LISort.Alignment = ui::Align::Client;
+  for (ui::StringGrid* grid : {&SgHiScoring, &StringgridModified, &stringgridCrossLinked, &SgMassMatch,
+                               &StringGridMining, &ResultGridGlyco, &SgFreeGlycan}) {
+    grid->Alignment = ui::Align::Client;
+    grid->RowSelect = true;
+  }
+  PageControlXlinks.Alignment = ui::Align::Client;
+  SgXHits.Alignment = ui::Align::Right;
+  SGXCandidates.Alignment = ui::Align::Client;
+  ChartFreeGlycan.Alignment = ui::Align::Bottom;
+  ChartFreeGlycan.Height = 250;
+  GroupViewBy.Alignment = ui::Align::Bottom;
+  GroupViewBy.Height = 60;
+  ChartResultPie.Alignment = ui::Align::Client;
+  ChartResultPie.AddSeries(ui::SeriesKind::Pie, "Series1");
+
+  SgHiScoring.SetHeaders(SgHiScoringHeaders());
+  StringgridModified.SetHeaders(StringgridModifiedHeaders());
+  StringGridMining.SetHeaders(StringGridMiningHeaders());
+  SgMassMatch.SetHeaders(SgMassMatchHeaders());
+  stringgridCrossLinked.SetHeaders(stringgridCrossLinkedHeaders());
+  ResultGridGlyco.SetHeaders(ResultGridGlycoHeaders());
+  SgFreeGlycan.SetHeaders(SgFreeGlycanHeaders());
+
+  PopupIdentified.PopupComponent = &SgHiScoring;
+  PopupModified.PopupComponent = &StringgridModified;
+  PopupCrosslinked.PopupComponent = &stringgridCrossLinked;
+  PopupGlycan.PopupComponent = &ResultGridGlyco;
+  PopupTheoreticalXlinks.PopupComponent = &SGXCandidates;
+  for (ui::Control* menu : std::initializer_list<ui::Control*>{&MainMenu1, &PopupIdentified, &PopupModified,
+                                                               &PopupCrosslinked, &PopupGlycan,
+                                                               &PopupTheoreticalXlinks})
+    DisableCommands(*menu);
+
+  SgHiScoring.OnClickCell = [this](int c, int r) { ResultGridClickCell(1, c, r); };
+  SgMassMatch.OnClickCell = [this](int c, int r) { ResultGridClickCell(2, c, r); };
+  StringGridMining.OnClickCell = [this](int c, int r) { ResultGridClickCell(3, c, r); };
+  StringgridModified.OnClickCell = [this](int c, int r) { ResultGridClickCell(4, c, r); };
+  stringgridCrossLinked.OnClickCell = [this](int c, int r) { ResultGridClickCell(5, c, r); };
+  ResultGridGlyco.OnClickCell = [this](int c, int r) { ResultGridGlycoClickCell(c, r); };
+  SgFreeGlycan.OnClickCell = [this](int c, int r) { SgFreeGlycanClickCell(c, r); };
+  StringgridModified.OnSorted = [this] { HideColumns(StringgridModified, kLinearIds); };
+  RbPieByScans.OnClick = [this] { PopulatePieChartByScans(); };
+  RbPieByResults.OnClick = [this] { PopulatePieChartByResults(); };
+  RbPieByModifications.OnClick = [this] { PopulatePieChartByModifications(); };
+  WireColumnBoxes();
+
+  FormCreate();
+}
+
+void TFormOverscan::FormCreate() {
+  ChartFreeGlycan.SetTitle("");
+  ResultGrids = {nullptr};
+  const char* names[] = {"SgHiScoring", "SgMassMatch", "StringGridMining", "StringGridModified",
+                         "StringGridCrosslinked"};
+  for (int n = 1; n <= 5; ++n)
+    for (ui::StringGrid* grid :
+         {&SgHiScoring, &SgMassMatch, &StringGridMining, &StringgridModified, &stringgridCrossLinked})
+      if (SameTextNoCase(grid->Name(), names[n - 1])) ResultGrids[static_cast<size_t>(n)] = grid;
+
+  HideColumns(SgHiScoring, kLinearIds);
+  HideColumns(StringgridModified, kLinearIds);
+  HideColumns(stringgridCrossLinked, kAllIds);
+  HideColumns(stringgridCrossLinked, kPeptideCColumns);
+  HideColumns(ResultGridGlyco, kLinearIds);
+  // The glycan clicks still read these identifiers, so they keep a sliver of width.
+  HideColumns(SgFreeGlycan, {"ScanID", "GlycanID"}, 1);
+  PCResults.SetActivePage(&TabHiScoring);
+  PageControlXlinks.SetActivePage(&AdvTabSheet1);
+  HideColumns(StringGridMining, kLinearIds);
+  HideColumns(SgMassMatch, kAllIds);
+  HideColumns(SgHiScoring, {"SNR"});
+  HideColumns(StringgridModified, {"Rel. Score"});
+  HideColumns(stringgridCrossLinked, {"Rel Hit Intensity"});
+  HideColumns(StringGridMining, {"XIC"});
+  HideColumns(SgMassMatch, {"Result #"});
+}
+
+void TFormOverscan::HideColumns(ui::StringGrid& grid, const std::vector<std::string>& headers, int width) {
+  for (const std::string& header : headers) {
+    int col = grid.ColumnByHeader(header);
+    if (col >= 0) grid.SetColWidth(col, width);
+  }
+}
+
+void TFormOverscan::ClearResultGrids() {
+  for (int n = 1; n <= 5; ++n) {
+    ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(n)];
+    // Only row 1 stays, so only row 1 needs clearing.
+    grid.ClearRows(1, 1);
+    grid.SetRowCount(2);
+  }
+}
+
+void TFormOverscan::HideIDFields() {
+  for (int n = 1; n <= 5; ++n) HideColumns(*ResultGrids[static_cast<size_t>(n)], kAllIds);
+}
+
+void TFormOverscan::OutputUniqueCrosslinks() {}
+
+void TFormOverscan::FitResultGridColumns() {
+  for (int n = 1; n <= 5; ++n) {
+    ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(n)];
+    std::vector<int> hidden;
+    for (int c = 0; c < grid.ColCount(); ++c)
+      if (grid.ColWidth(c) == 0) hidden.push_back(c);
+    grid.AutoSizeColumns(false, 4);
+    for (int c : hidden) grid.SetColWidth(c, 0);
+  }
+  for (const ColumnBox* group : clickOrder_) ColumnBoxClick(*group);
+}
+
+void TFormOverscan::ResultGridClickCell(int gridNumber, int col, int row) {
+  const ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(gridNumber)];
+  if (row < grid.FixedRows() || grid.Cells(0, row).empty()) return;
+  SwitchOffComparisonSeries();
+  SelectAScan(gridNumber, row);
+}
+
+void TFormOverscan::ResultGridGlycoClickCell(int col, int row) {
+  if (row < ResultGridGlyco.FixedRows() || ResultGridGlyco.Cells(0, row).empty()) return;
+  selectaGLYCOscan(static_cast<int>(ui::StrToIntDef(ResultGridGlyco.Cells(0, row), 0)));
+}
+
+void TFormOverscan::SgFreeGlycanClickCell(int col, int row) {
+  if (row < SgFreeGlycan.FixedRows() || SgFreeGlycan.Cells(0, row).empty()) return;
+  int entry = SgFreeGlycan.ColumnByHeader("Entry");
+  SelectFreeGlycanResult(static_cast<int>(ui::StrToIntDef(SgFreeGlycan.Cells(entry, row), 0)));
+}

@@ -1,0 +1,230 @@
+#include "review/result_report.h"
+
+#include <cctype>
+
+#include "input/ms1_features.h"
+#include "model/elemental_formula.h"
+#include "model/globals.h"
+#include "model/loop_pump.h"
+#include "review/form_overscan.h"
+#include "ui/numbers.h"
+
+namespace {
+
+constexpr ui::Color kDecoyColor = 0x6666FF, kBestForScanColor = 0x008000, kOtherResultColor = 0x0000FF;
+
+// Header of each field and the header looked up only when the grid lacks the first.
+struct FieldHeaders {
+  const char* first;
+  const char* second;
+};
+constexpr FieldHeaders kHeaders[LinearReportColumns::FieldCount] = {
+    {"ResultID", nullptr},         {"ScanID", nullptr},         {"ProteinAID", nullptr},
+    {"PeptideAID", nullptr},       {"Result #", nullptr},       {"Score", nullptr},
+    {"Rel. Score", nullptr},       {"TestScore", nullptr},      {"Fragments", nullptr},
+    {"Conditions", nullptr},       {"File", nullptr},           {"Scan number", nullptr},
+    {"Protein", "Protein A"},      {"Peptide", "Peptide A"},    {"Domain", "Pep A domain"},
+    {"Peptide mass", "Peptide A mass"}, {"Modification", "Modifications"}, {"Mod. mass", nullptr},
+    {"Mod. res", nullptr},         {"Mass error Da", nullptr},  {"Mass error ppm", nullptr},
+    {"Notes", nullptr},            {"First residue", nullptr},  {"Last residue", nullptr},
+    {"High b/c", nullptr},         {"High y/z", nullptr},       {"Retention", nullptr},
+    {"Precursor", nullptr},        {"Prec. Charge", nullptr},   {"Prec. mass", nullptr},
+    {"Prec. Intensity", nullptr},  {"Rel Hit Intensity", nullptr}, {"Rel Miss Intensity", nullptr},
+    {"SNR", nullptr},              {"Brutto formula", nullptr}, {"Previous AA", nullptr},
+    {"Following AA", nullptr},     {"Fragmentation mode", nullptr}, {"Residue set", "AA set A"},
+    {"XIC", nullptr},
+};
+
+template <class T>
+const T* Entry(const std::vector<T>& list, int32_t index) {
+  return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
+}
+
+// Protein A when its index is 1 or more and in the list.
+const TProtein* ProteinOf(const TScanResult& r) { return r.ProteinAID >= 1 ? Entry(Proteins, r.ProteinAID) : nullptr; }
+
+// Peptide A when both indices are 1 or more and in their lists.
+const TPeptide* PeptideOf(const TScanResult& r) {
+  const TProtein* protein = ProteinOf(r);
+  return protein && r.PeptideAID >= 1 ? Entry(protein->Peptides, r.PeptideAID) : nullptr;
+}
+
+std::string FileNameOnly(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Appends the remark unless the note already carries it; a number at the remark's end
+// must not continue in the note (" Dbmatch: 1" is not in " Dbmatch: 12").
+void AddRemarkOnce(std::string& note, const std::string& remark) {
+  for (size_t at = note.find(remark); at != std::string::npos; at = note.find(remark, at + 1)) {
+    size_t end = at + remark.size();
+    if (end == note.size() || !std::isdigit(static_cast<unsigned char>(note[end]))) return;
+  }
+  note += remark;
+}
+
+void AddRemarks(TScanResult& r, const TScan& scan) {
+  if (scan.DbResult > 0) AddRemarkOnce(r.note, " Dbmatch: " + ui::IntToStr(scan.DbResult));
+  const TPeptide* peptide = PeptideOf(r);
+  if (peptide && peptide->SemiTryptic) AddRemarkOnce(r.note, " Semi tryptic");
+  if (peptide && scan.numcharge > peptide->maxcharge)
+    AddRemarkOnce(r.note, " (note: Scan charge exceeds expected by +" +
+                              ui::IntToStr(scan.numcharge - peptide->maxcharge) + ")");
+}
+
+std::string Residue(const std::string& sequence, int32_t position) {
+  if (position < 1 || static_cast<size_t>(position) > sequence.size()) return {};
+  return std::string(1, sequence[static_cast<size_t>(position - 1)]);
+}
+
+std::string XicText(int32_t scanIndex) {
+  int32_t feature = PrecursorFeatureOfScan(scanIndex);
+  if (feature <= 0 || static_cast<size_t>(feature) >= MSPrecursors.size()) return "N/a";
+  return ui::IntToStr(MSPrecursors[static_cast<size_t>(feature)].Quant);
+}
+
+}  // namespace
+
+LinearReportColumns::LinearReportColumns(const ui::StringGrid& grid) {
+  for (int f = 0; f < FieldCount; ++f) {
+    columns_[f] = grid.ColumnByHeader(kHeaders[f].first);
+    if (columns_[f] < 0 && kHeaders[f].second) columns_[f] = grid.ColumnByHeader(kHeaders[f].second);
+  }
+}
+
+void RegroupLinearResults(double hiScore, double minScore) {
+  for (int32_t i = 1; i <= ResultCount && static_cast<size_t>(i) < ScanResults.size(); ++i) {
+    TScanResult& r = ScanResults[static_cast<size_t>(i)];
+    if (r.Crosslink || r.ResultGroup == 4 || r.ResultGroup == 6 || r.ResultGroup == 7) continue;
+    if (r.resultscore < hiScore) {
+      r.ResultGroup = 1;
+      if (r.resultscore < minScore) r.ignore = true;
+    }
+  }
+}
+
+int LinearResultGrid(const TScanResult& r, const LinearReportOptions& options) {
+  if (options.selectedProteinOnly && r.ProteinAID != options.currentProtein) return 0;
+  switch (r.ResultGroup) {
+    case 1: return 2;
+    case 2: return r.resultscore >= options.hiScore ? 1 : 2;
+    case 3: return 4;
+    case 6:
+    case 7: return 3;
+    default: return 0;
+  }
+}
+
+void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* progress) {
+  std::array<LinearReportColumns*, 5> columns{};
+  std::vector<LinearReportColumns> perGrid;
+  perGrid.reserve(4);
+  for (int n = 1; n <= 4; ++n) {
+    perGrid.emplace_back(*ResultGrids[static_cast<size_t>(n)]);
+    columns[static_cast<size_t>(n)] = &perGrid.back();
+  }
+  LoopPump pump;
+  for (int32_t i = 1; i <= ResultCount && static_cast<size_t>(i) < ScanResults.size(); ++i) {
+    TScanResult& r = ScanResults[static_cast<size_t>(i)];
+    if (r.Crosslink || r.ignore) continue;
+    if (int n = LinearResultGrid(r, options)) {
+      ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(n)];
+      int row = grid.RowCount();
+      grid.SetRowCount(row + 1);
+      WriteLinearResultRow(grid, *columns[static_cast<size_t>(n)], row, i, r);
+    }
+    pump.Step([&] {
+      if (progress) progress->SetPosition(i);
+    });
+  }
+}
+
+void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& columns, int row, int32_t resultIndex,
+                          TScanResult& r) {
+  using F = LinearReportColumns;
+  static const TScan kNoScan;
+  static const TMGFfile kNoFile;
+  static const TPeptide kNoPeptide;
+  const TScan* scanEntry = r.ScanID >= 1 ? Entry(Scans, r.ScanID) : nullptr;
+  const TScan& scan = scanEntry ? *scanEntry : kNoScan;
+  const TMGFfile* fileEntry = Entry(MGFFiles, scan.FileID);
+  const TMGFfile& file = fileEntry ? *fileEntry : kNoFile;
+  const TProtein* protein = ProteinOf(r);
+  const TPeptide* peptide = PeptideOf(r);
+  // Position cells of a result with a protein but no peptide read a blank peptide.
+  const TPeptide& peptideOrBlank = peptide ? *peptide : kNoPeptide;
+  const int32_t length = static_cast<int32_t>(peptideOrBlank.sequence.size());
+  const int32_t lastResidue = peptideOrBlank.FirstRes + length - 1;
+
+  auto set = [&](F::Field f, const std::string& text) {
+    if (columns[f] >= 0) grid.SetCell(columns[f], row, text);
+  };
+  auto setNumber = [&](F::Field f, const char* pattern, double x) {
+    if (columns[f] >= 0) grid.SetCell(columns[f], row, ui::FormatFloat(pattern, x));
+  };
+  auto setInt = [&](F::Field f, int64_t x) {
+    if (columns[f] >= 0) grid.SetCell(columns[f], row, ui::IntToStr(x));
+  };
+
+  setInt(F::ResultID, resultIndex);
+  setInt(F::ScanID, r.ScanID);
+  set(F::ProteinAID, r.ProteinAID > 0 ? ui::IntToStr(r.ProteinAID) : "");
+  set(F::PeptideAID, r.PeptideAID > 0 ? ui::IntToStr(r.PeptideAID) : "");
+  setInt(F::ResultNumber, resultIndex);
+  setNumber(F::Score, "#.#", r.resultscore);
+  setNumber(F::RelScore, "#.#", r.NormalizedScore);
+  if (columns[F::TestScore] >= 0) {
+    double total = r.Frag_Total;
+    int64_t score = ui::Round(total * static_cast<double>(r.SNR)) + 10 * ui::Round(total / (2.0 * length - 1));
+    set(F::TestScore, ui::IntToStr(score));
+  }
+  set(F::Fragments, r.Frag_Total > 0 ? ui::IntToStr(r.Frag_Total) : "0");
+  set(F::Conditions, file.ConditionDescription);
+  if (columns[F::File] >= 0) {
+    set(F::File, FileNameOnly(file.Filename));
+    grid.SetCellColor(columns[F::File], row, file.FileColor);
+  }
+  if (columns[F::ScanNumber] >= 0) {
+    set(F::ScanNumber, scan.finnegan);
+    grid.SetCellFontColor(columns[F::ScanNumber], row, r.BestForScan ? kBestForScanColor : kOtherResultColor);
+  }
+  if (columns[F::Protein] >= 0 && r.ProteinAID >= 0 && !Proteins.empty()) {
+    set(F::Protein, protein ? protein->Name : "");
+    grid.SetCellColor(columns[F::Protein], row, protein && protein->isdecoy ? kDecoyColor : ui::clWhite);
+  }
+  set(F::Peptide, peptide ? peptide->sequence : "");
+  set(F::Domain, peptide ? peptide->Domain : "");
+  if (peptide && peptide->mass > 0) setNumber(F::PeptideMass, "#.###", peptide->mass);
+  if (!r.ModificationDescription.empty()) {
+    set(F::Modification, r.ModificationDescription);
+    setNumber(F::ModMass, "#.###", r.ModificationMass);
+    if (peptide) setInt(F::ModRes, peptide->FirstRes + peptide->FirstModRes - 1);
+  }
+  setNumber(F::MassErrorDa, "#.###", r.mass_error);
+  setNumber(F::MassErrorPpm, "#.###", r.error_ppm);
+  AddRemarks(r, scan);
+  set(F::Notes, r.hasA1ion ? r.note + "; hasA1-ion" : r.note);
+  if (protein) {
+    setInt(F::FirstResidue, peptideOrBlank.FirstRes);
+    setInt(F::LastResidue, lastResidue);
+    setInt(F::HighBC, r.highbc);
+    setInt(F::HighYZ, r.highyz);
+  }
+  setInt(F::Retention, scan.Iretention);
+  setNumber(F::Precursor, "#.###", scan.precursor);
+  setInt(F::PrecCharge, scan.numcharge);
+  setNumber(F::PrecMass, "#.###", scan.precursormass);
+  setNumber(F::PrecIntensity, "#.###", scan.PrecursorIntensity);
+  setNumber(F::RelHitIntensity, "#.###", r.AverageRelativeHitIntensity);
+  setNumber(F::RelMissIntensity, "#.###", r.AverageRelativeMissIntensity);
+  setNumber(F::SNR, "#.##", r.SNR);
+  if (peptide) {
+    if (columns[F::BruttoFormula] >= 0) set(F::BruttoFormula, ElementalFormula(peptide->sequence));
+    set(F::PreviousAA, Residue(protein->Sequence, peptide->FirstRes - 1));
+    set(F::FollowingAA, Residue(protein->Sequence, lastResidue + 1));
+  }
+  set(F::FragmentationMode, file.FragmentMode);
+  if (peptide) set(F::ResidueSet, peptide->SResidueSet);
+  if (columns[F::XIC] >= 0) set(F::XIC, XicText(r.ScanID));
+}

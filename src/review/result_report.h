@@ -1,0 +1,55 @@
+// The report of the linear (not cross-linked) results into the main result grids 1 to 4:
+// which result goes to which grid, and the text, format and colour of every cell.
+//
+// Reads ScanResults (1-based, up to ResultCount), Scans, MGFFiles, Proteins and
+// MSPrecursors. A result's protein or peptide is read only when its index is 1 or more and
+// inside its list; otherwise the cells that need it stay as the column table says.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/protein.h"
+#include "ui/controls.h"
+#include "ui/grid.h"
+
+struct LinearReportOptions {
+  double hiScore = 10;
+  double minScore = 3;
+  bool selectedProteinOnly = false;  // list only the results of currentProtein
+  int32_t currentProtein = 0;
+};
+
+// Results below the high score move to group 1 for good (groups 4, 6, 7 and cross-links
+// excepted), and those also below the minimum score are ignored from then on.
+void RegroupLinearResults(double hiScore, double minScore);
+
+// The grid (1 to 4) a linear result is listed in, or 0 when it is listed nowhere.
+int LinearResultGrid(const TScanResult& result, const LinearReportOptions& options);
+
+// Appends one row per listed result to ResultGrids 1 to 4 in result order. After every
+// result that is not skipped outright, the progress bar moves to its index and pending
+// window messages run.
+void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* progress);
+
+// The columns of one grid that the linear report fills, found by header once per report.
+class LinearReportColumns {
+ public:
+  enum Field {
+    ResultID, ScanID, ProteinAID, PeptideAID, ResultNumber, Score, RelScore, TestScore, Fragments, Conditions,
+    File, ScanNumber, Protein, Peptide, Domain, PeptideMass, Modification, ModMass, ModRes, MassErrorDa,
+    MassErrorPpm, Notes, FirstResidue, LastResidue, HighBC, HighYZ, Retention, Precursor, PrecCharge, PrecMass,
+    PrecIntensity, RelHitIntensity, RelMissIntensity, SNR, BruttoFormula, PreviousAA, FollowingAA,
+    FragmentationMode, ResidueSet, XIC, FieldCount
+  };
+  explicit LinearReportColumns(const ui::StringGrid& grid);
+  int operator[](Field f) const { return columns_[f]; }  // -1: the grid has no such column
+
+ private:
+  std::array<int, FieldCount> columns_;
+};
+
+// Writes the cells of `result` (index resultIndex) into row `row`, adding the remarks of the
+// stored note first.
+void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& columns, int row, int32_t resultIndex,
+                          TScanResult& result);

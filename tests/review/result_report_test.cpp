@@ -1,0 +1,242 @@
+// The linear result report: which grid lists a result, the cells it writes, the remarks it
+// stores, and re-entry through the message pump.
+#include <gtest/gtest.h>
+
+#include "review/result_fixture.h"
+#include "review/result_report.h"
+#include "shell/form_main.h"
+
+namespace {
+
+using ResultReport = ResultListTest;
+
+TEST_F(ResultReport, RoutesEachResultByGroupAndScore) {
+  struct Case {
+    int group;
+    float score;
+    bool crosslink;
+    std::string grids;  // grid numbers that list it
+    int groupAfter;
+    bool ignoredAfter;
+  } cases[] = {
+      {2, 10.0f, false, "1", 2, false},   // exactly HiScore stays a peptide
+      {2, 9.9f, false, "2", 1, false},    // just below becomes group 1
+      {2, 2.9f, false, "", 1, true},      // below MinScore is ignored
+      {3, 12.0f, false, "4", 3, false},
+      {3, 9.0f, false, "2", 1, false},    // a modified peptide below HiScore
+      {6, 1.0f, false, "3", 6, false},    // data-mined results are never regrouped
+      {7, 50.0f, false, "3", 7, false},
+      {4, 20.0f, false, "", 4, false},    // glycopeptides are the glyco report's
+      {5, 20.0f, false, "", 5, false},
+      {2, 20.0f, true, "", 2, false},     // cross-links are the cross-link report's
+      {0, 20.0f, false, "", 0, false},
+  };
+  for (const Case& c : cases) {
+    int id = AddResult(c.group, c.score);
+    ScanResults[id].Crosslink = c.crosslink;
+  }
+  FormMain->ReportscanResults();
+  int id = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("group " + std::to_string(c.group) + " score " + std::to_string(c.score));
+    EXPECT_EQ(GridsListing(id), c.grids);
+    EXPECT_EQ(ScanResults[id].ResultGroup, c.groupAfter);
+    EXPECT_EQ(ScanResults[id].ignore, c.ignoredAfter);
+    ++id;
+  }
+  // Rows follow the result order and the first result lands in row 2.
+  EXPECT_EQ(RowOf(2, 2), 2);
+  EXPECT_EQ(RowOf(2, 5), 3);
+  EXPECT_EQ(Grid(2).Cells(Grid(2).ColumnByHeader("ResultID"), 1), "");
+}
+
+TEST_F(ResultReport, AModifiedPeptideBelowTheCutoffShowsItsModificationInTheLowGrid) {
+  int id = AddResult(3, 8.0f);
+  ScanResults[id].ModificationDescription = "Oxidation (M)";
+  ScanResults[id].ModificationMass = 15.9949f;
+  Proteins[1].Peptides[1].FirstModRes = 1;
+  FormMain->ReportscanResults();
+  int row = RowOf(2, id);
+  ASSERT_EQ(row, 2);
+  EXPECT_EQ(Cell(2, "Modifications", row), "Oxidation (M)");
+  EXPECT_EQ(Cell(2, "Mod. mass", row), "15.995");
+  EXPECT_EQ(Grid(2).ColumnByHeader("Mod. res"), -1);
+  EXPECT_EQ(Grid(2).ColumnByHeader("Prec. Charge"), -1);
+  EXPECT_EQ(Cell(2, "Peptide A", row), "MKPEP");  // through the second-choice header
+}
+
+TEST_F(ResultReport, SelectedProteinOnlyListsTheCurrentProteinsResults) {
+  int a = AddResult(2, 20, 1, 1);
+  int b = AddResult(2, 20, 2, 1);
+  LinearReportOptions options;
+  options.selectedProteinOnly = true;
+  options.currentProtein = 2;
+  ListLinearResults(options, nullptr);
+  EXPECT_EQ(GridsListing(a), "");
+  EXPECT_EQ(GridsListing(b), "1");
+}
+
+TEST_F(ResultReport, WritesCellsInTheirFormatsAndColours) {
+  int best = AddResult(2, 12.5f, 1, 1);   // MKPEP starts the protein
+  int other = AddResult(2, 15.0f, 1, 2);  // TIDER ends it
+  int decoy = AddResult(2, 11.0f, 2, 1);
+  ScanResults[best].BestForScan = true;
+  ScanResults[best].mass_error = 0.25f;
+  ScanResults[best].error_ppm = 0.0001f;  // rounds to nothing
+  ScanResults[best].SNR = 2.5f;
+  ScanResults[best].hasA1ion = true;
+  ScanResults[best].note = "seen";
+  FormMain->ReportscanResults();
+
+  int r = RowOf(1, best);
+  ASSERT_GT(r, 0);
+  EXPECT_EQ(Cell(1, "Score", r), "12.5");
+  EXPECT_EQ(Cell(1, "Mass error Da", r), ".25");
+  EXPECT_EQ(Cell(1, "Mass error ppm", r), "");
+  EXPECT_EQ(Cell(1, "SNR", r), "2.5");
+  EXPECT_EQ(Cell(1, "TestScore", r), "25");  // R(6 * 2.5) + 10 * R(6 / 9) = 15 + 10
+  EXPECT_EQ(Cell(1, "Fragments", r), "6");
+  EXPECT_EQ(Cell(1, "File", r), "sample.mgf");
+  EXPECT_EQ(Grid(1).CellColor(Grid(1).ColumnByHeader("File"), r), 0x33AA55u);
+  EXPECT_EQ(Cell(1, "Conditions", r), "heat");
+  EXPECT_EQ(Cell(1, "Fragmentation mode", r), "CID");
+  EXPECT_EQ(Cell(1, "Scan number", r), "1001");
+  EXPECT_EQ(Grid(1).CellFontColor(Grid(1).ColumnByHeader("Scan number"), r), 0x008000u);
+  EXPECT_EQ(Cell(1, "Protein", r), "ALPHA");
+  EXPECT_EQ(Grid(1).CellColor(Grid(1).ColumnByHeader("Protein"), r), 0xFFFFFFu);
+  EXPECT_EQ(Cell(1, "Notes", r), "seen; hasA1-ion");
+  EXPECT_EQ(ScanResults[best].note, "seen");  // the a1 remark is shown only
+  EXPECT_EQ(Cell(1, "Previous AA", r), "");
+  EXPECT_EQ(Cell(1, "Following AA", r), "T");
+  EXPECT_EQ(Cell(1, "First residue", r), "1");
+  EXPECT_EQ(Cell(1, "Last residue", r), "5");
+  EXPECT_EQ(Cell(1, "Precursor", r), "500.25");
+  EXPECT_EQ(Cell(1, "XIC", r), "N/a");
+  EXPECT_EQ(Cell(1, "Brutto formula", r).empty(), false);
+
+  r = RowOf(1, other);
+  EXPECT_EQ(Cell(1, "Previous AA", r), "P");
+  EXPECT_EQ(Cell(1, "Following AA", r), "");
+  EXPECT_EQ(Grid(1).CellFontColor(Grid(1).ColumnByHeader("Scan number"), r), 0x0000FFu);
+
+  r = RowOf(1, decoy);
+  EXPECT_EQ(Cell(1, "Protein", r), "DECOY_BETA");
+  EXPECT_EQ(Grid(1).CellColor(Grid(1).ColumnByHeader("Protein"), r), 0x6666FFu);
+}
+
+TEST_F(ResultReport, FindsEachColumnByItsFirstHeaderThenItsSecondAndSkipsMissingOnes) {
+  int id = AddResult(2, 20);
+  struct Case {
+    std::vector<std::string> headers;
+    std::string header;    // where the protein name must land
+    std::string notThere;  // a header that must stay empty
+  } cases[] = {
+      {{"ResultID", "Protein", "Protein A"}, "Protein", "Protein A"},
+      {{"ResultID", "Protein A"}, "Protein A", ""},
+      {{"ResultID", "Score"}, "", ""},  // no protein column: nothing written, nothing fails
+  };
+  for (const Case& c : cases) {
+    ui::StringGrid grid(FormOverscan, "TestGrid", 1, 2);
+    grid.SetHeaders(c.headers);
+    LinearReportColumns columns(grid);
+    WriteLinearResultRow(grid, columns, 1, id, ScanResults[id]);
+    if (!c.header.empty()) EXPECT_EQ(grid.Cells(grid.ColumnByHeader(c.header), 1), "ALPHA");
+    if (!c.notThere.empty()) EXPECT_EQ(grid.Cells(grid.ColumnByHeader(c.notThere), 1), "");
+    EXPECT_EQ(grid.Cells(0, 1), std::to_string(id));
+  }
+}
+
+TEST_F(ResultReport, CellsFollowColumnsTheUserMoved) {
+  int id = AddResult(2, 20);
+  ui::StringGrid& hi = Grid(1);
+  hi.MoveColumn(hi.ColumnByHeader("Protein"), 1);
+  hi.MoveColumn(hi.ColumnByHeader("Score"), hi.ColCount() - 1);
+  FormMain->ReportscanResults();
+  int r = RowOf(1, id);
+  ASSERT_GT(r, 0);
+  EXPECT_EQ(hi.Cells(1, 0), "Protein");
+  EXPECT_EQ(hi.Cells(1, r), "ALPHA");
+  EXPECT_EQ(hi.Cells(hi.ColCount() - 1, r), "20");
+  EXPECT_EQ(Cell(1, "Peptide", r), "MKPEP");
+}
+
+TEST_F(ResultReport, RemarksEnterTheStoredNoteOnce) {
+  int id = AddResult(2, 20, 1, 1);
+  Scans[1].DbResult = 12;
+  Scans[1].numcharge = 5;  // the peptide expects at most 3
+  Proteins[1].Peptides[1].SemiTryptic = true;
+  ScanResults[id].note = "x";
+  const std::string expected = "x Dbmatch: 12 Semi tryptic (note: Scan charge exceeds expected by +2)";
+  for (int run = 0; run < 3; ++run) {
+    FormMain->UpdateReport();
+    EXPECT_EQ(ScanResults[id].note, expected) << "run " << run;
+  }
+  EXPECT_EQ(Cell(1, "Notes", RowOf(1, id)), expected);
+  // Another database match later is a remark of its own.
+  Scans[1].DbResult = 1;
+  FormMain->UpdateReport();
+  EXPECT_EQ(ScanResults[id].note, expected + " Dbmatch: 1");
+}
+
+TEST_F(ResultReport, AResultWithoutProteinOrPeptideReadsNoElementZero) {
+  // Element 0 of the protein list holds no peptides, so reading one would fail.
+  Proteins[0].Peptides.clear();
+  Proteins[1].Peptides[0].SemiTryptic = true;  // a blank that must not be consulted
+  int none = AddResult(2, 20, 0, 0);
+  int proteinOnly = AddResult(2, 20, 1, 0);
+  FormMain->ReportscanResults();
+  for (int id : {none, proteinOnly}) {
+    SCOPED_TRACE(id);
+    int r = RowOf(1, id);
+    ASSERT_GT(r, 0);
+    for (const char* header : {"Peptide", "Brutto formula", "Previous AA", "Following AA", "Residue set", "Domain"})
+      EXPECT_EQ(Cell(1, header, r), "") << header;
+    EXPECT_EQ(ScanResults[id].note, "");
+    EXPECT_EQ(Cell(1, "TestScore", r), "-60");  // an empty peptide: R(0) + 10 * R(6 / -1)
+  }
+  EXPECT_EQ(Cell(1, "Protein", RowOf(1, none)), "");
+  EXPECT_EQ(Cell(1, "Protein", RowOf(1, proteinOnly)), "ALPHA");
+}
+
+TEST_F(ResultReport, AReportAskedForDuringAReportRunsOnceAfterIt) {
+  for (int i = 0; i < 5; ++i) AddResult(2, 20);
+  AddResult(1, 5);
+  bool rebuilt = false;
+  // A click in the middle of the report asks for a rebuild and a second report; the
+  // rebuild's own pump shows that it ran after the first report.
+  host_->pumpActions.push_back([&] {
+    FormMain->UpdateReport();
+    FormMain->ReportscanResults();
+    EXPECT_EQ(Grid(1).RowCount(), 3);  // still the first report's rows
+  });
+  host_->pumpActions.push_back([&] { rebuilt = true; });
+  FormMain->UpdateReport();
+  EXPECT_TRUE(rebuilt);
+  for (int id = 1; id <= 5; ++id) EXPECT_EQ(GridsListing(id), "1") << id;
+  EXPECT_EQ(GridsListing(6), "2");
+  EXPECT_EQ(Grid(1).RowCount(), 7);  // header, the blank row and five results
+  EXPECT_EQ(Grid(2).RowCount(), 3);
+}
+
+TEST_F(ResultReport, NoResultsLeavesTheGridsAsTheCallerLeftThem) {
+  FormMain->Lprogress.SetCaption("Busy");
+  FormMain->ReportscanResults();
+  EXPECT_EQ(FormMain->Lprogress.Caption(), "Busy");
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(Grid(n).RowCount(), 2);
+}
+
+TEST_F(ResultReport, UpdateReportKeepsTheWindowsVisibilityAndRedrawsThePie) {
+  AddResult(2, 20);
+  FormOverscan->Show();
+  FormOverscan->ChartResultPie.Series(0).AddPie(99, "stale");
+  FormMain->UpdateReport();
+  EXPECT_TRUE(FormOverscan->Visible());
+  EXPECT_EQ(FormMain->Lprogress.Caption(), "Idle");
+  EXPECT_EQ(FormMain->PgProgress.Position(), 0);
+  EXPECT_EQ(FormOverscan->ChartResultPie.Series(0).Count(), 1);  // the unidentified scans
+  FormOverscan->Hide();
+  FormMain->UpdateReport();
+  EXPECT_FALSE(FormOverscan->Visible());
+}
+
+}  // namespace
