@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench_size.h"
+#include "trypsin_only.h"
 #include "model/digest.h"
 #include "model/globals.h"
 #include "model/residues.h"
@@ -36,11 +37,7 @@ void SetUpProgram() {
   MinParentMass = 400;
   MaxParentMass = 6000;
 
-  Tprotease trypsin;
-  trypsin.name = "Trypsin";
-  trypsin.P_1 = {"K", "R"};
-  trypsin.PX1 = {"P"};
-  Proteases = {Tprotease{}, Tprotease{}, trypsin};
+  UseTrypsinOnly();
   FormMain->ListBoxProteases.Items.Add("none");
   FormMain->ListBoxProteases.Items.Add("Trypsin");
   FormMain->ListBoxProteases.SetSelected(1, true);

@@ -12,6 +12,7 @@
 #include "model/peptide.h"
 #include "model/settings.h"
 #include "search/modification_expansion.h"
+#include "bench_size.h"
 #include "support/default_residues.h"
 #include "support/random_protein.h"
 #include "ui/log.h"
@@ -44,7 +45,8 @@ const std::vector<TProtein>& DigestedProteins() {
   std::mt19937 random(42);
   proteins.emplace_back();
   const PeptideLimits limits{5, false, false};
-  for (int i = 1; i <= 2000; ++i) {
+  const int count = static_cast<int>(BenchSize(2000, 20));
+  for (int i = 1; i <= count; ++i) {
     TProtein& p = proteins.emplace_back();
     p.Name = "P" + std::to_string(i);
     p.Sequence = RandomProtein(random);

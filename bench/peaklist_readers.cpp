@@ -199,7 +199,7 @@ std::string MakeSmallScansMGF(int scans) {
 }
 
 void BM_LoadMillionSmallScansMGF(benchmark::State& state) {
-  static const GeneratedFile file("-1M-scans.mgf", MakeSmallScansMGF(1000000));
+  static const GeneratedFile file("-1M-scans.mgf", MakeSmallScansMGF(static_cast<int>(BenchSize(1000000, 2000))));
   RunReader(state, file.path, file.bytes, [](const std::string& p) { LoadMGF(0, p, 0); });
 }
 BENCHMARK(BM_LoadMillionSmallScansMGF)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
