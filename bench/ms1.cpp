@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_size.h"
 #include "input/ms1_features.h"
 #include "input/ms1_search.h"
 #include "model/globals.h"
@@ -20,10 +21,10 @@
 
 namespace {
 
-constexpr int kSurveyScans = 2000;
-constexpr int kPeaks = 2000;
-constexpr int kPeptides = 10000;
-constexpr int kFeatures = 100000;
+const int kSurveyScans = static_cast<int>(BenchSize(2000, 20));
+const size_t kPeaks = BenchSize(2000, 100);
+const int kPeptides = static_cast<int>(BenchSize(10000, 100));
+const size_t kFeatures = BenchSize(100000, 1000);
 
 // Species of one m/z and charge elute over 30 to 300 s; each scan holds the species in
 // elution (intensity rising and falling) and noise, in m/z order, with the labels and
@@ -43,8 +44,8 @@ std::vector<TScan> GenerateSurveyRun(int scanCount) {
     s = {mz(rng), 1 + charge(rng) % 4, unit(rng) * runSec, 30 + 270 * unit(rng), std::pow(10.0f, 3 + 3 * unit(rng))};
   std::sort(species.begin(), species.end(), [](const Species& a, const Species& b) { return a.start < b.start; });
 
-  std::vector<TScan> scans(static_cast<size_t>(scanCount) + 1);
-  for (int i = 1; i <= scanCount; ++i) {
+  std::vector<TScan> scans(static_cast<size_t>(std::max(scanCount, 1)) + 1);
+  for (int i = 1; i <= std::max(scanCount, 1); ++i) {
     TScan& s = scans[static_cast<size_t>(i)];
     s.MSLevel = 1;
     s.Iretention = 2 + static_cast<int>(1.5f * static_cast<float>(i));
@@ -156,7 +157,7 @@ void BM_AssignMSPrecursorsTenth(benchmark::State& state) {
 template <void (*Search)(const MS1Settings&)>
 void BM_SearchMS1Peptides(benchmark::State& state) {
   Setup(kSurveyScans);
-  GenerateProteins(static_cast<int>(state.range(0)));
+  GenerateProteins(std::max(1, kPeptides / static_cast<int>(state.range(0))));
   for (auto _ : state) Search(kSettings);
   state.counters["results"] = static_cast<double>(MS1Results.size() - 1);
 }
@@ -166,7 +167,7 @@ void BM_SearchMS1Precursors(benchmark::State& state) {
   Setup(2);
   GenerateFeatures();
   Scans = GenerateSurveyRun(50);
-  GenerateProteins(static_cast<int>(state.range(0)));
+  GenerateProteins(std::max(1, kPeptides / static_cast<int>(state.range(0))));
   for (auto _ : state) Search(kSettings);
   int64_t matches = 0;
   for (const TMSPrecursor& f : MSPrecursors) matches += f.RP;
@@ -178,7 +179,8 @@ void BM_SearchMS1Precursors(benchmark::State& state) {
 BENCHMARK(BM_AssignMSPrecursors)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AssignMSPrecursorsTenth)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AssignMSPrecursorsPlainTenth)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SearchMS1Peptides<SearchMS1Peptides>)->Arg(kPeptides)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_SearchMS1Peptides<SearchMS1PeptidesPlain>)->Arg(kPeptides / 100)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SearchMS1Precursors<SearchMS1Precursors>)->Arg(kPeptides)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SearchMS1Precursors<SearchMS1PrecursorsPlain>)->Arg(kPeptides / 10)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The argument divides the number of peptides.
+BENCHMARK(BM_SearchMS1Peptides<SearchMS1Peptides>)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SearchMS1Peptides<SearchMS1PeptidesPlain>)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SearchMS1Precursors<SearchMS1Precursors>)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchMS1Precursors<SearchMS1PrecursorsPlain>)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);

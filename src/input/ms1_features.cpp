@@ -496,13 +496,16 @@ void DeriveMSPrecursorFields(const MS1Settings& settings) {
 
 namespace {
 
-// The scan of the result, when it and its parent are set.
-const TScan* ScanWithParent(int32_t result) {
-  if (result < 1 || static_cast<size_t>(result) >= ScanResults.size()) return nullptr;
-  const int32_t scan = ScanResults[static_cast<size_t>(result)].ScanID;
+// The scan, when it and its parent are set.
+const TScan* ScanWithParent(int32_t scan) {
   if (!ValidScan(scan)) return nullptr;
   const TScan& s = Scans[static_cast<size_t>(scan)];
   return ValidScan(s.ParentScanno) ? &s : nullptr;
+}
+
+int32_t ScanOfResult(int32_t result) {
+  if (result < 1 || static_cast<size_t>(result) >= ScanResults.size()) return 0;
+  return ScanResults[static_cast<size_t>(result)].ScanID;
 }
 
 bool IsPrecursorFeature(const TMSPrecursor& f, const TScan& s, float tol) {
@@ -511,8 +514,8 @@ bool IsPrecursorFeature(const TMSPrecursor& f, const TScan& s, float tol) {
 
 }  // namespace
 
-int32_t MS1FeatureOfResultPrecursor(int32_t result, const MS1Settings& settings) {
-  const TScan* s = ScanWithParent(result);
+int32_t MS1FeatureOfScanPrecursor(int32_t scan, const MS1Settings& settings) {
+  const TScan* s = ScanWithParent(scan);
   if (!s) return 0;
   for (size_t k = 1; k < MSPrecursors.size(); ++k) {
     const TMSPrecursor& f = MSPrecursors[k];
@@ -521,6 +524,16 @@ int32_t MS1FeatureOfResultPrecursor(int32_t result, const MS1Settings& settings)
       return static_cast<int32_t>(k);
   }
   return 0;
+}
+
+int32_t MS1FeatureOfResultPrecursor(int32_t result, const MS1Settings& settings) {
+  return MS1FeatureOfScanPrecursor(ScanOfResult(result), settings);
+}
+
+int32_t PrecursorFeatureOfScan(int32_t scan) {
+  MS1Settings settings;
+  settings.toleranceMS1Mz = ToleranceMS1;
+  return MS1FeatureOfScanPrecursor(scan, settings);
 }
 
 ResultPrecursorFeatures::ResultPrecursorFeatures(const MS1Settings& settings)
@@ -536,8 +549,10 @@ ResultPrecursorFeatures::ResultPrecursorFeatures(const MS1Settings& settings)
       if (ValidScan(scan)) features_[next[static_cast<size_t>(scan)]++] = static_cast<int32_t>(k);
 }
 
-int32_t ResultPrecursorFeatures::Of(int32_t result) const {
-  const TScan* s = ScanWithParent(result);
+int32_t ResultPrecursorFeatures::Of(int32_t result) const { return OfScan(ScanOfResult(result)); }
+
+int32_t ResultPrecursorFeatures::OfScan(int32_t scan) const {
+  const TScan* s = ScanWithParent(scan);
   if (!s || static_cast<size_t>(s->ParentScanno) + 1 >= begin_.size()) return 0;
   const size_t parent = static_cast<size_t>(s->ParentScanno);
   for (uint32_t n = begin_[parent]; n < begin_[parent + 1]; ++n)

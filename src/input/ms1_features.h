@@ -52,6 +52,10 @@ void DeriveMSPrecursorFields(const MS1Settings& settings);
 // toleranceMS1Mz of the scan's precursor m/z and whose charge is the scan's (any charge
 // when the scan has none). 0 when there is none or the result, its scan or parent is unset.
 int32_t MS1FeatureOfResultPrecursor(int32_t result, const MS1Settings& settings);
+// The same for the precursor of Scans[scan]; 0 for a scan out of range or without parent.
+int32_t MS1FeatureOfScanPrecursor(int32_t scan, const MS1Settings& settings);
+// As above at ToleranceMS1, the run's MS1 tolerance: the result list's "XIC" column.
+int32_t PrecursorFeatureOfScan(int32_t scan);
 
 // The same look-up for many results: built once over MSPrecursors (valid until the table
 // or the scans change), each look-up then visits only the features with a peak in the
@@ -60,6 +64,7 @@ class ResultPrecursorFeatures {
  public:
   explicit ResultPrecursorFeatures(const MS1Settings& settings);
   int32_t Of(int32_t result) const;
+  int32_t OfScan(int32_t scan) const;
 
  private:
   float tol_;

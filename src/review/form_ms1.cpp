@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "input/mz_window.h"
 #include "model/globals.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr float kLowestListedIntensity = 5000;
 constexpr int kZoomStepScans = 100;
+constexpr int kShownWindowScans = 500;
 constexpr int kChartCopyWidth = 800, kChartCopyHeight = 600;
 
 const char* const kSgMS1Headers[] = {"Result", "MS1 scan", "Precursor MZ", "Charge", "Intensity", "RETN"};
@@ -158,6 +160,22 @@ void TFormMS1::DrawMS1scan(int scan) {
     const float mz = (mass + z * HydrogenMass) / z;
     SeriesHighlight.Add(mz, -h, name + ui::FormatFloat("#.###", mz) + ")", ui::clGreen);
   }
+}
+
+void TFormMS1::ShowPrecursorOfResult(int result) {
+  HuntWindowBefore = HuntWindowAfter = kShownWindowScans;
+  HuntPrecursorPeak(result);
+  if (ValidIndex(result, ScanResults.size()) && ScanResults[static_cast<size_t>(result)].Crosslink) {
+    const TScanResult& r = ScanResults[static_cast<size_t>(result)];
+    const std::pair<ui::Label*, int64_t> quantities[] = {{&LXICAA, r.XAA}, {&LXICAB, r.XAB}, {&LXICBA, r.XBA}, {&LXICBB, r.XBB}};
+    SeriesLAbelledXIC.Clear();
+    for (int k = 0; k < 4; ++k) {
+      SeriesLAbelledXIC.Add(k + 1, static_cast<double>(quantities[k].second));
+      quantities[k].first->SetCaption(std::to_string(quantities[k].second));
+    }
+  }
+  Show();
+  QuantSelected();
 }
 
 void TFormMS1::SgMS1ClickCell(int, int row) {

@@ -64,6 +64,10 @@ class TFormMS1 : public ui::Form {
   // Sums the listed intensities of the scans inside ChartQuant's visible range.
   void QuantSelected();
   void DrawMS1scan(int scan);
+  // What the result list does to show a result's precursor here: a window of 500 scans on
+  // each side, the profile, the four labelled quantities of a cross-link result (bars 1 to
+  // 4 and their labels), the window shown and the sum over the view.
+  void ShowPrecursorOfResult(int result);
 
   void SgMS1ClickCell(int col, int row);
   void Button3Click();

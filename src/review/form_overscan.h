@@ -12,6 +12,7 @@
 #include "ui/chart.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
+#include "review/ms1_results_tab.h"
 
 class TFormOverscan : public ui::Form {
  public:
@@ -160,6 +161,9 @@ class TFormOverscan : public ui::Form {
   ui::RadioButton RbPieByResults{&GroupViewBy, "RbPieByResults", "Result type"};
   ui::RadioButton RbPieByModifications{&GroupViewBy, "RbPieByModifications", "Modifications"};
   ui::Chart ChartResultPie{&TabDistribution, "ChartResultPie", "Identified scans"};
+
+  // Page 9: the MS1-level results, SgMS1Results, which the MS1 report fills.
+  TMS1ResultsTab TabMS1{&PCResults};
 
   // Grids 1 to 5 of the reports: the five main grids, each emptied to header + one blank row.
   void ClearResultGrids();

@@ -207,9 +207,12 @@ TEST_F(MS1FeaturesTest, TheResultsFeatureHasAPeakInTheParentAtThePrecursor) {
     int result;
     int32_t feature;
   } cases[] = {{charged, 1}, {otherCharge, 0}, {uncharged, 1}, {noParent, 0}, {0, 0}, {99, 0}};
+  ToleranceMS1 = settings_.toleranceMS1Mz;
   for (const auto& c : cases) {
     EXPECT_EQ(MS1FeatureOfResultPrecursor(c.result, settings_), c.feature) << c.result;
     EXPECT_EQ(many.Of(c.result), c.feature) << c.result;
+    const int32_t scan = c.result > 0 && c.result < 99 ? ScanResults[static_cast<size_t>(c.result)].ScanID : 0;
+    EXPECT_EQ(PrecursorFeatureOfScan(scan), c.feature) << c.result;
   }
 }
 

@@ -61,6 +61,7 @@ class MS1Test : public ScanPrepTest {
   }
   void TearDown() override {
     AbortSearch = false;
+    ToleranceMS1 = 0;
     ScanPrepTest::TearDown();
   }
 

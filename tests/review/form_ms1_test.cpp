@@ -175,6 +175,24 @@ TEST_F(FormMS1Test, AClickedRowDrawsItsScanByLabel) {
   EXPECT_NE(host_->clipboardImage.find("<svg"), std::string::npos);
 }
 
+TEST_F(FormMS1Test, TheResultListShowsAResultsPrecursorWithItsLabelledQuantities) {
+  for (int i = 0; i < 700; ++i) AddSurvey(i, {{500.25f, 6000}});
+  const int r = AddResult(600);
+  ScanResults[static_cast<size_t>(r)].Crosslink = true;
+  ScanResults[static_cast<size_t>(r)].XAA = 5000000000;
+  ScanResults[static_cast<size_t>(r)].XBB = 7;
+  HuntWindowBefore = HuntWindowAfter = 100;
+  form_.ShowPrecursorOfResult(r);
+  EXPECT_EQ(HuntWindowBefore, 500);
+  EXPECT_EQ(Column("MS1 scan").size(), 601u);  // scans 100 to 700
+  EXPECT_TRUE(form_.Visible());
+  EXPECT_EQ(form_.LXICMAN.Caption(), "3,606,000");
+  ASSERT_EQ(form_.SeriesLAbelledXIC.Count(), 4);
+  EXPECT_EQ(form_.SeriesLAbelledXIC.X(3), 4);
+  EXPECT_EQ(form_.LXICAA.Caption(), "5000000000");
+  EXPECT_EQ(form_.LXICBB.Caption(), "7");
+}
+
 TEST(MS1ResultsTabTest, IsAPageOfItsOwnWhoseGridTheReportFills) {
   ui::ScopedTestHost host;
   ui::Form form("FormOverscan", "Result list", 100, 100);

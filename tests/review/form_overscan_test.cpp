@@ -2,6 +2,7 @@
 // and the result-distribution pies.
 #include <gtest/gtest.h>
 
+#include "input/ms1_search.h"
 #include "review/form_overscan.h"
 #include "review/result_fixture.h"
 #include "shell/form_main.h"
@@ -28,7 +29,8 @@ TEST_F(ResultListWindow, BuildsItsTabsAndGridsInOrder) {
   for (ui::TabSheet* page : FormOverscan->PCResults.Pages()) tabs.push_back(page->Caption());
   EXPECT_EQ(tabs, (std::vector<std::string>{"Non-modified peptides", "Modified Peptides", "Cross-linked Peptides",
                                             "Results below score-cutoff", "Data-mined results", "Glycopeptides",
-                                            "Released glycans", "Result-distribution Chart"}));
+                                            "Released glycans", "Result-distribution Chart", "MS1 results"}));
+  EXPECT_EQ(MS1ResultsGrid(), &FormOverscan->TabMS1.SgMS1Results);
   struct Case {
     int n;
     const char* name;
