@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/globals.h"
+#include "model/peak_types.h"
 #include "model/settings.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -15,8 +16,6 @@ template <typename T>
 T PeakValue(const std::vector<T>& values, size_t k, T absent) {
   return k < values.size() ? values[k] : absent;
 }
-
-bool IsIsotope(const TScan& s, size_t k) { return k < s.peaktype.size() && s.peaktype[k] == "isotope"; }
 
 // Index of the last present peak, 0 when there is none.
 size_t LastPeak(const TScan& s) {

@@ -7,6 +7,7 @@
 #include "shell/form_splash.h"
 #include "shell/pending_forms.h"
 #include "review/form_overscan.h"
+#include "tools/form_precursors.h"
 
 // Creates all windows in their start-up order; each window's creation handler runs here,
 // so it may use only the windows created before it.

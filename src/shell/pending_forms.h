@@ -11,7 +11,6 @@
 
 VOSKEL_EMPTY_FORM(TFormPDB, FormPDB, "PDB viewer and distance mapping")
 VOSKEL_EMPTY_FORM(TFormChart, FormChart, "Currently selected scan")
-VOSKEL_EMPTY_FORM(TFormPrecursors, FormPrecursors, "Precursor Overview")
 VOSKEL_EMPTY_FORM(TFormHDXResidueLevel, FormHDXResidueLevel, "Label charts")
 VOSKEL_EMPTY_FORM(TFormParentScans, FormParentScans, "Parent Scans")
 VOSKEL_EMPTY_FORM(TFormCompare, FormCompare, "Compare files")

@@ -142,7 +142,9 @@ int64_t Round(double x) {
   if (std::isnan(x)) return 0;
   if (x >= 9.2e18) return std::numeric_limits<int64_t>::max();
   if (x <= -9.2e18) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(std::nearbyint(x));
+  // rint rounds as nearbyint does (ties to even) but compiles inline instead of saving the
+  // floating-point environment; the passes over every peak of a run round millions of values.
+  return static_cast<int64_t>(std::rint(x));
 }
 
 std::string FloatToStr(double x) {

@@ -1,0 +1,34 @@
+#include "input/peak_mz_index.h"
+
+#include <algorithm>
+
+#include "model/peak_types.h"
+
+void PeakMzIndex::Build(const TScan& s) {
+  order_.clear();
+  bool ascending = true;
+  for (size_t i = 1; i < s.mz.size(); ++i) {
+    // A peak of no m/z value matches no window; leaving it out keeps the order strict.
+    if (IsIsotope(s, i) || std::isnan(s.mz[i])) continue;
+    if (!order_.empty() && !(order_.back().first <= s.mz[i])) ascending = false;
+    order_.emplace_back(s.mz[i], static_cast<int32_t>(i));
+  }
+  // Peak lists mostly come sorted; only the others pay for a sort.
+  if (!ascending) std::sort(order_.begin(), order_.end());
+  const size_t n = order_.size();
+  mz_.resize(n);
+  index_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    mz_[i] = order_[i].first;
+    index_[i] = order_[i].second;
+  }
+
+  const double span = n > 1 ? static_cast<double>(mz_.back()) - mz_.front() : 0;
+  const size_t buckets = span > 0 && std::isfinite(span) ? std::min<size_t>(n, 256) : 1;
+  lowMz_ = n > 0 && std::isfinite(mz_.front()) ? mz_.front() : 0;
+  bucketsPerMz_ = buckets > 1 ? static_cast<double>(buckets) / span : 0;
+  bucketStart_.assign(buckets + 1, static_cast<uint32_t>(n));
+  // Bucket() never falls as m/z rises, so each bucket starts at its first peak.
+  for (size_t i = n; i-- > 0;) bucketStart_[Bucket(mz_[i])] = static_cast<uint32_t>(i);
+  for (size_t b = buckets; b-- > 0;) bucketStart_[b] = std::min(bucketStart_[b], bucketStart_[b + 1]);
+}
