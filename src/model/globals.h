@@ -50,6 +50,11 @@ extern int32_t CurrentProtein, CurrentProteinB, CurrentProteinC;  // indices int
 extern int32_t CurrentPeptide, CurrentPeptideB, CurrentPeptideC;  // into that protein's Peptides
 extern int32_t CurrentResult;    // index into ScanResults
 extern int32_t SelectedProtein;  // index into Proteins
+// What the fragment hit counters leave for AddScanResult: the ion numbers of the last
+// observed b or c and y or z fragment of the last count, and the mean RelativeIntensity
+// of the hit peaks of the last labelled and the last unlabelled count.
+extern int32_t HighBCIon, HighYZIon;
+extern float LabelledHitRI, UnlabelledHitRI;
 
 // --- Precursors and quantification ---
 extern std::vector<TUniquePrecursor> UniquePrecursors;  // 1-based

@@ -7,13 +7,19 @@
 #include "model/ladder_controls.h"
 #include "model/settings.h"
 
-void FragmentAnySequence(std::string_view sequence) {
-  LadderWriter out(CidFragment, true);
+void AppendAnySequenceLadder(LadderWriter& out, std::string_view sequence, int maxCharge, bool xIons) {
   const TresidueSet* setA = LadderResidueSet(0);
   if (setA == nullptr) return;
-  std::vector<float> resMass(sequence.size() + 1, 0.0f);
+  // Candidates come one after the other; the mass array keeps its storage between them.
+  thread_local std::vector<float> resMass;
+  resMass.assign(sequence.size() + 1, 0.0f);
   for (size_t i = 0; i < sequence.size(); ++i)
     resMass[i + 1] = ResidueMass(static_cast<unsigned char>(sequence[i]), 0);
-  const CidLadderOptions options{.restricted = false, .xIons = XIonsChecked(), .satellites = false};
-  AppendCidLadder(out, LadderPeptide{sequence, resMass}, *setA, MaxFragmentCharge, options);
+  const CidLadderOptions options{.restricted = false, .xIons = xIons, .satellites = false};
+  AppendCidLadder(out, LadderPeptide{sequence, resMass}, *setA, maxCharge, options);
+}
+
+void FragmentAnySequence(std::string_view sequence) {
+  LadderWriter out(CidFragment, true);
+  AppendAnySequenceLadder(out, sequence, MaxFragmentCharge, XIonsChecked());
 }

@@ -5,7 +5,13 @@
 #pragma once
 #include <string_view>
 
+#include "model/ladder_writer.h"
+
+// Appends the ladder of the sequence; xIons adds the gated x series. Letters without a
+// residue mass weigh 0 Da; fewer than two residues, a highest charge below 1 or no
+// residue sets append nothing.
+void AppendAnySequenceLadder(LadderWriter& out, std::string_view sequence, int maxCharge, bool xIons);
+
 // Replaces CidFragment with the ladder of the given sequence, whatever peptide is
-// current. Letters without a residue mass weigh 0 Da; fewer than two residues leave the
-// list empty.
+// current, with the main window's "X" box.
 void FragmentAnySequence(std::string_view sequence);

@@ -1,37 +1,74 @@
 #include "model/ladder_choice.h"
 
+#include "model/globals.h"
 #include "model/ladder_cid.h"
-#include "model/ladder_controls.h"
 #include "model/ladder_custom.h"
 #include "model/ladder_etd.h"
+#include "model/ladder_input.h"
+#include "model/settings.h"
 
 namespace {
 
-using Builder = void (*)(int set, bool clear);
+enum class Builder { None, Custom, Cid, Etd, CidThenEtd };
 
-void BuildCid(int set, bool clear) { FragmentOneCID(set, clear, false); }
-void BuildEtd(int set, bool clear) { FragmentOneETD(set, clear, false); }
+Builder ChooseBuilder(const TMGFfile& file, const LadderSettings& settings) {
+  if (settings.customFragmentation) return Builder::Custom;
+  if (file.FragmentMode == "CID") return Builder::Cid;
+  if (file.FragmentMode == "ETD") return Builder::Etd;
+  if (file.FragmentMode == "other") return Builder::CidThenEtd;
+  return Builder::None;
+}
 
-Builder ChooseBuilder(const TMGFfile& file) {
-  if (CustomFragmentationChecked()) return FragmentOther;
-  if (file.FragmentMode == "CID") return BuildCid;
-  if (file.FragmentMode == "ETD") return BuildEtd;
-  return nullptr;
+template <typename Target>
+void Build(Target& target, Builder builder, int set, bool clear, const TPeptide* peptide,
+           const LadderSettings& settings, int maxCharge) {
+  LadderWriter out(target, clear);
+  const TresidueSet* residues = LadderResidueSet(set);
+  if (peptide == nullptr || residues == nullptr) return;
+  const LadderPeptide p = MakeLadderPeptide(*peptide);
+  switch (builder) {
+    case Builder::Custom: AppendCustomLadder(out, p, *residues, maxCharge, settings.customIons); break;
+    case Builder::Cid: AppendCidLadder(out, p, *residues, maxCharge, {false, settings.xIons}); break;
+    case Builder::Etd: AppendEtdLadder(out, p, *residues, maxCharge); break;
+    default: break;
+  }
+}
+
+template <typename Target>
+void WriteLadder(Target& target, const TMGFfile& file, const TPeptide* peptide, const LadderSettings& settings,
+                 int maxCharge) {
+  const Builder builder = ChooseBuilder(file, settings);
+  const std::string& sets = file.SResidueSet;
+  const bool both = sets == "AB" || sets == "BA";
+  if (builder == Builder::None || (sets != "A" && sets != "B" && !both)) {
+    LadderWriter clear(target, true);
+    return;
+  }
+  const int first = sets == "B" ? 1 : 0;
+  auto build = [&](Builder b, int set, bool clear) { Build(target, b, set, clear, peptide, settings, maxCharge); };
+  if (builder != Builder::CidThenEtd) {
+    build(builder, first, true);
+    if (both) build(builder, 1, false);
+    return;
+  }
+  build(Builder::Cid, first, true);
+  if (both) build(Builder::Cid, 1, false);
+  build(Builder::Etd, first, false);
+  if (both) build(Builder::Etd, 1, false);
 }
 
 }  // namespace
 
+void WriteLadderForFile(Tfragment& target, const TMGFfile& file, const TPeptide* peptide,
+                        const LadderSettings& settings, int maxFragmentCharge) {
+  WriteLadder(target, file, peptide, settings, maxFragmentCharge);
+}
+
+void WriteLadderForFile(CompactLadder& target, const TMGFfile& file, const TPeptide* peptide,
+                        const LadderSettings& settings, int maxFragmentCharge) {
+  WriteLadder(target, file, peptide, settings, maxFragmentCharge);
+}
+
 void FragmentForFile(const TMGFfile& file) {
-  const Builder build = ChooseBuilder(file);
-  const std::string& sets = file.SResidueSet;
-  if (build == nullptr || (sets != "A" && sets != "B" && sets != "AB" && sets != "BA")) {
-    NilCidFragment();
-    return;
-  }
-  if (sets == "B") {
-    build(1, true);
-    return;
-  }
-  build(0, true);
-  if (sets != "A") build(1, false);
+  WriteLadderForFile(CidFragment, file, CurrentPeptideRecord(), CurrentSearchSettings().ladder, MaxFragmentCharge);
 }

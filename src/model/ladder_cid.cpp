@@ -1,15 +1,14 @@
 #include "model/ladder_cid.h"
 
+#include <algorithm>
+
+#include "model/charge_divisor.h"
 #include "model/globals.h"
+#include "model/ion_run.h"
 #include "model/ladder_controls.h"
-#include "model/peak_label.h"
 #include "model/settings.h"
 
 namespace {
-
-const PeakLabel kB = "b", kA = "a", kOB = "ob", kStarB = "*b", kSO2 = "SO2", kLossOB = "EX: loss of O from b";
-const PeakLabel kY = "y", kX = "x", kOY = "oy", kStarY = "*y", kLossOY = "EX: loss of O from y";
-const PeakLabel kD = "d", kImm = "Imm", kImmIT = "Imm I/T", kV = "v", kW = "w";
 
 constexpr double kSO2Mass = 63.96189;
 constexpr double kOxygenLoss = 15.993;
@@ -18,24 +17,44 @@ constexpr double kXGated = 45.0;
 constexpr double kDOffset = 44.05, kImmOffset = 58.0657, kImmITOffset = 72.0813, kVOffset = 74.0242,
                  kWOffset = 73.029, kXOffset = 44.9977;
 
-struct SatelliteContext {
-  double before;  // mass before the residue, plus z * H
-  int z;
-  int count;
-  int ionMaxCharge;
-  std::string_view sequence;
+// The series of one step of each side, in the ladder's order: the main series and their
+// losses from the running mass, then the satellites from the mass before the step's
+// residue.
+struct CidRuns {
+  IonRun nTerminal, cTerminal;
 };
 
-void AddSatellites(LadderWriter& out, const SatelliteContext& s, bool itv) {
-  const double z = s.z;
-  out.Add(static_cast<float>((s.before + kDOffset) / z), s.z, kD, s.count, s.ionMaxCharge, s.sequence);
+void AppendSatellites(IonRun& run, bool itv) {
+  run.AppendSatellite(IonSeries::D, kDOffset);
   if (itv) {
-    out.Add(static_cast<float>((s.before + kImmOffset) / z), s.z, kImm, s.count, s.ionMaxCharge, s.sequence);
-    out.Add(static_cast<float>((s.before + kImmITOffset) / z), s.z, kImmIT, s.count, s.ionMaxCharge, s.sequence);
+    run.AppendSatellite(IonSeries::Imm, kImmOffset);
+    run.AppendSatellite(IonSeries::ImmIT, kImmITOffset);
   }
-  out.Add(static_cast<float>((s.before + kVOffset) / z), s.z, kV, s.count, s.ionMaxCharge, s.sequence);
-  out.Add(static_cast<float>((s.before + kWOffset) / z), s.z, kW, s.count, s.ionMaxCharge, s.sequence);
-  out.Add(static_cast<float>((s.before + kXOffset) / z), s.z, kX, s.count, s.ionMaxCharge, s.sequence);
+  run.AppendSatellite(IonSeries::V, kVOffset);
+  run.AppendSatellite(IonSeries::W, kWOffset);
+  run.AppendSatellite(IonSeries::XSatellite, kXOffset);
+}
+
+CidRuns MakeCidRuns(const TresidueSet& set, const LadderComposition& comp, const CidLadderOptions& options) {
+  const double water = set.water, ammonia = set.ammonia, co = set.CO;
+  CidRuns r;
+  r.nTerminal.Append(IonSeries::B, 0.0);
+  r.nTerminal.Append(IonSeries::A, -co);
+  r.cTerminal.Append(IonSeries::Y, water);
+  if (options.restricted) return r;
+  if (comp.DEST) r.nTerminal.Append(IonSeries::OB, -water);
+  if (comp.KNQR) r.nTerminal.Append(IonSeries::StarB, -ammonia);
+  if (comp.CMO) r.nTerminal.Append(IonSeries::SO2, -kSO2Mass);
+  if (options.xIons) r.cTerminal.Append(IonSeries::X, kXGated);
+  if (comp.DEST) r.cTerminal.Append(IonSeries::OY, 0.0);
+  if (comp.KNQR) r.cTerminal.Append(IonSeries::StarY, water, -ammonia);
+  if (comp.CMO) r.cTerminal.Append(IonSeries::SO2, water, -kSO2Mass);
+  if (!options.satellites) return r;
+  r.nTerminal.Append(IonSeries::LossOB, -kOxygenLoss);
+  r.cTerminal.Append(IonSeries::LossOY, water, -kOxygenLoss);
+  AppendSatellites(r.nTerminal, comp.ITV);
+  AppendSatellites(r.cTerminal, comp.ITV);
+  return r;
 }
 
 }  // namespace
@@ -45,11 +64,12 @@ void AppendCidLadder(LadderWriter& out, const LadderPeptide& peptide, const Tres
   const int n = peptide.Length();
   maxCharge = LadderMaxCharge(maxCharge);
   if (n < 2 || maxCharge < 1) return;
-  const LadderComposition comp = ComposeLadder(peptide.sequence);
-  const bool full = !options.restricted;
+  const CidRuns runs = MakeCidRuns(set, ComposeLadder(peptide.sequence), options);
   const double h = HydrogenMass;
-  const double water = set.water, ammonia = set.ammonia, co = set.CO;
-  out.Reserve(static_cast<size_t>(n - 1) * static_cast<size_t>(maxCharge) * 24);
+  const size_t ionsPerStep = static_cast<size_t>(maxCharge) * std::max(runs.nTerminal.size(), runs.cTerminal.size());
+  out.Reserve(static_cast<size_t>(n - 1) * ionsPerStep * 2);
+  out.BeginPeptide(peptide.sequence);
+  const ChargeDivisor* divisors = LadderDivisors();
 
   float m = set.MNterm;
   int basic = 1;
@@ -57,44 +77,24 @@ void AppendCidLadder(LadderWriter& out, const LadderPeptide& peptide, const Tres
     const float mPrev = m;
     m = AddResidueMass(m, peptide.Mass(i));
     if (IsBasicResidue(peptide.sequence[static_cast<size_t>(i - 1)])) ++basic;
-    const std::string_view prefix = peptide.sequence.substr(0, static_cast<size_t>(i));
-    for (int zi = 1; zi <= maxCharge; ++zi) {
-      const double z = zi;
-      const double ion = m + z * h;
-      out.Add(static_cast<float>(ion / z), zi, kB, i, basic, prefix);
-      out.Add(static_cast<float>((ion - co) / z), zi, kA, i, basic, prefix);
-      if (!full) continue;
-      if (comp.DEST) out.Add(static_cast<float>((ion - water) / z), zi, kOB, i, basic, prefix);
-      if (comp.KNQR) out.Add(static_cast<float>((ion - ammonia) / z), zi, kStarB, i, basic, prefix);
-      if (comp.CMO) out.Add(static_cast<float>((ion - kSO2Mass) / z), zi, kSO2, i, basic, prefix);
-      if (!options.satellites) continue;
-      out.Add(static_cast<float>((ion - kOxygenLoss) / z), zi, kLossOB, i, basic, prefix);
-      AddSatellites(out, {mPrev + z * h, zi, i, basic, prefix}, comp.ITV);
-    }
+    out.NTerminalStep(i, basic);
+    IonBlock block = out.Block(ionsPerStep);
+    for (int z = 1; z <= maxCharge; ++z) runs.nTerminal.Write(block, m + z * h, mPrev + z * h, divisors[z], z);
+    out.Commit(block);
   }
 
+  // The C-terminal satellites count the residue position from the N-terminus, not the y
+  // number.
   float q = set.MCterm;
   basic = 1;
   for (int j = n; j >= 2; --j) {
-    const int k = n - j + 1;
     const float qPrev = q;
     q = AddResidueMass(q, peptide.Mass(j));
     if (IsBasicResidue(peptide.sequence[static_cast<size_t>(j - 1)])) ++basic;
-    const std::string_view suffix = peptide.sequence.substr(static_cast<size_t>(j - 1));
-    for (int zi = 1; zi <= maxCharge; ++zi) {
-      const double z = zi;
-      const double ion = q + z * h;
-      out.Add(static_cast<float>((ion + water) / z), zi, kY, k, basic, suffix);
-      if (!full) continue;
-      if (options.xIons) out.Add(static_cast<float>((ion + kXGated) / z), zi, kX, k, basic, suffix);
-      if (comp.DEST) out.Add(static_cast<float>(ion / z), zi, kOY, k, basic, suffix);
-      if (comp.KNQR) out.Add(static_cast<float>((ion + water - ammonia) / z), zi, kStarY, k, basic, suffix);
-      if (comp.CMO) out.Add(static_cast<float>((ion + water - kSO2Mass) / z), zi, kSO2, k, basic, suffix);
-      if (!options.satellites) continue;
-      out.Add(static_cast<float>((ion + water - kOxygenLoss) / z), zi, kLossOY, k, basic, suffix);
-      // The satellites count the residue position from the N-terminus, not the y number.
-      AddSatellites(out, {qPrev + z * h, zi, j, basic, suffix}, comp.ITV);
-    }
+    out.CTerminalStep(j, basic);
+    IonBlock block = out.Block(ionsPerStep);
+    for (int z = 1; z <= maxCharge; ++z) runs.cTerminal.Write(block, q + z * h, qPrev + z * h, divisors[z], z);
+    out.Commit(block);
   }
 }
 

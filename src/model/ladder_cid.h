@@ -1,6 +1,7 @@
 // The CID/HCD fragment ladder: b, a and y ions with their neutral losses and the
 // satellite ions (d, v, w, x and two immonium-type ions), at every fragment charge from 1
-// to MaxFragmentCharge, appended to the shared fragment list CidFragment (0-based).
+// to MaxFragmentCharge, appended through a LadderWriter to the shared fragment list
+// CidFragment (0-based) or to a compact ladder for the search.
 //
 // Order: residue by residue (N-terminal steps i = 1..n-1, then C-terminal steps j = n..2),
 // within a residue charge by charge, within a charge the fixed series order. Readers find

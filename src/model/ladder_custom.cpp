@@ -2,23 +2,17 @@
 
 #include "model/globals.h"
 #include "model/ladder_controls.h"
-#include "model/peak_label.h"
 #include "model/settings.h"
 
 namespace {
 
-const PeakLabel kB = "b", kA = "a", kOB = "ob", kStarB = "*b", kSO2 = "SO2";
-const PeakLabel kY = "y", kX = "x", kOY = "oy", kStarY = "*y";
-const PeakLabel kCStar = "c*", kCPrime = "c'", kCDoublePrime = "c''";
-const PeakLabel kZStar = "z*", kZPrime = "z'", kZDoublePrime = "z''";
-
 constexpr double kSO2Mass = 63.96189;
 constexpr double kXGated = 45.0;
 
-// One series of a pass: its label, whether it is chosen, and its m/z at charge z from the
-// step's running mass.
+// One series of a pass: which it is, whether it is chosen, and its m/z at charge z from
+// the step's running mass.
 struct Series {
-  PeakLabel label;
+  IonSeries series;
   bool chosen;
   double (*mz)(double mass, double z, const TresidueSet& set);
 };
@@ -66,11 +60,13 @@ void NTerminalPass(LadderWriter& out, const LadderPeptide& p, const TresidueSet&
   for (int i = 1; i <= p.Length() - 1; ++i) {
     m = AddResidueMass(m, p.Mass(i));
     if (IsBasicResidue(p.sequence[static_cast<size_t>(i - 1)])) ++basic;
-    const std::string_view prefix = p.sequence.substr(0, static_cast<size_t>(i));
+    out.NTerminalStep(i, basic);
+    IonBlock block = out.Block(N * static_cast<size_t>(maxCharge));
     for (const Series& s : series) {
       if (!s.chosen) continue;
-      for (int z = 1; z <= maxCharge; ++z) out.Add(static_cast<float>(s.mz(m, z, set)), z, s.label, i, basic, prefix);
+      for (int z = 1; z <= maxCharge; ++z) block.Add(static_cast<float>(s.mz(m, z, set)), z, s.series);
     }
+    out.Commit(block);
   }
 }
 
@@ -83,14 +79,15 @@ void CTerminalPass(LadderWriter& out, const LadderPeptide& p, const TresidueSet&
   float q = set.MCterm;
   int basic = 0;
   for (int j = n; j >= 2; --j) {
-    const int k = n - j + 1;
     q = AddResidueMass(q, p.Mass(j));
     if (IsBasicResidue(p.sequence[static_cast<size_t>(j - 1)])) ++basic;
-    const std::string_view suffix = p.sequence.substr(static_cast<size_t>(j - 1));
+    out.CTerminalStep(j, basic);
+    IonBlock block = out.Block(N * static_cast<size_t>(maxCharge));
     for (const Series& s : series) {
       if (!s.chosen) continue;
-      for (int z = 1; z <= maxCharge; ++z) out.Add(static_cast<float>(s.mz(q, z, set)), z, s.label, k, basic, suffix);
+      for (int z = 1; z <= maxCharge; ++z) block.Add(static_cast<float>(s.mz(q, z, set)), z, s.series);
     }
+    out.Commit(block);
   }
 }
 
@@ -101,20 +98,22 @@ void AppendCustomLadder(LadderWriter& out, const LadderPeptide& peptide, const T
   maxCharge = LadderMaxCharge(maxCharge);
   if (peptide.Length() < 2 || maxCharge < 1) return;
   const LadderComposition comp = ComposeLadder(peptide.sequence);
-  const Series bType[] = {{kB, ions.B, BIon},
-                          {kA, ions.A, AIon},
-                          {kOB, ions.LossH2O && comp.DEST, OBIon},
-                          {kStarB, ions.LossNH3 && comp.KNQR, StarBIon},
-                          {kSO2, ions.LossSO2 && comp.CMO, SO2BIon}};
-  const Series yType[] = {{kY, ions.Y, YIon},
-                          {kX, ions.X, XIon},
-                          {kOY, ions.LossH2O && comp.DEST, OYIon},
-                          {kStarY, ions.LossNH3 && comp.KNQR, StarYIon},
-                          {kSO2, ions.LossSO2 && comp.CMO, SO2YIon}};
+  out.Reserve(static_cast<size_t>(peptide.Length() - 1) * static_cast<size_t>(maxCharge) * 16);
+  out.BeginPeptide(peptide.sequence);
+  const Series bType[] = {{IonSeries::B, ions.B, BIon},
+                          {IonSeries::A, ions.A, AIon},
+                          {IonSeries::OB, ions.LossH2O && comp.DEST, OBIon},
+                          {IonSeries::StarB, ions.LossNH3 && comp.KNQR, StarBIon},
+                          {IonSeries::SO2, ions.LossSO2 && comp.CMO, SO2BIon}};
+  const Series yType[] = {{IonSeries::Y, ions.Y, YIon},
+                          {IonSeries::X, ions.X, XIon},
+                          {IonSeries::OY, ions.LossH2O && comp.DEST, OYIon},
+                          {IonSeries::StarY, ions.LossNH3 && comp.KNQR, StarYIon},
+                          {IonSeries::SO2, ions.LossSO2 && comp.CMO, SO2YIon}};
   const Series cType[] = {
-      {kCStar, ions.CStar, CStarIon}, {kCPrime, ions.CPrime, CPrimeIon}, {kCDoublePrime, ions.CDoublePrime, CDoublePrimeIon}};
+      {IonSeries::CStar, ions.CStar, CStarIon}, {IonSeries::CPrime, ions.CPrime, CPrimeIon}, {IonSeries::CDoublePrime, ions.CDoublePrime, CDoublePrimeIon}};
   const Series zType[] = {
-      {kZStar, ions.ZStar, ZStarIon}, {kZPrime, ions.ZPrime, ZPrimeIon}, {kZDoublePrime, ions.ZDoublePrime, ZDoublePrimeIon}};
+      {IonSeries::ZStar, ions.ZStar, ZStarIon}, {IonSeries::ZPrime, ions.ZPrime, ZPrimeIon}, {IonSeries::ZDoublePrime, ions.ZDoublePrime, ZDoublePrimeIon}};
   NTerminalPass(out, peptide, set, maxCharge, bType);
   CTerminalPass(out, peptide, set, maxCharge, yType);
   NTerminalPass(out, peptide, set, maxCharge, cType);

@@ -4,8 +4,6 @@
 
 namespace {
 
-const PeakLabel kPeptideA = "A";
-
 // Bounds what a thread keeps after a burst of long ladders.
 constexpr size_t kMaxSpareSequences = 4096;
 const size_t kLocalCapacity = std::string().capacity();
@@ -46,15 +44,32 @@ void Resize(size_t n, Arrays&... arrays) {
   (arrays.resize(n), ...);
 }
 
+// Where a list's blocks are written before the commit spells them out; one block is open
+// at a time in a thread.
+struct ListScratch {
+  std::vector<float> mz;
+  std::vector<uint64_t> ions;
+};
+
+ListScratch& Scratch() {
+  thread_local ListScratch scratch;
+  return scratch;
+}
+
+PeakLabel PeptideLabel(char letter) {
+  static const PeakLabel kA = "A", kB = "B", kC = "C";
+  return letter == 'B' ? kB : letter == 'C' ? kC : kA;
+}
+
 }  // namespace
 
-LadderWriter::LadderWriter(Tfragment& list, bool clear) : list_(list) {
-  Tfragment& l = list_;
+LadderWriter::LadderWriter(Tfragment& list, bool clear) : list_(&list) {
+  Tfragment& l = list;
   if (clear) {
     // Only the arrays each ion writes are kept for writing over; Finish resets the rest.
-    overwritable_ = Shortest(l.mz, l.Z, l.ion, l.count, l.sequence, l.IonMaxCharge);
+    overwritable_ = Shortest(l.mz, l.Z, l.ion, l.count, l.ABC, l.sequence, l.IonMaxCharge);
     KeepCutSequences(l.sequence, overwritable_);
-    Resize(overwritable_, l.mz, l.Z, l.ion, l.count, l.sequence, l.IonMaxCharge);
+    Resize(overwritable_, l.mz, l.Z, l.ion, l.count, l.ABC, l.sequence, l.IonMaxCharge);
     start_ = 0;
   } else {
     start_ = Shortest(l.mz, l.Z, l.ion, l.count, l.observed, l.Labelling, l.Ionoffset, l.ABC, l.sequence,
@@ -67,9 +82,37 @@ LadderWriter::LadderWriter(Tfragment& list, bool clear) : list_(list) {
   next_ = start_;
 }
 
+LadderWriter::LadderWriter(CompactLadder& ladder, bool clear) : compact_(&ladder) {
+  if (clear) {
+    // The ion arrays keep their length to be written over: growing them again would
+    // zero what the ladder is about to write.
+    ladder.steps.clear();
+    ladder.residues.clear();
+    start_ = 0;
+  } else {
+    start_ = Shortest(ladder.mz, ladder.ions);
+    Resize(start_, ladder.mz, ladder.ions);
+  }
+  next_ = start_;
+  SizeCompact(start_);
+}
+
+void LadderWriter::SizeCompact(size_t ions) {
+  CompactLadder& c = *compact_;
+  if (c.mz.size() < ions) c.mz.resize(ions);
+  if (c.ions.size() < ions) c.ions.resize(ions);
+  compactMz_ = c.mz.data();
+  compactIons_ = c.ions.data();
+  compactRoom_ = Shortest(c.mz, c.ions);
+}
+
 void LadderWriter::Reserve(size_t ions) {
-  Tfragment& l = list_;
   const size_t n = next_ + ions;
+  if (compact_ != nullptr) {
+    SizeCompact(n + IonBlock::kSlack);
+    return;
+  }
+  Tfragment& l = *list_;
   if (l.mz.capacity() >= n && l.ABC.capacity() >= n && l.observed.capacity() >= n) return;
   l.mz.reserve(n);
   l.Z.reserve(n);
@@ -87,23 +130,64 @@ void LadderWriter::Reserve(size_t ions) {
   l.CarriesXlink.reserve(n);
 }
 
-void LadderWriter::Add(float mz, int z, PeakLabel label, int count, int ionMaxCharge,
-                       std::string_view sequence) {
-  Tfragment& l = list_;
+void LadderWriter::BeginPeptide(std::string_view sequence, char letter) {
+  peptide_ = sequence;
+  letter_ = letter;
+  if (compact_ != nullptr) {
+    peptideText_ = static_cast<uint32_t>(compact_->residues.size());
+    compact_->residues.append(sequence);
+  } else {
+    letterLabel_ = PeptideLabel(letter);
+  }
+}
+
+void LadderWriter::ListStep(int first, int last, int count, int residue, int ionMaxCharge) {
+  fragment_ = peptide_.substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
+  count_ = count;
+  residue_ = residue;
+  ionMaxCharge_ = ionMaxCharge;
+}
+
+IonBlock LadderWriter::BlockSlow(size_t ions) {
+  if (compact_ != nullptr) {
+    SizeCompact(next_ + ions + IonBlock::kSlack);
+    return IonBlock(compactMz_ + next_, compactIons_ + next_, ions, step_);
+  }
+  ListScratch& scratch = Scratch();
+  if (scratch.mz.size() < ions + IonBlock::kSlack) {
+    scratch.mz.resize(ions + IonBlock::kSlack);
+    scratch.ions.resize(ions + IonBlock::kSlack);
+  }
+  return IonBlock(scratch.mz.data(), scratch.ions.data(), ions, step_);
+}
+
+void LadderWriter::CommitToList(const IonBlock& block) {
+  const ListScratch& scratch = Scratch();
+  const auto added = static_cast<size_t>(block.mz_ - scratch.mz.data());
+  for (size_t i = 0; i < added; ++i)
+    AddToList(scratch.mz[i], CompactLadder::ZOf(scratch.ions[i]), CompactLadder::SeriesOf(scratch.ions[i]));
+}
+
+void LadderWriter::AddToList(float mz, int z, IonSeries series) {
+  Tfragment& l = *list_;
+  const PeakLabel label = IonSeriesLabel(series);
+  const int count = CountsByResidue(series) ? residue_ : count_;
   if (next_ < overwritable_) {
     l.mz[next_] = mz;
     l.Z[next_] = z;
     l.ion[next_] = label;
     l.count[next_] = count;
-    l.sequence[next_].assign(sequence);
-    l.IonMaxCharge[next_] = ionMaxCharge;
+    l.ABC[next_] = letterLabel_;
+    l.sequence[next_].assign(fragment_);
+    l.IonMaxCharge[next_] = ionMaxCharge_;
   } else {
     l.mz.push_back(mz);
     l.Z.push_back(z);
     l.ion.push_back(label);
     l.count.push_back(count);
-    AppendSequence(l.sequence, sequence);
-    l.IonMaxCharge.push_back(ionMaxCharge);
+    l.ABC.push_back(letterLabel_);
+    AppendSequence(l.sequence, fragment_);
+    l.IonMaxCharge.push_back(ionMaxCharge_);
   }
   ++next_;
 }
@@ -111,8 +195,13 @@ void LadderWriter::Add(float mz, int z, PeakLabel label, int count, int ionMaxCh
 void LadderWriter::Finish() {
   if (finished_) return;
   finished_ = true;
-  Tfragment& l = list_;
   const size_t n = next_;
+  if (compact_ != nullptr) {
+    Resize(n, compact_->mz, compact_->ions);
+    compactRoom_ = 0;
+    return;
+  }
+  Tfragment& l = *list_;
   KeepCutSequences(l.sequence, n);
   Resize(n, l.mz, l.Z, l.ion, l.count, l.observed, l.Labelling, l.Ionoffset, l.ABC, l.sequence,
          l.IonMaxCharge, l.ObservedIntensity, l.ObservedMZ, l.byconflict, l.CarriesXlink);
@@ -124,5 +213,4 @@ void LadderWriter::Finish() {
   std::fill(l.ObservedMZ.begin() + from, l.ObservedMZ.end(), 0.0f);
   std::fill(l.byconflict.begin() + from, l.byconflict.end(), false);
   std::fill(l.CarriesXlink.begin() + from, l.CarriesXlink.end(), false);
-  std::fill(l.ABC.begin() + from, l.ABC.end(), kPeptideA);
 }

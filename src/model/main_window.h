@@ -9,6 +9,7 @@
 struct MainWindowParts {
   ui::ProgressBar* progress = nullptr;             // PgProgress
   ui::Label* activity = nullptr;                   // Lprogress
+  ui::ProgressBar* currentProtein = nullptr;       // PbCurrentProtein
   ui::ListBox* proteases = nullptr;                // ListBoxProteases
   ui::StringGrid* modifications = nullptr;         // SgModifications
   ui::StringGrid* organisms = nullptr;             // SgOrganisms

@@ -8,6 +8,11 @@ int64_t StrictInt::Get() const {
   return value;
 }
 
+double StrictFloat::Get() const {
+  if (!error.empty()) throw ui::InputError(error);
+  return value;
+}
+
 namespace {
 
 SearchSettingsSource source;

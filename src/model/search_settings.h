@@ -23,6 +23,16 @@ struct StrictInt {
   bool operator==(const StrictInt&) const = default;
 };
 
+// A number read strictly from an edit, kept the same way.
+struct StrictFloat {
+  double value = 0;
+  std::string error;
+
+  bool Ok() const { return error.empty(); }
+  double Get() const;
+  bool operator==(const StrictFloat&) const = default;
+};
+
 // Page "Choose proteases".
 struct DigestSettings {
   std::vector<int> proteaseRows;  // selected rows of ListBoxProteases: row k is Proteases[k + 1]
@@ -80,11 +90,25 @@ struct InputSettings {
   bool operator==(const InputSettings&) const = default;
 };
 
+// The deep search and its fragment hit counters. The precursor tolerances and
+// MinFragments are the run's copies in settings.h, not read here.
+struct Level2Settings {
+  bool ppm = true;                 // RbPPM: precursor tolerance in ppm
+  bool da = false;                 // RbDa: precursor tolerance in Da
+  StrictFloat ms2ToleranceMz{0.2};  // MainEms2tolerance: the hit counters' tolerance
+  bool deconvolutedScans = false;  // Deconvolutedscans1: fragments of charge 1 only
+  bool reportHiScoring = true;     // CbReportHiScoring
+  int topPeaks = 15;               // ETopPeaks, its leading whole number (0 when none)
+  bool multithreading = false;     // the Multithreading menu's ON
+  bool operator==(const Level2Settings&) const = default;
+};
+
 struct SearchSettings {
   DigestSettings digest;
   PeptideLimits peptide;
   LadderSettings ladder;
   InputSettings input;
+  Level2Settings level2;
   bool operator==(const SearchSettings&) const = default;
 };
 

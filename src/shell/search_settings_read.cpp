@@ -19,6 +19,16 @@ StrictInt ReadStrictInt(const ui::Edit& edit) {
   return r;
 }
 
+StrictFloat ReadStrictFloat(const ui::Edit& edit) {
+  StrictFloat r;
+  try {
+    r.value = ui::ReadFloat(edit);
+  } catch (const ui::InputError& e) {
+    r.error = e.what();
+  }
+  return r;
+}
+
 // The default where the text is not a whole number, kept inside int.
 int IntOrDefault(const ui::Edit& edit, int def) {
   const int64_t n = ui::StrToIntDef(edit.Text(), def);
@@ -107,6 +117,19 @@ InputSettings ReadInput(const TFormMain& f) {
   return in;
 }
 
+// The menu "Deconvoluted scans" is not on the window yet: unchecked until it is.
+Level2Settings ReadLevel2(const TFormMain& f) {
+  Level2Settings l;
+  l.ppm = f.RbPPM.Checked();
+  l.da = f.RbDa.Checked();
+  l.ms2ToleranceMz = ReadStrictFloat(f.MainEms2tolerance);
+  l.reportHiScoring = f.CbReportHiScoring.Checked();
+  l.topPeaks = static_cast<int>(std::clamp<int64_t>(ui::ValInt(f.ETopPeaks.Text()), std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max()));
+  l.multithreading = f.ON1.Checked();
+  return l;
+}
+
 }  // namespace
 
 SearchSettings ReadSearchSettings(const TFormMain& form) {
@@ -115,6 +138,7 @@ SearchSettings ReadSearchSettings(const TFormMain& form) {
   s.peptide = ReadPeptide(form);
   s.ladder = ReadLadder(form);
   s.input = ReadInput(form);
+  s.level2 = ReadLevel2(form);
   return s;
 }
 
@@ -122,6 +146,7 @@ MainWindowParts MainWindowPartsOf(TFormMain& f) {
   MainWindowParts p;
   p.progress = &f.PgProgress;
   p.activity = &f.Lprogress;
+  p.currentProtein = &f.PbCurrentProtein;
   p.proteases = &f.ListBoxProteases;
   p.modifications = &f.SgModifications;
   p.organisms = &f.SgOrganisms;

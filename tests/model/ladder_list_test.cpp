@@ -73,7 +73,8 @@ TEST_F(LadderList, FilesWithoutABuilderGetAnEmptyList) {
     const char* first;
   } cases[] = {
       {"CID", "A", 114, "b"},      {"CID", "B", 114, "b"},     {"CID", "AB", 228, "b"}, {"CID", "BA", 228, "b"},
-      {"ETD", "A", 48, "c*"},      {"ETD", "AB", 96, "c*"},    {"other", "A", 0, ""},  {"Glycans", "AB", 0, ""},
+      {"ETD", "A", 48, "c*"},      {"ETD", "AB", 96, "c*"},    {"other", "A", 162, "b"}, {"other", "AB", 324, "b"},
+      {"Glycans", "AB", 0, ""},
       {"", "A", 0, ""},            {"CID", "", 0, ""},         {"CID", "C", 0, ""},
   };
   for (const Case& c : cases) {

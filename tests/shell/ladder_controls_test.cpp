@@ -62,9 +62,11 @@ TEST_F(LadderControls, CustomFragmentationOverridesTheFilesModeWithTheTickedSeri
   file.FragmentMode = "other";
   FragmentForFile(file);
   EXPECT_EQ(CidFragment.mz.size(), 12u);
+  // Without it an "other" file gets the CID ladder followed by the ETD ladder.
   FormMain->CbCustomFragmentation.SetChecked(false);
   FragmentForFile(file);
-  EXPECT_TRUE(CidFragment.mz.empty());
+  EXPECT_EQ(CidFragment.ion.front(), "b");
+  EXPECT_NE(std::find(CidFragment.ion.begin(), CidFragment.ion.end(), PeakLabel("c*")), CidFragment.ion.end());
 }
 
 TEST_F(LadderControls, TheCidPresetTicksTheCustomBAAndYSeries) {

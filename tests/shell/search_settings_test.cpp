@@ -13,6 +13,7 @@
 #include "model/loop_pump.h"
 #include "model/search_settings.h"
 #include "model/settings.h"
+#include "search/fragment_hits.h"
 #include "shell/form_main.h"
 #include "shell/program_test.h"
 #include "shell/search_settings_read.h"
@@ -50,6 +51,12 @@ const std::vector<Field>& Fields() {
       {"peak-list files", [](const SearchSettings& s) { return std::to_string(s.input.peakListFiles.size()); }},
       {"inclusion min score", [](const SearchSettings& s) { return Text(s.input.inclusionMinScore); }},
       {"glycan template group", [](const SearchSettings& s) { return s.input.glycanTemplateGroup.value_or("none"); }},
+      {"precursor ppm", [](const SearchSettings& s) { return Text(s.level2.ppm); }},
+      {"precursor Da", [](const SearchSettings& s) { return Text(s.level2.da); }},
+      {"fragment tolerance", [](const SearchSettings& s) { return std::to_string(s.level2.ms2ToleranceMz.value); }},
+      {"hi-scoring results", [](const SearchSettings& s) { return Text(s.level2.reportHiScoring); }},
+      {"top peaks", [](const SearchSettings& s) { return std::to_string(s.level2.topPeaks); }},
+      {"multithreading", [](const SearchSettings& s) { return Text(s.level2.multithreading); }},
   };
   return fields;
 }
@@ -124,6 +131,39 @@ TEST_F(SearchSettingsTest, AFailedStrictReadRaisesWhereTheValueIsUsed) {
       EXPECT_EQ(e.what(), expected);
     }
     c.edit->SetText("1");
+  }
+}
+
+// The fragment counters take their tolerance from the edit as it was last changed; a text
+// that is no number raises the edit's own message where a count uses it.
+TEST_F(SearchSettingsTest, TheDeepSearchSettingsFollowTheirControls) {
+  FormMain->MainEms2tolerance.SetText("0.35");
+  FormMain->RbDa.SetChecked(true);
+  FormMain->CbReportHiScoring.SetChecked(false);
+  FormMain->ETopPeaks.SetText("20x");
+  FormMain->ON1Click();
+  const Level2Settings& l = CurrentSearchSettings().level2;
+  EXPECT_EQ(l.ms2ToleranceMz.Get(), 0.35);
+  EXPECT_TRUE(l.da);
+  EXPECT_FALSE(l.ppm);
+  EXPECT_FALSE(l.reportHiScoring);
+  EXPECT_EQ(l.topPeaks, 20);
+  EXPECT_TRUE(l.multithreading);
+
+  FormMain->MainEms2tolerance.SetText("0,2");
+  std::string expected;
+  try {
+    ui::ReadFloat(FormMain->MainEms2tolerance);
+  } catch (const ui::InputError& e) {
+    expected = e.what();
+  }
+  ASSERT_FALSE(expected.empty());
+  Scans.resize(2);
+  try {
+    CountLabelledFragmentHits(1);
+    ADD_FAILURE() << "no error raised";
+  } catch (const ui::InputError& e) {
+    EXPECT_EQ(e.what(), expected);
   }
 }
 

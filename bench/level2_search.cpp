@@ -1,0 +1,215 @@
+// The deep search, the main road of every search: 5,000 tryptic proteins (2 missed
+// cleavages) against 20,000 scans of 200 peaks at 10 ppm, and the fragment hit count of
+// one match alone (a 30-residue ladder on a 300-peak scan), indexed and plain.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/digest.h"
+#include "model/globals.h"
+#include "model/ladder_choice.h"
+#include "model/residues.h"
+#include "model/search_settings.h"
+#include "model/settings.h"
+#include "search/fragment_hits.h"
+#include "search/level2_index.h"
+#include "search/level2_search.h"
+#include "support/default_residues.h"
+#include "ui/log.h"
+
+namespace {
+
+SearchSettings& Settings() {
+  static SearchSettings s;
+  return s;
+}
+
+std::string RandomProtein(std::mt19937& random, size_t minLength) {
+  static const std::string letters = "GASPVTCINDQKEMHFRYWL";
+  static const std::vector<double> frequency = {7.4, 7.4, 8.1, 5.0, 6.8, 6.2, 3.3, 3.8, 4.4, 5.9,
+                                                3.7, 7.2, 5.8, 1.8, 2.9, 4.0, 4.4, 3.3, 1.3, 7.6};
+  std::discrete_distribution<int> residue(frequency.begin(), frequency.end());
+  std::gamma_distribution<double> length(2.0, 250.0);
+  const size_t n = minLength + static_cast<size_t>(length(random));
+  std::string s(n, 'M');
+  for (size_t i = 1; i < n; ++i) s[i] = letters[static_cast<size_t>(residue(random))];
+  return s;
+}
+
+void UseSettings() {
+  static const int window = 0;
+  SetSearchSettingsSource({.window = [] { return static_cast<const void*>(&window); }, .read = [] { return Settings(); }});
+}
+
+// A scan of `peaks` peaks, a fifth of them from the peptide's b and y ions, the rest noise;
+// labelled, unlabelled and isotope peaks mixed as deisotoping leaves them.
+TScan MakeScan(std::mt19937& random, const TPeptide& peptide, int peaks) {
+  Tfragment ladder;
+  TMGFfile cid{.FragmentMode = "CID", .SResidueSet = "A"};
+  WriteLadderForFile(ladder, cid, &peptide, {}, 1);
+  std::uniform_real_distribution<float> unit(0, 1);
+  std::vector<float> mz;
+  for (size_t i = 0; i < ladder.mz.size() && static_cast<int>(mz.size()) < peaks / 5; ++i)
+    if ((ladder.ion[i] == "b" || ladder.ion[i] == "y") && unit(random) < 0.7f) mz.push_back(ladder.mz[i] + (unit(random) - 0.5f) * 0.1f);
+  while (static_cast<int>(mz.size()) < peaks) mz.push_back(100 + unit(random) * 1900);
+  std::sort(mz.begin(), mz.end());
+  TScan s;
+  const float ppm = (unit(random) - 0.5f) * 10;
+  s.precursormass = peptide.mass * (1 + ppm * 1e-6f);
+  s.numcharge = 2 + static_cast<int>(unit(random) * 2);
+  s.MSLevel = 2;
+  s.mz.assign(1, 0);
+  s.mz.insert(s.mz.end(), mz.begin(), mz.end());
+  const size_t n = s.mz.size();
+  s.intensity.assign(n, 0);
+  s.RelativeIntensity.assign(n, 0);
+  s.peaktype.assign(n, "");
+  for (size_t j = 1; j < n; ++j) {
+    s.intensity[j] = unit(random) * 1000;
+    s.RelativeIntensity[j] = static_cast<int>(s.intensity[j] / 10);
+    const float kind = unit(random);
+    s.peaktype[j] = kind < 0.6f ? "mono" : kind < 0.9f ? "" : "isotope";
+  }
+  s.AverageIntensity = 500;
+  return s;
+}
+
+void SetUpRun() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  ui::AttachLogSink([](const std::string&) {});
+  ClearGlobalLists();
+  BuildDefaultResidueSets();
+  UseResidueSetA = true;
+  MinParentMass = 400;
+  MaxParentMass = 6000;
+  Tprotease trypsin;
+  trypsin.name = "Trypsin";
+  trypsin.P_1 = {"K", "R"};
+  trypsin.PX1 = {"P"};
+  Proteases = {Tprotease{}, Tprotease{}, trypsin};
+  SearchSettings& s = Settings();
+  s.digest.proteaseRows = {1};
+  s.digest.missedCleavages = {2};
+  s.level2.ms2ToleranceMz = {0.2};
+  UseSettings();
+  TolerancePPM = 10;
+  ToleranceMS2 = 0.2f;
+  MinFragments = 4;
+  MaxFragmentCharge = 2;
+  MGFFiles = {{.FragmentMode = "CID", .SResidueSet = "A"}, {}};
+
+  std::mt19937 random(42);
+  Proteins.assign(1, TProtein{});
+  for (int i = 1; i <= 5000; ++i) {
+    TProtein& p = Proteins.emplace_back();
+    p.Name = "P" + std::to_string(i);
+    p.Sequence = RandomProtein(random, 50);
+  }
+  ProteinCount = 5000;
+  DigestProteins(true);
+
+  Scans.assign(1, TScan{});
+  std::uniform_int_distribution<size_t> protein(1, 5000);
+  while (Scans.size() <= 20000) {
+    const auto& peptides = Proteins[protein(random)].Peptides;
+    if (peptides.size() < 3) continue;
+    const TPeptide& peptide = peptides[std::uniform_int_distribution<size_t>(1, peptides.size() - 2)(random)];
+    Scans.push_back(MakeScan(random, peptide, 200));
+  }
+}
+
+void BM_DeepSearch5000ProteinsBy20000Scans(benchmark::State& state) {
+  SetUpRun();
+  int64_t peptides = 0;
+  for (size_t p = 1; p < Proteins.size(); ++p) peptides += static_cast<int64_t>(Proteins[p].Peptides.size()) - 2;
+  for (auto _ : state) {
+    ScanResults.resize(1);
+    ResultCount = 0;
+    PrepareLevel2Run();
+    for (int p = 1; p <= ProteinCount; ++p) {
+      CurrentProtein = p;
+      Level2FragmentSearch();
+    }
+    ReleaseLevel2Run();
+  }
+  state.counters["peptides"] = static_cast<double>(peptides);
+  state.counters["results"] = ResultCount;
+}
+BENCHMARK(BM_DeepSearch5000ProteinsBy20000Scans)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The tables of a run alone: what PrepareLevel2Run costs before the first protein.
+void BM_PrepareLevel2Run20000Scans(benchmark::State& state) {
+  SetUpRun();
+  for (auto _ : state) PrepareLevel2Run();
+  ReleaseLevel2Run();
+}
+BENCHMARK(BM_PrepareLevel2Run20000Scans)->Unit(benchmark::kMillisecond);
+
+// One match's count: a 30-residue peptide's CID ladder at charge 2 on a 300-peak scan.
+struct OneMatch {
+  TPeptide peptide;
+  Level2RunIndex index;
+  CompactLadder ladder;
+};
+OneMatch& MakeOneMatch() {
+  static OneMatch m = [] {
+    SetUpRun();
+    OneMatch o;
+    std::mt19937 random(7);
+    o.peptide.sequence = RandomProtein(random, 0).substr(0, 30);
+    while (o.peptide.sequence.size() < 30) o.peptide.sequence += 'G';
+    o.peptide.ResMass.assign(31, 0);
+    double mass = PeptideWaterMass;
+    for (size_t i = 0; i < 30; ++i) mass += o.peptide.ResMass[i + 1] = ResidueMass(static_cast<char16_t>(o.peptide.sequence[i]), 0);
+    o.peptide.mass = static_cast<float>(mass);
+    return o;
+  }();
+  return m;
+}
+
+void BM_CountLadderHits30ResiduesOn300Peaks(benchmark::State& state) {
+  OneMatch& m = MakeOneMatch();
+  const std::vector<TScan> saved = Scans;
+  std::mt19937 random(9);
+  Scans.assign(1, TScan{});
+  Scans.push_back(MakeScan(random, m.peptide, 300));
+  Scans[1].numcharge = 3;
+  m.index.Build();
+  WriteLadderForFile(m.ladder, MGFFiles[0], &m.peptide, {}, 2);
+  std::vector<uint8_t> observed, peakHit;
+  std::vector<int32_t> yiff;
+  const auto peaks = m.index.PeaksOf(1, PeakFilter::Unlabelled);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CountLadderHits(m.ladder, m.index.PeaksOf(1, PeakFilter::Labelled), 0.2f, 2, observed, yiff, peakHit));
+    benchmark::DoNotOptimize(CountLadderHits(m.ladder, peaks, 0.2f, 2, observed, yiff, peakHit));
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+  state.counters["ions"] = static_cast<double>(m.ladder.size());
+  Scans = saved;
+}
+BENCHMARK(BM_CountLadderHits30ResiduesOn300Peaks)->Unit(benchmark::kMicrosecond);
+
+// The same two counts by the plain counters on CidFragment, for comparison.
+void BM_PlainFragmentHitCounts30ResiduesOn300Peaks(benchmark::State& state) {
+  OneMatch& m = MakeOneMatch();
+  const std::vector<TScan> saved = Scans;
+  std::mt19937 random(9);
+  Scans.assign(1, TScan{});
+  Scans.push_back(MakeScan(random, m.peptide, 300));
+  Scans[1].numcharge = 3;
+  WriteLadderForFile(CidFragment, MGFFiles[0], &m.peptide, {}, 2);
+  CurrentProtein = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CountLabelledFragmentHits(1));
+    benchmark::DoNotOptimize(CountUnlabelledFragmentHits(1));
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+  Scans = saved;
+}
+BENCHMARK(BM_PlainFragmentHitCounts30ResiduesOn300Peaks)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,14 @@
+#include "model/ion_series.h"
+
+#include <array>
+
+PeakLabel IonSeriesLabel(IonSeries series) {
+  static const std::array<PeakLabel, kIonSeriesCount> kLabels = {
+      "b", "a", "ob", "*b", "SO2", "EX: loss of O from b",
+      "y", "x", "oy", "*y", "EX: loss of O from y",
+      "d", "Imm", "Imm I/T", "v", "w", "x",
+      "c*", "c'", "c''",
+      "z*", "z'", "z''",
+  };
+  return kLabels[static_cast<size_t>(series)];
+}

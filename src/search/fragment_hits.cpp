@@ -1,0 +1,177 @@
+#include "search/fragment_hits.h"
+
+#include <cmath>
+#include <vector>
+
+#include "model/globals.h"
+#include "model/scan_annotations.h"
+#include "model/settings.h"
+#include "search/yiff_pairs.h"
+#include "ui/numbers.h"
+
+namespace {
+
+const PeakLabel kIsotope("isotope");
+
+const TScan* ScanAt(int scanIndex) {
+  if (scanIndex < 0 || scanIndex >= static_cast<int>(Scans.size())) return nullptr;
+  return &Scans[static_cast<size_t>(scanIndex)];
+}
+
+char FirstLetter(const PeakLabel& label) { return label.empty() ? '\0' : label[0]; }
+
+FragmentHitCounts CountFragmentHits(int scanIndex, PeakFilter filter) {
+  const float tolerance = static_cast<float>(CurrentSearchSettings().level2.ms2ToleranceMz.Get());
+  float& mean = filter == PeakFilter::Labelled ? LabelledHitRI : UnlabelledHitRI;
+  mean = 0;
+  Tfragment& list = CidFragment;
+  std::fill(list.observed.begin(), list.observed.end(), false);
+  HighBCIon = 0;
+  HighYZIon = 0;
+  const size_t fragments = list.observed.size();
+  const TScan* scan = ScanAt(scanIndex);
+  double sum = 0;
+  int hits = 0;
+  if (scan != nullptr) {
+    const int chargeLimit = FragmentChargeLimit(*scan, CurrentSearchSettings().level2.deconvolutedScans);
+    const float halfAverage = scan->AverageIntensity / 2;
+    for (size_t j = 1; j < scan->mz.size(); ++j) {
+      if (!PeakPasses(*scan, j, filter)) continue;
+      const float mz = scan->mz[j];
+      bool hit = false;
+      for (size_t f = 0; f < fragments; ++f) {
+        const char letter = FirstLetter(list.ion[f]);
+        if (!CountableIon(letter, list.Z[f], list.IonMaxCharge[f], chargeLimit)) continue;
+        if (!(std::fabs(list.mz[f] - mz) <= tolerance)) continue;
+        list.observed[f] = true;
+        hit = true;
+        if (letter == 'y' && j < scan->intensity.size() && scan->intensity[j] >= halfAverage)
+          CountObservedYiffPair(static_cast<int>(f));
+      }
+      const int relative = PeakRelativeIntensity(*scan, j);
+      if (hit && CountsTowardHitIntensity(relative, mz)) {
+        sum += relative;
+        ++hits;
+      }
+    }
+  }
+  FragmentHitCounts counts;
+  for (size_t f = 0; f < fragments; ++f) {
+    if (!list.observed[f]) continue;
+    const PeakLabel& abc = list.ABC[f];
+    if (abc == "A") ++counts.A;
+    else if (abc == "B") ++counts.B;
+    else if (abc == "C") ++counts.C;
+    const char letter = FirstLetter(list.ion[f]);
+    if (letter == 'y' || letter == 'z') HighYZIon = list.count[f];
+    else if (letter == 'b' || letter == 'c') HighBCIon = list.count[f];
+  }
+  if (hits > 0) mean = static_cast<float>(sum / hits);
+  return counts;
+}
+
+}  // namespace
+
+int FragmentChargeLimit(const TScan& scan, bool deconvolutedScans) {
+  if (deconvolutedScans || (!scan.flagZIgnore && scan.numcharge == 1)) return 1;
+  return scan.numcharge - 1;
+}
+
+bool PeakPasses(const TScan& scan, size_t peak, PeakFilter filter) {
+  const PeakLabel label = peak < scan.peaktype.size() ? scan.peaktype[peak] : PeakLabel();
+  if (filter == PeakFilter::Unlabelled) return label.empty();
+  return scan.mz[peak] > 10.0f && !label.empty() && !(label == kIsotope);
+}
+
+int PeakRelativeIntensity(const TScan& scan, size_t peak) {
+  return peak < scan.RelativeIntensity.size() ? scan.RelativeIntensity[peak] : 0;
+}
+
+FragmentHitCounts CountLabelledFragmentHits(int scanIndex) { return CountFragmentHits(scanIndex, PeakFilter::Labelled); }
+
+FragmentHitCounts CountUnlabelledFragmentHits(int scanIndex) {
+  return CountFragmentHits(scanIndex, PeakFilter::Unlabelled);
+}
+
+bool HasA1Ion(int scanIndex) {
+  const TScan* scan = ScanAt(scanIndex);
+  if (scan == nullptr) return false;
+  const Tfragment& list = CidFragment;
+  for (size_t j = 1; j < scan->mz.size(); ++j) {
+    const float mz = scan->mz[j];
+    if (!(mz > 10.0f)) continue;
+    for (size_t f = 0; f < list.mz.size(); ++f)
+      if (FirstLetter(list.ion[f]) == 'a' && list.count[f] == 1 && std::fabs(list.mz[f] - mz) <= ToleranceMS2) return true;
+  }
+  return false;
+}
+
+void AddScanResult(int scanIndex, float massError, int monos, int singletons, const std::string& note,
+                   int resultType) {
+  ++ResultCount;
+  const TScan* scan = ScanAt(scanIndex);
+  if (scan != nullptr) ++Scans[static_cast<size_t>(scanIndex)].Scanresults;
+  ScanResults.resize(static_cast<size_t>(ResultCount) + 1);
+  TScanResult& r = ScanResults[static_cast<size_t>(ResultCount)];
+  r = TScanResult{};
+  r.ScanID = scanIndex;
+  r.ProteinAID = CurrentProtein;
+  r.PeptideAID = CurrentPeptide;
+  r.note = note;
+  r.highbc = HighBCIon;
+  r.highyz = HighYZIon;
+  r.Frag_Monos = monos;
+  r.Frag_singletons = singletons;
+  r.Frag_Total = monos + singletons;
+  r.mass_error = massError;
+  r.ResultGroup = resultType;
+  r.Condition = scan != nullptr ? scan->ConditionNumber : 0;
+  r.AverageRelativeHitIntensity =
+      static_cast<int32_t>(ui::Round((static_cast<double>(LabelledHitRI) + UnlabelledHitRI) / 2));
+  r.SNR = 1.0f;
+
+  auto protein = [](int index) -> TProtein* {
+    return index >= 0 && index < static_cast<int>(Proteins.size()) ? &Proteins[static_cast<size_t>(index)] : nullptr;
+  };
+  TProtein* a = protein(CurrentProtein);
+  const TPeptide* peptide =
+      a != nullptr && CurrentPeptide >= 0 && CurrentPeptide < static_cast<int>(a->Peptides.size())
+          ? &a->Peptides[static_cast<size_t>(CurrentPeptide)]
+          : nullptr;
+  if (a != nullptr && CurrentPeptide >= 0) {
+    if (peptide != nullptr && peptide->mass > 0) r.error_ppm = static_cast<float>(static_cast<double>(massError) / peptide->mass * 1000000.0);
+    a->ToExport = true;
+    if (CurrentProteinB > 0)
+      if (TProtein* b = protein(CurrentProteinB)) b->ToExport = true;
+    if (CurrentProteinC > 0)
+      if (TProtein* c = protein(CurrentProteinC)) c->ToExport = true;
+  }
+  if (CurrentPeptide > 0 && peptide != nullptr) {
+    r.ModificationMass = peptide->modmass;
+    r.ModificationDescription = peptide->Suffix;
+    const double residues = 2.0 * static_cast<double>(peptide->sequence.size()) - 1;
+    r.FragmentCoverage = static_cast<int32_t>(ui::Round(monos / residues * 100));
+  }
+}
+
+void LabelETDPrecursorPeaks() {
+  const PeakLabel kPrecursorIon("P");
+  for (TScan& scan : Scans) {
+    if (scan.flagZIgnore || scan.flagFragIgnore) continue;
+    if (scan.FileID < 0 || scan.FileID >= static_cast<int>(MGFFiles.size())) continue;
+    if (MGFFiles[static_cast<size_t>(scan.FileID)].FragmentMode != "ETD") continue;
+    if (scan.mz.empty() || scan.numcharge < 1) continue;
+    SizePeakAnnotations(scan);
+    if (scan.peakCharge.size() < scan.mz.size()) scan.peakCharge.resize(scan.mz.size(), 0);
+    for (int c = 1; c <= scan.numcharge; ++c) {
+      const float target = (scan.precursormass + c * HydrogenMass) / c;
+      const PeakLabel label("MH" + std::to_string(c) + "+");
+      for (size_t j = 0; j < scan.mz.size(); ++j) {
+        if (!(std::fabs(scan.mz[j] - target) <= ToleranceMS2)) continue;
+        scan.peaktype[j] = label;
+        scan.Iontype[j] = kPrecursorIon;
+        scan.peakCharge[j] = c;
+      }
+    }
+  }
+}

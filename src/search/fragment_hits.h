@@ -1,0 +1,60 @@
+// Counting the fragments of CidFragment that a scan's peaks show, the a1 test, and the
+// one way a result enters ScanResults. The deep search, the cross-link and glyco
+// searches and the data-mining tools share them.
+//
+// Index bases: Scans and ScanResults 1-based, a scan's peaks 1..n (all of them are
+// examined, the last included), CidFragment 0-based. m/z in thomson, masses in Da.
+// A scan whose annotation arrays were never sized reads as unlabelled peaks of relative
+// intensity 0.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "model/peak_label.h"
+#include "model/scan.h"
+#include "model/search_settings.h"
+
+// Observed fragments of peptides A, B and C.
+struct FragmentHitCounts {
+  int32_t A = 0, B = 0, C = 0;
+  bool operator==(const FragmentHitCounts&) const = default;
+};
+
+// Both count on the fragment tolerance of MainEms2tolerance (a text that is no number
+// raises its error here), reset every observed flag of CidFragment and set those a peak
+// matches, leave HighBCIon and HighYZIon for the last observed b/c and y/z fragment and
+// their mean hit intensity in LabelledHitRI or UnlabelledHitRI. A matched y fragment on
+// a peak of at least half the scan's AverageIntensity counts its cleavage pair.
+// Labelled: peaks above m/z 10 labelled other than "isotope". Unlabelled: unlabelled peaks.
+FragmentHitCounts CountLabelledFragmentHits(int scanIndex);
+FragmentHitCounts CountUnlabelledFragmentHits(int scanIndex);
+
+// An a1 ion of CidFragment within ToleranceMS2 of a peak above m/z 10.
+bool HasA1Ion(int scanIndex);
+
+// Appends a result for the scan, CurrentProtein and CurrentPeptide from the staging
+// globals and the arguments (mass error in Da); marks the proteins for export.
+void AddScanResult(int scanIndex, float massError, int monos, int singletons, const std::string& note,
+                   int resultType);
+
+// In every scan of an ETD file, the peaks within ToleranceMS2 of the precursor at each
+// charge c up to the scan's become the labelled peaks "MH" + c + "+".
+void LabelETDPrecursorPeaks();
+
+// --- What the indexed search shares with the counters above ---
+
+enum class PeakFilter { Labelled, Unlabelled };
+
+// The highest fragment charge the counters look at: one below the precursor's, 1 for an
+// unflagged singly charged precursor or when the scans are deconvoluted.
+int FragmentChargeLimit(const TScan& scan, bool deconvolutedScans);
+// Whether a fragment takes part in a count: its label begins with b, y, c or z, its
+// charge is within the limit and, where the ladder caps it at 3 or more, within its cap.
+inline bool CountableIon(char firstLetter, int z, int ionMaxCharge, int chargeLimit) {
+  if (z > chargeLimit || (ionMaxCharge >= 3 && ionMaxCharge < z)) return false;
+  return firstLetter == 'b' || firstLetter == 'y' || firstLetter == 'c' || firstLetter == 'z';
+}
+bool PeakPasses(const TScan& scan, size_t peak, PeakFilter filter);
+// A hit peak's share of the mean hit intensity: below 100 percent and above m/z 200.
+inline bool CountsTowardHitIntensity(int relativeIntensity, float mz) { return relativeIntensity < 100 && mz > 200.0f; }
+int PeakRelativeIntensity(const TScan& scan, size_t peak);

@@ -1,0 +1,22 @@
+// The deep (level 2) search of one protein: every peptide whose mass agrees with a
+// scan's precursor is fragmented with the ladder of the scan's file, counted against the
+// scan's peaks and recorded with AddScanResult.
+//
+// Index bases: Proteins, Peptides, Scans and ScanResults 1-based. Precursor tolerances
+// in ppm or Da (TolerancePPM, ToleranceDa), fragment tolerance in m/z.
+// Results come in the order of scans, then peptides. A scan of precursor mass 0 or less
+// and a peptide with no sequence match nothing. ABORT ends the search at the next scan,
+// or at the next message pump inside the peptide loop; what was found stays.
+#pragma once
+
+// Searches CurrentProtein; leaves CurrentScan, CurrentPeptide, the staging globals and
+// CidFragment (the last match's ladder with its observed flags) as the plain loop does.
+// Uses the tables of PrepareLevel2Run when they were built, else builds its own.
+void Level2FragmentSearch();
+// The plain loop over scans and peptides that the indexed search must agree with.
+void Level2FragmentSearchPlain();
+
+// The per-run tables of the deep search, built after the peak labels of the run are
+// final (after LabelETDPrecursorPeaks) and released when the run's deep search is done.
+void PrepareLevel2Run();
+void ReleaseLevel2Run();

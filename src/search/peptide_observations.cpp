@@ -1,0 +1,34 @@
+#include "search/peptide_observations.h"
+
+#include "model/globals.h"
+#include "ui/numbers.h"
+
+void PeptideObservationStats() {
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    auto& peptides = Proteins[p].Peptides;
+    for (size_t k = 1; k < peptides.size(); ++k) {
+      peptides[k].BestScore = 0;
+      peptides[k].BestResult = 0;
+      peptides[k].CumRetn = 0;
+    }
+  }
+  for (size_t r = 1; r < ScanResults.size(); ++r) {
+    const TScanResult& result = ScanResults[r];
+    if (result.Crosslink || !(result.resultscore > 10)) continue;
+    if (result.ProteinAID < 1 || result.ProteinAID >= static_cast<int>(Proteins.size())) continue;
+    auto& peptides = Proteins[static_cast<size_t>(result.ProteinAID)].Peptides;
+    if (result.PeptideAID < 1 || result.PeptideAID >= static_cast<int>(peptides.size())) continue;
+    TPeptide& peptide = peptides[static_cast<size_t>(result.PeptideAID)];
+    ++peptide.observations;
+    if (result.ScanID >= 0 && result.ScanID < static_cast<int>(Scans.size()))
+      peptide.CumRetn += Scans[static_cast<size_t>(result.ScanID)].Iretention;
+    if (result.resultscore > peptide.BestScore) {
+      peptide.BestScore = result.resultscore;
+      peptide.BestResult = static_cast<int32_t>(r);
+    }
+  }
+  for (size_t p = 1; p < Proteins.size(); ++p)
+    for (size_t k = 1; k < Proteins[p].Peptides.size(); ++k)
+      if (TPeptide& peptide = Proteins[p].Peptides[k]; peptide.BestScore > 10 && peptide.observations > 0)
+        peptide.AvgRETN = static_cast<int32_t>(ui::Round(static_cast<double>(peptide.CumRetn) / peptide.observations));
+}

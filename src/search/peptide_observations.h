@@ -1,0 +1,10 @@
+// Per-peptide observation statistics of a finished search: how often a peptide was seen
+// with a score above 10, its best result and its average retention time.
+//
+// Index bases: Proteins, Peptides, ScanResults and Scans 1-based. Retention times in s.
+#pragma once
+
+// Resets BestScore, BestResult and CumRetn (not observations, which keeps counting across
+// calls), then counts every non-cross-link result scoring above 10 for its peptide A.
+// AvgRETN is set only for peptides whose best score is above 10.
+void PeptideObservationStats();

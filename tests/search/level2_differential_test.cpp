@@ -1,0 +1,228 @@
+// The indexed deep search against the plain loop: on random proteins, scans, files and
+// settings both must leave the same results in the same order, the same scan, peptide
+// and pair counts, the same staging globals, current indices and fragment list.
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "model/ladder_choice.h"
+#include "search/level2_search.h"
+#include "search/yiff_pairs.h"
+#include "search_fixture.h"
+
+namespace {
+
+using Level2Oracle = SearchTest;
+
+struct Observable {
+  std::vector<TScanResult> results;
+  std::vector<std::array<int, 2>> scans;  // matched, Scanresults
+  std::vector<int> massMatches, pairCounts;
+  std::vector<bool> toExport;
+  Tfragment fragments;
+  int highBC, highYZ, currentScan, currentPeptide;
+  float labelledRI, unlabelledRI;
+};
+
+Observable Capture() {
+  Observable o;
+  o.results = ScanResults;
+  for (const TScan& s : Scans) o.scans.push_back({s.matched, s.Scanresults});
+  for (const TProtein& p : Proteins) {
+    o.toExport.push_back(p.ToExport);
+    for (const TPeptide& k : p.Peptides) o.massMatches.push_back(k.mass_matches);
+    for (size_t e = 0; e < 401; ++e) o.pairCounts.push_back(p.PYIFFpairs[e].ObsInResults);
+  }
+  o.fragments = CidFragment;
+  o.highBC = HighBCIon;
+  o.highYZ = HighYZIon;
+  o.currentScan = CurrentScan;
+  o.currentPeptide = CurrentPeptide;
+  o.labelledRI = LabelledHitRI;
+  o.unlabelledRI = UnlabelledHitRI;
+  return o;
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void ExpectSameResult(const TScanResult& a, const TScanResult& b, size_t r) {
+#define SAME(field) EXPECT_EQ(a.field, b.field) << "result " << r << " " #field
+#define SAME_FLOAT(field) EXPECT_TRUE(SameBits(a.field, b.field)) << "result " << r << " " #field << " " << a.field << " " << b.field
+  SAME(ScanID);
+  SAME(ProteinAID);
+  SAME(PeptideAID);
+  SAME(note);
+  SAME(highbc);
+  SAME(highyz);
+  SAME_FLOAT(ModificationMass);
+  SAME(ModificationDescription);
+  SAME(ResultGroup);
+  SAME(Condition);
+  SAME(Frag_Monos);
+  SAME(Frag_singletons);
+  SAME(Frag_Total);
+  SAME_FLOAT(mass_error);
+  SAME_FLOAT(error_ppm);
+  SAME(AverageRelativeHitIntensity);
+  SAME(FragmentCoverage);
+  SAME_FLOAT(SNR);
+  SAME(hasA1ion);
+#undef SAME
+#undef SAME_FLOAT
+}
+
+void ExpectSame(const Observable& plain, const Observable& indexed) {
+  ASSERT_EQ(plain.results.size(), indexed.results.size());
+  for (size_t r = 1; r < plain.results.size(); ++r) {
+    ExpectSameResult(plain.results[r], indexed.results[r], r);
+    if (testing::Test::HasFailure()) return;
+  }
+  EXPECT_EQ(plain.scans, indexed.scans);
+  EXPECT_EQ(plain.massMatches, indexed.massMatches);
+  EXPECT_EQ(plain.pairCounts, indexed.pairCounts);
+  EXPECT_EQ(plain.toExport, indexed.toExport);
+  EXPECT_EQ(plain.fragments.mz, indexed.fragments.mz);
+  EXPECT_EQ(plain.fragments.ion, indexed.fragments.ion);
+  EXPECT_EQ(plain.fragments.sequence, indexed.fragments.sequence);
+  EXPECT_EQ(plain.fragments.observed, indexed.fragments.observed);
+  EXPECT_EQ(plain.highBC, indexed.highBC);
+  EXPECT_EQ(plain.highYZ, indexed.highYZ);
+  EXPECT_TRUE(SameBits(plain.labelledRI, indexed.labelledRI));
+  EXPECT_TRUE(SameBits(plain.unlabelledRI, indexed.unlabelledRI));
+  EXPECT_EQ(plain.currentScan, indexed.currentScan);
+  EXPECT_EQ(plain.currentPeptide, indexed.currentPeptide);
+}
+
+class RandomRun {
+ public:
+  explicit RandomRun(uint32_t seed) : rng_(seed) {}
+
+  void Make() {
+    MGFFiles = {{.FragmentMode = "CID", .SResidueSet = "A"}, {.FragmentMode = "ETD", .SResidueSet = "B"},
+                {.FragmentMode = "other", .SResidueSet = "AB"}, {.FragmentMode = "CID", .SResidueSet = "BA"},
+                {.FragmentMode = "junk", .SResidueSet = "A"},  {.FragmentMode = "ETD", .SResidueSet = "C"}, {}};
+    SearchSettings& s = SearchTest::Settings();
+    s = SearchSettings{};
+    s.level2.ppm = Coin(4) != 0;
+    s.level2.da = !s.level2.ppm;
+    s.level2.reportHiScoring = Coin(4) != 0;
+    s.level2.deconvolutedScans = Coin(5) == 0;
+    s.level2.ms2ToleranceMz = {Uniform(0.05, 0.6)};
+    s.ladder.xIons = Coin(3) == 0;
+    s.ladder.customFragmentation = Coin(6) == 0;
+    s.ladder.customIons = {Coin(2) == 0, Coin(2) == 0, Coin(2) == 0, false, false, Coin(2) == 0, false,
+                           Coin(2) == 0, false, false, Coin(2) == 0, false, false};
+    SearchTest::Apply();
+    TolerancePPM = static_cast<float>(Uniform(2, 30));
+    ToleranceDa = static_cast<float>(Uniform(0.005, 1));
+    ToleranceMS2 = static_cast<float>(Uniform(0.05, 0.6));
+    MinFragments = 1 + Coin(6);
+    MaxFragmentCharge = 1 + Coin(3);
+
+    Proteins.resize(4);
+    for (size_t p = 1; p < Proteins.size(); ++p) {
+      Proteins[p].Name = "P" + std::to_string(p);
+      Proteins[p].Peptides.resize(1);
+      const int n = 5 + Coin(25);
+      for (int k = 0; k < n; ++k) {
+        if (Coin(12) == 0) {
+          Proteins[p].Peptides.emplace_back();
+          continue;
+        }
+        SearchTest::AddPeptide(RandomSequence(), Coin(5) == 0 ? 15.994915f : 0, static_cast<int>(p));
+        Proteins[p].Sequence += Proteins[p].Peptides.back().sequence;
+      }
+      // Copies of a peptide sit after the blank entry, as modification expansion leaves them.
+      Proteins[p].Peptides.push_back(Proteins[p].Peptides[1]);
+    }
+    Scans.resize(1);
+    for (int s = 0; s < 60; ++s) AddRandomScan();
+    PrepareYiffPairs();
+  }
+
+ private:
+  int Coin(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  double Uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
+  std::string RandomSequence() {
+    static const std::string letters = "ACDEFGHIKLMNPQRSTVWY";
+    std::string s;
+    const int n = 1 + Coin(20);
+    for (int i = 0; i < n; ++i) s += letters[static_cast<size_t>(Coin(static_cast<int>(letters.size())))];
+    return s;
+  }
+
+  void AddRandomScan() {
+    const TProtein& protein = Proteins[static_cast<size_t>(1 + Coin(3))];
+    const TPeptide& peptide = protein.Peptides[static_cast<size_t>(Coin(static_cast<int>(protein.Peptides.size())))];
+    const int file = Coin(static_cast<int>(MGFFiles.size()) + 1);  // one past the last: no file
+    float mass = peptide.mass;
+    switch (Coin(5)) {
+      case 0: mass = static_cast<float>(Uniform(400, 3000)); break;
+      case 1: mass *= static_cast<float>(1 + Uniform(-1, 1) * TolerancePPM * 1e-6); break;
+      case 2: mass += static_cast<float>(Uniform(-1, 1) * ToleranceDa); break;
+      case 3: mass *= static_cast<float>(1 + (Coin(2) ? 1 : -1) * TolerancePPM * 1e-6); break;
+      default: break;
+    }
+    if (Coin(25) == 0) mass = 0;
+    Tfragment ladder;
+    SearchSettings settings = SearchTest::Settings();
+    WriteLadderForFile(ladder, MGFFiles[static_cast<size_t>(std::min(file, 6))], &peptide, settings.ladder, 2);
+    static const char* const kTypes[] = {"", "", "mono", "mono", "isotope", "MH2+"};
+    std::vector<SearchTest::TestPeak> peaks;
+    for (size_t i = 0; i < ladder.mz.size(); ++i)
+      if (Coin(8) == 0)
+        peaks.push_back({ladder.mz[i] + static_cast<float>(Uniform(-0.7, 0.7)), kTypes[Coin(6)],
+                         static_cast<float>(Uniform(0, 200)), Coin(130)});
+    for (int i = Coin(30); i > 0; --i)
+      peaks.push_back({static_cast<float>(Uniform(5, 2500)), kTypes[Coin(6)], static_cast<float>(Uniform(0, 200)), Coin(130)});
+    if (Coin(4) == 0 && !peaks.empty()) peaks.push_back(peaks.front());  // a peak at an m/z already present
+    const int s = SearchTest::AddScan(mass, Coin(6), peaks, file);
+    TScan& scan = Scans[static_cast<size_t>(s)];
+    scan.AverageIntensity = static_cast<float>(Uniform(0, 150));
+    scan.ConditionNumber = Coin(3);
+    scan.flagZIgnore = Coin(15) == 0;
+    scan.flagFragIgnore = Coin(20) == 0;
+    scan.flagIgnoreScan = Coin(20) == 0;
+    if (Coin(15) == 0) scan.MSLevel = 1;
+    if (Coin(8) == 0) {  // a scan as the reader leaves it: no annotation arrays
+      scan.peaktype.clear();
+      scan.RelativeIntensity.clear();
+      scan.Iontype.clear();
+    }
+  }
+
+  std::mt19937 rng_;
+};
+
+TEST_F(Level2Oracle, TheIndexedSearchLeavesWhatThePlainLoopLeaves) {
+  int results = 0, strong = 0;
+  for (uint32_t seed = 1; seed <= 25; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ClearGlobalLists();
+    RandomRun(seed).Make();
+    for (int p = 1; p <= 3; ++p) {
+      CurrentProtein = p;
+      Level2FragmentSearchPlain();
+    }
+    const Observable plain = Capture();
+
+    ClearGlobalLists();
+    RandomRun(seed).Make();
+    PrepareLevel2Run();
+    for (int p = 1; p <= 3; ++p) {
+      CurrentProtein = p;
+      Level2FragmentSearch();
+    }
+    ReleaseLevel2Run();
+    ExpectSame(plain, Capture());
+    if (HasFailure()) return;
+    results += ResultCount;
+    strong += static_cast<int>(std::count_if(ScanResults.begin(), ScanResults.end(),
+                                             [](const TScanResult& r) { return r.ResultGroup > 1; }));
+  }
+  // The random runs reach both kinds of result.
+  EXPECT_GT(results, 100);
+  EXPECT_GT(strong, 20);
+}
+
+}  // namespace
