@@ -130,6 +130,35 @@ Level2Settings ReadLevel2(const TFormMain& f) {
   return l;
 }
 
+PrefilterSettings ReadPrefilter(const TFormMain& f) {
+  PrefilterSettings p;
+  p.ms1ToleranceDa = ReadStrictFloat(f.EMS1Tolerance);
+  p.autoCutoff = f.RbL0Auto.Checked();
+  p.fixedCutoff = f.RbL0Fixed.Checked();
+  p.fixedCutoffScore = ReadStrictFloat(f.EL0Cutoff);
+  p.minPeptides = ReadStrictInt(f.EL1minimumpeptides);
+  p.minScans = ReadStrictInt(f.EminL1Scans);
+  p.charge2Only = f.RbZ2.Checked();
+  p.chargeAbove1 = f.RbZ2up.Checked();
+  p.chargeAny = f.RbZ1up.Checked();
+  p.yiffAtLevel1 = f.CbL1Yiff.Checked();
+  p.yiffAll = f.CbYiffemAll.Checked();
+  p.yiffBest = f.CbYIFFBest.Checked();
+  p.yiffBestCount = ReadStrictInt(f.EForwardYIFF);
+  p.yiffMinScore = f.CbMinYIFF1Score.Checked();
+  p.yiffMinScoreValue = ReadStrictInt(f.EMinYIFF1Score);
+  p.forwardAll = f.RbForwardAll.Checked();
+  p.forwardBest = f.RbForwardBest.Checked();
+  p.forwardBestCount = ReadStrictInt(f.EL1ForwardBest);
+  p.forwardByScore = f.RbExclusion.Checked();
+  p.forwardScoreCutoff = ReadStrictInt(f.EL1Scorecutoff);
+  p.yiffRankCutoff = f.CbYiffRankCutoff.Checked();
+  p.yiffRankCutoffValue = ReadStrictInt(f.EYiffRankCutoff);
+  p.yiffScoreCutoff = f.CbYiffScoreCutoff.Checked();
+  p.yiffScoreCutoffValue = ReadStrictInt(f.EYiffScoreCutoff);
+  return p;
+}
+
 }  // namespace
 
 SearchSettings ReadSearchSettings(const TFormMain& form) {
@@ -139,6 +168,7 @@ SearchSettings ReadSearchSettings(const TFormMain& form) {
   s.ladder = ReadLadder(form);
   s.input = ReadInput(form);
   s.level2 = ReadLevel2(form);
+  s.prefilter = ReadPrefilter(form);
   return s;
 }
 
