@@ -237,3 +237,35 @@ TEST_F(SearchSettingsTest, TheProteinDigestFollowsASettingChangedInItsPump) {
 }
 
 }  // namespace
+
+// The pre-filters read every control of their groups; the Multithreading menu is on the
+// Options menu and its ON item is the threaded level zero's switch.
+TEST_F(SearchSettingsTest, ThePrefilterSettingsFollowTheirControls) {
+  EXPECT_TRUE(FormMain->Multithreading1.Visible());
+  EXPECT_FALSE(CurrentSearchSettings().level2.multithreading);
+  FormMain->EMS1Tolerance.SetText("0.05");
+  FormMain->RbL0Fixed.SetChecked(true);
+  FormMain->EL0Cutoff.SetText("12");
+  FormMain->EL1minimumpeptides.SetText("0");
+  FormMain->RbZ1up.SetChecked(true);
+  FormMain->RbExclusion.SetChecked(true);
+  FormMain->CbYiffScoreCutoff.SetChecked(true);
+  FormMain->EYiffScoreCutoff.SetText("x");
+  FormMain->ON1Click();
+  const SearchSettings& s = CurrentSearchSettings();
+  const PrefilterSettings& p = s.prefilter;
+  EXPECT_EQ(p.ms1ToleranceDa.Get(), 0.05);
+  EXPECT_TRUE(p.fixedCutoff);
+  EXPECT_FALSE(p.autoCutoff);
+  EXPECT_EQ(p.fixedCutoffScore.Get(), 12);
+  EXPECT_EQ(p.minPeptides.Get(), 0);
+  EXPECT_TRUE(p.chargeAny);
+  EXPECT_FALSE(p.charge2Only);
+  EXPECT_TRUE(p.forwardByScore);
+  EXPECT_FALSE(p.forwardBest);
+  EXPECT_TRUE(p.yiffScoreCutoff);
+  EXPECT_FALSE(p.yiffScoreCutoffValue.Ok());
+  EXPECT_TRUE(s.level2.multithreading);
+  FormMain->OFF1Click();
+  EXPECT_FALSE(CurrentSearchSettings().level2.multithreading);
+}
