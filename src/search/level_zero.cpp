@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -117,53 +118,76 @@ void MatchProtein(const ProteinPeptides& work, const PrecursorMassIndex& precurs
   }
 }
 
-// The fast search shared by both variants: the proteins are digested in turn, and
-// matched in blocks (on the threads given, each protein into its own buffer, the buffers
-// appended in protein order). The plain variant counts LZObs and LZPASS here, the
+// The fast search shared by both variants. The calling thread digests the proteins in
+// turn; each digest is matched as a task of its own (on the other threads while the
+// next proteins are digested), into a buffer of its own, and a block's buffers are
+// appended in protein order. The plain variant counts LZObs and LZPASS here, the
 // threaded one in TallyLZResults. Returns the next free index of LevelZeroResults.
 int SearchSorted(const SearchSettings& settings, int threads, int progressEvery, bool countHere) {
   const float tolerance = ToleranceOf(settings);
   LevelZeroResults.assign(1, TLzeroResult{});
   PrecursorMassIndex precursors;
   precursors.Build(LevelZeroPrecursorTakesPart);
-  const size_t block = threads == 1 ? 1 : 256;
-  std::vector<ProteinPeptides> work(block);
-  std::vector<std::vector<TLzeroResult>> hits(block);
+  constexpr size_t kBlock = 1024;
+  std::vector<ProteinPeptides> work(kBlock);
+  std::vector<std::vector<TLzeroResult>> hits(kBlock);
   LoopPump pump;
-  int j = 1;
-  bool aborted = false;
-  while (j <= LastProtein() && !aborted) {
-    size_t filled = 0;
-    for (; j <= LastProtein() && filled < block; ++j) {
-      if (!Proteins[static_cast<size_t>(j)].IncludeProtein) continue;
-      CurrentProtein = j;
-      Proteins[static_cast<size_t>(j)].LZObs = 0;
-      DigestIntoWorkProtein(pump.Settings(), j);
-      TakeDigest(j, work[filled++]);
-      pump.Step([&] { SetProgressPosition(j - j % progressEvery); });
-      if (AbortSearch) {
-        aborted = true;
-        ++j;
-        break;
-      }
-    }
-    const auto n = static_cast<std::ptrdiff_t>(filled);
+  std::exception_ptr failure;
+  auto searchBlocks = [&] {
+    int j = 1;
+    bool aborted = false;
+    while (j <= LastProtein() && !aborted && !failure) {
+      size_t filled = 0;
+      for (; j <= LastProtein() && filled < kBlock; ++j) {
+        if (!Proteins[static_cast<size_t>(j)].IncludeProtein) continue;
+        CurrentProtein = j;
+        Proteins[static_cast<size_t>(j)].LZObs = 0;
+        try {
+          DigestIntoWorkProtein(pump.Settings(), j);
+        } catch (...) {
+          failure = std::current_exception();
+          break;
+        }
+        const size_t b = filled++;
+        TakeDigest(j, work[b]);
+        hits[b].clear();
 #ifdef _OPENMP
-#pragma omp parallel for schedule(dynamic, 4) num_threads(threads > 0 ? threads : omp_get_max_threads()) if (n > 1)
+#pragma omp task default(shared) firstprivate(b) if (threads != 1)
 #endif
-    for (std::ptrdiff_t b = 0; b < n; ++b) {
-      hits[static_cast<size_t>(b)].clear();
-      MatchProtein(work[static_cast<size_t>(b)], precursors, tolerance, hits[static_cast<size_t>(b)]);
-    }
-    for (size_t b = 0; b < filled; ++b) {
-      if (countHere) {
-        TProtein& protein = Proteins[static_cast<size_t>(work[b].protein)];
-        protein.LZObs = static_cast<int32_t>(hits[b].size());
-        protein.LZPASS = protein.LZObs >= 3;
+        MatchProtein(work[b], precursors, tolerance, hits[b]);
+        pump.Step([&] { SetProgressPosition(j - j % progressEvery); });
+        if (AbortSearch) {
+          aborted = true;
+          ++j;
+          break;
+        }
       }
-      for (TLzeroResult& h : hits[b]) LevelZeroResults.push_back(std::move(h));
+#ifdef _OPENMP
+#pragma omp taskwait
+#endif
+      for (size_t b = 0; b < filled; ++b) {
+        if (countHere) {
+          TProtein& protein = Proteins[static_cast<size_t>(work[b].protein)];
+          protein.LZObs = static_cast<int32_t>(hits[b].size());
+          protein.LZPASS = protein.LZObs >= 3;
+        }
+        for (TLzeroResult& h : hits[b]) LevelZeroResults.push_back(std::move(h));
+      }
     }
+  };
+#ifdef _OPENMP
+  if (threads != 1) {
+    // The calling thread (which may let window messages run) digests; the others match.
+#pragma omp parallel num_threads(threads > 0 ? threads : omp_get_max_threads())
+#pragma omp master
+    searchBlocks();
+  } else {
+    searchBlocks();
   }
+#else
+  searchBlocks();
+#endif
+  if (failure) std::rethrow_exception(failure);
   return static_cast<int>(LevelZeroResults.size());
 }
 

@@ -248,3 +248,12 @@ TEST_F(LevelZeroTest, AbortEndsTheSearchAfterTheProtein) {
     EXPECT_GT(Proteins[1].LZObs, 0) << v.name;
   }
 }
+
+// A digest setting that fails its read reaches the caller from every variant, the
+// threaded one included.
+TEST_F(LevelZeroTest, ABadDigestSettingRaisesFromEveryVariant) {
+  AddProtein("GASPVTDEFKLMNQWYHER");
+  SearchSettings s = Settings();
+  s.digest.missedCleavages = StrictInt{0, "Eskip is no whole number"};
+  for (const Variant& v : Variants()) EXPECT_THROW(v.run(s), std::exception) << v.name;
+}
