@@ -143,7 +143,7 @@ int SearchSorted(const SearchSettings& settings, int threads, int progressEvery,
         CurrentProtein = j;
         Proteins[static_cast<size_t>(j)].LZObs = 0;
         try {
-          DigestIntoWorkProtein(pump.Settings(), j);
+          DigestIntoWorkProtein(settings, j);
         } catch (...) {
           failure = std::current_exception();
           break;
@@ -215,7 +215,7 @@ void LevelZeroSearchPlain(const SearchSettings& settings) {
     protein.LZPASS = false;
     int k = 0;
     protein.LZObs = 0;
-    DigestIntoWorkProtein(pump.Settings(), j);
+    DigestIntoWorkProtein(settings, j);
     for (size_t i = 1; i < UniquePrecursors.size(); ++i) {
       TUniquePrecursor& u = UniquePrecursors[i];
       if (!LevelZeroPrecursorTakesPart(u)) continue;
