@@ -68,11 +68,17 @@ void AcceptPeptide(size_t k, MatchSums& sums) {
   WorkProtein.AcceptedPeptides.resize(static_cast<size_t>(sums.accepted) + 1);
   WorkProtein.AcceptedPeptides[static_cast<size_t>(sums.accepted)] = static_cast<int32_t>(k);
   peptide.MassMatched = true;
-  AddPeptideToProtein(CurrentProtein, peptide.sequence);
   ++sums.counts.peptides;
 }
 
+// The accepted peptides join the protein's list in digest order, the list sized once.
 Level1Matches FinishMatching(const MatchSums& sums) {
+  if (CurrentProtein >= 1 && CurrentProtein < static_cast<int>(Proteins.size())) {
+    auto& list = Proteins[static_cast<size_t>(CurrentProtein)].Peptides;
+    list.reserve(list.size() + WorkProtein.AcceptedPeptides.size());
+  }
+  for (size_t a = 1; a < WorkProtein.AcceptedPeptides.size(); ++a)
+    AddPeptideToProtein(CurrentProtein, WorkProtein.Peptides[static_cast<size_t>(WorkProtein.AcceptedPeptides[a])].sequence);
   WorkProtein.L1AvgMassError =
       sums.counts.peptides > 0 ? static_cast<float>(sums.error / sums.counts.peptides) : 1000.0f;
   return sums.counts;
