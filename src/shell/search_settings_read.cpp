@@ -130,6 +130,14 @@ Level2Settings ReadLevel2(const TFormMain& f) {
   return l;
 }
 
+ScoringSettings ReadScoring(const TFormMain& f) {
+  ScoringSettings s;
+  s.internalValidation = f.CbInternalValidation.Checked();
+  s.minScanScore = ReadStrictInt(f.EMinScanScore);
+  s.forwardAll = f.RbForwardAll.Checked();
+  return s;
+}
+
 }  // namespace
 
 SearchSettings ReadSearchSettings(const TFormMain& form) {
@@ -139,6 +147,7 @@ SearchSettings ReadSearchSettings(const TFormMain& form) {
   s.ladder = ReadLadder(form);
   s.input = ReadInput(form);
   s.level2 = ReadLevel2(form);
+  s.scoring = ReadScoring(form);
   return s;
 }
 
