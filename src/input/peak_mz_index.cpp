@@ -1,26 +1,28 @@
 #include "input/peak_mz_index.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "model/peak_types.h"
 
 void PeakMzIndex::Build(const TScan& s) {
-  order_.clear();
+  mz_.clear();
+  index_.clear();
   bool ascending = true;
   for (size_t i = 1; i < s.mz.size(); ++i) {
     // A peak of no m/z value matches no window; leaving it out keeps the order strict.
     if (IsIsotope(s, i) || std::isnan(s.mz[i])) continue;
-    if (!order_.empty() && !(order_.back().first <= s.mz[i])) ascending = false;
-    order_.emplace_back(s.mz[i], static_cast<int32_t>(i));
+    if (!mz_.empty() && !(mz_.back() <= s.mz[i])) ascending = false;
+    mz_.push_back(s.mz[i]);
+    index_.push_back(static_cast<int32_t>(i));
   }
+  const size_t n = mz_.size();
   // Peak lists mostly come sorted; only the others pay for a sort.
-  if (!ascending) std::sort(order_.begin(), order_.end());
-  const size_t n = order_.size();
-  mz_.resize(n);
-  index_.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    mz_[i] = order_[i].first;
-    index_[i] = order_[i].second;
+  if (!ascending) {
+    order_.resize(n);
+    for (size_t i = 0; i < n; ++i) order_[i] = {mz_[i], index_[i]};
+    std::sort(order_.begin(), order_.end());
+    for (size_t i = 0; i < n; ++i) std::tie(mz_[i], index_[i]) = order_[i];
   }
 
   const double span = n > 1 ? static_cast<double>(mz_.back()) - mz_.front() : 0;

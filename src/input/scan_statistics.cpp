@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -11,8 +10,8 @@
 #include "input/deisotope.h"
 #include "input/peak_mz_index.h"
 #include "input/progress.h"
-#include "input/pump_throttle.h"
 #include "model/globals.h"
+#include "model/loop_pump.h"
 #include "model/peak_types.h"
 #include "model/residues.h"
 #include "model/scan_annotations.h"
@@ -74,7 +73,23 @@ thread_local PeakMzIndex lossIndex;
 thread_local std::vector<double> clusterTotal;
 thread_local std::vector<size_t> clusterEnd;
 thread_local std::vector<std::pair<int64_t, int32_t>> rankOrder;
-thread_local std::vector<uint64_t> packedOrder;
+thread_local std::vector<uint64_t> packedOrder, radixScratch;
+
+// Byte by byte from the lowest, skipping the bytes all keys share: a scan's keys differ in
+// a few bytes only, and a comparison sort of them stalls on every unpredictable branch.
+void SortAscending(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
+  uint64_t differing = 0;
+  for (uint64_t k : keys) differing |= k ^ keys.front();
+  scratch.resize(keys.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (((differing >> shift) & 0xFF) == 0) continue;
+    std::array<uint32_t, 257> start{};
+    for (uint64_t k : keys) ++start[((k >> shift) & 0xFF) + 1];
+    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    for (uint64_t k : keys) scratch[start[(k >> shift) & 0xFF]++] = k;
+    keys.swap(scratch);
+  }
+}
 
 }  // namespace
 
@@ -115,11 +130,9 @@ void AverageClusterMZ(TScan& s) {
   // of a later head, whose members all lie behind it.
   clusterTotal.resize(n);
   clusterEnd.resize(n);
-  for (size_t j = 0; j < n; ++j) {
-    clusterTotal[j] = s.intensity[j];
-    clusterEnd[j] = j;
-  }
   for (size_t k = 0; k < n; ++k) {
+    clusterTotal[k] = s.intensity[k];
+    clusterEnd[k] = k;
     if (!IsIsotope(s, k)) continue;
     const int32_t head = s.MonoPeak[k];
     if (head < 0 || static_cast<size_t>(head) > k) continue;
@@ -199,14 +212,14 @@ void AnnotateMostIntensePeak() {
 void CalculateRelativeIntensities() {
   ui::Log("Now: Calculating relative peak-intensities");
   StartProgress(static_cast<int>(Scans.size()) - 1);
-  ThrottledPump pump;
+  LoopPump pump;
   ForEachScan([&pump](TScan& s, int index) {
     s.RelativeIntensity.assign(s.intensity.size(), 0);
     if (s.MaxIntensity > 0)
       for (size_t i = 0; i < s.intensity.size(); ++i)
         if (!IsIsotope(s, i))
           s.RelativeIntensity[i] = static_cast<int32_t>(ui::Round(Single(s.intensity[i] / s.MaxIntensity * 100)));
-    pump.Step(index);
+    pump.Step([index] { StepProgress(index); });
   });
   EndProgress();
   ui::Log("Done: Calculating relative peak-intensities");
@@ -260,9 +273,9 @@ void RankScanIntensities(TScan& s) {
     const uint64_t lowestIndexFirst = (uint64_t{1} << indexBits) - 1;
     for (size_t i = 0; i < n; ++i)
       packedOrder[i] = static_cast<uint64_t>(rankOrder[i].first) << indexBits | (lowestIndexFirst - i);
-    std::sort(packedOrder.begin(), packedOrder.end(), std::greater<>());
+    SortAscending(packedOrder, radixScratch);
     for (size_t p = 0; p < n; ++p)
-      s.IntensityRank[lowestIndexFirst - (packedOrder[p] & lowestIndexFirst)] = static_cast<int32_t>(p + 1);
+      s.IntensityRank[lowestIndexFirst - (packedOrder[n - 1 - p] & lowestIndexFirst)] = static_cast<int32_t>(p + 1);
     return;
   }
   std::sort(rankOrder.begin(), rankOrder.end(),
@@ -320,11 +333,11 @@ void DelossScans() {
   const float water = ResidueSets.empty() ? none : ResidueSets[0].water;
   const float ammonia = ResidueSets.empty() ? none : ResidueSets[0].ammonia;
   StartProgress(static_cast<int>(Scans.size()) - 1);
-  ThrottledPump pump;
+  LoopPump pump;
   ForEachScan([&](TScan& s, int index) {
     if (!IsMSMS(s)) return;
     DelossScan(s, water, ammonia);
-    pump.Step(index);
+    pump.Step([index] { StepProgress(index); });
   });
   ui::Log("Done: De-lossing scans");
 }

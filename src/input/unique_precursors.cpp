@@ -11,8 +11,8 @@
 
 #include "input/golden_pairs.h"
 #include "input/progress.h"
-#include "input/pump_throttle.h"
 #include "model/globals.h"
+#include "model/loop_pump.h"
 #include "model/settings.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -167,7 +167,7 @@ int32_t CollapsePrecursorsPlain(const TUniquePrecursorSettings& t) {
 int32_t CollapsePrecursors(const TUniquePrecursorSettings& t) {
   StartList();
   PrecursorIndex index;
-  ThrottledPump pump;
+  LoopPump pump;
   int32_t usable = 0;
   for (size_t i = 1; i < Scans.size(); ++i) {
     const TScan& s = Scans[i];
@@ -180,7 +180,7 @@ int32_t CollapsePrecursors(const TUniquePrecursorSettings& t) {
       UniquePrecursors.push_back(NewEntry(s, static_cast<int32_t>(i)));
       index.Add(UniquePrecursors.back(), static_cast<int32_t>(UniquePrecursors.size() - 1));
     }
-    pump.Step(static_cast<int>(i));
+    pump.Step([i] { StepProgress(static_cast<int>(i)); });
   }
   return usable;
 }

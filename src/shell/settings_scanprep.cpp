@@ -1,23 +1,28 @@
 #include "shell/settings_scanprep.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "shell/form_main.h"
 #include "ui/numbers.h"
 
-TDeisotopeSettings ReadDeisotopeSettings() {
+TDeisotopeSettings ReadDeisotopeSettings(const TFormMain& f) {
   TDeisotopeSettings s;
-  s.isotopeToleranceMz = ui::ValFloat(FormMain->EIsotopeTolerance.Text());
-  s.mgfp1mono = ui::ValFloat(FormMain->Emgfp1mono.Text());
-  s.mgfP2P1 = ui::ValFloat(FormMain->EMgfP2P1.Text());
+  s.isotopeToleranceMz = ui::ValFloat(f.EIsotopeTolerance.Text());
+  s.mgfp1mono = ui::ValFloat(f.Emgfp1mono.Text());
+  s.mgfP2P1 = ui::ValFloat(f.EMgfP2P1.Text());
   return s;
 }
 
-TUniquePrecursorSettings ReadUniquePrecursorSettings() {
+TUniquePrecursorSettings ReadUniquePrecursorSettings(const TFormMain& f) {
   TUniquePrecursorSettings s;
-  s.tolerancePpm = static_cast<float>(ui::StrToFloatDef(FormMain->EMSTolerancePPM.Text(), 0));
-  s.toleranceDa = static_cast<float>(ui::StrToFloatDef(FormMain->EmsToleranceDa.Text(), 0));
-  s.ppm = FormMain->RbPPM.Checked();
-  s.da = FormMain->RbDa.Checked();
-  s.retention = FormMain->CbRETN.Checked();
-  s.retentionSec = static_cast<int32_t>(ui::StrToIntDef(FormMain->Eretention.Text(), 0));
+  s.tolerancePpm = static_cast<float>(ui::StrToFloatDef(f.EMSTolerancePPM.Text(), 0));
+  s.toleranceDa = static_cast<float>(ui::StrToFloatDef(f.EmsToleranceDa.Text(), 0));
+  s.ppm = f.RbPPM.Checked();
+  s.da = f.RbDa.Checked();
+  s.retention = f.CbRETN.Checked();
+  const int64_t windowSec = ui::StrToIntDef(f.Eretention.Text(), 0);
+  s.retentionSec = static_cast<int32_t>(
+      std::clamp<int64_t>(windowSec, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   return s;
 }

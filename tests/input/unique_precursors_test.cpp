@@ -137,6 +137,7 @@ TEST_F(UniquePrecursorsTest, EntryFieldsAndLogLines) {
   EXPECT_EQ(u.IntensityRank, 0);
   EXPECT_EQ(UniquePrecursors[2].IntensityRank, 0);
   EXPECT_TRUE(Logged("counted 2 unique precursors in 3 scans"));
+  EXPECT_GT(host_->processMessagesCalls, 0);  // the window stays alive while it collapses
 }
 
 TEST_F(UniquePrecursorsTest, EqualIntensitiesRankTheLaterEntryFirstAndZeroStaysUnranked) {

@@ -19,11 +19,11 @@ class ScanPrepSettings : public ProgramFolderTest {
 };
 
 TEST_F(ScanPrepSettings, DefaultsOfTheControls) {
-  const TDeisotopeSettings d = ReadDeisotopeSettings();
+  const TDeisotopeSettings d = ReadDeisotopeSettings(*FormMain);
   EXPECT_DOUBLE_EQ(d.isotopeToleranceMz, 0.1);
   EXPECT_DOUBLE_EQ(d.mgfp1mono, 15);
   EXPECT_DOUBLE_EQ(d.mgfP2P1, 8);
-  const TUniquePrecursorSettings u = ReadUniquePrecursorSettings();
+  const TUniquePrecursorSettings u = ReadUniquePrecursorSettings(*FormMain);
   EXPECT_EQ(u.tolerancePpm, 10);
   EXPECT_EQ(u.toleranceDa, 0.1f);
   EXPECT_TRUE(u.ppm);
@@ -36,7 +36,7 @@ TEST_F(ScanPrepSettings, DeisotopingReadsTheLeadingNumber) {
   FormMain->EIsotopeTolerance.SetText(" 0.05 m/z");
   FormMain->Emgfp1mono.SetText("2e1");
   FormMain->EMgfP2P1.SetText("0,5");  // a decimal comma ends the number
-  const TDeisotopeSettings d = ReadDeisotopeSettings();
+  const TDeisotopeSettings d = ReadDeisotopeSettings(*FormMain);
   EXPECT_DOUBLE_EQ(d.isotopeToleranceMz, 0.05);
   EXPECT_DOUBLE_EQ(d.mgfp1mono, 20);
   EXPECT_DOUBLE_EQ(d.mgfP2P1, 0);
@@ -48,7 +48,7 @@ TEST_F(ScanPrepSettings, PrecursorTolerancesThatAreNoNumberGive0) {
   FormMain->Eretention.SetText("4.5");
   FormMain->RbDa.Click();
   FormMain->CbRETN.Click();
-  const TUniquePrecursorSettings u = ReadUniquePrecursorSettings();
+  const TUniquePrecursorSettings u = ReadUniquePrecursorSettings(*FormMain);
   EXPECT_EQ(u.tolerancePpm, 0);
   EXPECT_EQ(u.toleranceDa, 0.25f);
   EXPECT_EQ(u.retentionSec, 0);
