@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_size.h"
 #include "model/digest.h"
 #include "model/globals.h"
 #include "model/residues.h"
@@ -58,14 +59,15 @@ void SetUpProgram() {
   FormMain->Eskip.SetText("2");
 
   std::mt19937 random(42);
+  const int proteins = static_cast<int>(BenchSize(20000, 200));
   Proteins.assign(1, TProtein{});
-  for (int i = 1; i <= 20000; ++i) {
+  for (int i = 1; i <= proteins; ++i) {
     TProtein& p = Proteins.emplace_back();
     p.Name = "P" + std::to_string(i);
     p.Sequence = RandomProtein(random);
     p.L1accept = i % 10 == 0;  // level 1 passes a tenth of the proteins on
   }
-  ProteinCount = 20000;
+  ProteinCount = proteins;
 }
 
 // What the pre-filters do: every protein through the working protein, one by one.

@@ -1,13 +1,12 @@
 // Fragment ladders as the deep search builds them for its candidates: CID/HCD ladders of
 // tryptic peptides one after the other into the shared fragment list, and the compact
 // ladder the search reads, for 20-residue peptides at fragment charges 1 to 3.
-//
-// Argument "peptides" sets how many peptides are generated; the CTest pass shrinks it.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
 
+#include "bench_size.h"
 #include "model/compact_ladder.h"
 #include "model/globals.h"
 #include "model/ladder_cid.h"
@@ -16,6 +15,8 @@
 #include "model/settings.h"
 
 namespace {
+
+const size_t kPeptides = BenchSize(100000, 1000);
 
 // The residue letters with the natural residue frequencies.
 struct ResiduePicker {
@@ -71,72 +72,49 @@ std::vector<TPeptide> PeptidesOf20(size_t count) {
 void BM_CidLadders(benchmark::State& state) {
   BuildDefaultResidueSets();
   ClearGlobalLists();
-  const auto peptides = static_cast<size_t>(state.range(2));
   Proteins.resize(2);
-  Proteins[1].Peptides = TrypticPeptides(peptides);
+  Proteins[1].Peptides = TrypticPeptides(kPeptides);
   CurrentProtein = 1;
   MaxFragmentCharge = static_cast<int>(state.range(0));
   const bool restricted = state.range(1) != 0;
   size_t ions = 0;
   for (auto _ : state) {
-    for (size_t p = 1; p <= peptides; ++p) {
+    for (size_t p = 1; p <= kPeptides; ++p) {
       CurrentPeptide = static_cast<int>(p);
       FragmentOneCID(0, true, restricted);
       ions += CidFragment.mz.size();
     }
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(peptides));
-  state.counters["ions_per_ladder"] = static_cast<double>(ions) / static_cast<double>(state.iterations() * peptides);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPeptides));
+  state.counters["ions_per_ladder"] = static_cast<double>(ions) / static_cast<double>(state.iterations() * kPeptides);
   ClearGlobalLists();
 }
-BENCHMARK(BM_CidLadders)
-    ->ArgNames({"maxcharge", "restricted", "peptides"})
-    ->Args({3, 0, 100000})
-    ->Args({1, 0, 100000})
-    ->Args({3, 1, 100000})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CidLadders)->ArgNames({"maxcharge", "restricted"})->Args({3, 0})->Args({1, 0})->Args({3, 1})->Unit(benchmark::kMillisecond);
 
-// One item is one ladder.
-void BM_CompactCidLadder20(benchmark::State& state) {
+// Full CID ladders of 20-residue peptides at charges 1 to 3 into one target, the
+// compact ladder the search reads or the shared fragment list. One item is one ladder.
+template <typename Target>
+void BM_CidLadder20(benchmark::State& state) {
   BuildDefaultResidueSets();
-  const std::vector<TPeptide> peptides = PeptidesOf20(static_cast<size_t>(state.range(0)));
+  const std::vector<TPeptide> peptides = PeptidesOf20(1000);
   std::vector<LadderPeptide> ladderPeptides;
   for (const TPeptide& p : peptides) ladderPeptides.push_back(MakeLadderPeptide(p));
-  CompactLadder ladder;
+  Target target;
   size_t ions = 0, next = 0;
   for (auto _ : state) {
     {
-      LadderWriter out(ladder, true);
+      LadderWriter out(target, true);
       AppendCidLadder(out, ladderPeptides[next], ResidueSets[0], 3, {});
     }
-    ions += ladder.size();
-    benchmark::DoNotOptimize(ladder.mz.data());
+    ions += target.mz.size();
+    benchmark::DoNotOptimize(target.mz.data());
     if (++next == ladderPeptides.size()) next = 0;
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["ions_per_ladder"] = static_cast<double>(ions) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CompactCidLadder20)->ArgNames({"peptides"})->Arg(1000);
-
-// The same ladders through the shared fragment list, for comparison.
-void BM_ListCidLadder20(benchmark::State& state) {
-  BuildDefaultResidueSets();
-  const std::vector<TPeptide> peptides = PeptidesOf20(static_cast<size_t>(state.range(0)));
-  std::vector<LadderPeptide> ladderPeptides;
-  for (const TPeptide& p : peptides) ladderPeptides.push_back(MakeLadderPeptide(p));
-  Tfragment list;
-  size_t next = 0;
-  for (auto _ : state) {
-    {
-      LadderWriter out(list, true);
-      AppendCidLadder(out, ladderPeptides[next], ResidueSets[0], 3, {});
-    }
-    benchmark::DoNotOptimize(list.mz.data());
-    if (++next == ladderPeptides.size()) next = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_ListCidLadder20)->ArgNames({"peptides"})->Arg(1000);
+BENCHMARK(BM_CidLadder20<CompactLadder>)->Name("BM_CompactCidLadder20");
+BENCHMARK(BM_CidLadder20<Tfragment>)->Name("BM_ListCidLadder20");
 
 }  // namespace

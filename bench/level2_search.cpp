@@ -3,6 +3,8 @@
 // one match alone (a 30-residue ladder on a 300-peak scan), indexed and plain.
 #include <benchmark/benchmark.h>
 
+#include <omp.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -122,8 +124,13 @@ void SetUpRun() {
   }
 }
 
+// Argument: the threads of the Multithreading option (1: the option off).
 void BM_DeepSearch5000ProteinsBy20000Scans(benchmark::State& state) {
   SetUpRun();
+  const int threads = static_cast<int>(state.range(0));
+  Settings().level2.multithreading = threads > 1;
+  UseSettings();
+  omp_set_num_threads(threads);
   int64_t peptides = 0;
   for (size_t p = 1; p < Proteins.size(); ++p) peptides += static_cast<int64_t>(Proteins[p].Peptides.size()) - 2;
   for (auto _ : state) {
@@ -138,8 +145,31 @@ void BM_DeepSearch5000ProteinsBy20000Scans(benchmark::State& state) {
   }
   state.counters["peptides"] = static_cast<double>(peptides);
   state.counters["results"] = ResultCount;
+  Settings().level2.multithreading = false;
+  UseSettings();
 }
-BENCHMARK(BM_DeepSearch5000ProteinsBy20000Scans)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DeepSearch5000ProteinsBy20000Scans)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The first 20 proteins by both loops: what the index saves over the plain loop.
+void DeepSearch20Proteins(benchmark::State& state, void (*search)()) {
+  SetUpRun();
+  omp_set_num_threads(1);
+  for (auto _ : state) {
+    ScanResults.resize(1);
+    ResultCount = 0;
+    PrepareLevel2Run();
+    for (int p = 1; p <= 20; ++p) {
+      CurrentProtein = p;
+      search();
+    }
+    ReleaseLevel2Run();
+  }
+  state.counters["results"] = ResultCount;
+}
+void BM_DeepSearch20ProteinsIndexed(benchmark::State& state) { DeepSearch20Proteins(state, Level2FragmentSearch); }
+void BM_DeepSearch20ProteinsPlain(benchmark::State& state) { DeepSearch20Proteins(state, Level2FragmentSearchPlain); }
+BENCHMARK(BM_DeepSearch20ProteinsIndexed)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DeepSearch20ProteinsPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The tables of a run alone: what PrepareLevel2Run costs before the first protein.
 void BM_PrepareLevel2Run20000Scans(benchmark::State& state) {

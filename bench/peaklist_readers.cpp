@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "bench_size.h"
 #include "input/mgf_reader.h"
 #include "input/mzxml_reader.h"
 #include "model/globals.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr size_t kTargetBytes = 100u << 20;
+const size_t kTargetBytes = BenchSize(100u << 20, 1u << 20);
 
 std::string TempPath(const char* name) {
   return (std::filesystem::temp_directory_path() / ("voskel-bench-" + std::to_string(::getpid()) + name)).string();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_size.h"
 #include "input/fasta.h"
 #include "input/mseq.h"
 #include "input/organisms.h"
@@ -23,7 +24,8 @@ namespace {
 std::string SameShape() {
   const std::string nedd8 = "MLIKVKTLTGKEIEIDIEPTDKVERIKERVEEKEGIPPQQQRLIYSGKQMNDEKTAADYKILGGSVLHLVLALRGGGGLRQ";
   std::string text;
-  for (int i = 0; i < 20000; ++i) {
+  const int entries = static_cast<int>(BenchSize(20000, 500));
+  for (int i = 0; i < entries; ++i) {
     text += ">tr|B" + std::to_string(100000 + i) + "| Entry " + std::to_string(i) + " OS=Organism " +
             std::to_string(i % 5000) + " GN=G" + std::to_string(i) + " PE=4 SV=1\n";
     for (int k = 0; k < 4; ++k) text += nedd8 + "\n";
@@ -33,7 +35,7 @@ std::string SameShape() {
 
 const std::string& Databank() {
   static const std::string text = [] {
-    std::string t = Gunzip("/usr/share/doc/mmseqs2/example-data/DB.fasta.gz");
+    std::string t = BenchSmokePass() ? "" : Gunzip("/usr/share/doc/mmseqs2/example-data/DB.fasta.gz");
     return t.empty() ? SameShape() : t;
   }();
   return text;

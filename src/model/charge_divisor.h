@@ -4,11 +4,9 @@
 //
 // Why that is the same: mass * (1/z) is within 2 units in the last place (double) of the
 // rounded quotient, so both round to the same float unless a float rounding boundary
-// (half-way between two floats) lies that close. Then, and outside the range of normal
-// floats, the division is done. Charges that are powers of two divide exactly.
+// (half-way between two floats) lies that close. Then the division is done. Charges that
+// are powers of two divide exactly.
 #pragma once
-#include <bit>
-#include <cstdint>
 
 class ChargeDivisor {
  public:
@@ -24,19 +22,13 @@ class ChargeDivisor {
     return static_cast<float>(mass / z_);
   }
 
-  // True where q might round to another float than a quotient 2 units away: q is near a
-  // half-way point between floats, or out of the normal float range (zero, tiny, huge,
-  // not a number).
+  // True where q might round to another float than a quotient 2 units away: the floats
+  // of q minus and plus 4 units (2^-50 of q) differ, so a float rounding
+  // boundary lies that close. Rounding is monotonic, so otherwise every value between
+  // rounds alike. Not a number and the infinities count as near, and fall back.
   static bool NearFloatRounding(double q) {
-    const auto bits = std::bit_cast<uint64_t>(q);
-    constexpr uint32_t kBelowFloat = (uint32_t{1} << 29) - 1;  // mantissa bits a float drops
-    constexpr uint32_t kHalfWay = uint32_t{1} << 28;
-    constexpr uint32_t kMargin = 4;
-    constexpr uint32_t kMinExponent = 1023 - 126, kMaxExponent = 1023 + 127;
-    const uint32_t dropped = static_cast<uint32_t>(bits) & kBelowFloat;
-    const uint32_t exponent = static_cast<uint32_t>(bits >> 52) & 0x7FF;
-    // One | rather than ||: no branch, so a run of them vectorises.
-    return (dropped - (kHalfWay - kMargin) <= 2 * kMargin) | (exponent - kMinExponent > kMaxExponent - kMinExponent);
+    const double margin = q * 0x1p-50;
+    return static_cast<float>(q - margin) != static_cast<float>(q + margin);
   }
 
  private:

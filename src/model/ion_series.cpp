@@ -1,8 +1,6 @@
 #include "model/ion_series.h"
 
-#include <array>
-
-PeakLabel IonSeriesLabel(IonSeries series) {
+const std::array<PeakLabel, kIonSeriesCount>& IonSeriesLabels() {
   static const std::array<PeakLabel, kIonSeriesCount> kLabels = {
       "b", "a", "ob", "*b", "SO2", "EX: loss of O from b",
       "y", "x", "oy", "*y", "EX: loss of O from y",
@@ -10,5 +8,5 @@ PeakLabel IonSeriesLabel(IonSeries series) {
       "c*", "c'", "c''",
       "z*", "z'", "z''",
   };
-  return kLabels[static_cast<size_t>(series)];
+  return kLabels;
 }

@@ -3,6 +3,8 @@
 // Several series share a label ("SO2" on both sides, "x" as the +45.0 series and as the
 // satellite); the byte keeps them apart.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "model/peak_label.h"
@@ -16,8 +18,10 @@ enum class IonSeries : uint8_t {
 };
 constexpr int kIonSeriesCount = static_cast<int>(IonSeries::ZDoublePrime) + 1;
 
-// "b", "a", "ob", "*b", "SO2", "EX: loss of O from b", "y", "x", ...
-PeakLabel IonSeriesLabel(IonSeries series);
+// "b", "a", "ob", "*b", "SO2", "EX: loss of O from b", "y", "x", ...: entry i is the
+// label of series i.
+const std::array<PeakLabel, kIonSeriesCount>& IonSeriesLabels();
+inline PeakLabel IonSeriesLabel(IonSeries series) { return IonSeriesLabels()[static_cast<size_t>(series)]; }
 
 // Satellites are numbered by the residue their step adds, counted from the N-terminus;
 // every other series by the residues the fragment holds.

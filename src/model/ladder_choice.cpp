@@ -21,14 +21,15 @@ Builder ChooseBuilder(const TMGFfile& file, const LadderSettings& settings) {
 
 template <typename Target>
 void Build(Target& target, Builder builder, int set, bool clear, const TPeptide* peptide,
-           const LadderSettings& settings, int maxCharge) {
+           const LadderSettings& settings, int maxCharge, bool countedOnly) {
   LadderWriter out(target, clear);
   const TresidueSet* residues = LadderResidueSet(set);
   if (peptide == nullptr || residues == nullptr) return;
   const LadderPeptide p = MakeLadderPeptide(*peptide);
   switch (builder) {
     case Builder::Custom: AppendCustomLadder(out, p, *residues, maxCharge, settings.customIons); break;
-    case Builder::Cid: AppendCidLadder(out, p, *residues, maxCharge, {false, settings.xIons}); break;
+    case Builder::Cid: AppendCidLadder(out, p, *residues, maxCharge, {countedOnly, settings.xIons && !countedOnly, !countedOnly});
+      break;
     case Builder::Etd: AppendEtdLadder(out, p, *residues, maxCharge); break;
     default: break;
   }
@@ -36,7 +37,7 @@ void Build(Target& target, Builder builder, int set, bool clear, const TPeptide*
 
 template <typename Target>
 void WriteLadder(Target& target, const TMGFfile& file, const TPeptide* peptide, const LadderSettings& settings,
-                 int maxCharge) {
+                 int maxCharge, bool countedOnly) {
   const Builder builder = ChooseBuilder(file, settings);
   const std::string& sets = file.SResidueSet;
   const bool both = sets == "AB" || sets == "BA";
@@ -45,7 +46,8 @@ void WriteLadder(Target& target, const TMGFfile& file, const TPeptide* peptide, 
     return;
   }
   const int first = sets == "B" ? 1 : 0;
-  auto build = [&](Builder b, int set, bool clear) { Build(target, b, set, clear, peptide, settings, maxCharge); };
+  auto build = [&](Builder b, int set, bool clear) { Build(target, b, set, clear, peptide, settings, maxCharge, countedOnly);
+  };
   if (builder != Builder::CidThenEtd) {
     build(builder, first, true);
     if (both) build(builder, 1, false);
@@ -61,12 +63,12 @@ void WriteLadder(Target& target, const TMGFfile& file, const TPeptide* peptide, 
 
 void WriteLadderForFile(Tfragment& target, const TMGFfile& file, const TPeptide* peptide,
                         const LadderSettings& settings, int maxFragmentCharge) {
-  WriteLadder(target, file, peptide, settings, maxFragmentCharge);
+  WriteLadder(target, file, peptide, settings, maxFragmentCharge, false);
 }
 
 void WriteLadderForFile(CompactLadder& target, const TMGFfile& file, const TPeptide* peptide,
-                        const LadderSettings& settings, int maxFragmentCharge) {
-  WriteLadder(target, file, peptide, settings, maxFragmentCharge);
+                        const LadderSettings& settings, int maxFragmentCharge, bool countedOnly) {
+  WriteLadder(target, file, peptide, settings, maxFragmentCharge, countedOnly);
 }
 
 void FragmentForFile(const TMGFfile& file) {

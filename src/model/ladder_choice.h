@@ -20,5 +20,7 @@ void FragmentForFile(const TMGFfile& file);
 // settings and highest fragment charge instead of the windows' and the run's.
 void WriteLadderForFile(Tfragment& target, const TMGFfile& file, const TPeptide* peptide,
                         const LadderSettings& settings, int maxFragmentCharge);
+// countedOnly leaves out of CID ladders every series but b, a and y: the ions the hit
+// counters and the a1 test look at, the same ions in the same order.
 void WriteLadderForFile(CompactLadder& target, const TMGFfile& file, const TPeptide* peptide,
-                        const LadderSettings& settings, int maxFragmentCharge);
+                        const LadderSettings& settings, int maxFragmentCharge, bool countedOnly = false);

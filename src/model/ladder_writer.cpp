@@ -164,32 +164,32 @@ IonBlock LadderWriter::BlockSlow(size_t ions) {
 void LadderWriter::CommitToList(const IonBlock& block) {
   const ListScratch& scratch = Scratch();
   const auto added = static_cast<size_t>(block.mz_ - scratch.mz.data());
-  for (size_t i = 0; i < added; ++i)
-    AddToList(scratch.mz[i], CompactLadder::ZOf(scratch.ions[i]), CompactLadder::SeriesOf(scratch.ions[i]));
-}
-
-void LadderWriter::AddToList(float mz, int z, IonSeries series) {
   Tfragment& l = *list_;
-  const PeakLabel label = IonSeriesLabel(series);
-  const int count = CountsByResidue(series) ? residue_ : count_;
-  if (next_ < overwritable_) {
-    l.mz[next_] = mz;
-    l.Z[next_] = z;
-    l.ion[next_] = label;
-    l.count[next_] = count;
-    l.ABC[next_] = letterLabel_;
-    l.sequence[next_].assign(fragment_);
-    l.IonMaxCharge[next_] = ionMaxCharge_;
-  } else {
-    l.mz.push_back(mz);
-    l.Z.push_back(z);
-    l.ion.push_back(label);
-    l.count.push_back(count);
-    l.ABC.push_back(letterLabel_);
-    AppendSequence(l.sequence, fragment_);
-    l.IonMaxCharge.push_back(ionMaxCharge_);
+  const size_t end = next_ + added;
+  // Array by array: the arrays grow to the block's end at once, then each is filled in
+  // one loop. Sequences below overwritable_ keep their buffers.
+  if (end > l.mz.size()) Resize(end, l.mz, l.Z, l.ion, l.count, l.ABC, l.IonMaxCharge);
+  for (size_t i = next_; i < end; ++i) {
+    if (i < overwritable_)
+      l.sequence[i].assign(fragment_);
+    else
+      AppendSequence(l.sequence, fragment_);
   }
-  ++next_;
+  const float* mz = scratch.mz.data();
+  const uint64_t* ions = scratch.ions.data();
+  const auto& labels = IonSeriesLabels();
+  for (size_t k = 0; k < added; ++k) {
+    const size_t i = next_ + k;
+    const IonSeries series = CompactLadder::SeriesOf(ions[k]);
+    l.mz[i] = mz[k];
+    l.Z[i] = CompactLadder::ZOf(ions[k]);
+    l.ion[i] = labels[static_cast<size_t>(series)];
+    l.count[i] = CountsByResidue(series) ? residue_ : count_;
+  }
+  const auto from = static_cast<std::ptrdiff_t>(next_), to = static_cast<std::ptrdiff_t>(end);
+  std::fill(l.ABC.begin() + from, l.ABC.begin() + to, letterLabel_);
+  std::fill(l.IonMaxCharge.begin() + from, l.IonMaxCharge.begin() + to, ionMaxCharge_);
+  next_ = end;
 }
 
 void LadderWriter::Finish() {

@@ -86,8 +86,9 @@ class LadderWriter {
     const int n = static_cast<int>(peptide_.size());
     Step(j, n, n - j + 1, j, ionMaxCharge);
   }
-  // Room for up to this many ions of the current step; Commit appends those added.
-  // Inline for the compact form, which a search does a million times a second.
+  // Room for up to this many ions of the current step; Commit appends those added. A
+  // list's blocks share one scratch store per thread: commit a block before asking for
+  // the next. Inline for the compact form, which a search asks a million times a second.
   IonBlock Block(size_t ions) {
     if (next_ + ions + IonBlock::kSlack <= compactRoom_) return IonBlock(compactMz_ + next_, compactIons_ + next_, ions, step_);
     return BlockSlow(ions);
@@ -113,7 +114,6 @@ class LadderWriter {
   void ListStep(int first, int last, int count, int residue, int ionMaxCharge);
   IonBlock BlockSlow(size_t ions);
   void CommitToList(const IonBlock& block);
-  void AddToList(float mz, int z, IonSeries series);
   void SizeCompact(size_t ions);
 
   Tfragment* list_ = nullptr;

@@ -134,6 +134,15 @@ struct PrefilterSettings {
   bool operator==(const PrefilterSettings&) const = default;
 };
 
+// The scores of results and proteins. MinScore, MinFragments and the fragment tolerance
+// are the run's copies in settings.h, not read here.
+struct ScoringSettings {
+  bool internalValidation = false;  // CbInternalValidation: internal fragments take part in the scores
+  StrictInt minScanScore{10};       // EMinScanScore: the lowest score of a result assigned to its peptide
+  bool forwardAll = false;          // RbForwardAll: no protein is purged after scoring
+  bool operator==(const ScoringSettings&) const = default;
+};
+
 struct SearchSettings {
   DigestSettings digest;
   PeptideLimits peptide;
@@ -141,6 +150,7 @@ struct SearchSettings {
   InputSettings input;
   Level2Settings level2;
   PrefilterSettings prefilter;
+  ScoringSettings scoring;
   bool operator==(const SearchSettings&) const = default;
 };
 

@@ -28,12 +28,16 @@ void Level2RunIndex::Build() {
   }
 
   bounds_.assign(2 * Scans.size() + 1, 0);
+  bucketBase_.assign(2 * Scans.size(), 0);
+  bucketScale_.assign(2 * Scans.size(), 0);
+  bucketStart_.assign(2 * Scans.size() * kBuckets, 0);
   std::vector<uint32_t> order;
   for (size_t s = 0; s < Scans.size(); ++s) {
     const TScan& scan = Scans[s];
     const bool searchable = s > 0 && SearchableScan(scan) && scan.precursormass > 0;
     for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
-      bounds_[2 * s + (filter == PeakFilter::Labelled ? 0 : 1)] = static_cast<uint32_t>(peakMz_.size());
+      const size_t range = 2 * s + (filter == PeakFilter::Labelled ? 0 : 1);
+      bounds_[range] = static_cast<uint32_t>(peakMz_.size());
       if (!searchable) continue;
       order.clear();
       for (size_t j = 1; j < scan.mz.size(); ++j)
@@ -49,16 +53,32 @@ void Level2RunIndex::Build() {
         peakRelative_.push_back(counts ? relative : 0);
         peakFlags_.push_back(static_cast<uint8_t>((counts ? kCountsTowardHit : 0) | (strong ? kHalfAverage : 0)));
       }
+      FillBuckets(range, order.empty() ? 0 : scan.mz[order.front()], order.empty() ? 0 : scan.mz[order.back()]);
     }
   }
   bounds_[2 * Scans.size()] = static_cast<uint32_t>(peakMz_.size());
   built_ = true;
 }
 
+void Level2RunIndex::FillBuckets(size_t range, float first, float last) {
+  const uint32_t begin = bounds_[range];
+  const uint32_t n = static_cast<uint32_t>(peakMz_.size()) - begin;
+  const double span = static_cast<double>(last) - first;
+  bucketBase_[range] = first;
+  bucketScale_[range] = span > 0 && std::isfinite(span) ? kBuckets / span : 0;
+  uint32_t* start = &bucketStart_[range * kBuckets];
+  uint32_t q = 0;
+  for (int b = 0; b < kBuckets; ++b) {
+    while (q < n && (peakMz_[begin + q] - bucketBase_[range]) * bucketScale_[range] < b) ++q;
+    start[b] = q;
+  }
+}
+
 Level2RunIndex::Peaks Level2RunIndex::PeaksOf(int scanIndex, PeakFilter filter) const {
   const size_t at = 2 * static_cast<size_t>(scanIndex) + (filter == PeakFilter::Labelled ? 0 : 1);
   const uint32_t begin = bounds_[at], end = bounds_[at + 1];
-  return {peakMz_.data() + begin, peakRelative_.data() + begin, peakFlags_.data() + begin, end - begin};
+  return {peakMz_.data() + begin, peakRelative_.data() + begin, peakFlags_.data() + begin, end - begin,
+          bucketBase_[at], bucketScale_[at], &bucketStart_[at * kBuckets]};
 }
 
 namespace {
@@ -86,8 +106,14 @@ LadderHitCount CountLadderHits(const CompactLadder& ladder, const Level2RunIndex
   observed.assign(n, 0);
   yiffTimes.assign(n, 0);
   peakHit.assign(peaks.size, 0);
-  const float* first = peaks.mz;
-  const float* last = peaks.mz + peaks.size;
+  const float* mz = peaks.mz;
+  const uint32_t size = peaks.size;
+  // Float differences grow with the distance, so the peaks within tolerance are one run:
+  // skip those below it, then take every peak up to the first one above it. The bucket
+  // start lies before the run whatever the tolerance (an odd one starts at the front).
+  const double slack = std::isfinite(tolerance) ? std::fabs(static_cast<double>(tolerance)) * 1.01 + 1e-3 : -1;
+  double sum = 0;
+  int hits = 0;
   for (size_t i = 0; i < n; ++i) {
     const uint64_t ion = ladder.ions[i];
     const char letter = letters[static_cast<size_t>(CompactLadder::SeriesOf(ion))];
@@ -95,28 +121,24 @@ LadderHitCount CountLadderHits(const CompactLadder& ladder, const Level2RunIndex
     if (!CountableIon(letter, z, z >= 3 ? ladder.steps[CompactLadder::StepIndex(ion)].ionMaxCharge : 0, chargeLimit))
       continue;
     const float m = ladder.mz[i];
-    // Float differences grow with the distance, so the peaks within tolerance are one
-    // run: skip those below it, then take every peak up to the first one above it.
-    const float* p = std::partition_point(first, last, [&](float x) { return x < m && !(m - x <= tolerance); });
+    uint32_t q = slack >= 0 && std::isfinite(m) ? peaks.StartAt(m - slack - std::fabs(m) * 1e-6) : 0;
+    while (q < size && mz[q] < m && !(m - mz[q] <= tolerance)) ++q;
     int32_t strongHits = 0;
-    for (; p != last && (*p <= m || std::fabs(m - *p) <= tolerance); ++p) {
-      if (!(std::fabs(m - *p) <= tolerance)) continue;
-      const size_t q = static_cast<size_t>(p - first);
+    for (; q < size && (mz[q] <= m || std::fabs(m - mz[q]) <= tolerance); ++q) {
+      if (!(std::fabs(m - mz[q]) <= tolerance)) continue;
       observed[i] = 1;
-      peakHit[q] = 1;
       strongHits += (peaks.flags[q] & Level2RunIndex::kHalfAverage) != 0;
+      if (peakHit[q]) continue;
+      peakHit[q] = 1;
+      // Sums of whole percentages: exact in any order.
+      if (peaks.flags[q] & Level2RunIndex::kCountsTowardHit) {
+        sum += peaks.hitRelative[q];
+        ++hits;
+      }
     }
     if (letter == 'y') yiffTimes[i] = strongHits;
   }
   LadderHitCount result;
-  double sum = 0;
-  int hits = 0;
-  for (uint32_t q = 0; q < peaks.size; ++q) {
-    if (peakHit[q] && (peaks.flags[q] & Level2RunIndex::kCountsTowardHit)) {
-      sum += peaks.hitRelative[q];
-      ++hits;
-    }
-  }
   if (hits > 0) result.meanHitRI = static_cast<float>(sum / hits);
   for (size_t i = 0; i < n; ++i) {
     if (!observed[i]) continue;

@@ -27,11 +27,21 @@ class Level2RunIndex {
   // The last searchable scan, 0 when there is none.
   int LastSearchableScan() const { return lastSearchable_; }
 
+  // A coarse m/z lookup over each filter's peaks: where to start looking for a value.
+  static constexpr int kBuckets = 64;
   struct Peaks {
     const float* mz;
     const int32_t* hitRelative;  // the peak's share of the mean hit intensity, 0 when none
     const uint8_t* flags;
     uint32_t size;
+    double base, scale;         // bucket of an m/z: (mz - base) * scale
+    const uint32_t* bucketStart;  // first peak of each bucket
+    // A peak index at or before the first peak of m/z `low` or more.
+    uint32_t StartAt(double low) const {
+      const double b = (low - base) * scale - 1;  // one bucket back: rounding never skips a peak
+      if (!(b >= 1)) return 0;
+      return bucketStart[b >= kBuckets - 1 ? kBuckets - 1 : static_cast<int>(b)];
+    }
   };
   static constexpr uint8_t kCountsTowardHit = 1;  // adds hitRelative to the mean
   static constexpr uint8_t kHalfAverage = 2;      // at least half the scan's AverageIntensity
@@ -46,6 +56,9 @@ class Level2RunIndex {
   std::vector<int32_t> peakRelative_;
   std::vector<uint8_t> peakFlags_;
   std::vector<uint32_t> bounds_;  // per scan: labelled from 2s, unlabelled from 2s+1, end at 2s+2
+  std::vector<double> bucketBase_, bucketScale_;  // per filter range, as bounds_
+  std::vector<uint32_t> bucketStart_;             // kBuckets per filter range
+  void FillBuckets(size_t range, float first, float last);
 };
 
 // One count of a compact ladder on one filter's peaks. observed gets one flag per ion;

@@ -16,6 +16,10 @@
 #include "search/yiff_pairs.h"
 #include "ui/controls.h"
 
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 namespace {
 
 Level2RunIndex runIndex;
@@ -48,6 +52,22 @@ void RecordMatch(int scanIndex, float massError, int labelled, int unlabelled, c
   }
   AddScanResult(scanIndex, massError, labelled, unlabelled, "", 1);
   scan.matched = 2;
+}
+
+int MaxSearchThreads() {
+#ifdef _OPENMP
+  return omp_get_max_threads();
+#else
+  return 1;
+#endif
+}
+
+int ThreadNumber() {
+#ifdef _OPENMP
+  return omp_get_thread_num();
+#else
+  return 0;
+#endif
 }
 
 void SetCurrentProteinBar(int position, int maximum = -1) {
@@ -163,22 +183,54 @@ void CollectCandidates(const Level2RunIndex& index, const std::vector<TPeptide>&
   std::sort(out.begin(), out.end());
 }
 
-// What the search of one protein keeps between matches: reused buffers and the last match.
-struct MatchScratch {
-  CompactLadder ladder;
-  std::vector<uint8_t> observed, lastObserved, peakHit;
-  std::vector<int32_t> yiffTimes;
-  Candidate last{0, 0};
+// What one candidate pair gives, worked out apart from the lists it changes: the counts
+// of a match, its pair observations and its a1 answer where its result needs one.
+struct Outcome {
+  bool matched = false;
+  float massError = 0;
+  LadderHitCount labelled, unlabelled;
+  bool hasA1 = false;
+  std::vector<std::pair<int32_t, int32_t>> yiff;  // (y ion number, observations), in count order
 };
 
-LadderHitCount CountAndTally(const Level2RunIndex& index, int scanIndex, PeakFilter filter, float tolerance,
-                             int chargeLimit, TProtein& protein, const TPeptide& peptide, MatchScratch& m) {
-  const LadderHitCount hits = CountLadderHits(m.ladder, index.PeaksOf(scanIndex, filter), tolerance, chargeLimit,
-                                              m.observed, m.yiffTimes, m.peakHit);
-  for (size_t i = 0; i < m.yiffTimes.size(); ++i)
-    if (m.yiffTimes[i] > 0) CountObservedYiffPairOf(protein, peptide.sequence, m.ladder.Count(i), m.yiffTimes[i]);
-  return hits;
+// Buffers one thread reuses from match to match.
+struct MatchScratch {
+  CompactLadder ladder;
+  std::vector<uint8_t> observed, peakHit;
+  std::vector<int32_t> yiffTimes;
+};
+
+void TallyYiff(const CompactLadder& ladder, const std::vector<int32_t>& times, Outcome& out) {
+  for (size_t i = 0; i < times.size(); ++i)
+    if (times[i] > 0) out.yiff.emplace_back(ladder.Count(i), times[i]);
 }
+
+// Reads the records and the settings only, so candidates may be worked out on any thread.
+void WorkOut(const Level2RunIndex& index, const SearchSettings& settings, const TPeptide& peptide, int scanIndex,
+             MatchScratch& m, Outcome& out) {
+  out.matched = out.hasA1 = false;
+  out.massError = 0;
+  out.labelled = out.unlabelled = LadderHitCount{};
+  out.yiff.clear();
+  const TScan& scan = Scans[static_cast<size_t>(scanIndex)];
+  out.matched = PrecursorMatches(peptide.mass, scan.precursormass, settings.level2, out.massError);
+  if (!out.matched) return;
+  WriteLadderForFile(m.ladder, FileOf(scan), &peptide, settings.ladder, MaxFragmentCharge, true);
+  const float tolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
+  const int chargeLimit = FragmentChargeLimit(scan, settings.level2.deconvolutedScans);
+  for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
+    LadderHitCount& hits = filter == PeakFilter::Labelled ? out.labelled : out.unlabelled;
+    hits = CountLadderHits(m.ladder, index.PeaksOf(scanIndex, filter), tolerance, chargeLimit, m.observed, m.yiffTimes,
+                           m.peakHit);
+    TallyYiff(m.ladder, m.yiffTimes, out);
+  }
+  if (out.labelled.counts.A >= MinFragments && settings.level2.reportHiScoring)
+    out.hasA1 = LadderHasA1Ion(m.ladder, scan, ToleranceMS2);
+}
+
+// Candidates are worked out a block at a time (on all cores when asked) and applied in
+// order; windows get their messages between applies.
+constexpr size_t kBlock = 512;
 
 void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
   LoopPump pump;
@@ -187,7 +239,14 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
   std::vector<Candidate> candidates;
   CollectCandidates(index, peptides, settings.level2, Candidate{0, 0}, candidates);
   bool windowPpm = settings.level2.ppm, windowDa = settings.level2.da;
-  MatchScratch m;
+  std::vector<Outcome> outcomes;
+  MatchScratch mine;
+  std::vector<MatchScratch> scratch;  // one per thread
+  Candidate last{0, 0};
+  // What the last match's ladder and count were made with.
+  LadderSettings lastLadder;
+  float lastTolerance = 0;
+  int lastChargeLimit = 0;
   int scan = 0, peptideAt = 0;
   auto publish = [&] {
     if (scan > 0) CurrentScan = scan;
@@ -195,7 +254,29 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
     SetCurrentProteinBar(scan);
   };
   bool aborted = false;
+  size_t blockEnd = 0;
+  bool fresh = false;  // the block's outcomes were worked out under the settings in force
   for (size_t c = 0; c < candidates.size(); ++c) {
+    if (c == blockEnd) {
+      blockEnd = std::min(candidates.size(), c + kBlock);
+      outcomes.resize(blockEnd - c);
+      const SearchSettings& now = settings;
+      const size_t first = c;
+      auto workOut = [&](size_t k, MatchScratch& m) {
+        WorkOut(index, now, peptides[static_cast<size_t>(candidates[k].peptide)], candidates[k].scan, m,
+                outcomes[k - first]);
+      };
+      // A tolerance text that is no number raises its error here, in this thread.
+      const int threads = now.level2.multithreading && now.level2.ms2ToleranceMz.Ok() ? MaxSearchThreads() : 1;
+      if (threads > 1) {
+        if (static_cast<int>(scratch.size()) < threads) scratch.resize(static_cast<size_t>(threads));
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 8)
+        for (size_t k = first; k < blockEnd; ++k) workOut(k, scratch[static_cast<size_t>(ThreadNumber())]);
+      } else {
+        for (size_t k = first; k < blockEnd; ++k) workOut(k, mine);
+      }
+      fresh = true;
+    }
     const Candidate cand = candidates[c];
     if (cand.scan != scan) {
       if (AbortSearch) {
@@ -203,46 +284,40 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
         break;
       }
       scan = cand.scan;
-      if (pump.Step(publish) && pump.Aborted()) {
-        aborted = true;
-        break;
-      }
     }
-    TScan& scanRecord = Scans[static_cast<size_t>(scan)];
-    TPeptide& peptide = peptides[static_cast<size_t>(cand.peptide)];
     peptideAt = cand.peptide;
-    float massError = 0;
-    if (PrecursorMatches(peptide.mass, scanRecord.precursormass, settings.level2, massError)) {
+    Outcome& out = outcomes[c - (blockEnd - outcomes.size())];
+    TPeptide& peptide = peptides[static_cast<size_t>(cand.peptide)];
+    if (!fresh) WorkOut(index, settings, peptide, scan, mine, out);
+    if (out.matched) {
       CurrentScan = scan;
       CurrentPeptide = cand.peptide;
       ++peptide.mass_matches;
-      WriteLadderForFile(m.ladder, FileOf(scanRecord), &peptide, settings.ladder, MaxFragmentCharge);
-      const float tolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
-      const int chargeLimit = FragmentChargeLimit(scanRecord, settings.level2.deconvolutedScans);
-      const LadderHitCount labelled =
-          CountAndTally(index, scan, PeakFilter::Labelled, tolerance, chargeLimit, protein, peptide, m);
-      const LadderHitCount unlabelled =
-          CountAndTally(index, scan, PeakFilter::Unlabelled, tolerance, chargeLimit, protein, peptide, m);
-      LabelledHitRI = labelled.meanHitRI;
-      UnlabelledHitRI = unlabelled.meanHitRI;
-      HighBCIon = unlabelled.highBC;
-      HighYZIon = unlabelled.highYZ;
-      std::swap(m.observed, m.lastObserved);
-      m.last = cand;
-      RecordMatch(scan, massError, labelled.counts.A, unlabelled.counts.A, peptide, settings.level2,
-                  [&] { return LadderHasA1Ion(m.ladder, scanRecord, ToleranceMS2); });
+      for (const auto& [count, times] : out.yiff) CountObservedYiffPairOf(protein, peptide.sequence, count, times);
+      LabelledHitRI = out.labelled.meanHitRI;
+      UnlabelledHitRI = out.unlabelled.meanHitRI;
+      HighBCIon = out.unlabelled.highBC;
+      HighYZIon = out.unlabelled.highYZ;
+      last = cand;
+      lastLadder = settings.ladder;
+      lastTolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
+      lastChargeLimit = FragmentChargeLimit(Scans[static_cast<size_t>(scan)], settings.level2.deconvolutedScans);
+      RecordMatch(scan, out.massError, out.labelled.counts.A, out.unlabelled.counts.A, peptide, settings.level2,
+                  [&] { return out.hasA1; });
     }
     if (pump.Step(publish)) {
       if (pump.Aborted()) {
         aborted = true;
         break;
       }
+      if (pump.SettingsMoved()) fresh = false;
       // A changed choice of ppm or Da changes which pairs can match: gather the rest anew.
       if (settings.level2.ppm != windowPpm || settings.level2.da != windowDa) {
         windowPpm = settings.level2.ppm;
         windowDa = settings.level2.da;
         CollectCandidates(index, peptides, settings.level2, cand, candidates);
         c = static_cast<size_t>(-1);
+        blockEnd = 0;
       }
     }
   }
@@ -252,13 +327,16 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
   } else {
     publish();
   }
-  if (m.last.scan > 0) {
-    // The windows read the last match's ladder and what its last count observed.
-    const TScan& scanRecord = Scans[static_cast<size_t>(m.last.scan)];
-    WriteLadderForFile(CidFragment, FileOf(scanRecord), &peptides[static_cast<size_t>(m.last.peptide)],
-                       settings.ladder, MaxFragmentCharge);
-    for (size_t i = 0; i < CidFragment.observed.size() && i < m.lastObserved.size(); ++i)
-      CidFragment.observed[i] = m.lastObserved[i] != 0;
+  if (last.scan > 0) {
+    // The windows read the last match's whole ladder and what its last count observed.
+    const TScan& scanRecord = Scans[static_cast<size_t>(last.scan)];
+    const TPeptide& peptide = peptides[static_cast<size_t>(last.peptide)];
+    WriteLadderForFile(mine.ladder, FileOf(scanRecord), &peptide, lastLadder, MaxFragmentCharge);
+    CountLadderHits(mine.ladder, index.PeaksOf(last.scan, PeakFilter::Unlabelled), lastTolerance, lastChargeLimit,
+                    mine.observed, mine.yiffTimes, mine.peakHit);
+    WriteLadderForFile(CidFragment, FileOf(scanRecord), &peptide, lastLadder, MaxFragmentCharge);
+    for (size_t i = 0; i < CidFragment.observed.size() && i < mine.observed.size(); ++i)
+      CidFragment.observed[i] = mine.observed[i] != 0;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "model/peptide.h"
 #include "model/settings.h"
 #include "search/precursor_mass_index.h"
+#include "search/promob.h"
 #include "ui/controls.h"
 #include "ui/log.h"
 #include "ui/numbers.h"

@@ -34,7 +34,6 @@ void Level1YIFFScoring(const PrefilterSettings& settings);
 void ForwardProteinsToDeepSearch(const PrefilterSettings& settings);
 void ForwardTopProteins(const PrefilterSettings& settings);
 
-// The level-1 proton-mobility scoring (fills L1YiffyScore), defined with the scoring code.
-void YiffLevel1();
-// WorkProtein's ResidueCoverage and AvgPepLength from its peptides, defined with run preparation.
+// WorkProtein's ResidueCoverage and AvgPepLength from its peptides; run preparation's,
+// declared here until it lands.
 void CalculateLevel1Coverage();

@@ -1,7 +1,5 @@
-// Stand-ins for two steps whose code is being finished elsewhere (the level-1
-// proton-mobility scoring, and run preparation's level-1 coverage). Delete this file when
-// those land: their definitions replace these.
+// A stand-in for run preparation's level-1 coverage, which is being finished elsewhere.
+// Delete this file when that lands: its definition replaces this one.
 #include "search/level_one.h"
 
-void YiffLevel1() {}
 void CalculateLevel1Coverage() {}

@@ -159,6 +159,14 @@ PrefilterSettings ReadPrefilter(const TFormMain& f) {
   return p;
 }
 
+ScoringSettings ReadScoring(const TFormMain& f) {
+  ScoringSettings s;
+  s.internalValidation = f.CbInternalValidation.Checked();
+  s.minScanScore = ReadStrictInt(f.EMinScanScore);
+  s.forwardAll = f.RbForwardAll.Checked();
+  return s;
+}
+
 }  // namespace
 
 SearchSettings ReadSearchSettings(const TFormMain& form) {
@@ -169,6 +177,7 @@ SearchSettings ReadSearchSettings(const TFormMain& form) {
   s.input = ReadInput(form);
   s.level2 = ReadLevel2(form);
   s.prefilter = ReadPrefilter(form);
+  s.scoring = ReadScoring(form);
   return s;
 }
 

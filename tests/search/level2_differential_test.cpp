@@ -5,6 +5,8 @@
 #include <cstring>
 #include <random>
 
+#include <omp.h>
+
 #include "model/ladder_choice.h"
 #include "search/level2_search.h"
 #include "search/yiff_pairs.h"
@@ -223,6 +225,32 @@ TEST_F(Level2Oracle, TheIndexedSearchLeavesWhatThePlainLoopLeaves) {
   // The random runs reach both kinds of result.
   EXPECT_GT(results, 100);
   EXPECT_GT(strong, 20);
+}
+
+// Spread over threads, the indexed search leaves exactly what it leaves in one.
+TEST_F(Level2Oracle, FourThreadsLeaveWhatOneThreadLeaves) {
+  auto run = [](uint32_t seed, int threads) {
+    ClearGlobalLists();
+    RandomRun(seed).Make();
+    SearchTest::Settings().level2.multithreading = true;
+    SearchTest::Apply();
+    omp_set_num_threads(threads);
+    PrepareLevel2Run();
+    for (int p = 1; p <= 3; ++p) {
+      CurrentProtein = p;
+      Level2FragmentSearch();
+    }
+    ReleaseLevel2Run();
+    return Capture();
+  };
+  const int saved = omp_get_max_threads();
+  for (uint32_t seed = 100; seed < 110; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const Observable one = run(seed, 1);
+    ExpectSame(one, run(seed, 4));
+    if (HasFailure()) break;
+  }
+  omp_set_num_threads(saved);
 }
 
 }  // namespace

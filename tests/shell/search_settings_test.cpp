@@ -14,6 +14,7 @@
 #include "model/search_settings.h"
 #include "model/settings.h"
 #include "search/fragment_hits.h"
+#include "search/protein_scoring.h"
 #include "shell/form_main.h"
 #include "shell/program_test.h"
 #include "shell/search_settings_read.h"
@@ -57,6 +58,9 @@ const std::vector<Field>& Fields() {
       {"hi-scoring results", [](const SearchSettings& s) { return Text(s.level2.reportHiScoring); }},
       {"top peaks", [](const SearchSettings& s) { return std::to_string(s.level2.topPeaks); }},
       {"multithreading", [](const SearchSettings& s) { return Text(s.level2.multithreading); }},
+      {"internal validation", [](const SearchSettings& s) { return Text(s.scoring.internalValidation); }},
+      {"min scan score", [](const SearchSettings& s) { return Text(s.scoring.minScanScore); }},
+      {"forward all", [](const SearchSettings& s) { return Text(s.scoring.forwardAll); }},
   };
   return fields;
 }
@@ -110,6 +114,8 @@ TEST_F(SearchSettingsTest, AFailedStrictReadRaisesWhereTheValueIsUsed) {
        }},
       {&FormMain->EIncMinScore, [](const SearchSettings& s) -> const StrictInt& { return s.input.inclusionMinScore; },
        [&](const SearchSettings&) { ExportInclusionList(exportTo); }},
+      {&FormMain->EMinScanScore, [](const SearchSettings& s) -> const StrictInt& { return s.scoring.minScanScore; },
+       [](const SearchSettings& s) { AssignResults(s.scoring); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit->Name());
@@ -165,6 +171,16 @@ TEST_F(SearchSettingsTest, TheDeepSearchSettingsFollowTheirControls) {
   } catch (const ui::InputError& e) {
     EXPECT_EQ(e.what(), expected);
   }
+}
+
+TEST_F(SearchSettingsTest, TheScoringSettingsFollowTheirControls) {
+  FormMain->CbInternalValidation.SetChecked(true);
+  FormMain->EMinScanScore.SetText("12");
+  FormMain->RbForwardAll.SetChecked(true);
+  const ScoringSettings& s = CurrentSearchSettings().scoring;
+  EXPECT_TRUE(s.internalValidation);
+  EXPECT_EQ(s.minScanScore.Get(), 12);
+  EXPECT_TRUE(s.forwardAll);
 }
 
 // The pump looks at the clock every 1,024 steps; with no interval each look pumps, and the
