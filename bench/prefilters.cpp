@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench_size.h"
 #include "model/globals.h"
 #include "model/search_settings.h"
 #include "model/settings.h"
@@ -33,7 +34,8 @@ void SetUpSpace() {
   SetSearchSettingsSource({.window = [] { return static_cast<const void*>(&window); }, .read = [] { return Settings(); }});
   TolerancePPM = 10;
   ToleranceDa = 0.5f;
-  prefilter_data::MakeSpace(Settings(), 42, 20000, 20000, 5, 0.03f);
+  const int n = static_cast<int>(BenchSize(20000, 200));
+  prefilter_data::MakeSpace(Settings(), 42, n, n, 5, 0.03f);
 }
 
 void BM_LevelZero(benchmark::State& state) {

@@ -48,7 +48,6 @@ constexpr float kLowestMatchedMz = 100.0f;
 constexpr float kLevel1Tolerance = 0.4f;
 constexpr int kMatchesCountedAsNone = 30;
 
-const PeakLabel kIsotope("isotope");
 
 enum class Series { Y, B };
 

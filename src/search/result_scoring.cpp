@@ -18,7 +18,6 @@
 
 namespace {
 
-const PeakLabel kIsotope("isotope");
 
 struct ScoreWeights {
   double coverage;  // of FragmentCoverage in the fragment sum
