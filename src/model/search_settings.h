@@ -110,6 +110,46 @@ struct MS1Settings {
   bool operator==(const MS1Settings&) const = default;
 };
 
+// The protein pre-filters: level zero (group "Level 0") and level 1 with its forwarding
+// rules and proton-mobility choices. Level 1's precursor tolerances are the run's copies
+// in settings.h with the ppm/Da choice of Level2Settings.
+struct PrefilterSettings {
+  StrictFloat ms1ToleranceDa{0.02};  // EMS1Tolerance: level zero's neutral-mass tolerance
+  bool autoCutoff = true;            // RbL0Auto
+  bool fixedCutoff = false;          // RbL0Fixed
+  StrictFloat fixedCutoffScore{10};  // EL0Cutoff
+  StrictInt minPeptides{3};          // EL1minimumpeptides
+  StrictInt minScans{5};             // EminL1Scans
+  bool charge2Only = true;           // RbZ2
+  bool chargeAbove1 = false;         // RbZ2up
+  bool chargeAny = false;            // RbZ1up
+  bool yiffAtLevel1 = false;         // CbL1Yiff
+  bool yiffAll = false;              // CbYiffemAll
+  bool yiffBest = false;             // CbYIFFBest
+  StrictInt yiffBestCount{1000};     // EForwardYIFF
+  bool yiffMinScore = false;         // CbMinYIFF1Score
+  StrictInt yiffMinScoreValue{20};   // EMinYIFF1Score
+  bool forwardAll = false;           // RbForwardAll
+  bool forwardBest = true;           // RbForwardBest
+  StrictInt forwardBestCount{100};   // EL1ForwardBest
+  bool forwardByScore = false;       // RbExclusion
+  StrictInt forwardScoreCutoff{20};  // EL1Scorecutoff
+  bool yiffRankCutoff = false;       // CbYiffRankCutoff
+  StrictInt yiffRankCutoffValue{100};   // EYiffRankCutoff
+  bool yiffScoreCutoff = false;      // CbYiffScoreCutoff
+  StrictInt yiffScoreCutoffValue{20};   // EYiffScoreCutoff
+  bool operator==(const PrefilterSettings&) const = default;
+};
+
+// The scores of results and proteins. MinScore, MinFragments and the fragment tolerance
+// are the run's copies in settings.h, not read here.
+struct ScoringSettings {
+  bool internalValidation = false;  // CbInternalValidation: internal fragments take part in the scores
+  StrictInt minScanScore{10};       // EMinScanScore: the lowest score of a result assigned to its peptide
+  bool forwardAll = false;          // RbForwardAll: no protein is purged after scoring
+  bool operator==(const ScoringSettings&) const = default;
+};
+
 struct SearchSettings {
   DigestSettings digest;
   PeptideLimits peptide;
@@ -117,6 +157,8 @@ struct SearchSettings {
   InputSettings input;
   Level2Settings level2;
   MS1Settings ms1;
+  PrefilterSettings prefilter;
+  ScoringSettings scoring;
   bool operator==(const SearchSettings&) const = default;
 };
 

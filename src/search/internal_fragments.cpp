@@ -1,6 +1,7 @@
 #include "search/internal_fragments.h"
 
 #include <string>
+#include <vector>
 
 #include "model/globals.h"
 #include "model/residues.h"
@@ -17,10 +18,13 @@ const TPeptide* FindPeptide(int protein, int peptide) {
 
 void StartList() { InternalFragments.assign(1, TInternalFragment{}); }
 
+float SinglyChargedMz(float mass) { return mass + HydrogenMass; }
+float DoublyChargedMz(float mass) { return (mass + 2 * HydrogenMass) / 2; }
+
 void AppendBothCharges(const std::string& sequence, float mass, bool tagCharge, bool peptideA, bool xsite) {
-  TInternalFragment f{sequence, mass, mass + HydrogenMass, tagCharge ? 1 : 0, peptideA, xsite};
+  TInternalFragment f{sequence, mass, SinglyChargedMz(mass), tagCharge ? 1 : 0, peptideA, xsite};
   InternalFragments.push_back(f);
-  f.mz = (mass + 2 * HydrogenMass) / 2;
+  f.mz = DoublyChargedMz(mass);
   f.charge = tagCharge ? 2 : 0;
   InternalFragments.push_back(std::move(f));
 }
@@ -58,6 +62,15 @@ void InternalFragmentsOfPeptide(int protein, int peptide) {
     if (end - start + 1 >= 3)
       AppendBothCharges(p->sequence.substr(static_cast<size_t>(start - 1), static_cast<size_t>(end - start + 1)), mass,
                         false, false, false);
+  });
+}
+
+void InternalFragmentMz(const TPeptide& peptide, std::vector<float>& mz) {
+  mz.clear();
+  ForEachInternalPiece(peptide, [&](int start, int end, float mass) {
+    if (end - start + 1 < 3) return;
+    mz.push_back(SinglyChargedMz(mass));
+    mz.push_back(DoublyChargedMz(mass));
   });
 }
 

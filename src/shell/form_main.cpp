@@ -50,7 +50,6 @@ TFormMain::TFormMain() : ui::Form("FormMain", std::string(kProgramName) + "   " 
   BAbort.SetHint("Abort the current search");
   OFF1.RadioItem = ON1.RadioItem = true;
   OFF1.SetChecked(true);
-  Multithreading1.SetVisible(false);
 
   OnShow = [this] { FormShow(); };
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };

@@ -137,6 +137,43 @@ MS1Settings ReadMS1(const TFormMain& f) {
   return m;
 }
 
+PrefilterSettings ReadPrefilter(const TFormMain& f) {
+  PrefilterSettings p;
+  p.ms1ToleranceDa = ReadStrictFloat(f.EMS1Tolerance);
+  p.autoCutoff = f.RbL0Auto.Checked();
+  p.fixedCutoff = f.RbL0Fixed.Checked();
+  p.fixedCutoffScore = ReadStrictFloat(f.EL0Cutoff);
+  p.minPeptides = ReadStrictInt(f.EL1minimumpeptides);
+  p.minScans = ReadStrictInt(f.EminL1Scans);
+  p.charge2Only = f.RbZ2.Checked();
+  p.chargeAbove1 = f.RbZ2up.Checked();
+  p.chargeAny = f.RbZ1up.Checked();
+  p.yiffAtLevel1 = f.CbL1Yiff.Checked();
+  p.yiffAll = f.CbYiffemAll.Checked();
+  p.yiffBest = f.CbYIFFBest.Checked();
+  p.yiffBestCount = ReadStrictInt(f.EForwardYIFF);
+  p.yiffMinScore = f.CbMinYIFF1Score.Checked();
+  p.yiffMinScoreValue = ReadStrictInt(f.EMinYIFF1Score);
+  p.forwardAll = f.RbForwardAll.Checked();
+  p.forwardBest = f.RbForwardBest.Checked();
+  p.forwardBestCount = ReadStrictInt(f.EL1ForwardBest);
+  p.forwardByScore = f.RbExclusion.Checked();
+  p.forwardScoreCutoff = ReadStrictInt(f.EL1Scorecutoff);
+  p.yiffRankCutoff = f.CbYiffRankCutoff.Checked();
+  p.yiffRankCutoffValue = ReadStrictInt(f.EYiffRankCutoff);
+  p.yiffScoreCutoff = f.CbYiffScoreCutoff.Checked();
+  p.yiffScoreCutoffValue = ReadStrictInt(f.EYiffScoreCutoff);
+  return p;
+}
+
+ScoringSettings ReadScoring(const TFormMain& f) {
+  ScoringSettings s;
+  s.internalValidation = f.CbInternalValidation.Checked();
+  s.minScanScore = ReadStrictInt(f.EMinScanScore);
+  s.forwardAll = f.RbForwardAll.Checked();
+  return s;
+}
+
 }  // namespace
 
 SearchSettings ReadSearchSettings(const TFormMain& form) {
@@ -147,6 +184,8 @@ SearchSettings ReadSearchSettings(const TFormMain& form) {
   s.input = ReadInput(form);
   s.level2 = ReadLevel2(form);
   s.ms1 = ReadMS1(form);
+  s.prefilter = ReadPrefilter(form);
+  s.scoring = ReadScoring(form);
   return s;
 }
 

@@ -2,7 +2,8 @@
 // readers and the proton-mobility table provide, in the order the main window runs them.
 #pragma once
 
-#include "model/residues.h"  // InitResidueSets, BuildResidueMasses
+#include "model/residues.h"    // InitResidueSets, BuildResidueMasses
+#include "search/promob.h"     // InitProMobTable
 
 void LoadProteases();
 void LoadOrganisms();
@@ -18,5 +19,3 @@ void ShowCrosslinkers();
 void LoadGlycanReporters();
 void LoadGlycanTemplates();
 void LoadAnchors();
-
-void InitProMobTable();

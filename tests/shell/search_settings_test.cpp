@@ -14,6 +14,7 @@
 #include "model/search_settings.h"
 #include "model/settings.h"
 #include "search/fragment_hits.h"
+#include "search/protein_scoring.h"
 #include "shell/form_main.h"
 #include "shell/program_test.h"
 #include "shell/search_settings_read.h"
@@ -59,6 +60,9 @@ const std::vector<Field>& Fields() {
       {"multithreading", [](const SearchSettings& s) { return Text(s.level2.multithreading); }},
       {"MS1 tolerance", [](const SearchSettings& s) { return std::to_string(s.ms1.toleranceMS1Mz); }},
       {"include MS1", [](const SearchSettings& s) { return Text(s.ms1.includeMS1); }},
+      {"internal validation", [](const SearchSettings& s) { return Text(s.scoring.internalValidation); }},
+      {"min scan score", [](const SearchSettings& s) { return Text(s.scoring.minScanScore); }},
+      {"forward all", [](const SearchSettings& s) { return Text(s.scoring.forwardAll); }},
   };
   return fields;
 }
@@ -112,6 +116,8 @@ TEST_F(SearchSettingsTest, AFailedStrictReadRaisesWhereTheValueIsUsed) {
        }},
       {&FormMain->EIncMinScore, [](const SearchSettings& s) -> const StrictInt& { return s.input.inclusionMinScore; },
        [&](const SearchSettings&) { ExportInclusionList(exportTo); }},
+      {&FormMain->EMinScanScore, [](const SearchSettings& s) -> const StrictInt& { return s.scoring.minScanScore; },
+       [](const SearchSettings& s) { AssignResults(s.scoring); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit->Name());
@@ -167,6 +173,16 @@ TEST_F(SearchSettingsTest, TheDeepSearchSettingsFollowTheirControls) {
   } catch (const ui::InputError& e) {
     EXPECT_EQ(e.what(), expected);
   }
+}
+
+TEST_F(SearchSettingsTest, TheScoringSettingsFollowTheirControls) {
+  FormMain->CbInternalValidation.SetChecked(true);
+  FormMain->EMinScanScore.SetText("12");
+  FormMain->RbForwardAll.SetChecked(true);
+  const ScoringSettings& s = CurrentSearchSettings().scoring;
+  EXPECT_TRUE(s.internalValidation);
+  EXPECT_EQ(s.minScanScore.Get(), 12);
+  EXPECT_TRUE(s.forwardAll);
 }
 
 // The pump looks at the clock every 1,024 steps; with no interval each look pumps, and the
@@ -239,3 +255,35 @@ TEST_F(SearchSettingsTest, TheProteinDigestFollowsASettingChangedInItsPump) {
 }
 
 }  // namespace
+
+// The pre-filters read every control of their groups; the Multithreading menu is on the
+// Options menu and its ON item is the threaded level zero's switch.
+TEST_F(SearchSettingsTest, ThePrefilterSettingsFollowTheirControls) {
+  EXPECT_TRUE(FormMain->Multithreading1.Visible());
+  EXPECT_FALSE(CurrentSearchSettings().level2.multithreading);
+  FormMain->EMS1Tolerance.SetText("0.05");
+  FormMain->RbL0Fixed.SetChecked(true);
+  FormMain->EL0Cutoff.SetText("12");
+  FormMain->EL1minimumpeptides.SetText("0");
+  FormMain->RbZ1up.SetChecked(true);
+  FormMain->RbExclusion.SetChecked(true);
+  FormMain->CbYiffScoreCutoff.SetChecked(true);
+  FormMain->EYiffScoreCutoff.SetText("x");
+  FormMain->ON1Click();
+  const SearchSettings& s = CurrentSearchSettings();
+  const PrefilterSettings& p = s.prefilter;
+  EXPECT_EQ(p.ms1ToleranceDa.Get(), 0.05);
+  EXPECT_TRUE(p.fixedCutoff);
+  EXPECT_FALSE(p.autoCutoff);
+  EXPECT_EQ(p.fixedCutoffScore.Get(), 12);
+  EXPECT_EQ(p.minPeptides.Get(), 0);
+  EXPECT_TRUE(p.chargeAny);
+  EXPECT_FALSE(p.charge2Only);
+  EXPECT_TRUE(p.forwardByScore);
+  EXPECT_FALSE(p.forwardBest);
+  EXPECT_TRUE(p.yiffScoreCutoff);
+  EXPECT_FALSE(p.yiffScoreCutoffValue.Ok());
+  EXPECT_TRUE(s.level2.multithreading);
+  FormMain->OFF1Click();
+  EXPECT_FALSE(CurrentSearchSettings().level2.multithreading);
+}

@@ -1,0 +1,358 @@
+#include "search/level_zero.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "model/digest.h"
+#include "model/globals.h"
+#include "model/loop_pump.h"
+#include "model/main_window.h"
+#include "model/settings.h"
+#include "search/precursor_mass_index.h"
+#include "ui/controls.h"
+#include "ui/log.h"
+#include "ui/numbers.h"
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+namespace {
+
+bool IsHit(float precursorMass, float peptideMass, float tolerance) {
+  return std::fabs(precursorMass - peptideMass) <= tolerance;
+}
+
+float ToleranceOf(const SearchSettings& settings) {
+  return static_cast<float>(settings.prefilter.ms1ToleranceDa.Get());
+}
+
+void SetActivity(const char* text) {
+  if (ui::Label* label = MainWindow().activity) label->SetCaption(text);
+}
+
+TLzeroResult HitOf(int precursor, int protein, int peptideIndex, int first, const std::string& sequence) {
+  TLzeroResult r;
+  r.PrecursorPointer = precursor;
+  r.ProteinPointer = protein;
+  r.PeptidePointer = peptideIndex;
+  r.PeptideSeq = sequence;
+  r.PeptideFirst = first;
+  r.PeptideLast = first + static_cast<int32_t>(sequence.size()) - 1;
+  return r;
+}
+
+void ResetPrecursorMatches() {
+  for (TUniquePrecursor& u : UniquePrecursors) {
+    u.LZProteinMatch = 0;
+    u.LZUnique = true;
+  }
+}
+
+void NotePrecursorMatch(TUniquePrecursor& u, int protein) {
+  if (u.LZUnique && u.LZProteinMatch > 0 && u.LZProteinMatch != protein) u.LZUnique = false;
+  u.LZProteinMatch = protein;
+}
+
+void DigestIntoWorkProtein(const SearchSettings& settings, int protein) {
+  const TProtein& p = Proteins[static_cast<size_t>(protein)];
+  WorkProtein.Name = p.Name;
+  WorkProtein.Sequence = p.Sequence;
+  WorkProtein.mass = p.mass;
+  DigestProtein(settings, protein, 0);
+}
+
+int LastProtein() { return static_cast<int>(Proteins.size()) - 1; }
+
+// What matching needs of one protein's taking-part digest peptides.
+struct ProteinPeptides {
+  int protein = 0;
+  std::vector<float> mass;
+  std::vector<int32_t> index;  // in the digest
+  std::vector<int32_t> first;
+  std::vector<std::string> sequence;
+};
+
+void TakeDigest(int protein, ProteinPeptides& out) {
+  out.protein = protein;
+  out.mass.clear();
+  out.index.clear();
+  out.first.clear();
+  out.sequence.clear();
+  for (size_t l = 1; l < WorkProtein.Peptides.size(); ++l) {
+    const TPeptide& p = WorkProtein.Peptides[l];
+    if (!LevelZeroPeptideTakesPart(p)) continue;
+    out.mass.push_back(p.mass);
+    out.index.push_back(static_cast<int32_t>(l));
+    out.first.push_back(p.FirstRes);
+    out.sequence.push_back(p.sequence);
+  }
+}
+
+// One protein's hits against the sorted precursors, in precursor then peptide order.
+void MatchProtein(const ProteinPeptides& work, const PrecursorMassIndex& precursors, float tolerance,
+                  std::vector<TLzeroResult>& hits) {
+  struct Pair {
+    int32_t precursor;
+    int32_t peptide;  // position in `work`, whose order is the digest's
+    bool operator<(const Pair& o) const { return precursor != o.precursor ? precursor < o.precursor : peptide < o.peptide; }
+  };
+  std::vector<Pair> pairs;
+  std::vector<int32_t> window;
+  for (size_t k = 0; k < work.mass.size(); ++k) {
+    const float mass = work.mass[k];
+    window.clear();
+    precursors.Window(mass, tolerance, window);
+    for (int32_t i : window)
+      if (IsHit(UniquePrecursors[static_cast<size_t>(i)].precursormass, mass, tolerance))
+        pairs.push_back({i, static_cast<int32_t>(k)});
+  }
+  std::sort(pairs.begin(), pairs.end());
+  for (const Pair& p : pairs) {
+    const auto k = static_cast<size_t>(p.peptide);
+    hits.push_back(HitOf(p.precursor, work.protein, work.index[k], work.first[k], work.sequence[k]));
+  }
+}
+
+// The fast search shared by both variants. The calling thread digests the proteins in
+// turn; each digest is matched as a task of its own (on the other threads while the
+// next proteins are digested), into a buffer of its own, and a block's buffers are
+// appended in protein order. The plain variant counts LZObs and LZPASS here, the
+// threaded one in TallyLZResults. Returns the next free index of LevelZeroResults.
+int SearchSorted(const SearchSettings& settings, int threads, int progressEvery, bool countHere) {
+  const float tolerance = ToleranceOf(settings);
+  LevelZeroResults.assign(1, TLzeroResult{});
+  PrecursorMassIndex precursors;
+  precursors.Build(LevelZeroPrecursorTakesPart);
+  constexpr size_t kBlock = 1024;
+  std::vector<ProteinPeptides> work(kBlock);
+  std::vector<std::vector<TLzeroResult>> hits(kBlock);
+  LoopPump pump;
+  std::exception_ptr failure;
+  auto searchBlocks = [&] {
+    int j = 1;
+    bool aborted = false;
+    while (j <= LastProtein() && !aborted && !failure) {
+      size_t filled = 0;
+      for (; j <= LastProtein() && filled < kBlock; ++j) {
+        if (!Proteins[static_cast<size_t>(j)].IncludeProtein) continue;
+        CurrentProtein = j;
+        Proteins[static_cast<size_t>(j)].LZObs = 0;
+        try {
+          DigestIntoWorkProtein(settings, j);
+        } catch (...) {
+          failure = std::current_exception();
+          break;
+        }
+        const size_t b = filled++;
+        TakeDigest(j, work[b]);
+        hits[b].clear();
+#ifdef _OPENMP
+#pragma omp task default(shared) firstprivate(b) if (threads != 1)
+#endif
+        MatchProtein(work[b], precursors, tolerance, hits[b]);
+        pump.Step([&] { SetProgressPosition(j - j % progressEvery); });
+        if (AbortSearch) {
+          aborted = true;
+          ++j;
+          break;
+        }
+      }
+#ifdef _OPENMP
+#pragma omp taskwait
+#endif
+      for (size_t b = 0; b < filled; ++b) {
+        if (countHere) {
+          TProtein& protein = Proteins[static_cast<size_t>(work[b].protein)];
+          protein.LZObs = static_cast<int32_t>(hits[b].size());
+          protein.LZPASS = protein.LZObs >= 3;
+        }
+        for (TLzeroResult& h : hits[b]) LevelZeroResults.push_back(std::move(h));
+      }
+    }
+  };
+#ifdef _OPENMP
+  if (threads != 1) {
+    // The calling thread (which may let window messages run) digests; the others match.
+#pragma omp parallel num_threads(threads > 0 ? threads : omp_get_max_threads())
+#pragma omp master
+    searchBlocks();
+  } else {
+    searchBlocks();
+  }
+#else
+  searchBlocks();
+#endif
+  if (failure) std::rethrow_exception(failure);
+  return static_cast<int>(LevelZeroResults.size());
+}
+
+}  // namespace
+
+bool LevelZeroPrecursorTakesPart(const TUniquePrecursor& precursor) {
+  return precursor.Charge < 3 && precursor.precursormass > 600.0f && precursor.Scans.size() > 2;
+}
+
+bool LevelZeroPeptideTakesPart(const TPeptide& peptide) { return peptide.mass > 600.0f && peptide.modmass == 0; }
+
+void LevelZeroSearchPlain(const SearchSettings& settings) {
+  ui::Log("Running level Zero search");
+  SetActivity("Level zero search");
+  SetProgressMax(LastProtein());
+  SetProgressPosition(0);
+  const float tolerance = ToleranceOf(settings);
+  ResetPrecursorMatches();
+  LevelZeroResults.assign(1, TLzeroResult{});
+  LoopPump pump;
+  for (int j = 1; j <= LastProtein(); ++j) {
+    TProtein& protein = Proteins[static_cast<size_t>(j)];
+    if (!protein.IncludeProtein) continue;
+    CurrentProtein = j;
+    protein.LZPASS = false;
+    int k = 0;
+    protein.LZObs = 0;
+    DigestIntoWorkProtein(settings, j);
+    for (size_t i = 1; i < UniquePrecursors.size(); ++i) {
+      TUniquePrecursor& u = UniquePrecursors[i];
+      if (!LevelZeroPrecursorTakesPart(u)) continue;
+      for (size_t l = 1; l < WorkProtein.Peptides.size(); ++l) {
+        const TPeptide& peptide = WorkProtein.Peptides[l];
+        if (!LevelZeroPeptideTakesPart(peptide) || !IsHit(u.precursormass, peptide.mass, tolerance)) continue;
+        ++k;
+        LevelZeroResults.push_back(HitOf(static_cast<int>(i), j, static_cast<int>(l), peptide.FirstRes, peptide.sequence));
+        NotePrecursorMatch(u, j);
+        if (k == 3) protein.LZPASS = true;
+      }
+    }
+    protein.LZObs = k;
+    pump.Step([&] { SetProgressPosition(j - j % 100); });
+    if (AbortSearch) break;
+  }
+  ScoreLevelZero(settings.prefilter);
+  ui::Log("Level Zero search done");
+  SetProgressPosition(0);
+}
+
+void LevelZeroSearch() { LevelZeroSearch(CurrentSearchSettings()); }
+
+void LevelZeroSearch(const SearchSettings& settings) {
+  ui::Log("Running level Zero search");
+  SetActivity("Level zero search");
+  SetProgressMax(LastProtein());
+  SetProgressPosition(0);
+  SearchSorted(settings, 1, 100, true);
+  // The hits come in protein order, so a precursor's last protein is its highest one.
+  ResetPrecursorMatches();
+  for (size_t h = 1; h < LevelZeroResults.size(); ++h) {
+    const TLzeroResult& r = LevelZeroResults[h];
+    NotePrecursorMatch(UniquePrecursors[static_cast<size_t>(r.PrecursorPointer)], r.ProteinPointer);
+  }
+  ScoreLevelZero(settings.prefilter);
+  ui::Log("Level Zero search done");
+  SetProgressPosition(0);
+}
+
+void ThreadedLevelZero(int threads) { ThreadedLevelZero(CurrentSearchSettings(), threads); }
+
+void ThreadedLevelZero(const SearchSettings& settings, int threads) {
+  ui::Log("Beginning threaded level zero search");
+  SetProgressMax(LastProtein());
+  SetProgressPosition(0);
+  const int next = SearchSorted(settings, threads, 10, false);
+  ui::Log("RP is now: " + std::to_string(next));
+  ui::Log("Length of results is now: " + std::to_string(LevelZeroResults.size() - 1));
+  TallyLZResults();
+  ScoreLevelZero(settings.prefilter);
+  ui::Log("Ended threaded level zero search");
+}
+
+void RunLevelZero(const SearchSettings& settings) {
+  if (settings.level2.multithreading)
+    ThreadedLevelZero(settings);
+  else
+    LevelZeroSearch(settings);
+}
+
+void TallyLZResults() {
+  ResetPrecursorMatches();
+  for (const TLzeroResult& r : LevelZeroResults) {
+    const int c = r.ProteinPointer;
+    if (c <= 0 || c > LastProtein()) continue;
+    ++Proteins[static_cast<size_t>(c)].LZObs;
+    if (r.PrecursorPointer < 0 || static_cast<size_t>(r.PrecursorPointer) >= UniquePrecursors.size()) continue;
+    NotePrecursorMatch(UniquePrecursors[static_cast<size_t>(r.PrecursorPointer)], c);
+  }
+}
+
+void CalcLZPepCoverage() {
+  for (TProtein& p : Proteins)
+    p.LZPepCoverage = p.LZPossiblePeptides > 0
+                          ? static_cast<int32_t>(ui::Round(static_cast<double>(p.LZObs) / p.LZPossiblePeptides * 100))
+                          : 0;
+}
+
+void CalcLZSeqCoverage() {
+  for (const TLzeroResult& r : LevelZeroResults) {
+    if (r.ProteinPointer <= 0 || r.ProteinPointer > LastProtein() || r.PeptideLast < r.PeptideFirst) continue;
+    std::vector<bool>& covered = Proteins[static_cast<size_t>(r.ProteinPointer)].ResidueCovered;
+    const int last = std::min<int>(r.PeptideLast, static_cast<int>(covered.size()) - 1);
+    for (int i = std::max(r.PeptideFirst, 0); i <= last; ++i) covered[static_cast<size_t>(i)] = true;
+  }
+  for (TProtein& p : Proteins) {
+    const size_t n = p.ResidueCovered.size();
+    if (n == 0) {
+      p.LZSeqCoverage = 0;
+      continue;
+    }
+    const auto end = static_cast<std::ptrdiff_t>(std::min(n, p.Sequence.size() + 1));
+    const auto covered = std::count(p.ResidueCovered.begin() + 1, p.ResidueCovered.begin() + end, true);
+    p.LZSeqCoverage = static_cast<int32_t>(ui::Round(static_cast<double>(covered) / static_cast<double>(n) * 100));
+  }
+}
+
+void CountLZUniqueObs() {
+  for (TProtein& p : Proteins) p.LZUniqueObs = 0;
+  for (const TLzeroResult& r : LevelZeroResults) {
+    if (r.PrecursorPointer <= 0 || static_cast<size_t>(r.PrecursorPointer) >= UniquePrecursors.size()) continue;
+    if (r.ProteinPointer <= 0 || r.ProteinPointer > LastProtein()) continue;
+    if (UniquePrecursors[static_cast<size_t>(r.PrecursorPointer)].LZUnique)
+      ++Proteins[static_cast<size_t>(r.ProteinPointer)].LZUniqueObs;
+  }
+}
+
+void CalcLZScore() {
+  for (TProtein& p : Proteins) {
+    if (p.LZObs == 0) {
+      p.LZScore = 0;
+      continue;
+    }
+    const double c = p.LZPossiblePeptides > 0 ? static_cast<double>(p.LZObs) * 100 / p.LZPossiblePeptides : 0;
+    p.LZScore = static_cast<int32_t>(
+        ui::Round(c + (static_cast<double>(p.LZUniqueObs) / p.LZObs + 1) + p.LZObs / 10));
+  }
+}
+
+void ApplyLZCutoff(const PrefilterSettings& settings) {
+  const double fixed = settings.fixedCutoff ? settings.fixedCutoffScore.Get() : 0;
+  int64_t sum = 0, count = 0;
+  for (const TProtein& p : Proteins)
+    if (p.LZScore > 2) {
+      sum += p.LZScore;
+      ++count;
+    }
+  const int64_t mean = count > 0 ? sum / count : 0;
+  const double threshold = settings.autoCutoff ? 1.5 * static_cast<double>(mean) : fixed;
+  for (TProtein& p : Proteins) p.LZPASS = p.LZScore >= threshold;
+}
+
+void ScoreLevelZero(const PrefilterSettings& settings) {
+  CalcLZPepCoverage();
+  CalcLZSeqCoverage();
+  CountLZUniqueObs();
+  CalcLZScore();
+  ApplyLZCutoff(settings);
+}

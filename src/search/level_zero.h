@@ -1,0 +1,43 @@
+// The level-zero protein pre-filter: the unmodified digest peptides of every included
+// protein against the unique precursors by neutral mass alone. Hits go to
+// LevelZeroResults (1-based, emptied at the start of every run) in the order protein,
+// precursor, peptide; the scoring steps then give each protein its LZ counts, coverages,
+// score and the final LZPASS.
+//
+// Tolerance: EMS1Tolerance in Da, for both variants. Precursors take part with charge
+// below 3, mass above 600 and at least two scans; peptides with mass above 600 and no
+// modification mass. ABORT ends the protein loop after the protein being searched; the
+// scoring steps still run on the hits found so far.
+#pragma once
+#include "model/precursor.h"
+#include "model/protein.h"
+#include "model/search_settings.h"
+
+bool LevelZeroPrecursorTakesPart(const TUniquePrecursor& precursor);
+bool LevelZeroPeptideTakesPart(const TPeptide& peptide);
+
+// The search followed by the scoring steps. The caller fills the protein window's
+// level-zero table.
+void LevelZeroSearch();
+void LevelZeroSearch(const SearchSettings& settings);
+// The same hits and fields, the proteins matched on `threads` threads (0: as many as
+// the machine offers), then TallyLZResults and the scoring steps.
+void ThreadedLevelZero(int threads = 0);
+void ThreadedLevelZero(const SearchSettings& settings, int threads = 0);
+// The variant the Multithreading menu chooses.
+void RunLevelZero(const SearchSettings& settings);
+
+// The straight loop over proteins, precursors and peptides that the fast forms must
+// agree with; the scoring steps included.
+void LevelZeroSearchPlain(const SearchSettings& settings);
+
+// LZObs, LZUnique and LZProteinMatch recounted from LevelZeroResults.
+void TallyLZResults();
+
+// The scoring steps, in the order the searches run them.
+void CalcLZPepCoverage();
+void CalcLZSeqCoverage();
+void CountLZUniqueObs();
+void CalcLZScore();
+void ApplyLZCutoff(const PrefilterSettings& settings);
+void ScoreLevelZero(const PrefilterSettings& settings);

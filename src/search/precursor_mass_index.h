@@ -1,0 +1,45 @@
+// The unique precursors that pass a filter, sorted by mass once per search, so a peptide
+// looks only at the precursors near its own mass. A window is widened a little beyond the
+// tolerance and every candidate still meets the exact test of the search: a float
+// difference on the bound may round either way.
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "model/globals.h"
+
+class PrecursorMassIndex {
+ public:
+  template <typename Filter>
+  void Build(Filter&& passes) {
+    order_.clear();
+    for (size_t i = 1; i < UniquePrecursors.size(); ++i)
+      // A NaN mass matches nothing and would break the sort.
+      if (!std::isnan(UniquePrecursors[i].precursormass) && passes(UniquePrecursors[i])) order_.push_back(static_cast<int32_t>(i));
+    std::stable_sort(order_.begin(), order_.end(), [](int32_t a, int32_t b) {
+      return UniquePrecursors[static_cast<size_t>(a)].precursormass < UniquePrecursors[static_cast<size_t>(b)].precursormass;
+    });
+    mass_.resize(order_.size());
+    for (size_t k = 0; k < order_.size(); ++k) mass_[k] = UniquePrecursors[static_cast<size_t>(order_[k])].precursormass;
+  }
+
+  // Appends to `out` the indices of the precursors whose mass lies in centre ± halfWidth
+  // (widened), in ascending precursor index.
+  void Window(double centre, double halfWidth, std::vector<int32_t>& out) const {
+    const double slack = 1e-3 + 1e-5 * std::abs(centre);
+    const double lo = centre - halfWidth - slack, hi = centre + halfWidth + slack;
+    const size_t first = out.size();
+    auto it = std::lower_bound(mass_.begin(), mass_.end(), lo, [](float m, double v) { return m < v; });
+    for (size_t k = static_cast<size_t>(it - mass_.begin()); k < mass_.size() && mass_[k] <= hi; ++k)
+      out.push_back(order_[k]);
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+  }
+
+  bool Empty() const { return order_.empty(); }
+
+ private:
+  std::vector<float> mass_;
+  std::vector<int32_t> order_;
+};

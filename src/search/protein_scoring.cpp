@@ -1,0 +1,328 @@
+#include "search/protein_scoring.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/progress.h"
+#include "model/globals.h"
+#include "model/loop_pump.h"
+#include "model/main_window.h"
+#include "model/settings.h"
+#include "search/scoring_records.h"
+#include "ui/host.h"
+#include "ui/log.h"
+
+namespace {
+
+constexpr float kLenientModMass = 10.0f;
+constexpr float kCrosslinkCountScore = 20.0f;
+
+bool Unmodified(const TPeptide& p) { return p.modmass == 0; }
+bool LenientlyModified(const TPeptide& p) { return p.modmass > kLenientModMass; }
+
+void ShareLenientPlain(std::vector<TPeptide>& peptides) {
+  for (size_t j = 1; j < peptides.size(); ++j) {
+    if (!Unmodified(peptides[j])) continue;
+    for (size_t k = 1; k < peptides.size(); ++k) {
+      if (!LenientlyModified(peptides[k]) || peptides[k].sequence != peptides[j].sequence) continue;
+      if (peptides[j].ObservedAboveCutoff || peptides[k].ObservedAboveCutoff) {
+        peptides[j].LenientObservedAbove = true;
+        peptides[k].LenientObservedAbove = true;
+      }
+    }
+  }
+}
+
+// The peptides of one sequence, unmodified and modified apart: an unmodified copy is
+// lenient when it or any modified copy was observed, and the other way round.
+void ShareLenient(std::vector<TPeptide>& peptides, std::vector<uint32_t>& order) {
+  order.clear();
+  for (size_t k = 1; k < peptides.size(); ++k)
+    if (Unmodified(peptides[k]) || LenientlyModified(peptides[k])) order.push_back(static_cast<uint32_t>(k));
+  std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return peptides[a].sequence < peptides[b].sequence; });
+  for (size_t first = 0; first < order.size();) {
+    size_t end = first + 1;
+    while (end < order.size() && peptides[order[end]].sequence == peptides[order[first]].sequence) ++end;
+    bool hasPlain = false, hasModified = false, plainSeen = false, modifiedSeen = false;
+    for (size_t i = first; i < end; ++i) {
+      const TPeptide& p = peptides[order[i]];
+      (Unmodified(p) ? hasPlain : hasModified) = true;
+      if (p.ObservedAboveCutoff) (Unmodified(p) ? plainSeen : modifiedSeen) = true;
+    }
+    if (hasPlain && hasModified)
+      for (size_t i = first; i < end; ++i) {
+        TPeptide& p = peptides[order[i]];
+        if (p.ObservedAboveCutoff || (Unmodified(p) ? modifiedSeen : plainSeen)) p.LenientObservedAbove = true;
+      }
+    first = end;
+  }
+}
+
+template <typename Share>
+void RunAssignResults(const ScoringSettings& settings, Share share) {
+  ShowActivity("Assigning results");
+  ui::LogStatus("Assigning results");
+  const double minScanScore = static_cast<double>(settings.minScanScore.Get());
+  for (size_t p = 1; p < Proteins.size(); ++p)
+    for (size_t k = 1; k < Proteins[p].Peptides.size(); ++k) {
+      TPeptide& peptide = Proteins[p].Peptides[k];
+      peptide.ObservedAboveCutoff = false;
+      peptide.LenientObservedAbove = false;
+      peptide.ResultPointers.clear();
+    }
+  const int last = LastResultIndex();
+  SetProgressMax(last);
+  LoopPump pump;
+  for (int r = 1; r <= last; ++r) {
+    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
+    if (result.PeptideAID > 0 && result.resultscore >= minScanScore)
+      if (TPeptide* peptide = PeptideRecord(result.ProteinAID, result.PeptideAID)) {
+        ++peptide->observations;
+        peptide->ObservedAboveCutoff = true;
+        peptide->LenientObservedAbove = true;
+        peptide->ResultPointers.push_back(r);
+      }
+    pump.Step([&] { SetProgressPosition(r); });
+  }
+  for (size_t p = 1; p < Proteins.size(); ++p) share(Proteins[p].Peptides);
+  SetProgressPosition(0);
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    TProtein& protein = Proteins[p];
+    int observed = 0;
+    for (size_t k = 1; k < protein.Peptides.size(); ++k)
+      if (protein.Peptides[k].observations > 0) ++observed;
+    protein.PeptidesObserved = observed;
+    protein.L2PeptideCoverage =
+        protein.Peptides.empty() ? 0.0f : static_cast<float>(static_cast<double>(observed) / protein.Peptides.size() * 100);
+    pump.Step();
+  }
+  ShowActivity("Idle");
+  ui::host().ProcessMessages();
+  LogDone("Assigning results");
+}
+
+// Ranking of proteins 1.. from the selection order; the others get the number + 1.
+void ApplyRanks(const std::vector<uint32_t>& selected) {
+  const int32_t unranked = static_cast<int32_t>(Proteins.empty() ? 1 : Proteins.size());
+  for (size_t p = 1; p < Proteins.size(); ++p) Proteins[p].Ranking = unranked;
+  for (size_t d = 0; d < selected.size(); ++d) Proteins[selected[d]].Ranking = static_cast<int32_t>(d + 1);
+}
+
+bool BelowThreshold(const TProtein& p, int threshold) { return !(static_cast<double>(p.Voskelscore) >= threshold); }
+
+// Scans that lost a result to the purge keep their matched mark while a result stays on them.
+void UnmarkEmptiedScans(const std::vector<uint8_t>& touched) {
+  std::vector<uint8_t> stays(Scans.size(), 0);
+  for (int r = 1; r <= LastResultIndex(); ++r) {
+    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
+    if (!result.ignore && ScanRecord(result.ScanID) != nullptr) stays[static_cast<size_t>(result.ScanID)] = 1;
+  }
+  for (size_t s = 0; s < Scans.size(); ++s)
+    if (touched[s] && !stays[s]) Scans[s].matched = 0;
+}
+
+void LogPurge() { ui::LogStatus("Purging references to poorly scoring proteins"); }
+
+}  // namespace
+
+void CountPassingPrecursors() {
+  int passed = 0, skipped = 0;
+  for (size_t u = 1; u < UniquePrecursors.size(); ++u) {
+    TUniquePrecursor& precursor = UniquePrecursors[u];
+    if (precursor.Scans.size() >= 3) {
+      ++passed;
+    } else {
+      precursor.ignore = true;
+      ++skipped;
+    }
+  }
+  const size_t total = UniquePrecursors.empty() ? 0 : UniquePrecursors.size() - 1;
+  ui::Log("Total precursors: " + std::to_string(total) + " ,PASS: " + std::to_string(passed) +
+          " , skipped: " + std::to_string(skipped));
+}
+
+void CalculateFragmentScore() {
+  ui::LogStatus("Calculating fragmentation score");
+  for (TProtein& p : Proteins) p.FragmentScore = 0;
+  for (int r = 1; r <= LastResultIndex(); ++r) {
+    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
+    if (result.Crosslink || !(result.resultscore >= MinScore)) continue;
+    if (TProtein* p = ProteinRecord(result.ProteinAID))
+      p->FragmentScore = SaturateToInt32(int64_t{p->FragmentScore} + result.Frag_Total);
+  }
+  LogDone("Calculating fragmentation score");
+}
+
+void CalculateInternalFragmentScore() {
+  ui::LogStatus("Calculating Internal fragmentation score");
+  for (TProtein& p : Proteins) p.InternalFragmentScore = 0;
+  for (int r = 1; r <= LastResultIndex(); ++r) {
+    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
+    if (result.ResultGroup != 2 || result.DoubleFragmentations <= 0) continue;
+    if (TProtein* p = ProteinRecord(result.ProteinAID))
+      p->InternalFragmentScore = SaturateToInt32(int64_t{p->InternalFragmentScore} + result.DoubleFragmentations);
+  }
+  LogDone("Calculating Internal fragmentation score");
+}
+
+void AssignResultsPlain(const ScoringSettings& settings) { RunAssignResults(settings, ShareLenientPlain); }
+
+void AssignResults(const ScoringSettings& settings) {
+  std::vector<uint32_t> order;
+  RunAssignResults(settings, [&](std::vector<TPeptide>& peptides) { ShareLenient(peptides, order); });
+}
+
+void AssignResults() {
+  const ScoringSettings settings = CurrentSearchSettings().scoring;
+  AssignResults(settings);
+}
+
+void ScorePeptides() {
+  ui::LogStatus("Scoring peptides");
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    TProtein& protein = Proteins[p];
+    int64_t observations = 0, residues = 0;
+    for (size_t k = 1; k < protein.Peptides.size(); ++k) {
+      const TPeptide& peptide = protein.Peptides[k];
+      if (peptide.observations <= 0) continue;
+      observations += peptide.observations;
+      residues += static_cast<int64_t>(peptide.sequence.size());
+    }
+    protein.peptidescore = SaturateToInt32(protein.PeptidesObserved + observations);
+    protein.AvgPepLength = protein.PeptidesObserved > 0 ? SaturateToInt32(residues / protein.PeptidesObserved) : 0;
+  }
+  ui::LogStatus("Done scoring peptides");
+}
+
+void CalculateResidueCoverage() {
+  ui::LogStatus("Calculating coverage");
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    TProtein& protein = Proteins[p];
+    const int64_t length = static_cast<int64_t>(protein.Sequence.size());
+    protein.ResidueCoverage = 0;
+    protein.ResidueCovered.resize(static_cast<size_t>(length) + 1, false);
+    std::fill(protein.ResidueCovered.begin(), protein.ResidueCovered.begin() + length, false);
+    // Every entry: after expansion the last one is a real copy, not the digest's blank end.
+    for (const TPeptide& peptide : protein.Peptides) {
+      if (peptide.observations <= 0 || peptide.sequence.empty()) continue;
+      const int64_t first = std::max<int64_t>(int64_t{peptide.FirstRes} - 1, 0);
+      const int64_t end = std::min<int64_t>(int64_t{peptide.FirstRes} - 1 + static_cast<int64_t>(peptide.sequence.size()), length);
+      for (int64_t i = first; i < end; ++i) protein.ResidueCovered[static_cast<size_t>(i)] = true;
+    }
+    if (length > 0) {
+      const auto covered = std::count(protein.ResidueCovered.begin(), protein.ResidueCovered.begin() + length, true);
+      protein.ResidueCoverage = static_cast<float>(static_cast<double>(covered) / static_cast<double>(length) * 100);
+    }
+  }
+  LogDone("Calculating coverage");
+}
+
+void SumHighScores() {
+  std::vector<int64_t> sums(Proteins.size(), 0);
+  for (const TScanResult& result : ScanResults) {
+    const int64_t s = ui::Round(result.resultscore);
+    if (s < MinScore || result.Frag_Total < MinFragments || ProteinRecord(result.ProteinAID) == nullptr) continue;
+    sums[static_cast<size_t>(result.ProteinAID)] += s - MinScore;
+  }
+  for (size_t p = 0; p < Proteins.size(); ++p) Proteins[p].CumulatedScanScoreHI = SaturateToInt32(sums[p]);
+}
+
+void CalculateFinalProteinScore() {
+  ui::LogStatus("Calculating final Voskel score for each protein)");
+  for (TProtein& p : Proteins) p.Voskelscore = 0;
+  SumHighScores();
+  for (TProtein& p : Proteins) {
+    double score = 1.5 * p.CumulatedScanScoreHI + p.FragmentScore + static_cast<double>(p.L2PeptideCoverage) +
+                   p.peptidescore + p.L2YIFFscore;
+    if (p.InternalFragmentScore >= 1) score += p.InternalFragmentScore;
+    p.Voskelscore = static_cast<float>(score);
+  }
+  ui::Log(ui::TimeText() + " - Done: Calculating Voskel scores.)");
+}
+
+void RankProteinsPlain() {
+  ui::LogStatus("Ranking proteins.");
+  const size_t count = Proteins.empty() ? 0 : Proteins.size() - 1;
+  for (size_t p = 1; p <= count; ++p) Proteins[p].Ranking = 0;
+  size_t d = 1;
+  for (; d <= count; ++d) {
+    size_t best = 0;
+    float bestScore = 0;
+    for (size_t p = 1; p <= count; ++p)
+      if (Proteins[p].Ranking == 0 && Proteins[p].Voskelscore >= bestScore) {
+        best = p;
+        bestScore = Proteins[p].Voskelscore;
+      }
+    if (best != 0) Proteins[best].Ranking = static_cast<int32_t>(d);
+  }
+  for (size_t p = 1; p <= count; ++p)
+    if (Proteins[p].Ranking == 0) Proteins[p].Ranking = static_cast<int32_t>(d);
+  LogDone("Ranking proteins.");
+}
+
+void RankProteins() {
+  ui::LogStatus("Ranking proteins.");
+  std::vector<uint32_t> selected;
+  for (size_t p = 1; p < Proteins.size(); ++p)
+    if (Proteins[p].Voskelscore >= 0) selected.push_back(static_cast<uint32_t>(p));
+  std::sort(selected.begin(), selected.end(), [](uint32_t a, uint32_t b) {
+    const float sa = Proteins[a].Voskelscore, sb = Proteins[b].Voskelscore;
+    return sa > sb || (sa == sb && a > b);
+  });
+  ApplyRanks(selected);
+  LogDone("Ranking proteins.");
+}
+
+void PurgePoorProteinsPlain(int threshold) {
+  LogPurge();
+  std::vector<uint8_t> touched(Scans.size(), 0);
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    if (!BelowThreshold(Proteins[p], threshold)) continue;
+    Proteins[p].IncludeProtein = false;
+    for (int r = 1; r <= LastResultIndex(); ++r) {
+      TScanResult& result = ScanResults[static_cast<size_t>(r)];
+      if (result.ProteinAID != static_cast<int>(p)) continue;
+      result.ignore = true;
+      if (ScanRecord(result.ScanID) != nullptr) touched[static_cast<size_t>(result.ScanID)] = 1;
+    }
+  }
+  UnmarkEmptiedScans(touched);
+}
+
+void PurgePoorProteins(int threshold) {
+  LogPurge();
+  std::vector<uint8_t> purged(Proteins.size(), 0);
+  for (size_t p = 1; p < Proteins.size(); ++p)
+    if (BelowThreshold(Proteins[p], threshold)) {
+      Proteins[p].IncludeProtein = false;
+      purged[p] = 1;
+    }
+  std::vector<uint8_t> touched(Scans.size(), 0);
+  for (int r = 1; r <= LastResultIndex(); ++r) {
+    TScanResult& result = ScanResults[static_cast<size_t>(r)];
+    if (ProteinRecord(result.ProteinAID) == nullptr || !purged[static_cast<size_t>(result.ProteinAID)]) continue;
+    result.ignore = true;
+    if (ScanRecord(result.ScanID) != nullptr) touched[static_cast<size_t>(result.ScanID)] = 1;
+  }
+  UnmarkEmptiedScans(touched);
+}
+
+void RankProteinsByCrosslinks() {
+  ui::Log("Ranking proteins based on cross-links");
+  if (LastResultIndex() < 2) {
+    ui::Log("Not enough results, leaving this step");
+    return;
+  }
+  for (int r = 1; r <= LastResultIndex(); ++r) {
+    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
+    if (!result.Crosslink || !(result.resultscore > kCrosslinkCountScore)) continue;
+    if (TProtein* a = ProteinRecord(result.ProteinAID)) ++a->XAPepObservations;
+    if (TProtein* b = ProteinRecord(result.ProteinBID)) ++b->XBPepObservations;
+  }
+  for (TProtein& p : Proteins) p.XABPepObservations = p.XAPepObservations + p.XBPepObservations;
+}

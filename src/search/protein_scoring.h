@@ -1,0 +1,45 @@
+// Protein-level evidence from the scored results: the one-scan precursor filter, results
+// assigned to their peptides, peptide and residue coverage, the per-protein sums, the
+// final protein score, the ranking, the purge of poor proteins and the cross-link counts.
+//
+// Index bases: Proteins, Peptides, ScanResults, Scans and UniquePrecursors 1-based (a
+// precursor's Scans list too); ResidueCovered by residue position from 0. The run's
+// MinScore and MinFragments (settings.h) apply. None of these stops on ABORT.
+#pragma once
+#include "model/search_settings.h"
+
+// Unique precursors seen in fewer than two scans become ignored.
+void CountPassingPrecursors();
+
+// FragmentScore: Frag_Total of the protein's linear results scoring at least MinScore.
+void CalculateFragmentScore();
+// InternalFragmentScore: DoubleFragmentations of the protein's peptide results.
+void CalculateInternalFragmentScore();
+
+// Results scoring at least minScanScore (a text that is no whole number raises its error
+// here) are counted in their peptide's observations (which keep counting across calls)
+// and listed in its ResultPointers; an unmodified and a modified copy (modmass above 10)
+// of one sequence share their lenient observation; PeptidesObserved and L2PeptideCoverage.
+void AssignResults(const ScoringSettings& settings);
+void AssignResults();
+void AssignResultsPlain(const ScoringSettings& settings);
+// peptidescore and AvgPepLength from the observed peptides.
+void ScorePeptides();
+// ResidueCovered and ResidueCoverage from every observed peptide entry.
+void CalculateResidueCoverage();
+
+// CumulatedScanScoreHI: the rounded scores above MinScore of the protein's results.
+void SumHighScores();
+// Voskelscore of every protein.
+void CalculateFinalProteinScore();
+// Ranking 1.. by Voskelscore, equal scores the higher index first; a protein scoring
+// below 0 gets the number of proteins + 1.
+void RankProteins();
+void RankProteinsPlain();
+// Proteins scoring below the threshold are excluded with all their results; a scan loses
+// its matched mark when none of its results stays.
+void PurgePoorProteins(int threshold);
+void PurgePoorProteinsPlain(int threshold);
+// XAPepObservations, XBPepObservations and XABPepObservations from the cross-link results
+// scoring above 20 (the first two add to the counts the proteins have).
+void RankProteinsByCrosslinks();

@@ -1,0 +1,257 @@
+#include "search/result_scoring.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "input/progress.h"
+#include "model/globals.h"
+#include "model/loop_pump.h"
+#include "model/main_window.h"
+#include "model/settings.h"
+#include "search/internal_fragments.h"
+#include "search/scoring_records.h"
+#include "search/sorted_peaks.h"
+#include "ui/host.h"
+#include "ui/log.h"
+
+namespace {
+
+
+struct ScoreWeights {
+  double coverage;  // of FragmentCoverage in the fragment sum
+  double final;     // of Q + SNR
+  bool floorAtZero;
+  bool addDoubleFragmentation;
+};
+constexpr ScoreWeights kLinear{0.1, 4, true, true};
+constexpr ScoreWeights kCrosslink{0.2, 5, false, false};
+
+// Steps 2 to 7 of a result's score, on `fragments` observed of 2 x residues - 1.
+void ScoreResult(int index, TScanResult& r, TScan& scan, int fragments, int residues, const ScoreWeights& w) {
+  r.FragmentCoverage = RoundToInt32(static_cast<double>(fragments) / (2.0 * residues - 1) * 100);
+  const double sum = 2.0 * r.YIFFYScore + r.YIFFBScore + r.Frag_Monos + w.coverage * r.FragmentCoverage +
+                     r.Frag_singletons;
+  // Mass errors are absolute, so the divisor is 1 or more; an error of -10 ppm would divide by 0.
+  const double errorDivisor = r.error_ppm / 10.0 + 1;
+  const float b = static_cast<float>(errorDivisor != 0 ? sum / errorDivisor : sum);
+  // A scan without intensity, a result without hit intensity or a scan of no summed
+  // intensity give no intensity ratio: R = 1, as for a scan without intensity.
+  float ratio = 1;
+  if (scan.AverageIntensity > 0 && r.AverageRelativeHitIntensity != 0 && scan.TotalPeakIntensity != 0)
+    ratio = static_cast<float>(static_cast<double>(scan.TotalPeakIntensity) / r.AverageRelativeHitIntensity);
+  const float t = static_cast<float>(std::log(static_cast<double>(ratio)));
+  const float q = t > 0 ? static_cast<float>(static_cast<double>(b) / t) : 1.0f;
+  double score = (static_cast<double>(q) + r.SNR) * w.final;
+  if (w.addDoubleFragmentation) score += r.DoubleFragmentationScore;
+  float s = static_cast<float>(score);
+  if (w.floorAtZero && s < 0) s = 0;
+  r.resultscore = s;
+  if (s > scan.Topscore) {
+    scan.Topresult = index;
+    scan.Topscore = RoundToInt32(s);
+  }
+}
+
+bool CountsInternalFragments(const TScanResult& r) {
+  return r.Frag_Total >= MinFragments && r.resultscore > MinScore &&
+         PeptideRecord(r.ProteinAID, r.PeptideAID) != nullptr;
+}
+
+void SetInternalMean(TScanResult& r, double sum, int count) {
+  r.averageRelativeinternalintensity = count > 0 ? RoundToInt32(sum / count) : 0;
+}
+
+// The frame of the crunch: log, step label, progress and a pump after every scan.
+template <typename Crunch>
+void RunCrunch(Crunch crunchScan) {
+  if (LastResultIndex() < 2) return;
+  ui::LogStatus("Crunching results");
+  ShowActivity("Crunching results");
+  const int lastScan = static_cast<int>(Scans.size()) - 1;
+  SetProgressMax(lastScan < 0 ? 0 : lastScan);
+  LoopPump pump;
+  crunchScan([&](int s) { pump.Step([&] { SetProgressPosition(s); }); });
+  SetProgressPosition(0);
+  ShowActivity("Idle");
+  ui::host().ProcessMessages();
+  LogDone("Crunching results");
+}
+
+}  // namespace
+
+void ScoreLinearResults() {
+  for (TScan& scan : Scans) {
+    scan.Topresult = 0;
+    scan.Topscore = 0;
+  }
+  for (int i = 1; i <= LastResultIndex(); ++i) {
+    TScanResult& r = ScanResults[static_cast<size_t>(i)];
+    if (r.Crosslink) continue;
+    r.resultscore = 0;
+    const TPeptide* peptide = PeptideRecord(r.ProteinAID, r.PeptideAID);
+    TScan* scan = ScanRecord(r.ScanID);
+    if (peptide == nullptr || scan == nullptr) continue;
+    ScoreResult(i, r, *scan, r.Frag_Monos, static_cast<int>(peptide->sequence.size()), kLinear);
+  }
+}
+
+void ScoreCrosslinkResults() {
+  for (int i = 1; i <= LastResultIndex(); ++i) {
+    TScanResult& r = ScanResults[static_cast<size_t>(i)];
+    if (!r.Crosslink) continue;
+    r.resultscore = 0;
+    const TPeptide* a = PeptideRecord(r.ProteinAID, r.PeptideAID);
+    const TPeptide* b = PeptideRecord(r.ProteinBID, r.PeptideBID);
+    TScan* scan = ScanRecord(r.ScanID);
+    if (a == nullptr || b == nullptr || scan == nullptr) continue;
+    ScoreResult(i, r, *scan, r.Frag_Total, static_cast<int>(a->sequence.size() + b->sequence.size()), kCrosslink);
+  }
+}
+
+int CountObservedInternalFragments(int result) {
+  if (result < 1 || result > LastResultIndex()) return 0;
+  TScanResult& r = ScanResults[static_cast<size_t>(result)];
+  const TScan* scan = ScanRecord(r.ScanID);
+  double sum = 0;
+  int count = 0;
+  for (size_t i = 1; i < InternalFragments.size() && scan != nullptr; ++i) {
+    const float mz = InternalFragments[i].mz;
+    for (size_t j = 1; j < scan->mz.size(); ++j) {
+      if (j < scan->peaktype.size() && scan->peaktype[j] == kIsotope) continue;
+      if (!(std::fabs(scan->mz[j] - mz) <= ToleranceMS2)) continue;
+      sum += j < scan->intensity.size() ? scan->intensity[j] : 0.0f;
+      ++count;
+      break;
+    }
+  }
+  SetInternalMean(r, sum, count);
+  return count;
+}
+
+void CountInternalFragmentHitsPlain() {
+  ui::Log("counting internal fragment hits");
+  for (int i = 1; i <= LastResultIndex(); ++i) {
+    TScanResult& r = ScanResults[static_cast<size_t>(i)];
+    r.DoubleFragmentations = 0;
+    if (!CountsInternalFragments(r)) continue;
+    InternalFragmentsOfPeptide(r.ProteinAID, r.PeptideAID);
+    r.DoubleFragmentations = CountObservedInternalFragments(i);
+  }
+}
+
+void CountInternalFragmentHits() {
+  ui::Log("counting internal fragment hits");
+  int lastCounted = 0;
+  for (int i = 1; i <= LastResultIndex(); ++i) {
+    TScanResult& r = ScanResults[static_cast<size_t>(i)];
+    r.DoubleFragmentations = 0;
+    if (CountsInternalFragments(r)) lastCounted = i;
+  }
+  SortedPeaks peaks;
+  std::vector<float> fragments;
+  auto count = [&](TScanResult& r, const SortedPeaks::View& view, const TScan* scan) {
+    InternalFragmentMz(*PeptideRecord(r.ProteinAID, r.PeptideAID), fragments);
+    double sum = 0;
+    int observed = 0;
+    for (float mz : fragments) {
+      uint32_t first = UINT32_MAX;
+      ForEachWithin(view.mz, view.size, mz, ToleranceMS2, [&](uint32_t k) { first = std::min(first, view.peak[k]); });
+      if (first == UINT32_MAX) continue;
+      sum += first < scan->intensity.size() ? scan->intensity[first] : 0.0f;
+      ++observed;
+    }
+    SetInternalMean(r, sum, observed);
+    r.DoubleFragmentations = observed;
+  };
+  ForEachScansResults(CountsInternalFragments, [&](size_t s, const int* first, const int* end) {
+    if (first == end) return;
+    const TScan& scan = Scans[s];
+    peaks.Clear();
+    peaks.Add(scan, 1, [&](size_t j) { return !(j < scan.peaktype.size() && scan.peaktype[j] == kIsotope); });
+    for (const int* r = first; r != end; ++r) count(ScanResults[static_cast<size_t>(*r)], peaks.Group(0), &scan);
+  });
+  // Results naming no scan observe nothing.
+  for (int i = 1; i <= LastResultIndex(); ++i) {
+    TScanResult& r = ScanResults[static_cast<size_t>(i)];
+    if (CountsInternalFragments(r) && ScanRecord(r.ScanID) == nullptr) SetInternalMean(r, 0, 0);
+  }
+  if (lastCounted > 0) {
+    const TScanResult& r = ScanResults[static_cast<size_t>(lastCounted)];
+    InternalFragmentsOfPeptide(r.ProteinAID, r.PeptideAID);
+  }
+}
+
+void CalculateDoubleFragmentationScores() {
+  for (TScanResult& r : ScanResults) {
+    const int32_t h = r.AverageRelativeHitIntensity;
+    int64_t m = r.averageRelativeinternalintensity;
+    if (m > 2 * int64_t{h}) m = h;
+    if (m < 1) m = 1;
+    const float f = static_cast<float>(static_cast<double>(h) / static_cast<double>(m));
+    const float g = f > 0 ? static_cast<float>(std::log(static_cast<double>(f))) : 0.0f;
+    const float l = g != 0 ? static_cast<float>(static_cast<double>(g) * r.DoubleFragmentations) : -1.0f;
+    r.DoubleFragmentationScore = l > 0 ? static_cast<float>(l / 20.0) : l;
+  }
+}
+
+void CrunchResultsPlain() {
+  RunCrunch([](auto scanDone) {
+    const int last = LastResultIndex();
+    for (int s = 0; s < static_cast<int>(Scans.size()); ++s) {
+      float best = 0;
+      bool any = false;
+      for (int r = 1; r <= last; ++r) {
+        const TScanResult& result = ScanResults[static_cast<size_t>(r)];
+        if (result.ScanID != s) continue;
+        any = true;
+        if (result.resultscore > best) best = result.resultscore;
+      }
+      if (any)
+        for (int r = 1; r <= last; ++r) {
+          TScanResult& result = ScanResults[static_cast<size_t>(r)];
+          if (result.ScanID == s && result.resultscore < best) result.ignore = true;
+        }
+      scanDone(s);
+    }
+  });
+}
+
+void CrunchResults() {
+  RunCrunch([](auto scanDone) {
+    ForEachScansResults([](const TScanResult&) { return true; }, [&](size_t s, const int* first, const int* end) {
+      float best = 0;
+      for (const int* r = first; r != end; ++r) {
+        const float score = ScanResults[static_cast<size_t>(*r)].resultscore;
+        if (score > best) best = score;
+      }
+      for (const int* r = first; r != end; ++r) {
+        TScanResult& result = ScanResults[static_cast<size_t>(*r)];
+        if (result.resultscore < best) result.ignore = true;
+      }
+      scanDone(static_cast<int>(s));
+    });
+  });
+}
+
+void CheckResultRedundancy() {
+  ui::LogStatus("Checking result redundancy");
+  for (TScan& scan : Scans) scan.HighestScore = 0;
+  for (const TScanResult& r : ScanResults)
+    if (TScan* scan = ScanRecord(r.ScanID); scan != nullptr && r.resultscore > scan->HighestScore)
+      scan->HighestScore = r.resultscore;
+  for (TScanResult& r : ScanResults) {
+    const TScan* scan = ScanRecord(r.ScanID);
+    r.BestForScan = scan != nullptr && static_cast<double>(scan->HighestScore) - r.resultscore <= 0.5;
+  }
+}
+
+void NormaliseResultScores() {
+  int64_t best = 0;
+  for (const TScanResult& r : ScanResults)
+    if (r.resultscore > best) best = ui::Round(r.resultscore);
+  if (best < 1) return;
+  for (TScanResult& r : ScanResults)
+    r.NormalizedScore = RoundToInt32(static_cast<double>(r.resultscore) / static_cast<double>(best) * 100);
+}

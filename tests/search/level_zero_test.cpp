@@ -1,0 +1,259 @@
+// Level zero: the precursor and peptide conditions, the scoring steps by hand, and the
+// fast and threaded forms against the plain loop.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "model/globals.h"
+#include "model/settings.h"
+#include "search/level_zero.h"
+#include "search/prefilter_fixture.h"
+
+namespace {
+
+struct Variant {
+  const char* name;
+  std::function<void(const SearchSettings&)> run;
+};
+const std::vector<Variant>& Variants() {
+  static const std::vector<Variant> v = {
+      {"plain", [](const SearchSettings& s) { LevelZeroSearchPlain(s); }},
+      {"sorted", [](const SearchSettings& s) { LevelZeroSearch(s); }},
+      {"threaded x1", [](const SearchSettings& s) { ThreadedLevelZero(s, 1); }},
+      {"threaded x4", [](const SearchSettings& s) { ThreadedLevelZero(s, 4); }},
+  };
+  return v;
+}
+
+using Hit = std::tuple<int, int, int, std::string, int, int>;
+using ProteinFields = std::tuple<bool, int, int, int, int, int, int, std::vector<bool>>;
+using PrecursorFields = std::tuple<bool, int>;
+
+struct Outcome {
+  std::vector<Hit> hits;
+  std::vector<ProteinFields> proteins;
+  std::vector<PrecursorFields> precursors;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome Take() {
+  Outcome o;
+  for (size_t h = 1; h < LevelZeroResults.size(); ++h) {
+    const TLzeroResult& r = LevelZeroResults[h];
+    o.hits.emplace_back(r.PrecursorPointer, r.ProteinPointer, r.PeptidePointer, r.PeptideSeq, r.PeptideFirst, r.PeptideLast);
+  }
+  for (const TProtein& p : Proteins)
+    o.proteins.emplace_back(p.LZPASS, p.LZObs, p.LZUniqueObs, p.LZScore, p.LZPossiblePeptides, p.LZPepCoverage,
+                            p.LZSeqCoverage, p.ResidueCovered);
+  for (size_t i = 1; i < UniquePrecursors.size(); ++i)
+    o.precursors.emplace_back(UniquePrecursors[i].LZUnique, UniquePrecursors[i].LZProteinMatch);
+  return o;
+}
+
+}  // namespace
+
+class LevelZeroTest : public PrefilterTest {};
+
+TEST_F(LevelZeroTest, PrecursorAndPeptideConditionsAtTheirBounds) {
+  struct Case {
+    const char* name;
+    float mass;
+    int charge;
+    int scans;
+    bool takesPart;
+  };
+  const Case cases[] = {
+      {"charge 2", 600.01f, 2, 2, true},    {"charge 1", 1000, 1, 2, true},      {"charge 3", 1000, 3, 2, false},
+      {"mass 600.0", 600.0f, 2, 2, false},  {"one scan", 1000, 2, 1, false},     {"three scans", 1000, 2, 3, true},
+  };
+  for (const Case& c : cases) {
+    TUniquePrecursor u;
+    u.precursormass = c.mass;
+    u.Charge = c.charge;
+    u.Scans.assign(static_cast<size_t>(c.scans) + 1, 0);
+    EXPECT_EQ(LevelZeroPrecursorTakesPart(u), c.takesPart) << c.name;
+  }
+  TPeptide p;
+  p.mass = 600.0f;
+  EXPECT_FALSE(LevelZeroPeptideTakesPart(p));
+  p.mass = 600.01f;
+  EXPECT_TRUE(LevelZeroPeptideTakesPart(p));
+  p.modmass = 15.99f;
+  EXPECT_FALSE(LevelZeroPeptideTakesPart(p));
+}
+
+// A search finds the peptide only for a precursor that takes part, and within the
+// tolerance of EMS1Tolerance in every variant.
+TEST_F(LevelZeroTest, EveryVariantFindsTheSameHitsWithinTheMs1Tolerance) {
+  const std::string sequence = "GASPVTDEFKLMNQWYHER";
+  const float mass = PeptideMass(sequence, "GASPVTDEFK");
+  struct Case {
+    const char* name;
+    float offset;
+    int charge;
+    int scans;
+    double tolerance;
+    size_t hits;
+  };
+  const Case cases[] = {
+      {"inside 0.02", 0.015f, 2, 2, 0.02, 1},  {"outside 0.02", 0.03f, 2, 2, 0.02, 0},
+      {"inside 0.05", 0.045f, 2, 2, 0.05, 1},  {"charge 3", 0, 3, 2, 0.02, 0},
+      {"one scan", 0, 2, 1, 0.02, 0},
+  };
+  for (const Case& c : cases) {
+    for (const Variant& v : Variants()) {
+      Proteins.resize(1);
+      UniquePrecursors.resize(1);
+      const int protein = AddProtein(sequence);
+      const int precursor = AddPrecursor(mass + c.offset, c.charge, c.scans);
+      SearchSettings s = Settings();
+      s.prefilter.ms1ToleranceDa = StrictFloat{c.tolerance};
+      v.run(s);
+      ASSERT_EQ(LevelZeroResults.size(), c.hits + 1) << c.name << ", " << v.name;
+      if (c.hits == 0) continue;
+      const TLzeroResult& r = LevelZeroResults[1];
+      EXPECT_EQ(std::tie(r.PrecursorPointer, r.ProteinPointer, r.PeptideSeq, r.PeptideFirst, r.PeptideLast),
+                std::make_tuple(precursor, protein, std::string("GASPVTDEFK"), 1, 10))
+          << c.name << ", " << v.name;
+      EXPECT_GT(r.PeptidePointer, 0) << v.name;
+      EXPECT_EQ(Proteins[1].LZObs, 1) << v.name;
+    }
+  }
+}
+
+TEST_F(LevelZeroTest, ScoreRoundsHalfToEven) {
+  Proteins.resize(4);
+  // 4 of 20 possible, 2 unique: 20 + (2/4 + 1) + 0 = 21.5.
+  Proteins[1].LZObs = 4;
+  Proteins[1].LZPossiblePeptides = 20;
+  Proteins[1].LZUniqueObs = 2;
+  // 12 of 40, 3 unique: 30 + 1.25 + 1.
+  Proteins[2].LZObs = 12;
+  Proteins[2].LZPossiblePeptides = 40;
+  Proteins[2].LZUniqueObs = 3;
+  // No hits, no score.
+  Proteins[3].LZPossiblePeptides = 10;
+  Proteins[3].LZScore = 99;
+  CalcLZScore();
+  EXPECT_EQ(Proteins[1].LZScore, 22);
+  EXPECT_EQ(Proteins[2].LZScore, 32);
+  EXPECT_EQ(Proteins[3].LZScore, 0);
+  CalcLZPepCoverage();
+  EXPECT_EQ(Proteins[1].LZPepCoverage, 20);
+  EXPECT_EQ(Proteins[2].LZPepCoverage, 30);
+  EXPECT_EQ(Proteins[0].LZPepCoverage, 0);
+}
+
+TEST_F(LevelZeroTest, CutoffAutomatedOrFixed) {
+  const std::vector<int> scores = {3, 4, 8, 0, 1, 2};
+  auto passing = [&](const PrefilterSettings& s) {
+    Proteins.assign(scores.size() + 1, TProtein{});
+    for (size_t i = 0; i < scores.size(); ++i) Proteins[i + 1].LZScore = scores[i];
+    ApplyLZCutoff(s);
+    std::vector<int> pass;
+    for (size_t i = 1; i < Proteins.size(); ++i)
+      if (Proteins[i].LZPASS) pass.push_back(Proteins[i].LZScore);
+    return pass;
+  };
+  PrefilterSettings automated;  // mean 15 div 3 = 5, threshold 7.5
+  EXPECT_EQ(passing(automated), std::vector<int>{8});
+  PrefilterSettings fixed;
+  fixed.autoCutoff = false;
+  fixed.fixedCutoff = true;
+  fixed.fixedCutoffScore = StrictFloat{4};
+  EXPECT_EQ(passing(fixed), (std::vector<int>{4, 8}));
+  PrefilterSettings badText = fixed;
+  badText.fixedCutoffScore = StrictFloat{0, "not a number"};
+  EXPECT_THROW(passing(badText), std::exception);
+  badText.fixedCutoff = false;  // neither button: every protein passes
+  EXPECT_EQ(passing(badText).size(), scores.size());
+}
+
+TEST_F(LevelZeroTest, SequenceCoverageDividesByTheLengthPlusOne) {
+  AddProtein("ACDEFGHIK");
+  AddProtein("ACDEFGHIKLMN");
+  Proteins[2].ResidueCovered.clear();
+  LevelZeroResults.assign(1, TLzeroResult{});
+  LevelZeroResults.push_back({.ProteinPointer = 1, .PeptideFirst = 1, .PeptideLast = 9});
+  // A hit on a protein whose flags were never sized changes nothing.
+  LevelZeroResults.push_back({.ProteinPointer = 2, .PeptideFirst = 1, .PeptideLast = 12});
+  CalcLZSeqCoverage();
+  EXPECT_EQ(Proteins[1].LZSeqCoverage, 90);
+  EXPECT_EQ(Proteins[2].LZSeqCoverage, 0);
+}
+
+// A precursor matching two proteins loses LZUnique; two peptides of one protein keep it.
+TEST_F(LevelZeroTest, UniqueMatchesAcrossProteinsOnly) {
+  const std::string twoEqual = "ADEFGHIKDAEFGHIK";  // two pieces of one composition
+  const std::string shared = "GASPVTDEFKLMNQWYHER";
+  const int own = AddPrecursor(PeptideMass(twoEqual, "ADEFGHIK"));
+  const int both = AddPrecursor(PeptideMass(shared, "GASPVTDEFK"));
+  AddProtein(twoEqual);
+  AddProtein(shared);
+  AddProtein(shared);
+  for (const Variant& v : Variants()) {
+    v.run(Settings());
+    EXPECT_TRUE(UniquePrecursors[static_cast<size_t>(own)].LZUnique) << v.name;
+    EXPECT_EQ(UniquePrecursors[static_cast<size_t>(own)].LZProteinMatch, 1) << v.name;
+    EXPECT_FALSE(UniquePrecursors[static_cast<size_t>(both)].LZUnique) << v.name;
+    EXPECT_EQ(UniquePrecursors[static_cast<size_t>(both)].LZProteinMatch, 3) << v.name;
+    EXPECT_EQ(std::make_tuple(Proteins[1].LZObs, Proteins[1].LZUniqueObs), std::make_tuple(2, 2)) << v.name;
+    EXPECT_EQ(std::make_tuple(Proteins[2].LZObs, Proteins[2].LZUniqueObs), std::make_tuple(1, 0)) << v.name;
+  }
+}
+
+// The variants agree hit by hit and field by field on random spaces, and a second run
+// without hits leaves an empty list.
+TEST_F(LevelZeroTest, FastAndThreadedFormsMatchThePlainLoop) {
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    SearchSettings s = Settings();
+    s.prefilter.ms1ToleranceDa = StrictFloat{0.05};
+    prefilter_data::MakeSpace(s, seed, 60, 400);
+    Proteins[5].IncludeProtein = false;
+    const auto proteins = Proteins;
+    const auto precursors = UniquePrecursors;
+    std::vector<Outcome> outcomes;
+    for (const Variant& v : Variants()) {
+      Proteins = proteins;
+      UniquePrecursors = precursors;
+      v.run(s);
+      outcomes.push_back(Take());
+      EXPECT_EQ(outcomes.back(), outcomes.front()) << v.name << ", seed " << seed;
+      // No precursor takes part now.
+      for (TUniquePrecursor& u : UniquePrecursors) u.Charge = 3;
+      v.run(s);
+      EXPECT_EQ(LevelZeroResults.size(), 1u) << v.name;
+      EXPECT_EQ(Proteins[1].LZObs, 0) << v.name;
+    }
+    EXPECT_GT(outcomes.front().hits.size(), 50u) << "seed " << seed;
+  }
+}
+
+TEST_F(LevelZeroTest, AbortEndsTheSearchAfterTheProtein) {
+  SearchSettings s = Settings();
+  prefilter_data::MakeSpace(s, 7, 20, 300);
+  DigestSequence(s, "x", Proteins[1].Sequence);
+  for (const TPeptide& p : WorkProtein.Peptides)
+    if (p.mass > 700) AddPrecursor(p.mass);
+  const auto proteins = Proteins;
+  for (const Variant& v : Variants()) {
+    Proteins = proteins;
+    AbortSearch = true;
+    v.run(s);
+    for (size_t h = 1; h < LevelZeroResults.size(); ++h) EXPECT_EQ(LevelZeroResults[h].ProteinPointer, 1) << v.name;
+    EXPECT_EQ(static_cast<int>(LevelZeroResults.size()) - 1, Proteins[1].LZObs) << v.name;
+    EXPECT_GT(Proteins[1].LZObs, 0) << v.name;
+  }
+}
+
+// A digest setting that fails its read reaches the caller from every variant, the
+// threaded one included.
+TEST_F(LevelZeroTest, ABadDigestSettingRaisesFromEveryVariant) {
+  AddProtein("GASPVTDEFKLMNQWYHER");
+  SearchSettings s = Settings();
+  s.digest.missedCleavages = StrictInt{0, "Eskip is no whole number"};
+  for (const Variant& v : Variants()) EXPECT_THROW(v.run(s), std::exception) << v.name;
+}

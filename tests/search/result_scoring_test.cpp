@@ -1,0 +1,276 @@
+// Result scores, the internal-fragment evidence, crunch, redundancy and normalisation.
+#include "search/internal_fragments.h"
+#include "search/result_scoring.h"
+#include "scoring_fixture.h"
+
+namespace {
+
+class ResultScoring : public ScoringTest {
+ protected:
+  void SetUp() override {
+    ScoringTest::SetUp();
+    peptide_ = AddPeptide("AVLDK");
+    scan_ = AddScan(1000, 2, {{300, "", 100}});
+  }
+  // 6 monos of 9, 2 singletons, y and b scores of 1: a fragment sum of 17.7 at 0 ppm.
+  int AddScoredResult(int scan) {
+    const int r = AddResult(scan, peptide_, 8);
+    TScanResult& result = Result(r);
+    result.Frag_Monos = 6;
+    result.Frag_singletons = 2;
+    result.YIFFYScore = 1;
+    result.YIFFBScore = 1;
+    result.SNR = 0;
+    return r;
+  }
+  int peptide_ = 0, scan_ = 0;
+};
+
+TEST_F(ResultScoring, ALinearScoreFollowsFragmentsErrorAndIntensityRatio) {
+  struct Case {
+    const char* name;
+    float errorPpm, averageIntensity;
+    int64_t totalIntensity;
+    int hitIntensity;
+    float snr, doubleFragmentation;
+    double expected;
+  };
+  // R = 2000 / 100 = 20 unless a ratio has no value or is below 1; then Q = 1.
+  const Case cases[] = {
+      {"ratio 20", 0, 100, 2000, 100, 0, 0, 23.63362},
+      {"10 ppm halves the sum", 10, 100, 2000, 100, 0, 0, 11.81681},
+      {"signal to noise", 0, 100, 2000, 100, 1, 0, 27.63362},
+      {"no scan intensity", 0, 0, 2000, 100, 1.5f, 0.25f, 10.25},
+      {"no hit intensity", 0, 100, 2000, 0, 1.5f, 0.25f, 10.25},
+      {"no summed intensity", 0, 100, 0, 100, 1.5f, 0.25f, 10.25},
+      {"ratio below 1", 0, 100, 50, 100, 1.5f, 0.25f, 10.25},
+      {"never negative", 0, 0, 2000, 100, -3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScanResults.resize(1);
+    Scan(scan_).AverageIntensity = c.averageIntensity;
+    Scan(scan_).TotalPeakIntensity = c.totalIntensity;
+    TScanResult& r = Result(AddScoredResult(scan_));
+    r.error_ppm = c.errorPpm;
+    r.AverageRelativeHitIntensity = c.hitIntensity;
+    r.SNR = c.snr;
+    r.DoubleFragmentationScore = c.doubleFragmentation;
+    ScoreLinearResults();
+    EXPECT_EQ(r.FragmentCoverage, 67);
+    EXPECT_NEAR(r.resultscore, c.expected, 1e-4);
+  }
+}
+
+// Coverage over both peptides with weight 0.2, five times Q + SNR, no floor, no
+// double-fragmentation term; linear results are not touched.
+TEST_F(ResultScoring, ACrosslinkScoreWeighsBothPeptidesAndMayBeNegative) {
+  const int b = AddPeptide("GGGG");
+  Scan(scan_).AverageIntensity = 100;
+  Scan(scan_).TotalPeakIntensity = 2000;
+  const int linear = AddScoredResult(scan_);
+  Result(linear).resultscore = 3;
+  const int x = AddScoredResult(scan_);
+  TScanResult& r = Result(x);
+  r.Crosslink = true;
+  r.ProteinBID = 1;
+  r.PeptideBID = b;
+  r.AverageRelativeHitIntensity = 100;
+  r.SNR = 1;
+  r.DoubleFragmentationScore = 5;
+  ScoreCrosslinkResults();
+  EXPECT_EQ(r.FragmentCoverage, 47);
+  EXPECT_NEAR(r.resultscore, 39.04844, 1e-4);
+  EXPECT_EQ(Result(linear).resultscore, 3);
+  EXPECT_EQ(Scan(scan_).Topresult, x);
+  EXPECT_EQ(Scan(scan_).Topscore, 39);
+
+  Scan(scan_).AverageIntensity = 0;
+  r.SNR = -3;
+  ScoreCrosslinkResults();
+  EXPECT_FLOAT_EQ(r.resultscore, -10);
+}
+
+// An index that names no protein or peptide (0 included) leaves the score at 0, linear or
+// cross-linked, and the scan's top result alone.
+TEST_F(ResultScoring, AResultWithoutItsPeptidesScoresZero) {
+  struct Case {
+    int proteinA, peptideA, proteinB, peptideB;
+    bool crosslink;
+  };
+  const Case cases[] = {{0, 1, 1, 1, false},  {1, 0, 1, 1, false}, {2, 1, 1, 1, false}, {1, 9, 1, 1, false},
+                        {-1, -1, 1, 1, false}, {1, 1, 0, 1, true},  {1, 1, 1, 9, true},  {3, 1, 1, 1, true}};
+  Scan(scan_).AverageIntensity = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.proteinA << "/" << c.peptideA << " " << c.proteinB << "/" << c.peptideB);
+    ScanResults.resize(1);
+    TScanResult& r = Result(AddScoredResult(scan_));
+    r.ProteinAID = c.proteinA;
+    r.PeptideAID = c.peptideA;
+    r.ProteinBID = c.proteinB;
+    r.PeptideBID = c.peptideB;
+    r.Crosslink = c.crosslink;
+    r.SNR = 2;
+    r.resultscore = 7;
+    Scan(scan_).Topresult = 0;
+    c.crosslink ? ScoreCrosslinkResults() : ScoreLinearResults();
+    EXPECT_EQ(r.resultscore, 0);
+    EXPECT_EQ(Scan(scan_).Topresult, 0);
+  }
+}
+
+TEST_F(ResultScoring, TopResultsComeFromThisRunOnly) {
+  const int other = AddScan(1000, 2, {{300, "", 100}});
+  Scan(scan_).AverageIntensity = 0;
+  Scan(other).AverageIntensity = 0;
+  const int low = AddScoredResult(scan_);
+  const int high = AddScoredResult(scan_);
+  const int elsewhere = AddScoredResult(other);
+  Result(low).SNR = 1;       // 8
+  Result(high).SNR = 1.6f;   // 10.4
+  Result(elsewhere).SNR = 2;
+  ScoreLinearResults();
+  EXPECT_EQ(Scan(scan_).Topresult, high);
+  EXPECT_EQ(Scan(scan_).Topscore, 10);
+  EXPECT_EQ(Scan(other).Topresult, elsewhere);
+  // A second run without the other scan's result: no pointer to a result of the first.
+  ScanResults.resize(static_cast<size_t>(elsewhere));
+  Result(high).SNR = 0.5f;  // 6
+  ScoreLinearResults();
+  EXPECT_EQ(Scan(other).Topresult, 0);
+  EXPECT_EQ(Scan(other).Topscore, 0);
+  EXPECT_EQ(Scan(scan_).Topresult, low);
+  EXPECT_EQ(Scan(scan_).Topscore, 8);
+}
+
+TEST_F(ResultScoring, DoubleFragmentationScoresFromHitAndInternalIntensity) {
+  struct Case {
+    int hit, internal, count;
+    float expected;
+  };
+  const Case cases[] = {
+      {50, 25, 0, 0},             // d = 0 with h/m not 1
+      {40, 40, 3, -1},            // h = m: g = 0
+      {0, 0, 3, -1},              // h = 0
+      {100, 10, 3, 0.3453878f},   // ln 10 x 3 / 20
+      {10, 20, 2, -1.3862944f},   // a negative l is kept whole
+      {10, 25, 2, -1},            // m above 2h becomes h
+      {1, 0, 2, -1},              // m below 1 becomes 1
+  };
+  ScanResults.resize(1);
+  for (const Case& c : cases) {
+    TScanResult& r = Result(AddResult(scan_, peptide_));
+    r.AverageRelativeHitIntensity = c.hit;
+    r.averageRelativeinternalintensity = c.internal;
+    r.DoubleFragmentations = c.count;
+  }
+  CalculateDoubleFragmentationScores();
+  EXPECT_EQ(Result(0).DoubleFragmentationScore, -1);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_NEAR(Result(static_cast<int>(i) + 1).DoubleFragmentationScore, cases[i].expected, 1e-6) << i;
+}
+
+// For each internal fragment the first peak in peak order that is no isotope peak, even
+// where a later peak lies closer.
+TEST_F(ResultScoring, InternalFragmentsTakeTheFirstNonIsotopePeak) {
+  const int k = AddPeptide("GAVLK");
+  InternalFragmentsOfPeptide(1, k);  // AVL, AVLK, VLK: six entries
+  ASSERT_EQ(InternalFragments.size(), 7u);
+  const float avl = InternalFragments[1].mz, vlk = InternalFragments[5].mz;
+  const int s = AddScan(1000, 2,
+                        {{avl + 0.1f, "isotope", 1000}, {avl + 0.15f, "", 30}, {avl, "mono", 500}, {vlk - 0.19f, "", 61}});
+  MinFragments = 3;
+  const int counted = AddResult(s, k, 3);
+  const int atMinScore = AddResult(s, k, 3);
+  const int fewFragments = AddResult(s, k, 2);
+  const int noPeptide = AddResult(s, 0, 3);
+  for (int r : {counted, atMinScore, fewFragments, noPeptide}) {
+    Result(r).resultscore = 10.5f;
+    Result(r).DoubleFragmentations = 4;
+    Result(r).averageRelativeinternalintensity = 77;
+  }
+  Result(atMinScore).resultscore = 10;
+  InternalFragments.resize(1);
+  CountInternalFragmentHits();
+  EXPECT_EQ(Result(counted).DoubleFragmentations, 2);
+  EXPECT_EQ(Result(counted).averageRelativeinternalintensity, 46);  // (30 + 61) / 2 = 45.5, halves to even
+  for (int r : {atMinScore, fewFragments, noPeptide}) {
+    EXPECT_EQ(Result(r).DoubleFragmentations, 0) << r;
+    EXPECT_EQ(Result(r).averageRelativeinternalintensity, 77) << r;
+  }
+  EXPECT_EQ(InternalFragments.size(), 7u);
+  EXPECT_EQ(LogWithoutTimes(), std::vector<std::string>{"counting internal fragment hits"});
+
+  ToleranceMS2 = 0.01f;
+  EXPECT_EQ(CountObservedInternalFragments(counted), 1);
+  EXPECT_EQ(Result(counted).averageRelativeinternalintensity, 500);
+  ToleranceMS2 = 0.001f;
+  InternalFragments[1].mz = 1;
+  EXPECT_EQ(CountObservedInternalFragments(counted), 0);
+  EXPECT_EQ(Result(counted).averageRelativeinternalintensity, 0);
+}
+
+TEST_F(ResultScoring, CrunchIgnoresWhatIsBelowTheBestOfItsScan) {
+  const int other = AddScan(1000, 2, {{300, "", 100}});
+  const float scores[] = {12.3f, 12.0f, 12.3f};
+  for (float score : scores) Result(AddResult(scan_, peptide_)).resultscore = score;
+  const int alone = AddResult(other, peptide_);
+  Result(alone).resultscore = 1;
+  CrunchResults();
+  EXPECT_FALSE(Result(1).ignore);
+  EXPECT_TRUE(Result(2).ignore);
+  EXPECT_FALSE(Result(3).ignore);
+  EXPECT_FALSE(Result(alone).ignore);
+  EXPECT_EQ(LogWithoutTimes(), (std::vector<std::string>{" - Status: Crunching results", " - Done: Crunching results"}));
+
+  // One result alone is no crunch.
+  ScanResults.resize(2);
+  Result(1).resultscore = -1;
+  log_.clear();
+  CrunchResults();
+  EXPECT_FALSE(Result(1).ignore);
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(ResultScoring, ResultsWithinHalfAPointOfTheirScansBestAreBestForScan) {
+  const int other = AddScan(1000, 2, {{300, "", 100}});
+  const float scores[][2] = {{12.3f, 12.0f}, {12.3f, 11.7f}};
+  const int first = AddResult(scan_, peptide_), second = AddResult(scan_, peptide_);
+  const int third = AddResult(other, peptide_), fourth = AddResult(other, peptide_);
+  Result(first).resultscore = scores[0][0];
+  Result(second).resultscore = scores[0][1];
+  Result(third).resultscore = scores[1][0];
+  Result(fourth).resultscore = scores[1][1];
+  Result(second).ignore = true;
+  Scan(scan_).HighestScore = 40;
+  CheckResultRedundancy();
+  EXPECT_FLOAT_EQ(Scan(scan_).HighestScore, 12.3f);
+  EXPECT_TRUE(Result(first).BestForScan);
+  EXPECT_TRUE(Result(second).BestForScan);
+  EXPECT_TRUE(Result(third).BestForScan);
+  EXPECT_FALSE(Result(fourth).BestForScan);
+  EXPECT_EQ(LogWithoutTimes(), std::vector<std::string>{" - Status: Checking result redundancy"});
+}
+
+TEST_F(ResultScoring, NormalisedScoresFollowTheLargestRoundedScore) {
+  const float scores[] = {12.4f, 12.45f, 6.2f};
+  for (float score : scores) {
+    TScanResult& r = Result(AddResult(scan_, peptide_));
+    r.resultscore = score;
+    r.NormalizedScore = 77;
+  }
+  NormaliseResultScores();
+  // 12.45 does not raise 12: above 100 percent.
+  EXPECT_EQ(Result(1).NormalizedScore, 103);
+  EXPECT_EQ(Result(2).NormalizedScore, 104);
+  EXPECT_EQ(Result(3).NormalizedScore, 52);
+
+  for (TScanResult& r : ScanResults) {
+    r.resultscore = 0.49f;
+    r.NormalizedScore = 77;
+  }
+  NormaliseResultScores();
+  for (const TScanResult& r : ScanResults) EXPECT_EQ(r.NormalizedScore, 77);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// The fast scoring steps against their plain loops on seeded random runs: every field the
+// steps write, the lists they leave behind and their log lines must be the same.
+#include <cstdio>
+#include <functional>
+#include <random>
+
+#include "search/internal_fragments.h"
+#include "search/protein_scoring.h"
+#include "search/result_scoring.h"
+#include "scoring_fixture.h"
+
+namespace {
+
+class ScoringDifferential : public ScoringTest {
+ protected:
+  struct State {
+    std::vector<TScan> scans;
+    std::vector<TScanResult> results;
+    std::vector<TProtein> proteins;
+    std::vector<TUniquePrecursor> precursors;
+    Tfragment fragments;
+    std::vector<TInternalFragment> internal;
+  };
+  static State Save() { return {Scans, ScanResults, Proteins, UniquePrecursors, CidFragment, InternalFragments}; }
+  static void Restore(const State& s) {
+    Scans = s.scans;
+    ScanResults = s.results;
+    Proteins = s.proteins;
+    UniquePrecursors = s.precursors;
+    CidFragment = s.fragments;
+    InternalFragments = s.internal;
+    ResultCount = static_cast<int>(ScanResults.size()) - 1;
+  }
+
+  // A run with the awkward cases in it: shared and duplicate m/z, peaks out of order,
+  // isotope and unlabelled peaks, unannotated scans, tied scores, indices that name
+  // nothing, copies of one sequence with and without modifications, blank entries.
+  void Generate(uint32_t seed) {
+    std::mt19937 random(seed);
+    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+    const std::string letters = "VLDKEPGAISNT";
+
+    Proteins.assign(1, TProtein{});
+    const int proteinCount = uniform(2, 7);
+    for (int p = 1; p <= proteinCount; ++p) {
+      Proteins.emplace_back();
+      TProtein& protein = Proteins.back();
+      protein.Name = "P" + std::to_string(p);
+      protein.IncludeProtein = chance(0.8);
+      protein.L1ForwardToYiff = chance(0.8);
+      protein.L1YiffyScore = uniform(0, 3);
+      protein.Voskelscore = chance(0.2) ? -1.0f : static_cast<float>(uniform(0, 8)) / 2;
+      protein.Peptides.resize(1);
+      const int peptides = uniform(0, 8);
+      for (int k = 0; k < peptides; ++k) {
+        std::string s;
+        if (k > 0 && chance(0.3)) {
+          s = Proteins.back().Peptides[static_cast<size_t>(uniform(1, k))].sequence;
+        } else {
+          const int length = uniform(0, 12);
+          for (int i = 0; i < length; ++i) s += letters[static_cast<size_t>(uniform(0, static_cast<int>(letters.size()) - 1))];
+        }
+        const float modmasses[] = {0, 0, 16, 5, 10, 10.5f};
+        const int index = AddPeptide(s, modmasses[uniform(0, 5)], p);
+        TPeptide& peptide = Proteins[static_cast<size_t>(p)].Peptides[static_cast<size_t>(index)];
+        peptide.MassMatched = chance(0.7);
+        peptide.observations = uniform(0, 1);
+        peptide.FirstRes = uniform(-1, 20);
+        if (chance(0.1)) peptide.mass = std::nanf("");
+      }
+      protein.Peptides.emplace_back();
+      protein.Sequence.clear();
+      for (int i = uniform(0, 25); i > 0; --i) protein.Sequence += letters[static_cast<size_t>(uniform(0, 11))];
+    }
+    const int scanCount = uniform(1, 12);
+    ScanResults.assign(1, TScanResult{});
+    for (int r = uniform(0, 40); r > 0; --r) {
+      const int protein = uniform(0, proteinCount + 1);
+      const int peptides = protein >= 1 && protein <= proteinCount
+                               ? static_cast<int>(Proteins[static_cast<size_t>(protein)].Peptides.size())
+                               : 2;
+      const int index = AddResult(uniform(0, scanCount + 1), uniform(0, peptides), uniform(0, 6), chance(0.15), protein);
+      TScanResult& result = ScanResults[static_cast<size_t>(index)];
+      result.Frag_Monos = uniform(0, 6);
+      result.resultscore = static_cast<float>(uniform(-2, 30)) / 2;
+      result.ignore = chance(0.2);
+      result.ResultGroup = uniform(1, 3);
+      result.ProteinBID = uniform(0, proteinCount);
+      result.PeptideBID = uniform(0, 3);
+      result.DoubleFragmentations = uniform(0, 3);
+      result.averageRelativeinternalintensity = uniform(0, 50);
+    }
+    // Peaks near the ions of the scan's own results: their ladders and internal fragments.
+    auto ionsOf = [&](int scan) {
+      std::vector<float> pool;
+      for (const TScanResult& r : ScanResults) {
+        if (r.ScanID != scan) continue;
+        ProMobYIons(r.ProteinAID, r.PeptideAID, 3);
+        pool.insert(pool.end(), CidFragment.mz.begin(), CidFragment.mz.end());
+        ProMobBIons(r.ProteinAID, r.PeptideAID, 3);
+        pool.insert(pool.end(), CidFragment.mz.begin(), CidFragment.mz.end());
+        if (const TProtein* protein = r.ProteinAID >= 1 && r.ProteinAID <= proteinCount ? &Proteins[static_cast<size_t>(r.ProteinAID)] : nullptr;
+            protein != nullptr && r.PeptideAID >= 1 && static_cast<size_t>(r.PeptideAID) < protein->Peptides.size()) {
+          std::vector<float> internal;
+          InternalFragmentMz(protein->Peptides[static_cast<size_t>(r.PeptideAID)], internal);
+          pool.insert(pool.end(), internal.begin(), internal.end());
+        }
+      }
+      if (pool.empty()) pool.push_back(200);
+      return pool;
+    };
+    Scans.assign(1, TScan{});
+    for (int s = 1; s <= scanCount; ++s) {
+      const std::vector<float> ionPool = ionsOf(s);
+      std::vector<TestPeak> peaks;
+      const char* labels[] = {"", "", "mono", "isotope", "b3"};
+      for (int j = uniform(0, 40); j > 0; --j) {
+        float mz = ionPool[static_cast<size_t>(uniform(0, static_cast<int>(ionPool.size()) - 1))];
+        mz += static_cast<float>(uniform(-30, 30)) / 100;
+        if (chance(0.2) && !peaks.empty()) mz = peaks.back().mz;
+        if (chance(0.05)) mz = 100.0f;
+        peaks.push_back({mz, labels[uniform(0, 4)], static_cast<float>(uniform(0, 4) * 25), uniform(0, 100)});
+      }
+      const int index = AddScan(1000, uniform(0, 4), peaks);
+      TScan& scan = Scans[static_cast<size_t>(index)];
+      scan.AverageIntensity = static_cast<float>(uniform(0, 3) * 25);
+      scan.TotalPeakIntensity = uniform(0, 5000);
+      scan.matched = uniform(0, 2);
+      scan.Topresult = uniform(0, 3);
+      scan.IsTopPeak.assign(scan.mz.size(), false);
+      for (size_t j = 0; j < scan.IsTopPeak.size(); ++j) scan.IsTopPeak[j] = chance(0.5);
+      if (chance(0.15)) {  // never annotated
+        scan.peaktype.clear();
+        scan.IsTopPeak.clear();
+      }
+    }
+
+    UniquePrecursors.assign(1, TUniquePrecursor{});
+    for (int u = uniform(0, 10); u > 0; --u) {
+      TUniquePrecursor precursor;
+      const TProtein& protein = Proteins[static_cast<size_t>(uniform(1, proteinCount))];
+      precursor.precursormass = protein.Peptides.size() > 2
+                                    ? protein.Peptides[static_cast<size_t>(uniform(1, static_cast<int>(protein.Peptides.size()) - 2))].mass
+                                    : 500.0f;
+      precursor.precursormass += static_cast<float>(uniform(-8, 8)) / 10;
+      precursor.Scans = {0};
+      for (int k = uniform(0, 3); k > 0; --k) precursor.Scans.push_back(uniform(0, scanCount + 1));
+      UniquePrecursors.push_back(precursor);
+    }
+
+    MinFragments = uniform(0, 4);
+    MinScore = uniform(0, 8);
+    ToleranceMS2 = static_cast<float>(uniform(0, 4)) / 10;
+    ToleranceDa = static_cast<float>(uniform(0, 6)) / 10;
+    AbortSearch = false;
+  }
+
+  // Every field the scoring steps write, as text, floats exact.
+  std::vector<std::string> Observed() const {
+    std::vector<std::string> out;
+    auto f = [](double x) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%a", x);
+      return std::string(buf);
+    };
+    for (size_t i = 0; i < ScanResults.size(); ++i) {
+      const TScanResult& r = ScanResults[i];
+      out.push_back("result " + std::to_string(i) + ": " + std::to_string(r.ignore) + " " + std::to_string(r.YIFFYScore) +
+                    " " + std::to_string(r.YIFFBScore) + " " + std::to_string(r.YIFFExpected) + " " +
+                    std::to_string(r.DoubleFragmentations) + " " + std::to_string(r.averageRelativeinternalintensity) +
+                    " " + f(r.resultscore) + " " + std::to_string(r.BestForScan) + " " +
+                    std::to_string(r.NormalizedScore));
+    }
+    for (size_t s = 0; s < Scans.size(); ++s)
+      out.push_back("scan " + std::to_string(s) + ": " + std::to_string(Scans[s].Topresult) + " " +
+                    std::to_string(Scans[s].Topscore) + " " + f(Scans[s].HighestScore) + " " +
+                    std::to_string(Scans[s].matched));
+    for (size_t p = 0; p < Proteins.size(); ++p) {
+      const TProtein& protein = Proteins[p];
+      out.push_back("protein " + std::to_string(p) + ": " + std::to_string(protein.IncludeProtein) + " " +
+                    std::to_string(protein.Ranking) + " " + std::to_string(protein.L1YiffyScore) + " " +
+                    std::to_string(protein.L2YIFFscore) + " " + std::to_string(protein.PeptidesObserved) + " " +
+                    f(protein.L2PeptideCoverage));
+      for (size_t k = 0; k < protein.Peptides.size(); ++k) {
+        const TPeptide& peptide = protein.Peptides[k];
+        std::string line = "  peptide " + std::to_string(k) + ": " + std::to_string(peptide.observations) + " " +
+                           std::to_string(peptide.ObservedAboveCutoff) + " " +
+                           std::to_string(peptide.LenientObservedAbove) + " [";
+        for (int32_t r : peptide.ResultPointers) line += std::to_string(r) + " ";
+        out.push_back(line + "]");
+      }
+    }
+    const Tfragment& list = CidFragment;
+    out.push_back("fragment arrays: " + std::to_string(list.mz.size()) + " " + std::to_string(list.Z.size()) + " " +
+                  std::to_string(list.ion.size()) + " " + std::to_string(list.count.size()) + " " +
+                  std::to_string(list.observed.size()) + " " + std::to_string(list.ABC.size()) + " " +
+                  std::to_string(list.sequence.size()) + " " + std::to_string(list.CarriesXlink.size()));
+    for (size_t i = 0; i < list.mz.size(); ++i)
+      out.push_back("fragment " + std::to_string(i) + ": " + f(list.mz[i]) + " " + std::to_string(list.Z[i]) + " " +
+                    list.ion[i].str() + " " + std::to_string(list.count[i]) + " " + list.ABC[i].str() + " " +
+                    std::to_string(list.observed[i]));
+    for (size_t i = 0; i < InternalFragments.size(); ++i)
+      out.push_back("internal " + std::to_string(i) + ": " + InternalFragments[i].sequence + " " +
+                    f(InternalFragments[i].mz));
+    for (const std::string& line : LogWithoutTimes()) out.push_back("log: " + line);
+    return out;
+  }
+
+  // Runs both on the same state and reports the first difference.
+  void ExpectSame(const char* name, const std::function<void()>& plain, const std::function<void()>& fast) {
+    const State start = Save();
+    log_.clear();
+    plain();
+    const std::vector<std::string> expected = Observed();
+    Restore(start);
+    log_.clear();
+    fast();
+    const std::vector<std::string> got = Observed();
+    ASSERT_EQ(got.size(), expected.size()) << name;
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << name << ", line " << i;
+  }
+};
+
+TEST_F(ScoringDifferential, FastStepsMatchTheirPlainLoops) {
+  for (uint32_t seed = 1; seed <= 150; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Generate(seed);
+    ExpectSame("YiffScoreAllResults", YiffScoreAllResultsPlain, [] { YiffScoreAllResults(); });
+    ExpectSame("YiffScoreCrosslinks", YiffScoreCrosslinksPlain, [] { YiffScoreCrosslinks(); });
+    ExpectSame("YiffLevel1", YiffLevel1Plain, [] { YiffLevel1(); });
+    ExpectSame("CountInternalFragmentHits", CountInternalFragmentHitsPlain, [] { CountInternalFragmentHits(); });
+    ExpectSame("CrunchResults", CrunchResultsPlain, [] { CrunchResults(); });
+    ExpectSame("AssignResults", [] { AssignResultsPlain(ScoringSettings{}); }, [] { AssignResults(ScoringSettings{}); });
+    ExpectSame("RankProteins", RankProteinsPlain, [] { RankProteins(); });
+    ExpectSame("PurgePoorProteins", [] { PurgePoorProteinsPlain(MinScore); }, [] { PurgePoorProteins(MinScore); });
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
