@@ -9,27 +9,16 @@
 #include <vector>
 
 #include "bench_size.h"
+#include "trypsin_only.h"
 #include "model/digest.h"
 #include "model/globals.h"
 #include "model/residues.h"
 #include "model/settings.h"
 #include "shell/form_main.h"
+#include "support/random_protein.h"
 #include "ui/log.h"
 
 namespace {
-
-// Residues drawn with their natural frequencies, lengths around 500 as in a proteome.
-std::string RandomProtein(std::mt19937& random) {
-  static const std::string letters = "GASPVTCINDQKEMHFRYWL";
-  static const std::vector<double> frequency = {7.4, 7.4, 8.1, 5.0, 6.8, 6.2, 3.3, 3.8, 4.4, 5.9,
-                                                3.7, 7.2, 5.8, 1.8, 2.9, 4.0, 4.4, 3.3, 1.3, 7.6};
-  std::discrete_distribution<int> residue(frequency.begin(), frequency.end());
-  std::gamma_distribution<double> length(2.0, 250.0);
-  const size_t n = 50 + static_cast<size_t>(length(random));
-  std::string s(n, 'M');
-  for (size_t i = 1; i < n; ++i) s[i] = letters[residue(random)];
-  return s;
-}
 
 // The program's main window and residue masses, trypsin with 2 missed cleavages selected,
 // 20,000 proteins.
@@ -48,11 +37,7 @@ void SetUpProgram() {
   MinParentMass = 400;
   MaxParentMass = 6000;
 
-  Tprotease trypsin;
-  trypsin.name = "Trypsin";
-  trypsin.P_1 = {"K", "R"};
-  trypsin.PX1 = {"P"};
-  Proteases = {Tprotease{}, Tprotease{}, trypsin};
+  UseTrypsinOnly();
   FormMain->ListBoxProteases.Items.Add("none");
   FormMain->ListBoxProteases.Items.Add("Trypsin");
   FormMain->ListBoxProteases.SetSelected(1, true);

@@ -5,10 +5,13 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_size.h"
+#include "trypsin_only.h"
 #include "model/digest.h"
 #include "model/globals.h"
 #include "model/ladder_choice.h"
@@ -19,24 +22,13 @@
 #include "search/level2_index.h"
 #include "search/level2_search.h"
 #include "support/default_residues.h"
+#include "support/random_protein.h"
 #include "ui/log.h"
 
 namespace {
 
 SearchSettings& Settings() {
   static SearchSettings s;
-  return s;
-}
-
-std::string RandomProtein(std::mt19937& random, size_t minLength) {
-  static const std::string letters = "GASPVTCINDQKEMHFRYWL";
-  static const std::vector<double> frequency = {7.4, 7.4, 8.1, 5.0, 6.8, 6.2, 3.3, 3.8, 4.4, 5.9,
-                                                3.7, 7.2, 5.8, 1.8, 2.9, 4.0, 4.4, 3.3, 1.3, 7.6};
-  std::discrete_distribution<int> residue(frequency.begin(), frequency.end());
-  std::gamma_distribution<double> length(2.0, 250.0);
-  const size_t n = minLength + static_cast<size_t>(length(random));
-  std::string s(n, 'M');
-  for (size_t i = 1; i < n; ++i) s[i] = letters[static_cast<size_t>(residue(random))];
   return s;
 }
 
@@ -88,11 +80,7 @@ void SetUpRun() {
   UseResidueSetA = true;
   MinParentMass = 400;
   MaxParentMass = 6000;
-  Tprotease trypsin;
-  trypsin.name = "Trypsin";
-  trypsin.P_1 = {"K", "R"};
-  trypsin.PX1 = {"P"};
-  Proteases = {Tprotease{}, Tprotease{}, trypsin};
+  UseTrypsinOnly();
   SearchSettings& s = Settings();
   s.digest.proteaseRows = {1};
   s.digest.missedCleavages = {2};
@@ -106,17 +94,19 @@ void SetUpRun() {
 
   std::mt19937 random(42);
   Proteins.assign(1, TProtein{});
-  for (int i = 1; i <= 5000; ++i) {
+  const int proteins = static_cast<int>(BenchSize(5000, 50));
+  for (int i = 1; i <= proteins; ++i) {
     TProtein& p = Proteins.emplace_back();
     p.Name = "P" + std::to_string(i);
-    p.Sequence = RandomProtein(random, 50);
+    p.Sequence = RandomProtein(random);
   }
-  ProteinCount = 5000;
+  ProteinCount = proteins;
   DigestProteins(true);
 
   Scans.assign(1, TScan{});
-  std::uniform_int_distribution<size_t> protein(1, 5000);
-  while (Scans.size() <= 20000) {
+  std::uniform_int_distribution<size_t> protein(1, static_cast<size_t>(proteins));
+  const size_t scans = BenchSize(20000, 200);
+  while (Scans.size() <= scans) {
     const auto& peptides = Proteins[protein(random)].Peptides;
     if (peptides.size() < 3) continue;
     const TPeptide& peptide = peptides[std::uniform_int_distribution<size_t>(1, peptides.size() - 2)(random)];
@@ -158,7 +148,7 @@ void DeepSearch20Proteins(benchmark::State& state, void (*search)()) {
     ScanResults.resize(1);
     ResultCount = 0;
     PrepareLevel2Run();
-    for (int p = 1; p <= 20; ++p) {
+    for (int p = 1; p <= std::min(20, ProteinCount); ++p) {
       CurrentProtein = p;
       search();
     }
@@ -190,7 +180,7 @@ OneMatch& MakeOneMatch() {
     SetUpRun();
     OneMatch o;
     std::mt19937 random(7);
-    o.peptide.sequence = RandomProtein(random, 0).substr(0, 30);
+    o.peptide.sequence = RandomProtein(random).substr(0, 30);
     while (o.peptide.sequence.size() < 30) o.peptide.sequence += 'G';
     o.peptide.ResMass.assign(31, 0);
     double mass = PeptideWaterMass;

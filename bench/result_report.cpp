@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "bench_size.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "review/form_overscan.h"
@@ -94,6 +95,6 @@ void BM_UpdateReport(benchmark::State& state) {
   for (int n = 1; n <= 5; ++n) rows += ResultGrids[static_cast<size_t>(n)]->RowCount() - 2;
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_UpdateReport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UpdateReport)->Arg(static_cast<int64_t>(BenchSize(100000, 2000)))->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_size.h"
 #include "input/deisotope.h"
 #include "input/golden_pairs.h"
 #include "input/scan_statistics.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kScans = 50000;
+const int kScans = static_cast<int>(BenchSize(50000, 200));
 constexpr int kPeaks = 300;
 
 // Peaks in m/z order, mostly short isotope clusters of charge 1 to 3, log-uniform

@@ -89,13 +89,13 @@ void ReadCrosslinkerFile(const DefinitionFile& file) {
   std::optional<PendingRecord> pending;
   auto finish = [&] {
     if (!pending) return;
-    if (pending->fault.empty()) {
-      // A misspelt tag ("<Mass>") would otherwise search a linker of mass 0 unnoticed.
-      if (!pending->hasMass)
-        ReportProblem(file, pending->firstLine,
-                      "cross-linker \"" + pending->record.name + "\" has no <MASS>; its mass is 0");
+    // A misspelt tag ("<Mass>") would otherwise search a linker of mass 0 unnoticed, and a
+    // linker without a name could not be chosen or told apart in any list.
+    if (pending->fault.empty() && !pending->hasMass) pending->fault = "it has no <MASS>";
+    if (pending->fault.empty() && pending->record.name.empty()) pending->fault = "it has no <NAME>";
+    if (pending->fault.empty())
       Crosslinkers.push_back(pending->record);
-    } else
+    else
       ReportSkipped(file, pending->firstLine,
                     "cross-linker \"" + pending->record.name + "\" left out, " + pending->fault);
     pending.reset();

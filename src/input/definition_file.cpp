@@ -6,15 +6,20 @@
 #include <filesystem>
 #include <system_error>
 
+#include "input/line_text.h"
 #include "ui/files.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
 std::optional<DefinitionFile> ReadDefinitionFile(const std::string& dir, const std::string& name) {
   const std::string path = ui::FindFileNoCase(dir, name);
-  std::string content;
-  if (!ui::FileExists(path) || !ui::ReadWholeFile(path, content)) return std::nullopt;
-
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  std::string content, reason;
+  if (!ReadTextFile(path, content, reason)) {
+    ui::Log("Error: " + path + " could not be read: " + reason);
+    return std::nullopt;
+  }
   return DefinitionFileFromText(name, content);
 }
 
@@ -23,15 +28,9 @@ DefinitionFile DefinitionFileFromText(const std::string& name, const std::string
   file.name = name;
   // Editors on the desktop may put a UTF-8 byte order mark before the first line; left in
   // place it would hide a first "@" or "<XL>" line and lose that record.
-  size_t start = content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    file.lines.push_back(std::move(line));
-    start = end + 1;
-  }
+  std::string_view text = content;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  ForEachLine(text, true, [&](std::string_view line) { file.lines.emplace_back(line); });
   return file;
 }
 
@@ -45,6 +44,10 @@ void ReportSkipped(const DefinitionFile& file, int lineNo, const std::string& re
 }
 
 void ReportProblem(const DefinitionFile& file, int lineNo, const std::string& problem) {
+  ++file.reported;
+  if (file.reported == BadLineLog::kShown + 1)
+    ui::LogInfo(file.name + ": more than " + std::to_string(BadLineLog::kShown) + " bad lines; the rest are not shown");
+  if (file.reported > BadLineLog::kShown) return;
   ui::LogInfo(file.name + ", line " + std::to_string(lineNo) + ": " + problem);
 }
 

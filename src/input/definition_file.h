@@ -13,10 +13,12 @@
 
 struct DefinitionFile {
   std::string name;                // as the program names it, for reports
-  std::vector<std::string> lines;  // line ends (LF or CR LF) removed
+  std::vector<std::string> lines;  // line ends (LF, CR LF, CR or CR CR LF) removed
+  mutable int reported = 0;        // bad lines reported so far
 };
 
-// Reads `name` from `dir`; nullopt when there is no such file (or it cannot be read).
+// Reads `name` from `dir`; nullopt when there is no such file, or when it cannot be read
+// (a folder, a pipe, no read permission, UTF-16 without its mark: logged with the reason).
 std::optional<DefinitionFile> ReadDefinitionFile(const std::string& dir, const std::string& name);
 // The lines of a text already in memory, split as a file's would be; a leading UTF-8
 // byte order mark is dropped.
@@ -27,7 +29,8 @@ std::string WorkingFolder();
 
 // Logs "<file>, line <lineNo>: <reason>; line skipped". Line numbers count from 1.
 void ReportSkipped(const DefinitionFile& file, int lineNo, const std::string& reason);
-// Logs "<file>, line <lineNo>: <problem>" for a line that was kept.
+// Logs "<file>, line <lineNo>: <problem>" for a line that was kept. A file's first 20
+// reports are shown; the 21st says that the rest are not.
 void ReportProblem(const DefinitionFile& file, int lineNo, const std::string& problem);
 
 // A mass or m/z: a decimal number with '.' as separator, blanks around it allowed, and

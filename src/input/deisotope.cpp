@@ -60,13 +60,13 @@ void RecheckCluster(TScan& s, int start, int members, float firstMemberIntensity
     const float d = s.mz[p] - referenceMz;
     if (d > MaxGapMz) break;
     if (!spacing.Holds(d / static_cast<float>(m))) {
-      if (LabelIfUnlabelled(s, p, MonoLabel)) ++monoCount;
+      if (LabelIfUnlabelled(s, p, kMono)) ++monoCount;
       break;
     }
     const float expected = Single((static_cast<double>(ModelSlope(m)) * mass + ModelOffset(m)) * firstMemberIntensity / 100);
     const double intensity = s.intensity[p];
     if (intensity < expected / 4.0 || intensity > expected * 4.0) {
-      if (LabelIfUnlabelled(s, p, MonoLabel)) ++monoCount;
+      if (LabelIfUnlabelled(s, p, kMono)) ++monoCount;
       s.peakCharge[p] = z;
       s.peakKeep[p] = true;
       reference += m;
@@ -133,13 +133,13 @@ void DeisotopeScan(TScan& s, IsotopeAlgorithm algorithm, const TDeisotopeSetting
             break;
         }
         if (!claimed[j]) {
-          LabelIfUnlabelled(s, j, MonoLabel);
+          LabelIfUnlabelled(s, j, kMono);
           ++monoCount;
         }
         s.peakKeep[j] = true;
         s.peakCharge[j] = z;
         claimed[j] = 1;
-        if (LabelIfUnlabelled(s, p, IsotopeLabel)) s.MonoPeak[p] = j;
+        if (LabelIfUnlabelled(s, p, kIsotope)) s.MonoPeak[p] = j;
         ++members;
         lastMz = s.mz[p];
         lastIntensity = s.intensity[p];

@@ -31,10 +31,10 @@ int CountHeaders(const std::vector<std::string_view>& lines) {
 }  // namespace
 
 bool LoadFasta(const std::string& fileName) {
-  std::string text;
-  if (!ui::ReadWholeFile(fileName, text)) {
-    ui::Log("Error: could not read " + fileName);
-    ui::host().ShowMessage("Could not read the file " + fileName);
+  std::string text, reason;
+  if (!ReadTextFile(fileName, text, reason)) {
+    ui::Log("Error: could not read " + fileName + ": " + reason);
+    ui::host().ShowMessage("Could not read the file " + fileName + ": " + reason);
     return false;
   }
   const std::vector<std::string_view> lines = SplitLines(text);
@@ -44,6 +44,8 @@ bool LoadFasta(const std::string& fileName) {
   }
 
   const int entries = CountHeaders(lines);
+  if (entries == 0 && !TrimView(text).empty())
+    ui::Log("Error: file " + fileName + " holds no FASTA entry (no line begins with \">\")");
   ui::LogStatus("Proceeding to load " + std::to_string(entries) + " sequences");
   StartProgress(entries);
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "input/line_text.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "model/text_utils.h"
@@ -31,7 +32,7 @@ void ForEachRecord(const DefinitionFile& file, size_t fields, const std::functio
 }
 
 std::string NotANumber(const std::string& what, const std::string& text) {
-  return "the " + what + " \"" + text + "\" is not a number";
+  return "the " + what + " \"" + ClipForLog(text) + "\" is not a number";
 }
 
 std::optional<DefinitionFile> OpenGlycanFile(const std::string& name, const std::string& kind) {

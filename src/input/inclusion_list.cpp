@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "input/line_text.h"
 #include "input/number_text.h"
 #include "model/globals.h"
 #include "model/search_settings.h"
@@ -123,40 +124,40 @@ void ExportInclusionList(const std::string& fileName) {
 }
 
 bool ImportInclusionList(const std::string& fileName) {
-  std::string content;
-  if (!ui::ReadWholeFile(fileName, content)) {
-    ReportImportFault(fileName, 0, "the file could not be read");
+  std::string content, reason;
+  if (!ReadTextFile(fileName, content, reason)) {
+    ReportImportFault(fileName, 0, "the file could not be read: " + reason);
     return false;
   }
   std::vector<TInclusionlist> rows(1);
   std::vector<std::string> fields;
   int lineNo = 0;
-  size_t pos = 0;
-  while (pos < content.size()) {
-    size_t nl = content.find('\n', pos);
-    std::string line = content.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    pos = nl == std::string::npos ? content.size() : nl + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (++lineNo == 1 || line.find(',') == std::string::npos) continue;  // header, or no row
+  std::string fault;  // the first, which stops the import
+  ForEachLine(content, true, [&](std::string_view text) {
+    if (!fault.empty()) return;
+    const std::string line(text);
+    if (++lineNo == 1 || line.find(',') == std::string::npos) return;  // header, or no row
     if (!SplitCsv(line, fields)) {
-      ReportImportFault(fileName, lineNo, "a quoted field is not closed");
-      return false;
+      fault = "a quoted field is not closed";
+      return;
     }
     if (fields.size() < 8) {
-      ReportImportFault(fileName, lineNo, "the row has fewer than eight fields");
-      return false;
+      fault = "the row has fewer than eight fields";
+      return;
     }
     double mz = 0, start = 0, end = 0;
     for (auto [index, value] : {std::pair{0, &mz}, std::pair{6, &start}, std::pair{7, &end}}) {
       const std::string& field = fields[static_cast<size_t>(index)];
-      const char* fault = nullptr;
+      const char* why = nullptr;
       if (!ui::TryStrToFloat(field, *value) || !std::isfinite(*value) || std::fabs(*value) > FLT_MAX)
-        fault = "is not a number";
+        why = "is not a number";
+      else if (index == 0 && *value <= 0)
+        why = "is no positive m/z";
       else if (index > 0 && std::fabs(*value) * 60 > INT32_MAX)  // the window is kept in whole seconds too
-        fault = "is out of range";
-      if (fault) {
-        ReportImportFault(fileName, lineNo, "field " + ui::IntToStr(index + 1) + " '" + field + "' " + fault);
-        return false;
+        why = "is out of range";
+      if (why) {
+        fault = "field " + ui::IntToStr(index + 1) + " '" + ClipForLog(field) + "' " + why;
+        return;
       }
     }
     TInclusionlist row;
@@ -168,6 +169,14 @@ bool ImportInclusionList(const std::string& fileName) {
     bool known = false;
     for (size_t k = 1; k < rows.size() && !known; ++k) known = std::fabs(rows[k].IMZ - row.IMZ) <= kSameMz;
     if (!known) rows.push_back(row);
+  });
+  if (!fault.empty()) {
+    ReportImportFault(fileName, lineNo, fault);
+    return false;
+  }
+  if (rows.size() == 1 && !TrimView(content).empty()) {
+    ReportImportFault(fileName, 0, "the file holds no row");
+    return false;
   }
   InclusionList = std::move(rows);
   ui::Log("Status: Imported inclusiopn list with following dope values:");

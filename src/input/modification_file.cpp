@@ -1,5 +1,6 @@
 #include "input/modification_file.h"
 
+#include "input/line_text.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "model/text_utils.h"
@@ -40,11 +41,11 @@ void ReadModificationFile(const DefinitionFile& file, ui::StringGrid& grid) {
     }
     const auto mass = ReadMass(pieces[5]);
     if (!mass) {
-      ReportSkipped(file, lineNo, "the mass \"" + pieces[5] + "\" is not a number");
+      ReportSkipped(file, lineNo, "the mass \"" + ClipForLog(pieces[5]) + "\" is not a number");
       continue;
     }
     if (!IsResiduePattern(pieces[2])) {
-      ReportSkipped(file, lineNo, "the target \"" + pieces[2] + "\" is not a residue");
+      ReportSkipped(file, lineNo, "the target \"" + ClipForLog(pieces[2]) + "\" is not a residue");
       continue;
     }
     Tmodification mod;

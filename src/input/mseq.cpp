@@ -1,8 +1,10 @@
 #include "input/mseq.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
+#include "input/definition_file.h"
 #include "input/line_text.h"
 #include "model/globals.h"
 #include "model/text_utils.h"
@@ -48,9 +50,10 @@ std::optional<int32_t> WholeNumber(const Fields& f, size_t i) {
 
 std::optional<TDefMod> ReadMod(const Fields& f) {
   auto residue = WholeNumber(f, 1);
-  double mass = 0;
-  if (!residue || f.size() < 4 || !ui::TryStrToFloat(f[3], mass)) return std::nullopt;
-  return TDefMod{f[2], *residue, static_cast<float>(mass), f.size() > 4 && f[4] == "Y"};
+  if (!residue || f.size() < 4) return std::nullopt;
+  auto mass = ReadMass(f[3]);  // finite: "NAN" and "INF" would spoil every peptide mass
+  if (!mass) return std::nullopt;
+  return TDefMod{f[2], *residue, *mass, f.size() > 4 && f[4] == "Y"};
 }
 
 std::optional<Tdomain> ReadDomain(const Fields& f) {
@@ -78,14 +81,32 @@ void AppendEntry(std::vector<T>& list, T entry) {
   list.push_back(std::move(entry));
 }
 
-// Reads the line written or hand-edited; false when its numbers do not read.
+// Residue positions an entry names, 1-based.
+std::vector<int32_t> Positions(const TDefMod& m) { return {m.residue}; }
+std::vector<int32_t> Positions(const Tdomain& d) { return {d.first, d.last}; }
+std::vector<int32_t> Positions(const TDefGlycosylation& g) { return {g.residue}; }
+std::vector<int32_t> Positions(const TdefXlink& x) { return {x.ResA, x.ResB}; }
+
+bool OrderedRange(const Tdomain& d) { return d.first <= d.last; }
+template <typename T>
+bool OrderedRange(const T&) { return true; }
+
+// Reads the line written or hand-edited; the reason when its numbers do not read or name
+// a residue outside the protein's `length` residues, else empty.
 template <typename T, typename Reader>
-bool AddAnnotation(std::string_view line, Reader read, std::vector<T>& list) {
+std::string AddAnnotation(std::string_view line, Reader read, size_t length, std::vector<T>& list) {
   std::optional<T> entry = read(PositionalFields(line));
   if (!entry) entry = read(CompactFields(line));
-  if (!entry) return false;
+  if (!entry) return "a number does not read";
+  const std::vector<int32_t> at = Positions(*entry);
+  // All 0: an unused row of the protein's grid, which the writer keeps for domains.
+  const bool unused = std::all_of(at.begin(), at.end(), [](int32_t p) { return p == 0; });
+  for (int32_t at : unused ? std::vector<int32_t>() : at)
+    if (at < 1 || static_cast<size_t>(at) > length)
+      return "residue " + std::to_string(at) + " lies outside the sequence of " + std::to_string(length);
+  if (!OrderedRange(*entry)) return "the domain ends before it begins";
   AppendEntry(list, std::move(*entry));
-  return true;
+  return {};
 }
 
 void StartProtein(TProtein& p, std::string_view header) {
@@ -111,6 +132,7 @@ int ImportProteinLines(const std::vector<std::string>& lines, size_t firstLine) 
   TProtein* current = nullptr;  // none until the first header of this text
   std::string pending;
   int orphanLines = 0;
+  BadLineLog faults("the protein text");
 
   auto storeSequence = [&] {
     if (current && !pending.empty()) current->Sequence = pending;
@@ -129,11 +151,17 @@ int ImportProteinLines(const std::vector<std::string>& lines, size_t firstLine) 
     if (isMod || isDom || isGly || isXlink) {
       if (!current) {
         ++orphanLines;
-      } else if (!((!isMod || AddAnnotation<TDefMod>(line, ReadMod, current->DefMod)) &&
-                   (!isDom || AddAnnotation<Tdomain>(line, ReadDomain, current->Domain)) &&
-                   (!isGly || AddAnnotation<TDefGlycosylation>(line, ReadGlycosylation, current->DefGlycosylation)) &&
-                   (!isXlink || AddAnnotation<TdefXlink>(line, ReadXlink, current->DefXlink)))) {
-        ui::Log("Error: annotation line not read, skipped: " + line);
+      } else {
+        const size_t length = pending.size();
+        std::string fault;
+        if (isMod) fault = AddAnnotation<TDefMod>(line, ReadMod, length, current->DefMod);
+        if (fault.empty() && isDom) fault = AddAnnotation<Tdomain>(line, ReadDomain, length, current->Domain);
+        if (fault.empty() && isGly)
+          fault = AddAnnotation<TDefGlycosylation>(line, ReadGlycosylation, length, current->DefGlycosylation);
+        if (fault.empty() && isXlink) fault = AddAnnotation<TdefXlink>(line, ReadXlink, length, current->DefXlink);
+        if (!fault.empty())
+          faults.Report("Error: annotation line not read, skipped: " + ClipForLog(line) + " (line " +
+                        std::to_string(n + 1) + " of the protein text: " + fault + ")");
       }
     }
     if (header) {
@@ -143,7 +171,8 @@ int ImportProteinLines(const std::vector<std::string>& lines, size_t firstLine) 
     } else if (!isMod && !isDom && !isGly && !isXlink && !line.empty()) {
       // A ">" inside a line marks neither a header nor sequence text.
       if (Contains(line, ">"))
-        ui::Log("Error: line not read, skipped: " + line);
+        faults.Report("Error: line not read, skipped: " + ClipForLog(line) + " (line " + std::to_string(n + 1) +
+                      " of the protein text)");
       else if (current)
         pending += OnlyUppercaseLetters(line);
       else
@@ -151,6 +180,7 @@ int ImportProteinLines(const std::vector<std::string>& lines, size_t firstLine) 
     }
   }
   storeSequence();
+  faults.Finish();
   ProteinCount = static_cast<int32_t>(Proteins.size()) - 1;
 
   if (orphanLines > 0)

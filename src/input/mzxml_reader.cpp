@@ -7,15 +7,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
 #include "input/base64.h"
+#include "input/line_text.h"
 #include "input/number_text.h"
 #include "input/scan_peaks.h"
 #include "model/globals.h"
+#include "ui/files.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
@@ -90,7 +90,7 @@ class MzXMLReader {
   MzXMLReader& operator=(const MzXMLReader&) = delete;
 
   // Reads the stream; returns the number of scans kept, or -1 when the file is refused.
-  int Read(std::istream& in) {
+  int Read(ui::InputFile& in) {
     if (Scans.empty()) Scans.emplace_back();  // element 0 holds no scan
     first_ = Scans.size();
     bool ok = true;
@@ -100,8 +100,7 @@ class MzXMLReader {
         ok = false;
         break;
       }
-      in.read(static_cast<char*>(buf), kBlockBytes);
-      const auto got = static_cast<int>(in.gcount());
+      const auto got = static_cast<int>(in.Read(static_cast<char*>(buf), kBlockBytes));
       const bool last = got < static_cast<int>(kBlockBytes);
       if (XML_ParseBuffer(parser_, got, last) != XML_STATUS_OK) {
         ok = false;
@@ -110,11 +109,14 @@ class MzXMLReader {
       if (last) break;
     }
     lines_ = XML_GetCurrentLineNumber(parser_);
+    faults_.Finish();
     if (refused_) {
       Scans.resize(first_);
       return -1;
     }
-    if (!ok) {
+    if (in.Failed()) {
+      ui::Log("Error: " + fileName_ + ": a read error occurred; the scans completed before it are kept");
+    } else if (!ok) {
       ui::Log("Error: " + fileName_ + " line " + ui::IntToStr(static_cast<int64_t>(lines_)) + ": " +
               XML_ErrorString(XML_GetErrorCode(parser_)) + "; the scans completed before it are kept");
     }
@@ -153,21 +155,22 @@ class MzXMLReader {
     if (name == "peaks") return StartPeaks(atts);
   }
 
-  // Room for the scans the file announces, but never more record memory than the file is
-  // long: the count is only the file's word.
+  // Room for the scans the file announces, but never more than the file can hold: the
+  // count is only the file's word.
   void Reserve(const XML_Char** atts) {
     for (int i = 0; atts[i]; i += 2) {
       int n = 0;
       if (std::string_view(atts[i]) == "scanCount" && peaktext::ParseInt(atts[i + 1], n) && n > 0) {
-        const uintmax_t room = std::min<uintmax_t>(static_cast<uintmax_t>(n), fileBytes_ / sizeof(TScan));
-        Scans.reserve(Scans.size() + static_cast<size_t>(room));
+        const uintmax_t room = std::min<uintmax_t>(static_cast<uintmax_t>(n), MostScans());
+        ReserveScanRecords(static_cast<size_t>(room));
+        reserved_ = true;
       }
     }
   }
 
   void StartScan(const XML_Char** atts) {
     stack_.push_back(Scans.size());
-    Scans.push_back(NewScan());
+    AppendNewScan();
     states_.emplace_back();
     TScan& s = Current();
     s.ParentFinnegan = "0";
@@ -182,7 +185,7 @@ class MzXMLReader {
       } else if (key == "retentionTime") {
         double sec = 0;
         if (!ParseDuration(value, sec) || std::fabs(sec) > INT32_MAX) {
-          Fail("retentionTime '" + std::string(value) + "' is not a duration");
+          Fail("retentionTime '" + ClipForLog(value) + "' is not a duration");
         } else {
           s.Fretention = static_cast<float>(sec);
           s.Iretention = static_cast<int32_t>(ui::Round(sec));
@@ -232,14 +235,14 @@ class MzXMLReader {
         return;
       }
       if (key == "compressionType" && value != "none") {
-        Unreadable("compression '" + std::string(value) + "' is not supported");
+        Unreadable("compression '" + ClipForLog(value) + "' is not supported");
       } else if (key == "precision") {
         if (value == "32" || value == "64")
           precision_ = value == "32" ? 32 : 64;
         else
-          Unreadable("peak precision '" + std::string(value) + "' is not supported");
+          Unreadable("peak precision '" + ClipForLog(value) + "' is not supported");
       } else if ((key == "pairOrder" || key == "contentType") && value != "m/z-int") {
-        Unreadable("peak content '" + std::string(value) + "' is not supported");
+        Unreadable("peak content '" + ClipForLog(value) + "' is not supported");
       }
     }
     text_ = Text::Peaks;
@@ -252,10 +255,11 @@ class MzXMLReader {
     if (name == "precursorMz" && text_ == Text::Precursor) {
       text_ = Text::None;
       std::string_view v = TrimSpace(chars_);
+      // Empty or 0: no precursor stated, as in MS1 scans of some converters.
       if (v.empty())
         Current().precursor = 0;
-      else
-        Float("precursorMz", v, Current().precursor);
+      else if (Float("precursorMz", v, Current().precursor) && Current().precursor < 0)
+        Fail("precursorMz '" + ClipForLog(v) + "' is no positive m/z");
     } else if (name == "peaks" && text_ == Text::Peaks) {
       text_ = Text::None;
       if (peaksReadable_) DecodePeaks();
@@ -268,7 +272,24 @@ class MzXMLReader {
     s.FileID = fileNumber_;
     State().closed = true;
     stack_.pop_back();
+    if (!reserved_) GuessRoom();
   }
+
+  // A file that does not announce its scans: room guessed from the bytes its first scan
+  // took, so the list is not moved as it grows.
+  void GuessRoom() {
+    reserved_ = true;
+    const auto used = XML_GetCurrentByteIndex(parser_);
+    if (used <= 0) return;
+    // The first scan carries the file's header: an eighth more, so a guess a little low does
+    // not double the list at its last scans.
+    const uintmax_t per = fileBytes_ / static_cast<uintmax_t>(used);
+    const uintmax_t guess = per + per / 8 + 16;
+    ReserveScanRecords(static_cast<size_t>(std::min<uintmax_t>(guess, MostScans())));
+  }
+
+  // A scan element takes well over 128 bytes of text.
+  uintmax_t MostScans() const { return fileBytes_ / 128 + 1; }
 
   void DecodePeaks() {
     if (!DecodeBase64(chars_, decoded_)) return Fail("peak data is not Base64 text");
@@ -309,30 +330,32 @@ class MzXMLReader {
     return true;
   }
 
-  void Float(std::string_view key, std::string_view value, float& field) {
-    if (!peaktext::ParseFloat(TrimSpace(value), field)) NotANumber(key, value);
+  bool Float(std::string_view key, std::string_view value, float& field) {
+    if (peaktext::ParseFloat(TrimSpace(value), field)) return true;
+    NotANumber(key, value);
+    return false;
   }
 
   void NotANumber(std::string_view key, std::string_view value) {
-    Fail(std::string(key) + " '" + std::string(value) + "' is not a number");
+    Fail(std::string(key) + " '" + ClipForLog(value) + "' is not a number");
   }
 
   std::string Where() {
     return fileName_ + " line " + ui::IntToStr(static_cast<int64_t>(XML_GetCurrentLineNumber(parser_))) +
-           ", scan " + Current().finnegan;
+           ", scan " + ClipForLog(Current().finnegan);
   }
 
   // The scan keeps its other values but no peaks.
   void Unreadable(const std::string& reason) {
     peaksReadable_ = false;
-    ui::Log("Error: " + Where() + ": " + reason + "; scan kept without peaks");
+    faults_.Report("Error: " + Where() + ": " + reason + "; scan kept without peaks");
   }
 
   // The first fault of a scan is reported; the scan is left out.
   void Fail(const std::string& reason) {
     if (State().dropped) return;
     State().dropped = true;
-    ui::Log("Error: " + Where() + ": " + reason + "; scan skipped");
+    faults_.Report("Error: " + Where() + ": " + reason + "; scan skipped");
   }
 
   // Moves the complete, sound scans together; counts their stated MS levels.
@@ -363,9 +386,11 @@ class MzXMLReader {
   int precision_ = 32;
   bool peaksReadable_ = true;
   bool refused_ = false;
+  bool reserved_ = false;  // room for the file's scans is made
   uint64_t lines_ = 0;
   std::string decoded_;
   std::vector<float> mz_, intensity_;
+  BadLineLog faults_{fileName_};
 };
 
 }  // namespace
@@ -378,24 +403,24 @@ bool LoadMzXML(int fileIndex, const std::string& fileName) {
   file.FileScancount = 0;
   if (Scans.empty()) Scans.emplace_back();
   ScanCounter = static_cast<int32_t>(Scans.size());
-  std::error_code ec;
-  std::ifstream in;
-  if (!std::filesystem::is_directory(fileName, ec)) in.open(fileName, std::ios::binary);
-  if (!in.is_open()) {
-    ui::Log("Error: file " + fileName + " could not be read. File skipped.");
+  ui::InputFile in;
+  std::string reason;
+  if (!in.Open(fileName, reason)) {
+    ui::Log("Error: file " + fileName + " could not be read. File skipped. Reason: " + reason);
     return false;
   }
-  if (in.peek() == std::char_traits<char>::eof()) {
+  if (in.Size() == 0) {
     ui::Log("Error: file " + fileName + " is empty. No scans read.");
     return true;
   }
-  const uintmax_t fileBytes = std::filesystem::file_size(fileName, ec);
-  MzXMLReader reader(fileName, fileIndex, ec ? 0 : fileBytes);
+  const uintmax_t fileBytes = in.Size();
+  MzXMLReader reader(fileName, fileIndex, fileBytes);
   const int kept = reader.Read(in);
   ScanCounter = static_cast<int32_t>(Scans.size());
   file.FileScancount = kept < 0 ? 0 : kept;
   if (kept < 0) return true;
   ui::Log("File: " + fileName + ", Lines: " + ui::IntToStr(static_cast<int64_t>(reader.Lines())) +
           ", Scans: " + ui::IntToStr(kept));
+  if (kept == 0) ui::Log("Error: file " + fileName + " yields no scan. No scans read.");
   return true;
 }

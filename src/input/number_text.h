@@ -62,6 +62,23 @@ inline int LeadingInt(std::string_view s) {
   return r.ec == std::errc() ? v : 0;
 }
 
+// A charge as peak lists write it: blanks and a leading "+" skipped, the digits, then
+// anything but a minus ("2", "2+", "+2" and "2+ and 3+" give 2; no digits give 0). False
+// for a negative charge ("2-", "-2") and for digits beyond the 32-bit range, which a
+// lenient read would turn into some other number.
+inline bool LeadingCharge(std::string_view s, int& out) {
+  s = Trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  int v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec == std::errc::result_out_of_range || v < 0) return false;
+  if (r.ec != std::errc()) v = 0;
+  std::string_view rest = Trim(s.substr(static_cast<size_t>(r.ptr - s.data())));
+  if (!rest.empty() && rest.front() == '-') return false;
+  out = v;
+  return true;
+}
+
 // A double in single precision; beyond its range the value becomes an infinity (a plain
 // conversion would be undefined there).
 inline float ToSingle(double v) {

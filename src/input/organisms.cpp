@@ -41,13 +41,10 @@ void CountOrganisms(std::string_view text) {
   // Keys view into `text`, which outlives the map; Organisms' own strings may move.
   std::unordered_map<std::string_view, size_t> entryOf;
   size_t lineNo = 0;
-  size_t start = 0;
   LoopPump pump;
-  while (start < text.size()) {
+  ForEachLine(text, true, [&](std::string_view raw) {
     pump.Step([&] { StepProgress(static_cast<int>(lineNo)); });
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view name = OrganismOfLine(TrimView(text.substr(start, end - start)));
+    std::string_view name = OrganismOfLine(TrimView(raw));
     if (!name.empty()) {
       auto [it, isNew] = entryOf.try_emplace(name, Organisms.size());
       if (isNew)
@@ -56,17 +53,16 @@ void CountOrganisms(std::string_view text) {
         ++Organisms[it->second].SequenceCount;
     }
     ++lineNo;
-    start = end + 1;
-  }
+  });
 }
 
 void ExtractOrganisms(const std::string& fileName) {
   ui::Log(ui::TimeText() + " : Extracting and arranging organisms. Please stand by");
   ShowActivity("Extracting organisms");
-  std::string text;
-  if (!ui::ReadWholeFile(fileName, text)) {
-    ui::Log("Error: could not read " + fileName);
-    ui::host().ShowMessage("Could not read the file " + fileName);
+  std::string text, reason;
+  if (!ReadTextFile(fileName, text, reason)) {
+    ui::Log("Error: could not read " + fileName + ": " + reason);
+    ui::host().ShowMessage("Could not read the file " + fileName + ": " + reason);
     return;
   }
   StartProgress(static_cast<int>(std::count(text.begin(), text.end(), '\n')));

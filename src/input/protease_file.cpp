@@ -1,5 +1,6 @@
 #include "input/protease_file.h"
 
+#include "input/line_text.h"
 #include "model/globals.h"
 #include "model/main_window.h"
 #include "ui/host.h"
@@ -25,13 +26,13 @@ void ApplyRule(const DefinitionFile& file, int lineNo, const std::string& line, 
     return;
   }
   if (at >= line.size() || !IsResidueLetter(line[at])) {
-    ReportSkipped(file, lineNo, "rule \"" + line + "\" of protease \"" + protease.name + "\" names no residue letter");
+    ReportSkipped(file, lineNo, "rule \"" + ClipForLog(line) + "\" of protease \"" + protease.name + "\" names no residue letter");
     return;
   }
   rules->push_back(std::string(1, line[at]));
   // "-1KR" reads as K alone; say so rather than drop the R unseen.
   if (line.find_first_not_of(' ', at + 1) != std::string::npos)
-    ReportProblem(file, lineNo, "rule \"" + line + "\" of protease \"" + protease.name + "\" names one residue, only " +
+    ReportProblem(file, lineNo, "rule \"" + ClipForLog(line) + "\" of protease \"" + protease.name + "\" names one residue, only " +
                                     line[at] + " is used");
 }
 

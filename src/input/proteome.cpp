@@ -1,7 +1,6 @@
 #include "input/proteome.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string_view>
 #include <system_error>
@@ -20,7 +19,7 @@ constexpr size_t kNameLength = 100;
 // Reads a FASTA file line by line (a databank is too big to hold twice) and appends the
 // entries whose header passes `wanted`; returns the number appended. Sequence lines
 // count only below a wanted header, so text before the first header is never used.
-int AppendFastaEntries(std::istream& in, const std::function<bool(std::string_view)>& wanted,
+int AppendFastaEntries(const std::string& path, const std::function<bool(std::string_view)>& wanted,
                        const std::function<void(TProtein&)>& fill) {
   if (Proteins.empty()) Proteins.resize(1);
   const size_t before = Proteins.size();
@@ -30,12 +29,13 @@ int AppendFastaEntries(std::istream& in, const std::function<bool(std::string_vi
     if (!pending.empty() && Proteins.size() > before) Proteins.back().Sequence = pending;
     pending.clear();
   };
-  for (std::string raw; std::getline(in, raw);) {
+  std::string reason;
+  const bool read = ReadFileLines(path, reason, [&](std::string_view raw) {
     std::string_view line = TrimView(raw);
-    if (line.empty()) continue;
+    if (line.empty()) return;
     if (line.find('>') != std::string_view::npos) {
       taking = wanted(line);
-      if (!taking) continue;
+      if (!taking) return;
       store();
       TProtein& p = Proteins.emplace_back();
       p.Name = std::string(line.substr(1, kNameLength));
@@ -43,8 +43,9 @@ int AppendFastaEntries(std::istream& in, const std::function<bool(std::string_vi
     } else if (taking) {
       pending.append(line);
     }
-  }
+  });
   store();
+  if (!read) ui::Log("Error: " + path + " could not be read: " + reason);
   ProteinCount = static_cast<int32_t>(Proteins.size()) - 1;
   return static_cast<int>(Proteins.size() - before);
 }
@@ -60,8 +61,8 @@ int PrepareProteome(const std::string& organism) {
   }
   ProteomeFile = kProteomeFileName;
   const std::string path = ui::FindFileNoCase(DataDir, kProteomeFileName);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing)) {
     ui::Log("Error: protein databank not found: " + path);
     ui::host().ShowMessage("The protein databank " + std::string(kProteomeFileName) + " was not found in " + DataDir);
     return 0;
@@ -69,7 +70,7 @@ int PrepareProteome(const std::string& organism) {
   ui::Log("");
   ui::LogStatus("Preparing proteome from " + organism + ". Please wait");
   return AppendFastaEntries(
-      in, [&](std::string_view header) { return header.find(organism) != std::string_view::npos; },
+      path, [&](std::string_view header) { return header.find(organism) != std::string_view::npos; },
       [&](TProtein& p) {
         p.organism = organism;
         p.isdecoy = false;
@@ -80,10 +81,10 @@ int PrepareProteome(const std::string& organism) {
 
 int AddContaminants() {
   const std::string path = ui::FindFileNoCase(DataDir, kContaminantsFileName);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return 0;
   int added = AppendFastaEntries(
-      in, [](std::string_view) { return true; },
+      path, [](std::string_view) { return true; },
       [](TProtein& p) {
         p.isdecoy = false;
         p.SelectedForCrosslink = false;

@@ -11,10 +11,20 @@
 // A new scan: every number 0, every text empty, every flag off, every array empty, and
 // MS level 2, so a scan whose file does not state its level counts as MS/MS.
 TScan NewScan();
+// A new scan built in place at the end of Scans; its reference lasts until Scans grows.
+TScan& AppendNewScan();
 
-// Sizes the arrays a reader fills (mz, intensity, peakCharge and their companions) to
-// count + 1 and stores the peaks; companions get their reading state (peakKeep and
-// IsSingleton on, the rest 0, off or empty). charge may be null: every charge is 0.
+// Room for `more` scans after those in Scans, so the list is not moved as it grows (each
+// move holds the old and the new list at once). Room a high guess leaves unused is never
+// touched: it takes address space, not memory. The room is backed by large pages where
+// the system offers them, as a million small scans would otherwise spend much of their
+// load time on page faults.
+void ReserveScanRecords(size_t more);
+
+// Sizes the arrays a reader fills (mz, intensity and peakCharge, nothing else) to exactly
+// count + 1 and stores the peaks; the annotation arrays stay empty until a step sizes them
+// (model/scan_annotations.h). charge may be null: every charge is 0, and peakCharge stays
+// empty until SizePeakAnnotations sizes it with the rest.
 void StorePeaks(TScan& scan, const float* mz, const float* intensity, const int* charge, size_t count);
 
 // Neutral precursor mass from m/z and charge: mz * z - z * HydrogenMass, with z *

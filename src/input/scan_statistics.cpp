@@ -49,7 +49,7 @@ void StoreClusterAverage(TScan& s, size_t j, double g, size_t h) {
   double a = WeightedMz(s, j, g);
   for (size_t k = j + 1; k <= h; ++k)
     if (IsIsotope(s, k)) a += WeightedMz(s, k, g);
-  if (a - s.mz[j] > ClusterDriftMz) s.peaktype[j] = IsotopeLabel;
+  if (a - s.mz[j] > ClusterDriftMz) s.peaktype[j] = kIsotope;
   s.AvgMZ[j] = a == 0 ? s.mz[j] : Single(a);
 }
 

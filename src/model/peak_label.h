@@ -39,3 +39,9 @@ class PeakLabel {
  private:
   const std::string* text_ = nullptr;
 };
+
+// The fixed peak types the steps set and test; a label equals one of them exactly when it
+// holds its text, so a test is one pointer comparison.
+inline const PeakLabel kMono{"mono"};
+inline const PeakLabel kIsotope{"isotope"};
+inline const PeakLabel kHDX{"HDX"};

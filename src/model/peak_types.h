@@ -6,8 +6,7 @@
 #include "model/peak_label.h"
 #include "model/scan.h"
 
-inline const PeakLabel MonoLabel{"mono"};        // first peak of an isotope cluster
-inline const PeakLabel IsotopeLabel{"isotope"};  // a later member: no matcher or statistic counts it
-
-inline bool IsIsotope(const TScan& s, size_t k) { return k < s.peaktype.size() && s.peaktype[k] == IsotopeLabel; }
-inline bool IsMono(const TScan& s, size_t k) { return k < s.peaktype.size() && s.peaktype[k] == MonoLabel; }
+// kMono marks the first peak of an isotope cluster, kIsotope a later member: no matcher or
+// statistic counts an isotope.
+inline bool IsIsotope(const TScan& s, size_t k) { return k < s.peaktype.size() && s.peaktype[k] == kIsotope; }
+inline bool IsMono(const TScan& s, size_t k) { return k < s.peaktype.size() && s.peaktype[k] == kMono; }

@@ -166,20 +166,38 @@ void CopyPeptide(const TPeptide& from, TPeptide& to) {
   to.BestScore = bestScore;
 }
 
+bool IsDefModResidue(const TPeptide& p, size_t residue) {
+  return std::find(p.DefModResidues.begin(), p.DefModResidues.end(), static_cast<int32_t>(residue)) !=
+         p.DefModResidues.end();
+}
+
+// Both peptides carry the same predefined sites on the same residues.
+bool SameDefModSites(const TPeptide& p, const TPeptide& w) {
+  if (p.DefModResidues.size() != w.DefModResidues.size()) return false;
+  for (const int32_t r : p.DefModResidues) {
+    const auto at = static_cast<size_t>(r);
+    if (!IsDefModResidue(w, at) || at >= p.ResidueSmod.size() || at >= w.ResidueSmod.size() ||
+        p.ResidueSmod[at] != w.ResidueSmod[at])
+      return false;
+  }
+  return true;
+}
+
 // Places where both peptides hold the same variable modification in the same slot.
 int SharedVariableModifications(const TPeptide& p, const TPeptide& w) {
   int k = 0;
-  auto count = [&](const std::vector<int32_t>& mine, const std::vector<int32_t>& theirs) {
+  auto count = [&](const std::vector<int32_t>& mine, const std::vector<int32_t>& theirs, bool sideChain) {
     const size_t n = std::min(mine.size(), theirs.size());
     for (size_t j = 0; j < n; ++j) {
       const int32_t mod = mine[j];
-      if (mod > 0 && mod == theirs[j] && static_cast<size_t>(mod) < Modifications.size() && !Modifications[mod].Fixed)
-        ++k;
+      if (mod <= 0 || mod != theirs[j]) continue;
+      if (sideChain && (IsDefModResidue(p, j) || IsDefModResidue(w, j))) continue;
+      if (static_cast<size_t>(mod) < Modifications.size() && !Modifications[mod].Fixed) ++k;
     }
   };
-  count(p.ResidueSmod, w.ResidueSmod);
-  count(p.ResidueCmod, w.ResidueCmod);
-  count(p.ResidueNmod, w.ResidueNmod);
+  count(p.ResidueSmod, w.ResidueSmod, true);
+  count(p.ResidueCmod, w.ResidueCmod, false);
+  count(p.ResidueNmod, w.ResidueNmod, false);
   return k;
 }
 
@@ -291,14 +309,17 @@ bool IsModificationSiteFree(int protein, int peptide, int position, int mod) {
 
 bool WorkingPeptideExists(int protein) {
   if (!ValidProtein(protein)) return false;
-  const TPeptide& w = WorkPeptide;
-  for (const TPeptide& p : Proteins[protein].Peptides) {
-    if (p.sequence != w.sequence || p.SResidueSet != w.SResidueSet) continue;
-    // A different mass means different modifications, whatever the slots say.
-    if (std::abs(double(p.mass) - double(w.mass)) > 0.001) continue;
-    if (p.Suffix == w.Suffix) return true;
-    const int k = SharedVariableModifications(p, w);
-    if (k >= 1 && k >= w.Modifications) return true;
-  }
+  for (const TPeptide& p : Proteins[protein].Peptides)
+    if (SameModifiedPeptide(p, WorkPeptide)) return true;
   return false;
+}
+
+bool SameModifiedPeptide(const TPeptide& p, const TPeptide& w) {
+  if (p.sequence != w.sequence || p.SResidueSet != w.SResidueSet) return false;
+  // A different mass means different modifications, whatever the slots say.
+  if (std::abs(double(p.mass) - double(w.mass)) > 0.001) return false;
+  if (p.Suffix == w.Suffix) return true;
+  if (!SameDefModSites(p, w)) return false;
+  const int k = SharedVariableModifications(p, w);
+  return k >= 1 && k >= w.Modifications;
 }

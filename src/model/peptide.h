@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/protein.h"
 #include "model/residues.h"
 #include "model/search_settings.h"
 
@@ -58,7 +59,11 @@ void AddModificationToPeptide(int mod, int position);
 void AddFixedModificationToPeptide(int protein, int peptide, int position, int mod);
 // The residue's slot of the modification's kind is empty; False for bad indices.
 bool IsModificationSiteFree(int protein, int peptide, int position, int mod);
-// The protein holds a peptide equal to WorkPeptide: same sequence, residue set and mass
-// (within 0.001 Da), and the same modification text or the same variable modifications
-// on the same residues. Peptides that differ in mass are different peptides.
+// The protein holds a peptide equal to WorkPeptide (SameModifiedPeptide).
 bool WorkingPeptideExists(int protein);
+// The duplicate test of the modification expansion: same sequence, residue set and mass
+// (within 0.001 Da), and the same modification text or the same variable modifications
+// on the same residues. Peptides that differ in mass are different peptides. A predefined
+// site (DefModResidues) equals only the same site on the same residue, and never counts
+// as a variable modification.
+bool SameModifiedPeptide(const TPeptide& stored, const TPeptide& candidate);

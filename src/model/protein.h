@@ -72,11 +72,14 @@ struct TPeptide {
   std::string Suffix;    // modification text, one piece per modification applied
   float mass = 0;        // neutral mass, modifications included
   std::vector<float> ResMass;
-  std::vector<int32_t> ResidueSmod;  // index into Modifications, 0 = none
+  std::vector<int32_t> ResidueSmod;  // index into Modifications, 0 = none (see DefModResidues)
   std::vector<int32_t> ResidueNmod;
   std::vector<int32_t> ResidueCmod;
   std::vector<int32_t> ResidueGlycan;
   std::vector<bool> ResidueCrosslinkable;
+  // Residues (1..n) whose ResidueSmod entry holds the number of a site of the protein's
+  // DefMod list instead of an index into Modifications; empty on most peptides.
+  std::vector<int32_t> DefModResidues;
   bool MassMatched = false;
   int32_t L1YiffYscore = 0;
   int32_t mass_matches = 0;

@@ -5,8 +5,11 @@
 // instrument's units. Masses, m/z and intensities are stored as float.
 // Index bases: every per-peak array of a scan is 1-based (a scan with n peaks has arrays
 // of length n + 1, element 0 unused; a scan with no peaks has length 0, never sized).
-// The per-peak arrays that a step sizes are sized together and stay parallel.
-// The mzXML reader pads peak arrays with m/z 0 entries: a peak of m/z 0 is absent.
+// The readers fill mz, intensity and peakCharge only (peakCharge only when the file
+// states a peak charge). Every other per-peak array, and an empty peakCharge, stays empty
+// until the first step that writes one sizes them all together (SizePeakAnnotations,
+// model/scan_annotations.h); from then on they stay parallel to mz. Code reading any array
+// but mz and intensity treats a peak it does not reach as unannotated (charge 0).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -20,6 +23,7 @@ struct TScan {
   float precursormass = 0;  // neutral mass: precursor * z - z * HydrogenMass
   std::string charge;       // the CHARGE line as read, or the corrected charge
   int32_t numcharge = 0;    // precursor charge z; 0 when the file gives none
+  float PrecursorIntensity = 0;
   std::string title;
   std::string finnegan;  // scan number text
   std::vector<int32_t> peakIndex;
@@ -29,7 +33,6 @@ struct TScan {
   std::vector<int32_t> peakCharge;
   std::vector<PeakLabel> peaktype;  // "mono", "isotope", "HDX", "" or a later label
   std::vector<bool> IsLossPeak;
-  float PrecursorIntensity = 0;
   std::vector<float> intensity;
   float AverageIntensity = 0;
   float MaxIntensity = 0;
@@ -50,18 +53,11 @@ struct TScan {
   std::vector<float> PeakError;
   std::vector<bool> IsTopPeak;
   int32_t FileID = 0;  // index into MGFFiles (0-based)
-  bool flagIgnoreScan = false;
-  bool flagZIgnore = false;
-  bool flagFragIgnore = false;
   int32_t matched = 0;
   int32_t Iretention = 0;  // seconds
   float Fretention = 0;    // seconds
-  bool FlagExport = false;
-  bool RY1 = false;
-  bool KY1 = false;
   float AveragePeakCharge = 0;
   int32_t MonoisotopeCount = 0;
-  bool FlagStrongPrecursor = false;
   int32_t DbResult = 0;
   int32_t Oxoniumscore = 0;
   int32_t SIAscore = 0;
@@ -69,31 +65,25 @@ struct TScan {
   std::vector<bool> DontOverwrite;
   std::vector<int32_t> peakcategory;
   std::vector<int32_t> daisychain;
-  bool FlagReporterIon = false;
   int32_t XReporterCount = 0;
+  int32_t GoldenPairsCount = 0;
   std::vector<int32_t> MonoPeak;
   std::vector<float> AvgMZ;
   std::vector<bool> IsSingleton;
-  int32_t GoldenPairsCount = 0;
   std::vector<float> GPMZA;  // 1-based, one per golden pair
   std::vector<float> GPMZB;
   float HighestScore = 0;
   int32_t ConditionNumber = 0;
-  bool YIFFActivated = false;
   std::vector<float> ItraQMZ;  // per reporter channel
   std::vector<float> ItraQint;
   std::vector<bool> ItraqObserved;
   int32_t ItraqScore = 0;
   int32_t PeptideFragments = 0;
-  bool CandidateScanPass1 = false;
-  bool CandidateScanPass2 = false;
   std::vector<bool> PeakConflict;
   int32_t SliceCoverage = 0;
   int32_t OneSliceScore = 0;
   int32_t TwoSliceScore = 0;
   int32_t ThreeSliceScore = 0;
-  bool Hasa1 = false;
-  bool Hasb2 = false;
   std::vector<int32_t> ABPairA;
   std::vector<float> AbErrA;
   std::vector<int32_t> ABPairB;
@@ -109,9 +99,24 @@ struct TScan {
   int32_t ParentScanno = 0;
   int32_t peakscount = 0;
   std::vector<int32_t> Childscan;  // indices into Scans
-  int32_t MSprecursorPointer = 0;  // index into MSPrecursors
   std::vector<bool> PeakUsed;
   std::string FragType;
+  // Lone 4-byte fields and the flags last, side by side: spread between the 8-byte fields
+  // each would take 8 bytes, and a million scans may be loaded.
+  int32_t MSprecursorPointer = 0;  // index into MSPrecursors
+  bool flagIgnoreScan = false;
+  bool flagZIgnore = false;
+  bool flagFragIgnore = false;
+  bool FlagExport = false;
+  bool RY1 = false;
+  bool KY1 = false;
+  bool FlagStrongPrecursor = false;
+  bool FlagReporterIon = false;
+  bool YIFFActivated = false;
+  bool CandidateScanPass1 = false;
+  bool CandidateScanPass2 = false;
+  bool Hasa1 = false;
+  bool Hasb2 = false;
 };
 
 // Colours are 0x00BBGGRR, the same values as ui::Color.

@@ -18,6 +18,7 @@ void SizePeakAnnotations(TScan& s) {
   SizeTo(s.IsSingleton, n, true);
   s.peakKeep[0] = false;  // element 0 holds no peak
   s.IsSingleton[0] = false;
+  SizeTo(s.peakCharge, n, 0);  // the readers leave it empty when the file states no charge
   SizeTo(s.peakIndex, n, 0);
   SizeTo(s.PeakError, n, 0.0f);
   SizeTo(s.Ioncount, n, 0);

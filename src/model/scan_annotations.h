@@ -7,8 +7,9 @@
 #include "model/scan.h"
 
 // Sizes every annotation array of the scan to mz.size() with its reading state (peakKeep
-// and IsSingleton on for real peaks, everything else 0, off or unlabelled). Arrays already
-// of that size keep their contents, so any step may call it before it writes.
+// and IsSingleton on for real peaks, everything else 0, off or unlabelled), and an empty
+// peakCharge too (every charge 0). Arrays already of that size keep their contents, so any
+// step may call it before it writes.
 void SizePeakAnnotations(TScan& scan);
 
 // True once SizePeakAnnotations (or a step that sized them itself) ran on this scan.

@@ -2,9 +2,8 @@
 // signal-to-noise ratio of results. They work on Scans (1-based) and ScanResults
 // (1-based, results 1..ResultCount) and report through the log only.
 //
-// Peaks are read through the scan's per-peak arrays (1-based); a peak of m/z 0 is absent
-// (padding of the mzXML reader), and an annotation array shorter than mz counts as empty
-// for the peaks it does not reach.
+// Peaks are read through the scan's per-peak arrays (1-based); an annotation array shorter
+// than mz (a scan no step has annotated) counts as empty for the peaks it does not reach.
 #pragma once
 
 // Raises the charge of scans whose last fragment lies more than 25 Da above the neutral

@@ -11,7 +11,6 @@
 
 namespace {
 
-const PeakLabel kIsotope("isotope");
 
 const TScan* ScanAt(int scanIndex) {
   if (scanIndex < 0 || scanIndex >= static_cast<int>(Scans.size())) return nullptr;

@@ -24,7 +24,6 @@ void FlagTopPeaks(TScan& scan, int topPeaks, std::vector<int>& order) {
   order.resize(static_cast<size_t>(n) + 1);
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return intensity(a) > intensity(b); });
-  static const PeakLabel kIsotope("isotope");
   int flagged = 0;
   for (int j : order) {
     if (flagged >= topPeaks || flagged >= n) break;

@@ -1,6 +1,12 @@
 #include "ui/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -13,19 +19,96 @@ namespace fs = std::filesystem;
 
 namespace ui {
 
+namespace {
+
+// Why a file of this kind is no plain file, or null when it is one.
+const char* KindFault(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISDIR(mode)) return "it is a folder";
+  if (S_ISFIFO(mode)) return "it is a pipe (FIFO)";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
+  if (S_ISSOCK(mode)) return "it is a socket";
+  return "it is not a plain file";
+}
+
+std::string OpenFault(int error) {
+  if (error == ENOENT || error == ENOTDIR) return "it does not exist";
+  if (error == EACCES || error == EPERM) return "no read permission";
+  return std::strerror(error);
+}
+
+}  // namespace
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool InputFile::Open(const std::string& path, std::string& reason) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    reason = OpenFault(errno);
+    return false;
+  }
+  if (const char* fault = KindFault(st.st_mode)) {
+    reason = fault;
+    return false;
+  }
+  // Non-blocking, in case the name was swapped for a pipe since the look above.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    reason = OpenFault(errno);
+    return false;
+  }
+  if (::fstat(fd, &st) != 0 || KindFault(st.st_mode)) {
+    reason = KindFault(st.st_mode) ? KindFault(st.st_mode) : "it is not a plain file";
+    ::close(fd);
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  size_ = static_cast<uint64_t>(st.st_size);
+  failed_ = false;
+  return true;
+}
+
+size_t InputFile::Read(char* into, size_t bytes) {
+  size_t got = 0;
+  while (fd_ >= 0 && got < bytes) {
+    const ssize_t n = ::read(fd_, into + got, bytes - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed_ = true;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& content) {
-  // A folder opens as a stream whose end lies at the largest offset there is, and a pipe
-  // has no end to seek: only a plain file is read.
-  if (!FileExists(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  auto size = in.tellg();
-  if (size < 0) return false;
-  content.resize(static_cast<size_t>(size));
-  in.seekg(0, std::ios::beg);
-  in.read(content.data(), size);
-  return static_cast<bool>(in) || in.eof();
+  std::string reason;
+  return ReadWholeFile(path, content, reason);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content, std::string& reason) {
+  InputFile in;
+  if (!in.Open(path, reason)) return false;
+  std::string text(static_cast<size_t>(in.Size()), '\0');
+  size_t got = in.Read(text.data(), text.size());
+  // A file that grew since it was opened is read to its end.
+  for (char more[1 << 16]; got == text.size() && !in.Failed();) {
+    const size_t n = in.Read(more, sizeof more);
+    if (n == 0) break;
+    text.append(more, n);
+    got += n;
+  }
+  if (in.Failed()) {
+    reason = "a read error occurred";
+    return false;
+  }
+  text.resize(got);
+  content = std::move(text);
+  return true;
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& content) {

@@ -1,12 +1,39 @@
 // File helpers shared by every reader and writer: whole-file reads, writes that never
 // leave a half file behind, and data-folder names matched without regard to case.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace ui {
 
+// A plain file open for reading. Open checks what the name is before it opens anything and
+// refuses a folder, a pipe, a device or a socket, so a reader never waits on a writer that
+// does not come; the reason it gives reads after "could not be read: ".
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool Open(const std::string& path, std::string& reason);
+  // Up to `bytes` bytes; fewer only at the end of the file (or on a read error: Failed()).
+  size_t Read(char* into, size_t bytes);
+  // The length when opened.
+  uint64_t Size() const { return size_; }
+  bool Failed() const { return failed_; }
+
+ private:
+  int fd_ = -1;
+  uint64_t size_ = 0;
+  bool failed_ = false;
+};
+
 // False for anything but a readable plain file (a folder, a pipe, a missing name).
 bool ReadWholeFile(const std::string& path, std::string& content);
+// The same, with the reason when it fails ("it is a folder", "no read permission", ...).
+bool ReadWholeFile(const std::string& path, std::string& content, std::string& reason);
 // Writes to a temporary file in the same folder and renames it into place.
 bool WriteFileAtomic(const std::string& path, const std::string& content);
 // What a writer says when its file could not be written: a log line and a message box.

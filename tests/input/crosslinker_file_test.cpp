@@ -91,12 +91,16 @@ TEST_F(CrosslinkerFile, BadNumbersAndStrayTagsAreReported) {
   EXPECT_EQ(Logged({"line 12:", "\"Bad MASSB\" left out", "<MASSB> \"1..2\""}), 1);
 }
 
-TEST_F(CrosslinkerFile, ARecordWithoutAMassTagIsReportedAndKept) {
-  ReadCrosslinkerFile(File("crosslinkers.txt", "<XL>\n<NAME>DSS\n<Mass>138.06808\n<RESA>K\n<XL>\n<NAME>EDC\n<MASS>-18.010565\n"));
-  ASSERT_EQ(Crosslinkers.size(), 3u);
-  EXPECT_EQ(Crosslinkers[1].mass, 0.0f);
-  EXPECT_EQ(Logged({"crosslinkers.txt, line 1:", "\"DSS\" has no <MASS>"}), 1);
-  EXPECT_EQ(log_.size(), 1u);
+// Searched with mass 0, or listed without a name, such a linker would give wrong results.
+TEST_F(CrosslinkerFile, ARecordWithoutNameOrMassIsReportedAndLeftOut) {
+  ReadCrosslinkerFile(File("crosslinkers.txt",
+                           "<XL>\n<NAME>DSS\n<Mass>138.06808\n<RESA>K\n<XL>\n<NAME>EDC\n<MASS>-18.010565\n"
+                           "<XL>\n<MASS>12\n"));
+  ASSERT_EQ(Crosslinkers.size(), 2u);
+  EXPECT_EQ(Crosslinkers[1].name, "EDC");
+  EXPECT_EQ(Logged({"crosslinkers.txt, line 1:", "\"DSS\" left out, it has no <MASS>"}), 1);
+  EXPECT_EQ(Logged({"crosslinkers.txt, line 8:", "left out, it has no <NAME>"}), 1);
+  EXPECT_EQ(log_.size(), 2u);
 }
 
 TEST_F(CrosslinkerFile, TheGridListsEntryIInRowIPlusOne) {

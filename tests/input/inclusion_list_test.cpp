@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadList{"huge", "h\n1e39,,,,,,1,2\n", " line 2: field 1 '1e39' is not a number"},
                     BadList{"longtime", "h\n500,,,,,,1,1e30\n", " line 2: field 8 '1e30' is out of range"},
                     BadList{"quote", "h\n500,,,,,,1,2,\"open\n", " line 2: a quoted field is not closed"},
-                    BadList{"folder", nullptr, ": the file could not be read"}),
+                    BadList{"folder", nullptr, ": the file could not be read: it is a folder"}),
     [](const testing::TestParamInfo<BadList>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,12 +5,25 @@
 
 #include "input/mgf_writer.h"
 #include "input/scan_peaks.h"
+#include "model/scan_annotations.h"
 #include "peaklist_fixture.h"
 #include "ui/files.h"
 
 namespace {
 
 using MgfReaderTest = PeakListTest;
+
+// A loaded scan holds m/z, intensity and peak charge, sized exactly, and nothing else.
+void ExpectOnlyReaderArrays(const TScan& s) {
+  for (size_t n : {s.intensity.size(), s.intensity.capacity(), s.mz.capacity()}) EXPECT_EQ(n, s.mz.size());
+  if (!s.peakCharge.empty()) EXPECT_EQ(s.peakCharge.capacity(), s.mz.size());
+  EXPECT_FALSE(HasPeakAnnotations(s));
+  for (size_t n : {s.peakIndex.size(), s.peak.size(), s.peaktype.size(), s.Iontype.size(), s.Ioncount.size(),
+                   s.PeakError.size(), s.PeakLabelling.size(), s.CalcPeakLabelling.size(), s.IsTopPeak.size(),
+                   s.IsLossPeak.size(), s.MonoPeak.size(), s.AvgMZ.size(), s.IntensityRank.size(),
+                   s.PeakConflict.size(), s.peakKeep.size(), s.IsSingleton.size(), s.RelativeIntensity.size()})
+    EXPECT_EQ(n, 0u);
+}
 
 TEST_F(MgfReaderTest, ReadsEveryKeyAtTheStartOfItsLineOnly) {
   ASSERT_TRUE(LoadMGF(0, Data("fields.mgf"), 0));
@@ -46,12 +59,9 @@ TEST_F(MgfReaderTest, ReadsEveryKeyAtTheStartOfItsLineOnly) {
   EXPECT_EQ(a.mz[3], 300.75f);
   EXPECT_EQ(a.intensity[3], 4000.0f);
   EXPECT_EQ(a.peakCharge[3], 2);
-  for (auto* arr : {&a.peakKeep, &a.IsSingleton}) EXPECT_TRUE((*arr)[1] && (*arr)[3]);
-  for (size_t n : {a.peakIndex.size(), a.peak.size(), a.peaktype.size(), a.Iontype.size(), a.Ioncount.size(),
-                   a.PeakError.size(), a.PeakLabelling.size(), a.CalcPeakLabelling.size(), a.IsTopPeak.size(),
-                   a.IsLossPeak.size(), a.MonoPeak.size(), a.AvgMZ.size(), a.IntensityRank.size(),
-                   a.PeakConflict.size(), a.peakCharge.size(), a.intensity.size()})
-    EXPECT_EQ(n, 4u);
+  ExpectOnlyReaderArrays(a);
+  EXPECT_EQ(a.peakCharge, (std::vector<int32_t>{0, 0, 0, 2}));
+  EXPECT_TRUE(Scans[2].peakCharge.empty());  // no peak of it states a charge
 
   const TScan& b = Scans[2];
   EXPECT_EQ(b.numcharge, 10);
@@ -124,6 +134,15 @@ TEST_F(MgfReaderTest, UTF16TextKeepsLettersBeyondASCII) {
   ASSERT_TRUE(LoadMGF(0, Write("utf16.mgf", le), 0));
   ASSERT_EQ(Scans.size(), 2u);
   EXPECT_EQ(Scans[1].title, "TITLE=\xC3\x85\xF0\x9D\x84\x9E\xEF\xBF\xBD");
+}
+
+// "1.5e3" is 1500 seconds, not the 1 its leading digits would give.
+TEST_F(MgfReaderTest, ARetentionTimeInExponentNotationReadsWhole) {
+  ASSERT_TRUE(LoadMGF(0, Write("rt.mgf", "BEGIN IONS\nTITLE=a\nRTINSECONDS=1.5e3\nCHARGE=+2 and 3+\nEND IONS\n"), 0));
+  ASSERT_EQ(Scans.size(), 2u);
+  EXPECT_EQ(Scans[1].Fretention, 1500.0f);
+  EXPECT_EQ(Scans[1].Iretention, 1500);
+  EXPECT_EQ(Scans[1].numcharge, 2);
 }
 
 TEST_F(MgfReaderTest, AScanWithoutPeaksKeepsEmptyArrays) {
@@ -215,6 +234,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadMgf{"badintensity", "BEGIN IONS\nTITLE=a\n100 lots\n200 2\nEND IONS\n", {"TITLE=a"},
                "Hint: one bad ion intensity value found"},
         BadMgf{"binary", "\x01\x02\xff\xfe BEGIN\x00IONS\n\xff\n", {}, "holds no BEGIN IONS block"},
+        BadMgf{"zeropepmass", "BEGIN IONS\nTITLE=a\nPEPMASS=0 55\nEND IONS\nBEGIN IONS\nTITLE=b\nEND IONS\n",
+               {"TITLE=b"}, "zeropepmass.mgf line 3: PEPMASS value '0' is no positive m/z; scan skipped"},
+        BadMgf{"negativepepmass", "BEGIN IONS\nTITLE=a\nPEPMASS=-445.2\nEND IONS\n", {},
+               "line 3: PEPMASS value '-445.2' is no positive m/z"},
+        BadMgf{"emptypepmass", "BEGIN IONS\nTITLE=a\nPEPMASS=\nEND IONS\n", {}, "line 3: PEPMASS holds no m/z"},
+        BadMgf{"negativecharge", "BEGIN IONS\nTITLE=a\nCHARGE=3-\nEND IONS\n", {},
+               "line 3: CHARGE value '3-' is no positive charge"},
+        BadMgf{"hugecharge", "BEGIN IONS\nTITLE=a\nCHARGE=99999999999+\nEND IONS\n", {},
+               "line 3: CHARGE value '99999999999+' is no positive charge"},
+        BadMgf{"peakcharge", "BEGIN IONS\nTITLE=a\n100 5 2-\nEND IONS\n", {},
+               "line 3: peak charge value '2-' is no charge"},
+        BadMgf{"hugetime", "BEGIN IONS\nTITLE=a\nRTINSECONDS=1e12\nEND IONS\n", {},
+               "line 3: RTINSECONDS value '1e12' is out of range"},
         BadMgf{"wordsonly", "TITLE=BEGIN IONS\nCOM=BEGIN IONS or END IONS\n", {}, "holds no BEGIN IONS block"}),
     [](const testing::TestParamInfo<BadMgf>& info) { return std::string(info.param.name); });
 

@@ -52,7 +52,8 @@ TEST_F(MzXMLReaderTest, ReadsTheStructureWhateverTheLineLayout) {
   EXPECT_EQ(ms1.TotalIonCount, 125.0f);
   EXPECT_EQ(ms1.mz, (std::vector<float>{0, 100, 200}));  // sized to the peaks, no padding
   EXPECT_EQ(ms1.intensity, (std::vector<float>{0, 50, 75}));
-  EXPECT_EQ(ms1.peakKeep.size(), 3u);
+  EXPECT_TRUE(ms1.peakKeep.empty());  // annotation arrays wait for the step that writes them
+  EXPECT_TRUE(ms1.peakCharge.empty());  // mzXML states no peak charge
 
   const TScan& ms2 = Scans[2];
   EXPECT_EQ(ms2.finnegan, "18");

@@ -58,7 +58,7 @@ class ScanPrepOracleTest : public ScanPrepTest {
       SizePeakAnnotations(s);
       const int n = static_cast<int>(s.mz.size());
       for (int i = 1; i < n; ++i) {
-        s.peaktype[static_cast<size_t>(i)] = Pick({PeakLabel(), PeakLabel(), IsotopeLabel, MonoLabel});
+        s.peaktype[static_cast<size_t>(i)] = Pick({PeakLabel(), PeakLabel(), kIsotope, kMono});
         s.MonoPeak[static_cast<size_t>(i)] = std::uniform_int_distribution<int>(0, n - 1)(rng_);
       }
     }

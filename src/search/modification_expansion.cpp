@@ -1,0 +1,394 @@
+#include "search/modification_expansion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "model/globals.h"
+#include "model/loop_pump.h"
+#include "model/peptide.h"
+#include "model/residues.h"
+#include "model/settings.h"
+#include "search/site_pattern.h"
+#include "ui/log.h"
+
+namespace {
+
+// Nothing this light carries a modification.
+constexpr float kLightestModifiable = 200.0f;
+
+bool ValidProtein(int protein) { return protein >= 1 && static_cast<size_t>(protein) < Proteins.size(); }
+bool ValidModification(int mod) { return mod >= 1 && static_cast<size_t>(mod) < Modifications.size(); }
+
+bool Treated(const TProtein& protein) { return protein.L1accept && !protein.isdecoy; }
+
+// The sequence filter of one modification, its "*" already replaced by every residue code.
+class SequenceFilter {
+ public:
+  explicit SequenceFilter(const std::string& filter) {
+    if (filter.find('*') == std::string::npos) {
+      texts_.push_back(filter);
+      return;
+    }
+    if (ResidueSets.empty()) return;
+    const auto& table = ResidueSets[0].Residue;
+    for (size_t i = 1; i < table.size(); ++i) {
+      std::string text = filter;
+      std::string::size_type at = 0;
+      while ((at = text.find('*', at)) != std::string::npos) {
+        text.replace(at, 1, table[i].SLN);
+        at += table[i].SLN.size();
+      }
+      texts_.push_back(std::move(text));
+    }
+  }
+  bool Passes(std::string_view sequence) const {
+    for (const auto& text : texts_)
+      if (sequence.find(text) != std::string_view::npos) return true;
+    return false;
+  }
+
+ private:
+  std::vector<std::string> texts_;
+};
+
+// Sets SeqMaskOK of a peptide the expansion considers.
+void MarkSequenceFilter(TPeptide& peptide, const Tmodification& m, const SequenceFilter& filter) {
+  peptide.SeqMaskOK = m.SequenceLimiter.empty() || filter.Passes(peptide.sequence);
+}
+
+bool PositionAllowed(const std::string& terminal, size_t position, size_t length) {
+  if (terminal == "N") return position == 1;
+  if (terminal == "C") return position == length;
+  if (terminal == "I") return position > 1 && position < length;
+  return true;
+}
+
+// The site test of both expansions: the residue pattern matches, the slot of the
+// modification's kind is free and the site code allows the position.
+bool SiteTaken(int mod, int protein, int peptide, int position) {
+  const Tmodification& m = Modifications[mod];
+  const std::string& sequence = Proteins[protein].Peptides[peptide].sequence;
+  return SitePatternMatches(sequence, position, m.residue) && IsModificationSiteFree(protein, peptide, position, mod) &&
+         PositionAllowed(m.terminal, static_cast<size_t>(position), sequence.size());
+}
+
+// The variable modifications in a peptide's slots as the duplicate test counts them
+// (valid, not fixed, not on a predefined site), folded into 64 bits, and their number.
+struct VariableSites {
+  uint64_t bits = 0;
+  int count = 0;
+};
+
+VariableSites VariableSitesOf(const TPeptide& p) {
+  VariableSites sites;
+  auto add = [&](const std::vector<int32_t>& slots, uint64_t kind) {
+    for (size_t j = 1; j < slots.size(); ++j) {
+      const int32_t mod = slots[j];
+      if (mod <= 0 || static_cast<size_t>(mod) >= Modifications.size() || Modifications[mod].Fixed) continue;
+      if (kind == 0 && std::find(p.DefModResidues.begin(), p.DefModResidues.end(), static_cast<int32_t>(j)) !=
+                           p.DefModResidues.end())
+        continue;
+      const uint64_t h = (uint64_t(j) * 0x9e3779b97f4a7c15ULL) ^ (uint64_t(mod) * 0xc2b2ae3d27d4eb4fULL) ^ kind;
+      sites.bits |= uint64_t(1) << ((h ^ (h >> 29)) & 63);
+      ++sites.count;
+    }
+  };
+  add(p.ResidueSmod, 0);
+  add(p.ResidueCmod, 1);
+  add(p.ResidueNmod, 2);
+  return sites;
+}
+
+// A protein's peptides grouped by sequence and residue set, the only peptides the
+// duplicate test can find equal. A copy made through WorkPeptide keeps the sequence and
+// set of its source, so it joins its source's group. Each member keeps what rules it out
+// cheaply: its mass, a hash of its suffix and its variable sites. Built for one
+// modification's expansion, during which no stored peptide changes.
+class PeptideGroups {
+ public:
+  explicit PeptideGroups(const std::vector<TPeptide>& peptides) {
+    using Key = std::pair<std::string_view, std::string_view>;
+    struct KeyHash {
+      size_t operator()(const Key& k) const {
+        return std::hash<std::string_view>{}(k.first) ^ (std::hash<std::string_view>{}(k.second) * 0x9e3779b97f4a7c15ULL);
+      }
+    };
+    std::unordered_map<Key, int32_t, KeyHash> ids;
+    ids.reserve(peptides.size());
+    groupOf_.reserve(peptides.size());
+    for (size_t i = 0; i < peptides.size(); ++i) {
+      const auto [it, fresh] =
+          ids.try_emplace(Key(peptides[i].sequence, peptides[i].SResidueSet), static_cast<int32_t>(members_.size()));
+      if (fresh) members_.emplace_back();
+      Join(it->second, static_cast<int32_t>(i), peptides[i]);
+    }
+  }
+
+  // The Part's test, run only on the members of the source's group that can pass it.
+  bool HoldsEqual(const std::vector<TPeptide>& peptides, int32_t source, const TPeptide& candidate) const {
+    const uint64_t suffix = std::hash<std::string>{}(candidate.Suffix);
+    const VariableSites sites = VariableSitesOf(candidate);
+    // Equal by their slots needs a shared variable modification and, when the candidate
+    // counts every modification it has a slot for, all of its slots among the member's.
+    const bool bySlots = sites.count >= 1;
+    const bool allSlots = sites.count <= candidate.Modifications;
+    for (const Member& m : members_[static_cast<size_t>(groupOf_[static_cast<size_t>(source)])]) {
+      if (std::abs(double(m.mass) - double(candidate.mass)) > 0.001) continue;
+      if (m.suffix != suffix && (!bySlots || (allSlots && (sites.bits & ~m.sites) != 0))) continue;
+      if (SameModifiedPeptide(peptides[static_cast<size_t>(m.index)], candidate)) return true;
+    }
+    return false;
+  }
+
+  // The copy of `source` just appended to the list.
+  void AddCopy(const std::vector<TPeptide>& peptides, int32_t source) {
+    const auto copy = static_cast<int32_t>(peptides.size() - 1);
+    Join(groupOf_[static_cast<size_t>(source)], copy, peptides.back());
+  }
+
+ private:
+  struct Member {
+    int32_t index;
+    float mass;
+    uint64_t suffix;
+    uint64_t sites;
+  };
+  void Join(int32_t group, int32_t index, const TPeptide& p) {
+    groupOf_.push_back(group);
+    members_[static_cast<size_t>(group)].push_back(
+        {index, p.mass, std::hash<std::string>{}(p.Suffix), VariableSitesOf(p).bits});
+  }
+
+  std::vector<int32_t> groupOf_;              // by peptide index
+  std::vector<std::vector<Member>> members_;  // of each group, in list order
+};
+
+// The variable expansion; without groups it scans the whole list for an equal peptide.
+void ExpandVariable(int mod, int protein, const ModificationSettings& settings, PeptideGroups* groups,
+                    LoopPump& pump) {
+  const Tmodification& m = Modifications[mod];
+  std::vector<TPeptide>& peptides = Proteins[protein].Peptides;
+  auto eligible = [&](const TPeptide& p) {
+    return p.Modifications < settings.maxMod && p.Modifications <= static_cast<int64_t>(p.sequence.size()) &&
+           p.mass > kLightestModifiable;
+  };
+  const SequenceFilter filter(m.SequenceLimiter);
+  for (TPeptide& p : peptides)
+    if (eligible(p)) MarkSequenceFilter(p, m, filter);
+
+  int64_t count = static_cast<int64_t>(peptides.size()) - 1;
+  // The cap is tested between passes only, so the last pass may go past it. A peptide
+  // visited by an earlier pass offers the same candidates again, and each of them is in
+  // the list by now; the indexed search therefore visits only the copies of the last pass.
+  bool added;
+  size_t passBegin = 0;
+  do {
+    added = false;
+    const size_t passEnd = peptides.size();
+    for (size_t k = passBegin; k < passEnd; ++k) {
+      pump.Step();
+      {
+        const TPeptide& p = peptides[k];
+        if (!eligible(p) || !p.SeqMaskOK || !(settings.maxPeptideMassDa >= double(p.mass) + double(m.mass))) continue;
+      }
+      const int peptide = static_cast<int>(k);
+      const int length = static_cast<int>(peptides[k].sequence.size());
+      for (int position = 1; position <= length; ++position) {
+        if (!SiteTaken(mod, protein, peptide, position)) continue;
+        LoadWorkingPeptide(protein, peptide);
+        AddModificationToPeptide(mod, position);
+        const bool exists =
+            groups ? groups->HoldsEqual(peptides, peptide, WorkPeptide) : WorkingPeptideExists(protein);
+        if (exists) continue;
+        StoreWorkingPeptide(protein);
+        if (groups) groups->AddCopy(peptides, peptide);
+        added = true;
+        ++count;
+      }
+    }
+    if (groups) passBegin = passEnd;
+  } while (added && count <= MaxExpandedPeptides);
+}
+
+void FixedToProtein(int mod, int protein, LoopPump& pump) {
+  if (!ValidModification(mod) || !ValidProtein(protein)) return;
+  const Tmodification& m = Modifications[mod];
+  std::vector<TPeptide>& peptides = Proteins[protein].Peptides;
+  const SequenceFilter filter(m.SequenceLimiter);
+  for (TPeptide& p : peptides)
+    if (p.mass > kLightestModifiable) MarkSequenceFilter(p, m, filter);
+  for (size_t k = 0; k < peptides.size(); ++k) {
+    pump.Step();
+    if (!(peptides[k].mass > kLightestModifiable) || !peptides[k].SeqMaskOK) continue;
+    const int peptide = static_cast<int>(k);
+    // Later positions see the modifications placed at earlier ones.
+    for (int position = 1; position <= static_cast<int>(peptides[k].sequence.size()); ++position)
+      if (SiteTaken(mod, protein, peptide, position)) AddFixedModificationToPeptide(protein, peptide, position, mod);
+  }
+}
+
+void VariableToProtein(int mod, int protein, const ModificationSettings& settings, DuplicateSearch duplicates,
+                       LoopPump& pump) {
+  if (!ValidModification(mod) || !ValidProtein(protein)) return;
+  if (duplicates == DuplicateSearch::WholeList) {
+    ExpandVariable(mod, protein, settings, nullptr, pump);
+    return;
+  }
+  PeptideGroups groups(Proteins[protein].Peptides);
+  ExpandVariable(mod, protein, settings, &groups, pump);
+}
+
+void ApplyModificationsToProtein(int phase, int protein, const ModificationSettings& settings,
+                                 DuplicateSearch duplicates, LoopPump& pump) {
+  TProtein& p = Proteins[protein];
+  p.ResidueModified.assign(p.Sequence.size() + 1, 0);
+  for (TPeptide& peptide : p.Peptides) {
+    peptide.Modifications = 0;
+    peptide.HighestModPriority = 0;
+  }
+  for (int level = 0; level <= 3; ++level) {
+    for (size_t i = 1; i < Modifications.size(); ++i) {
+      const Tmodification& m = Modifications[i];
+      if (m.Priority != level || !m.FlagSelected || (m.ProteinLimiter != 0 && m.ProteinLimiter != protein)) continue;
+      const int mod = static_cast<int>(i);
+      if (m.Fixed) {
+        FixedToProtein(mod, protein, pump);
+      } else if (phase == 2) {
+        VariableToProtein(mod, protein, settings, duplicates, pump);
+      }
+    }
+  }
+}
+
+bool Covers(const TPeptide& peptide, int64_t residue) {
+  return peptide.FirstRes <= residue && residue <= int64_t(peptide.FirstRes) + int64_t(peptide.sequence.size()) - 1;
+}
+
+// A copy of `source` with predefined site `site` (number `number` of the DefMod list) on
+// residue `position` of the peptide.
+TPeptide DefinedSiteCopy(const TPeptide& source, const TDefMod& site, int32_t number, size_t position) {
+  TPeptide copy;
+  copy.sequence = source.sequence;
+  copy.FirstRes = source.FirstRes;
+  copy.maxcharge = source.maxcharge;
+  copy.Modifications = source.Modifications;
+  copy.SResidueSet = source.SResidueSet;
+  copy.DeadEndModified = source.DeadEndModified;
+  copy.ParentPeptide = source.ParentPeptide;
+  copy.ResMass = source.ResMass;
+  copy.ResidueSmod = source.ResidueSmod;
+  copy.ResidueGlycan = source.ResidueGlycan;
+  copy.ResidueCrosslinkable = source.ResidueCrosslinkable;
+  copy.ResidueNmod.assign(source.sequence.size() + 1, 0);
+  copy.ResidueCmod.assign(source.sequence.size() + 1, 0);
+  copy.DefModResidues = source.DefModResidues;
+  const auto residue = static_cast<int32_t>(position);
+  if (std::find(copy.DefModResidues.begin(), copy.DefModResidues.end(), residue) == copy.DefModResidues.end())
+    copy.DefModResidues.push_back(residue);
+
+  const double d = site.mass;
+  copy.ResMass[position] = static_cast<float>(double(copy.ResMass[position]) + d);
+  copy.ResidueSmod[position] = number;
+  copy.mass = static_cast<float>(double(source.mass) + d);
+  copy.modmass = static_cast<float>(double(source.modmass) + d);
+  copy.Suffix = source.Suffix + site.name + "(" + std::to_string(site.residue) + ")";
+  return copy;
+}
+
+void AddDefinedSiteCopies(TProtein& protein, LoopPump& pump) {
+  std::vector<TPeptide>& peptides = protein.Peptides;
+  for (size_t j = 1; j < protein.DefMod.size(); ++j) {
+    const TDefMod& site = protein.DefMod[j];
+    const size_t end = peptides.size();
+    for (size_t k = 0; k < end; ++k) {
+      pump.Step();
+      const TPeptide& source = peptides[k];
+      if (!Covers(source, site.residue)) continue;
+      const auto position = static_cast<size_t>(int64_t(site.residue) - source.FirstRes + 1);
+      if (position >= source.ResMass.size() || position >= source.ResidueSmod.size()) continue;
+      if (static_cast<int64_t>(peptides.size()) - 1 > MaxExpandedPeptides) {
+        ui::Log(TooManyCopiesHint(protein.Name));
+        return;
+      }
+      TPeptide copy = DefinedSiteCopy(source, site, static_cast<int32_t>(j), position);
+      peptides.push_back(std::move(copy));
+    }
+  }
+}
+
+}  // namespace
+
+std::string TooManyCopiesHint(const std::string& proteinName) {
+  return "Hint: too many modified copies of protein " + proteinName + "; expansion stopped at " +
+         std::to_string(MaxExpandedPeptides) + " peptides";
+}
+
+void ReadModificationSelection(const ModificationSettings& settings) {
+  for (const ModificationGridRow& row : settings.grid) {
+    const std::string where = "Hint: row " + std::to_string(row.row) + " of the modification list skipped: ";
+    if (!row.index || *row.index < 1 || *row.index >= static_cast<int64_t>(Modifications.size())) {
+      ui::Log(where + "\"#\" is not the number of a modification");
+      continue;
+    }
+    if (!row.priority) {
+      ui::Log(where + "\"Priority\" is not a whole number");
+      continue;
+    }
+    Tmodification& m = Modifications[static_cast<size_t>(*row.index)];
+    m.FlagSelected = row.include;
+    m.Fixed = row.fixed;
+    m.Priority = static_cast<int32_t>(std::clamp<int64_t>(*row.priority, std::numeric_limits<int32_t>::min(),
+                                                          std::numeric_limits<int32_t>::max()));
+  }
+  for (size_t i = 1; i < Modifications.size(); ++i)
+    if (Modifications[i].FlagSelected) ui::Log("modification " + Modifications[i].Name + " activated");
+}
+
+void ApplyModifications(int phase, const ModificationSettings& settings, DuplicateSearch duplicates) {
+  const bool anySelected =
+      std::any_of(Modifications.begin() + (Modifications.empty() ? 0 : 1), Modifications.end(),
+                  [](const Tmodification& m) { return m.FlagSelected; });
+  if (!anySelected) return;
+  LoopPump pump;
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    if (!Treated(Proteins[p])) continue;
+    ApplyModificationsToProtein(phase, static_cast<int>(p), settings, duplicates, pump);
+    pump.Step();
+    if (AbortSearch) return;
+  }
+}
+
+void ApplyFixedModificationToProtein(int mod, int protein) {
+  LoopPump pump;
+  FixedToProtein(mod, protein, pump);
+}
+
+void ApplyVariableModificationToProtein(int mod, int protein, const ModificationSettings& settings,
+                                        DuplicateSearch duplicates) {
+  LoopPump pump;
+  VariableToProtein(mod, protein, settings, duplicates, pump);
+}
+
+bool PeptideMatchesSequenceFilter(int protein, int peptide, int mod) {
+  if (!ValidModification(mod) || !ValidProtein(protein)) return false;
+  const auto& peptides = Proteins[protein].Peptides;
+  if (peptide < 0 || static_cast<size_t>(peptide) >= peptides.size()) return false;
+  return SequenceFilter(Modifications[mod].SequenceLimiter).Passes(peptides[static_cast<size_t>(peptide)].sequence);
+}
+
+void ApplyDefinedModifications() {
+  LoopPump pump;
+  for (size_t i = 1; i < Proteins.size(); ++i) {
+    TProtein& protein = Proteins[i];
+    if (!Treated(protein) || protein.Peptides.size() <= 1 || protein.DefMod.size() <= 1) continue;
+    AddDefinedSiteCopies(protein, pump);
+    pump.Step();
+    if (AbortSearch) return;
+  }
+}

@@ -1,0 +1,134 @@
+// Scans as the readers leave them (m/z, intensity, peak charge and nothing else) against
+// the same scans with their annotation arrays sized: every step that does not annotate
+// gives the same outcome on both.
+#include "model/scan_annotations.h"
+
+#include <algorithm>
+#include <random>
+
+#include "input/inclusion_list.h"
+#include "input/mgf_writer.h"
+#include "input/scan_peaks.h"
+#include "model/spectrum_utils.h"
+#include "model_fixture.h"
+
+namespace {
+
+using ScanAnnotationsTest = ModelTest;
+
+// Scans of 0 to 12 peaks, some of them above the precursor mass (so the charge check
+// raises charges), at a spread of precursors and intensities.
+std::vector<TScan> RandomScans(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> mz(100, 1500), intensity(0, 5000), precursor(300, 900);
+  std::vector<TScan> scans(1);
+  for (int i = 0; i < 60; ++i) {
+    TScan s = NewScan();
+    s.precursor = precursor(rng);
+    s.numcharge = 1 + static_cast<int>(rng() % 3);
+    s.precursormass = PrecursorMass(s.precursor, s.numcharge);
+    s.title = "TITLE=scan " + std::to_string(i);
+    const size_t n = rng() % 13;
+    std::vector<float> m(n), in(n);
+    std::vector<int> z(n);
+    for (size_t k = 0; k < n; ++k) {
+      m[k] = mz(rng);
+      in[k] = intensity(rng);
+      z[k] = static_cast<int>(rng() % 3);
+    }
+    StorePeaks(s, m.data(), in.data(), i % 2 ? z.data() : nullptr, n);  // with and without peak charges
+    // Relative intensities as the scan statistics fill them; the filter reads them.
+    s.RelativeIntensity.resize(s.mz.size());
+    for (int32_t& r : s.RelativeIntensity) r = static_cast<int32_t>(rng() % 101);
+    scans.push_back(std::move(s));
+  }
+  return scans;
+}
+
+struct Outcome {
+  std::vector<int32_t> charges;
+  std::vector<std::string> titles;
+  std::vector<bool> lowIntensity, ignored;
+  std::vector<float> averages;
+  std::string mgf;
+  bool operator==(const Outcome&) const = default;
+};
+
+// Charge check, low-intensity filter, inclusion list and the MGF writer, in that order.
+Outcome RunSteps(std::vector<TScan> scans) {
+  Scans = std::move(scans);
+  CheckCharges();
+  IntensityCutoff = 1500;
+  SkipLowIntensityScans();
+  Outcome out;
+  InclusionList.assign(1, TInclusionlist{});
+  for (size_t i = 1; i < Scans.size(); ++i) {
+    out.lowIntensity.push_back(Scans[i].flagIgnoreScan);
+    if (i % 3 == 0) InclusionList.push_back(TInclusionlist{.IMZ = Scans[i].precursor});
+  }
+  ApplyInclusionList();
+  for (size_t i = 1; i < Scans.size(); ++i) {
+    const TScan& s = Scans[i];
+    out.charges.push_back(s.numcharge);
+    out.titles.push_back(s.title);
+    out.ignored.push_back(s.flagIgnoreScan);
+    out.averages.push_back(s.AverageIntensity);
+    AppendMGFScan(out.mgf, s);
+  }
+  return out;
+}
+
+TEST_F(ScanAnnotationsTest, StepsThatDoNotAnnotateGiveTheSameOnLeanScans) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    const std::vector<TScan> lean = RandomScans(seed);
+    std::vector<TScan> annotated = lean;
+    for (TScan& s : annotated) SizePeakAnnotations(s);
+    const Outcome a = RunSteps(lean), b = RunSteps(annotated);
+    EXPECT_EQ(a, b);
+    // The steps did something: some charges raised, some scans kept and some not.
+    for (const std::vector<bool>* flags : {&a.lowIntensity, &a.ignored}) {
+      const auto set = std::count(flags->begin(), flags->end(), true);
+      EXPECT_GT(set, 0);
+      EXPECT_LT(set, static_cast<long>(flags->size()));
+    }
+    int raised = 0;
+    for (size_t i = 1; i < lean.size(); ++i) raised += a.charges[i - 1] != lean[i].numcharge;
+    EXPECT_GT(raised, 0);
+  }
+}
+
+TEST_F(ScanAnnotationsTest, TheFirstAnnotatingStepSizesEveryArrayAlongsideMz) {
+  TScan s = NewScan();
+  const float mz[] = {100, 200, 300}, intensity[] = {1, 2, 3};
+  StorePeaks(s, mz, intensity, nullptr, 3);
+  EXPECT_FALSE(HasPeakAnnotations(s));
+  SizePeakAnnotations(s);
+  ASSERT_TRUE(HasPeakAnnotations(s));
+  const size_t n = s.mz.size();
+  for (size_t size : {s.peakIndex.size(), s.peak.size(), s.peaktype.size(), s.Iontype.size(), s.Ioncount.size(),
+                      s.PeakError.size(), s.PeakLabelling.size(), s.CalcPeakLabelling.size(), s.IsTopPeak.size(),
+                      s.IsLossPeak.size(), s.MonoPeak.size(), s.AvgMZ.size(), s.IntensityRank.size(),
+                      s.PeakConflict.size(), s.peakKeep.size(), s.IsSingleton.size(), s.peakCharge.size()})
+    EXPECT_EQ(size, n);
+  EXPECT_EQ(s.peakKeep, (std::vector<bool>{false, true, true, true}));
+  EXPECT_EQ(s.IsSingleton, s.peakKeep);
+
+  // A later step sizing them again keeps what an earlier one wrote.
+  s.peaktype[2] = kIsotope;
+  s.peakKeep[3] = false;
+  SizePeakAnnotations(s);
+  EXPECT_TRUE(s.peaktype[2] == kIsotope);
+  EXPECT_TRUE(s.peaktype[1].empty());
+  EXPECT_FALSE(s.peakKeep[3]);
+
+  // A label holding the text "isotope" is the same label.
+  EXPECT_TRUE(PeakLabel(std::string("iso") + "tope") == kIsotope);
+  EXPECT_FALSE(PeakLabel("Isotope") == kIsotope);
+
+  TScan empty = NewScan();
+  SizePeakAnnotations(empty);
+  EXPECT_TRUE(empty.peakKeep.empty() && empty.peaktype.empty());
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The indexed duplicate search of the variable expansion against the whole-list scan, on
+// random proteins, modifications and limits: the peptide lists must agree entry by entry.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "expansion_fixture.h"
+#include "search/modification_expansion.h"
+
+namespace {
+
+struct ModSpec {
+  const char* name;
+  const char* residue;
+  float mass;
+  const char* terminal;
+  const char* chemistry;
+  const char* filter;
+};
+
+const ModSpec kPool[] = {
+    {"Oxidation", "M", 15.994915f, "", "X", ""},
+    {"Phospho", "[STY]", 79.966331f, "", "X", ""},
+    {"Deamidated", "[NQ]", 0.984016f, "", "X", ""},
+    {"Acetyl", "*", 42.010565f, "N", "N", ""},
+    {"Amidated", "*", -0.984016f, "C", "C", ""},
+    {"Carbamidomethyl", "C", 57.021464f, "", "X", ""},
+    {"Methyl", "K", 14.01565f, "I", "X", "P*K"},
+    {"Dimethyl", "K", 28.0313f, "", "S", ""},  // same mass as a double methyl
+    {"Formyl", "S", 27.994915f, "", "X", "SG"},
+};
+
+std::string RandomSequence(std::mt19937& random, size_t length) {
+  static const std::string letters = "GASPVTCINDQKEMHFRYWL";
+  std::uniform_int_distribution<size_t> pick(0, letters.size() - 1);
+  std::string s;
+  for (size_t i = 0; i < length; ++i) s += letters[pick(random)];
+  return s;
+}
+
+// Random proteins cut into pieces, some pieces repeated and some in residue set B.
+void MakeProteins(std::mt19937& random) {
+  std::uniform_int_distribution<size_t> pieceLength(1, 14);
+  for (int n = 0; n < 6; ++n) {
+    const std::string sequence = RandomSequence(random, 60);
+    std::vector<PieceSpec> pieces;
+    for (size_t at = 0; at < sequence.size();) {
+      const size_t len = std::min(pieceLength(random), sequence.size() - at);
+      pieces.push_back({sequence.substr(at, len), static_cast<int>(at) + 1, random() % 5 == 0 ? "B" : "A"});
+      if (random() % 4 == 0) pieces.push_back(pieces.back());
+      at += len;
+    }
+    const int p = ExpansionTest::AddProtein("R" + std::to_string(n), sequence, pieces);
+    auto& defMod = Proteins[static_cast<size_t>(p)].DefMod;
+    defMod.emplace_back();
+    for (int j = 0; j < 2; ++j)
+      defMod.push_back({"Site", static_cast<int32_t>(1 + random() % 60), kPool[random() % 3].mass, false});
+  }
+}
+
+void ExpectSameLists(const std::vector<TProtein>& want, const std::vector<TProtein>& got) {
+  ASSERT_EQ(want.size(), got.size());
+  for (size_t p = 0; p < want.size(); ++p) {
+    const auto& a = want[p].Peptides;
+    const auto& b = got[p].Peptides;
+    ASSERT_EQ(a.size(), b.size()) << "protein " << p;
+    EXPECT_EQ(want[p].ResidueModified, got[p].ResidueModified);
+    for (size_t k = 0; k < a.size(); ++k) {
+      SCOPED_TRACE("protein " + std::to_string(p) + " peptide " + std::to_string(k));
+      EXPECT_EQ(a[k].sequence, b[k].sequence);
+      EXPECT_EQ(a[k].SResidueSet, b[k].SResidueSet);
+      EXPECT_EQ(a[k].Suffix, b[k].Suffix);
+      EXPECT_EQ(a[k].mass, b[k].mass);
+      EXPECT_EQ(a[k].modmass, b[k].modmass);
+      EXPECT_EQ(a[k].Modifications, b[k].Modifications);
+      EXPECT_EQ(a[k].HighestModPriority, b[k].HighestModPriority);
+      EXPECT_EQ(a[k].SeqMaskOK, b[k].SeqMaskOK);
+      EXPECT_EQ(a[k].FirstModRes, b[k].FirstModRes);
+      EXPECT_EQ(a[k].ResMass, b[k].ResMass);
+      EXPECT_EQ(a[k].ResidueSmod, b[k].ResidueSmod);
+      EXPECT_EQ(a[k].ResidueNmod, b[k].ResidueNmod);
+      EXPECT_EQ(a[k].ResidueCmod, b[k].ResidueCmod);
+      EXPECT_EQ(a[k].DefModResidues, b[k].DefModResidues);
+    }
+  }
+}
+
+TEST_F(ExpansionTest, IndexedDuplicateSearchAgreesWithTheWholeListScan) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ClearGlobalLists();
+    std::mt19937 random(seed);
+    for (const ModSpec& spec : kPool) {
+      const int m = AddModification(spec.name, spec.residue, spec.mass, random() % 6 == 0, spec.terminal,
+                                    spec.chemistry);
+      Tmodification& mod = Modifications[static_cast<size_t>(m)];
+      mod.SequenceLimiter = spec.filter;
+      mod.Priority = static_cast<int32_t>(random() % 5);
+      mod.FlagSelected = random() % 3 != 0;
+      mod.ProteinLimiter = random() % 8 == 0 ? 2 : 0;
+    }
+    MakeProteins(random);
+    if (seed % 2 == 0) ApplyDefinedModifications();
+    ModificationSettings settings;
+    settings.maxMod = 1 + seed % 3;
+    settings.maxPeptideMassDa = seed % 4 == 0 ? 1200.0 : 10000.0;
+
+    const std::vector<TProtein> start = Proteins;
+    ApplyModifications(2, settings, DuplicateSearch::WholeList);
+    const std::vector<TProtein> oracle = Proteins;
+    Proteins = start;
+    ApplyModifications(2, settings, DuplicateSearch::Indexed);
+    ExpectSameLists(oracle, Proteins);
+    size_t copies = 0;
+    for (size_t p = 1; p < Proteins.size(); ++p) copies += Proteins[p].Peptides.size() - start[p].Peptides.size();
+    EXPECT_GT(copies, 0u) << "the case exercises the expansion";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+#include "search/modification_expansion.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "expansion_fixture.h"
+
+namespace {
+
+constexpr float kPhospho = 79.966331f;
+constexpr float kOxidation = 15.994915f;
+
+ModificationSettings Limits(int64_t maxMod, double maxMassDa = 10000) {
+  ModificationSettings s;
+  s.maxMod = maxMod;
+  s.maxPeptideMassDa = maxMassDa;
+  return s;
+}
+
+std::vector<std::string> SuffixesFrom(const std::vector<TPeptide>& peptides, size_t from) {
+  std::vector<std::string> out;
+  for (size_t i = from; i < peptides.size(); ++i) out.push_back(peptides[i].Suffix);
+  return out;
+}
+
+std::vector<int> SmodPositions(const TPeptide& p) {
+  std::vector<int> out;
+  for (size_t i = 1; i < p.ResidueSmod.size(); ++i)
+    if (p.ResidueSmod[i] != 0) out.push_back(static_cast<int>(i));
+  return out;
+}
+
+class VariableExpansion : public ExpansionTest, public ::testing::WithParamInterface<DuplicateSearch> {};
+
+TEST_P(VariableExpansion, CopiesEachSiteOnceUpToMaxMod) {
+  const int mod = AddModification("Phospho", "S", kPhospho);
+  const int p = AddProtein({{"ASDSK", 11}});
+  const size_t base = PeptidesOf(p).size();
+
+  ApplyVariableModificationToProtein(mod, p, Limits(1), GetParam());
+  EXPECT_EQ(SuffixesFrom(PeptidesOf(p), base), (std::vector<std::string>{" Phospho(2)", " Phospho(4)"}));
+
+  PeptidesOf(p).resize(base);
+  ApplyVariableModificationToProtein(mod, p, Limits(2), GetParam());
+  // The double copy is reached from both single copies and stored once.
+  ASSERT_EQ(SuffixesFrom(PeptidesOf(p), base),
+            (std::vector<std::string>{" Phospho(2)", " Phospho(4)", " Phospho(2) Phospho(4)"}));
+  const TPeptide& both = PeptidesOf(p).back();
+  EXPECT_EQ(both.Modifications, 2);
+  EXPECT_EQ(SmodPositions(both), (std::vector<int>{2, 4}));
+  EXPECT_FLOAT_EQ(both.mass, PeptidesOf(p)[1].mass + 2 * kPhospho);
+  EXPECT_EQ(PeptidesOf(p)[1].Modifications, 0) << "the source stays as it was";
+}
+
+TEST_P(VariableExpansion, MakesNoCopyAboveTheMassLimit) {
+  const int mod = AddModification("Phospho", "S", kPhospho);
+  const int p = AddProtein({{"ASDSK", 1}});
+  const size_t base = PeptidesOf(p).size();
+  const double mass = PeptidesOf(p)[1].mass;
+
+  ApplyVariableModificationToProtein(mod, p, Limits(2, mass + kPhospho - 0.01), GetParam());
+  EXPECT_EQ(PeptidesOf(p).size(), base);
+  ApplyVariableModificationToProtein(mod, p, Limits(2, mass + kPhospho + 0.01), GetParam());
+  EXPECT_EQ(SuffixesFrom(PeptidesOf(p), base), (std::vector<std::string>{" Phospho(2)", " Phospho(4)"}))
+      << "the single copies fit, the double one does not";
+  PeptidesOf(p).resize(base);
+  ApplyVariableModificationToProtein(mod, p, Limits(0), GetParam());
+  EXPECT_EQ(PeptidesOf(p).size(), base) << "EMaxMod 0 makes nothing";
+}
+
+TEST_P(VariableExpansion, LaterModificationsExpandEarlierCopies) {
+  AddModification("Phospho", "S", kPhospho);
+  const int ox = AddModification("Oxidation", "M", kOxidation);
+  Modifications[static_cast<size_t>(ox)].Priority = 1;
+  const int p = AddProtein({{"AMSGGK", 1}});
+  const size_t base = PeptidesOf(p).size();
+  ApplyModifications(2, Limits(2), GetParam());
+  EXPECT_EQ(SuffixesFrom(PeptidesOf(p), base),
+            (std::vector<std::string>{" Phospho(3)", " Oxidation(2)", " Phospho(3) Oxidation(2)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDuplicateSearches, VariableExpansion,
+                         ::testing::Values(DuplicateSearch::Indexed, DuplicateSearch::WholeList),
+                         [](const auto& info) {
+                           return info.param == DuplicateSearch::Indexed ? std::string("Indexed")
+                                                                         : std::string("WholeList");
+                         });
+
+TEST_F(ExpansionTest, NothingSelectedLeavesProteinsUntouched) {
+  AddModification("Phospho", "S", kPhospho, true);
+  Modifications[1].FlagSelected = false;
+  const int p = AddProtein({{"ASDSK", 1}});
+  PeptidesOf(p)[1].Modifications = 5;
+  const auto before = PeptidesOf(p).size();
+  ApplyModifications(2, Limits(3));
+  EXPECT_TRUE(Proteins[static_cast<size_t>(p)].ResidueModified.empty());
+  EXPECT_EQ(PeptidesOf(p).size(), before);
+  EXPECT_EQ(PeptidesOf(p)[1].Modifications, 5);
+  EXPECT_TRUE(PeptidesOf(p)[1].Suffix.empty());
+}
+
+struct FixedCase {
+  const char* residue;
+  const char* terminal;
+  const char* sequence;
+  std::vector<int> modified;
+};
+
+TEST_F(ExpansionTest, FixedModificationsGoOnMatchingAllowedSites) {
+  const FixedCase cases[] = {
+      {"K", "C", "AKGGGK", {6}},
+      {"K", "C", "AKGGGR", {}},
+      {"A", "N", "AGAGAK", {1}},
+      {"A", "I", "AGAGAA", {3, 5}},
+      {"[ST]", "", "ASGTGK", {2, 4}},
+      {"*", "", "GGGGGK", {1, 2, 3, 4, 5, 6}},
+      {"s", "", "ASGGGK", {2}},
+      {"GK", "", "AGKGKR", {2, 4}},
+      {"K?", "", "AKGGGK", {2}},
+      {"*", "", "AG", {}},  // 200 Da or less is never modified
+  };
+  for (const auto& c : cases) {
+    ClearGlobalLists();
+    const int mod = AddModification("Fix", c.residue, 10.0f, true, c.terminal);
+    const int p = AddProtein({{c.sequence, 1}});
+    ApplyFixedModificationToProtein(mod, p);
+    const TPeptide& pep = PeptidesOf(p)[1];
+    EXPECT_EQ(SmodPositions(pep), c.modified) << c.residue << " " << c.terminal << " on " << c.sequence;
+    EXPECT_EQ(pep.Modifications, 0);
+  }
+}
+
+TEST_F(ExpansionTest, PriorityLevelsAndPhases) {
+  // Priority 4 never applies; a variable modification waits for phase 2.
+  const int fix = AddModification("Carbamidomethyl", "C", 57.021464f, true);
+  const int never = AddModification("Never", "K", 1.0f, true);
+  Modifications[static_cast<size_t>(never)].Priority = 4;
+  const int var = AddModification("Oxidation", "M", kOxidation);
+  const int p = AddProtein({{"ACMGGK", 1}});
+  const size_t base = PeptidesOf(p).size();
+
+  ApplyModifications(1, Limits(1));
+  EXPECT_EQ(PeptidesOf(p)[1].Suffix, " fix:Carbamidomethyl(2)");
+  EXPECT_EQ(PeptidesOf(p).size(), base);
+  EXPECT_EQ(Proteins[static_cast<size_t>(p)].ResidueModified.size(), 201u);
+
+  ApplyModifications(2, Limits(1));
+  EXPECT_EQ(PeptidesOf(p)[1].ResidueSmod[2], fix) << "the site was taken in phase 1";
+  EXPECT_EQ(PeptidesOf(p)[1].ResidueSmod[6], 0);
+  ASSERT_EQ(PeptidesOf(p).size(), base + 1);
+  EXPECT_EQ(PeptidesOf(p).back().ResidueSmod[3], var);
+}
+
+TEST_F(ExpansionTest, DecoysAndProteinsOutsideTheDeepSearchAreLeftAlone) {
+  AddModification("Phospho", "S", kPhospho);
+  const int decoy = AddProtein({{"ASDSK", 1}});
+  Proteins[static_cast<size_t>(decoy)].isdecoy = true;
+  const int rejected = AddProtein({{"ASDSK", 1}});
+  Proteins[static_cast<size_t>(rejected)].L1accept = false;
+  ApplyModifications(2, Limits(1));
+  EXPECT_EQ(PeptidesOf(decoy).size(), 3u);
+  EXPECT_EQ(PeptidesOf(rejected).size(), 3u);
+}
+
+TEST_F(ExpansionTest, AbortStopsAfterTheProteinInHand) {
+  AddModification("Phospho", "S", kPhospho);
+  const int first = AddProtein({{"ASDSK", 1}});
+  const int second = AddProtein({{"ASDSK", 1}});
+  AbortSearch = true;
+  ApplyModifications(2, Limits(1));
+  EXPECT_EQ(PeptidesOf(first).size(), 5u);
+  EXPECT_EQ(PeptidesOf(second).size(), 3u);
+}
+
+struct FilterCase {
+  const char* filter;
+  const char* sequence;
+  bool passes;
+};
+
+TEST_F(ExpansionTest, SequenceFilter) {
+  const FilterCase cases[] = {
+      {"P*K", "APGKR", true},  {"P*K", "APKR", false},  // "*" is exactly one residue letter
+      {"P*K", "APBKR", false},                          // B is no residue of set A
+      {"P*K*", "APGKGR", true}, {"P*K*", "APGK", false},
+      {"PGK", "APGKR", true},  {"PGK", "APGRK", false}, {"pgk", "APGKR", false},  // literal, case-sensitive
+      {"", "APGKR", true},
+  };
+  for (const auto& c : cases) {
+    ClearGlobalLists();
+    const int mod = AddModification("Filtered", "K", 1.0f);
+    Modifications[static_cast<size_t>(mod)].SequenceLimiter = c.filter;
+    const int p = AddProtein({{c.sequence, 1}});
+    EXPECT_EQ(PeptideMatchesSequenceFilter(p, 1, mod), c.passes) << c.filter << " in " << c.sequence;
+  }
+  // The filter decides which peptides a fixed modification reaches.
+  ClearGlobalLists();
+  const int mod = AddModification("Filtered", "K", 1.0f, true);
+  Modifications[static_cast<size_t>(mod)].SequenceLimiter = "P*K";
+  const int p = AddProtein({{"APGKR", 1}, {"AGGKR", 6}});
+  ApplyFixedModificationToProtein(mod, p);
+  EXPECT_EQ(SmodPositions(PeptidesOf(p)[1]), (std::vector<int>{4}));
+  EXPECT_TRUE(SmodPositions(PeptidesOf(p)[2]).empty());
+}
+
+TEST_F(ExpansionTest, SelectionFromTheGrid) {
+  AddModification("Phospho", "S", kPhospho);
+  AddModification("Oxidation", "M", kOxidation);
+  AddModification("Amidated", "*", -0.98f);
+  for (auto& m : Modifications) m.FlagSelected = false;
+  ModificationSettings s;
+  s.grid = {{1, 1, true, true, 2}, {2, 9, true, false, 0}, {3, std::nullopt, true, false, 0},
+            {4, 2, true, false, std::nullopt}, {5, 3, false, false, 0}, {6, 0, true, false, 0}};
+  ReadModificationSelection(s);
+  EXPECT_TRUE(Modifications[1].FlagSelected);
+  EXPECT_TRUE(Modifications[1].Fixed);
+  EXPECT_EQ(Modifications[1].Priority, 2);
+  EXPECT_FALSE(Modifications[2].FlagSelected) << "its row was unusable";
+  EXPECT_FALSE(Modifications[3].FlagSelected);
+  EXPECT_EQ(Modifications.size(), 4u) << "no entry outside the list is written";
+  EXPECT_EQ(log_, (std::vector<std::string>{
+                      "Hint: row 2 of the modification list skipped: \"#\" is not the number of a modification",
+                      "Hint: row 3 of the modification list skipped: \"#\" is not the number of a modification",
+                      "Hint: row 4 of the modification list skipped: \"Priority\" is not a whole number",
+                      "Hint: row 6 of the modification list skipped: \"#\" is not the number of a modification",
+                      "modification Phospho activated"}));
+}
+
+// A protein of 40 residues with a peptide 5..14, one 8..12 and one 20..30.
+int ProteinWithSites(const std::vector<std::pair<int, float>>& sites) {
+  const std::string sequence = "MGGGASDSKMTGGAGGGGGSAGGGAGGGGRGGGGGGGGGK";
+  const int p = ExpansionTest::AddProtein("Annotated", sequence,
+                                          {{sequence.substr(4, 10), 5}, {sequence.substr(7, 5), 8}, {sequence.substr(19, 11), 20}});
+  auto& defMod = Proteins[static_cast<size_t>(p)].DefMod;
+  defMod.emplace_back();
+  for (const auto& [residue, mass] : sites) defMod.push_back({"Site" + std::to_string(defMod.size()), residue, mass, false});
+  return p;
+}
+
+TEST_F(ExpansionTest, PredefinedSitesCopyEveryCoveringPeptide) {
+  const int p = ProteinWithSites({{10, 79.966f}});
+  const size_t base = PeptidesOf(p).size();
+  ApplyDefinedModifications();
+  ASSERT_EQ(PeptidesOf(p).size(), base + 2);
+  for (size_t i = base; i < base + 2; ++i) {
+    const TPeptide& copy = PeptidesOf(p)[i];
+    EXPECT_EQ(copy.Suffix, "Site1(10)");
+    const TPeptide& source = PeptidesOf(p)[i - base + 1];
+    const auto pos = static_cast<size_t>(10 - source.FirstRes + 1);
+    EXPECT_EQ(copy.ResidueSmod[pos], 1);
+    EXPECT_EQ(copy.DefModResidues, (std::vector<int32_t>{static_cast<int32_t>(pos)}));
+    EXPECT_FLOAT_EQ(copy.mass, source.mass + 79.966f);
+    EXPECT_EQ(copy.Modifications, source.Modifications);
+  }
+}
+
+TEST_F(ExpansionTest, TwoPredefinedSitesInOnePeptideGiveThreeCopies) {
+  const int p = ProteinWithSites({{6, 1.0f}, {13, 2.0f}});
+  const size_t base = PeptidesOf(p).size();
+  ApplyDefinedModifications();
+  // Residue 6 lies in peptide 1 only, residue 13 in peptide 1 and its site-1 copy.
+  EXPECT_EQ(SuffixesFrom(PeptidesOf(p), base),
+            (std::vector<std::string>{"Site1(6)", "Site2(13)", "Site1(6)Site2(13)"}));
+}
+
+TEST_F(ExpansionTest, PredefinedSiteIsNoModificationIndex) {
+  // Site 1 carries the mass of modification 1 on the residue the modification would take:
+  // the same mass, the same slot value, and still a different peptide.
+  AddModification("Oxidation", "M", kOxidation);
+  const int p = ProteinWithSites({{10, kOxidation}, {11, 3.0f}});
+  Proteins[static_cast<size_t>(p)].DefMod.push_back({"Far", 12, 1.0f, false});  // number 3: past Modifications
+  ApplyDefinedModifications();
+  const size_t before = PeptidesOf(p).size();
+  ApplyModifications(2, Limits(2));
+  std::set<std::string> suffixes;
+  for (size_t i = before; i < PeptidesOf(p).size(); ++i) suffixes.insert(PeptidesOf(p)[i].Suffix);
+  EXPECT_TRUE(suffixes.count(" Oxidation(6)")) << "oxidation of M10 in the peptide from 5";
+  EXPECT_TRUE(suffixes.count(" Oxidation(3)")) << "oxidation of M10 in the peptide from 8";
+  EXPECT_TRUE(suffixes.count("Far(12) Oxidation(3)")) << "copies of a site past the list expand too";
+}
+
+TEST_F(ExpansionTest, PredefinedCopiesStopAtTheCap) {
+  std::vector<std::pair<int, float>> sites;
+  for (int r = 5; r <= 14; ++r) sites.push_back({r, 1.0f});
+  for (int r = 5; r <= 14; ++r) sites.push_back({r, 2.0f});
+  const int p = ProteinWithSites(sites);
+  ApplyDefinedModifications();
+  EXPECT_EQ(PeptidesOf(p).size() - 1, static_cast<size_t>(MaxExpandedPeptides) + 1);
+  EXPECT_EQ(LoggedCount("Hint: too many modified copies of protein Annotated; expansion stopped at 10000 peptides"), 1);
+}
+
+}  // namespace
