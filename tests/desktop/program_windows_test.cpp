@@ -16,6 +16,7 @@
 
 #include "desktop/desktop_test_helpers.h"
 #include "desktop/front_end.h"
+#include "desktop/running_program.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "shell/forms.h"
@@ -26,25 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ProgramWindows : public ProgramFolderTest {
- protected:
-  void SetUp() override {
-    ProgramFolderTest::SetUp();
-    CopyShippedDataFolder(root_ / "data");
-    frontEnd_ = std::make_unique<desktop::FrontEnd>();
-    StartProgram();
-    desktop::AttachForms();  // as the program's Run does: the shown forms get their windows
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    desktop::Shutdown();
-    EndProgram();
-    frontEnd_.reset();
-    ProgramFolderTest::TearDown();
-  }
-
-  std::unique_ptr<desktop::FrontEnd> frontEnd_;
-};
+using ProgramWindows = RunningProgramTest;
 
 TEST_F(ProgramWindows, StartUpShowsBothWindowsAndAClickReachesTheMainWindow) {
   QWidget* main = desktop::WindowOf(*FormMain);

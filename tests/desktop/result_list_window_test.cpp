@@ -8,6 +8,7 @@
 
 #include "desktop/desktop_test_helpers.h"
 #include "desktop/front_end.h"
+#include "desktop/running_program.h"
 #include "review/form_overscan.h"
 #include "review/result_fixture.h"
 #include "shell/form_main.h"
@@ -16,25 +17,7 @@
 
 namespace {
 
-class ResultListDesktop : public ProgramFolderTest {
- protected:
-  void SetUp() override {
-    ProgramFolderTest::SetUp();
-    CopyShippedDataFolder(root_ / "data");
-    frontEnd_ = std::make_unique<desktop::FrontEnd>();
-    StartProgram();
-    desktop::AttachForms();
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    desktop::Shutdown();
-    EndProgram();
-    frontEnd_.reset();
-    ProgramFolderTest::TearDown();
-  }
-
-  std::unique_ptr<desktop::FrontEnd> frontEnd_;
-};
+using ResultListDesktop = RunningProgramTest;
 
 TEST_F(ResultListDesktop, FilledWindowIsSavedAsScreenshot) {
   LoadSampleSearch();
