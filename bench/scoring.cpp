@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_size.h"
 #include "model/globals.h"
 #include "model/residues.h"
 #include "model/search_settings.h"
@@ -22,10 +23,10 @@
 
 namespace {
 
-constexpr int kProteins = 20000;
-constexpr int kScans = 50000;
-constexpr int kResults = 200000;
-constexpr int kPeaks = 100;
+const int kProteins = static_cast<int>(BenchSize(20000, 200));
+const int kScans = static_cast<int>(BenchSize(50000, 500));
+const int kResults = static_cast<int>(BenchSize(200000, 2000));
+constexpr size_t kPeaks = 100;
 
 std::string RandomSequence(std::mt19937& random, size_t length) {
   static const std::string letters = "GASPVTCINDQKEMHFRYWL";
@@ -135,7 +136,7 @@ Run& SetUpRun() {
     UniquePrecursors.assign(1, TUniquePrecursor{});
     std::uniform_int_distribution<size_t> piece(0, pieces.size() - 1);
     std::vector<std::pair<int, int>> scanPiece(1);
-    while (Scans.size() <= kScans) {
+    while (Scans.size() <= static_cast<size_t>(kScans)) {
       const auto [p, k] = pieces[piece(random)];
       const TPeptide& peptide = Proteins[static_cast<size_t>(p)].Peptides[static_cast<size_t>(k)];
       Scans.push_back(MakeScan(random, peptide));

@@ -1,7 +1,9 @@
 #include "search/promob.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "model/globals.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
+#include "model/peak_types.h"
 #include "model/residues.h"
 #include "model/settings.h"
 #include "search/scoring_records.h"
@@ -47,7 +50,6 @@ static_assert(std::size(kPairs) == 95);
 constexpr float kLowestMatchedMz = 100.0f;
 constexpr float kLevel1Tolerance = 0.4f;
 constexpr int kMatchesCountedAsNone = 30;
-
 
 enum class Series { Y, B };
 
@@ -121,7 +123,7 @@ void LadderMz(const std::string& sequence, Series series, int maxCharge, const P
 }
 
 bool ProMobPeak(const TScan& scan, size_t j) {
-  if (j < scan.peaktype.size() && scan.peaktype[j] == kIsotope) return false;
+  if (IsIsotope(scan, j)) return false;
   const float intensity = j < scan.intensity.size() ? scan.intensity[j] : 0.0f;
   return intensity >= scan.AverageIntensity;
 }

@@ -9,6 +9,7 @@
 #include "model/globals.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
+#include "model/peak_types.h"
 #include "model/settings.h"
 #include "search/internal_fragments.h"
 #include "search/scoring_records.h"
@@ -17,7 +18,6 @@
 #include "ui/log.h"
 
 namespace {
-
 
 struct ScoreWeights {
   double coverage;  // of FragmentCoverage in the fragment sum
@@ -119,7 +119,7 @@ int CountObservedInternalFragments(int result) {
   for (size_t i = 1; i < InternalFragments.size() && scan != nullptr; ++i) {
     const float mz = InternalFragments[i].mz;
     for (size_t j = 1; j < scan->mz.size(); ++j) {
-      if (j < scan->peaktype.size() && scan->peaktype[j] == kIsotope) continue;
+      if (IsIsotope(*scan, j)) continue;
       if (!(std::fabs(scan->mz[j] - mz) <= ToleranceMS2)) continue;
       sum += j < scan->intensity.size() ? scan->intensity[j] : 0.0f;
       ++count;
@@ -169,7 +169,7 @@ void CountInternalFragmentHits() {
     if (first == end) return;
     const TScan& scan = Scans[s];
     peaks.Clear();
-    peaks.Add(scan, 1, [&](size_t j) { return !(j < scan.peaktype.size() && scan.peaktype[j] == kIsotope); });
+    peaks.Add(scan, 1, [&](size_t j) { return !IsIsotope(scan, j); });
     for (const int* r = first; r != end; ++r) count(ScanResults[static_cast<size_t>(*r)], peaks.Group(0), &scan);
   });
   // Results naming no scan observe nothing.

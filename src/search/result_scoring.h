@@ -16,7 +16,8 @@ void ScoreCrosslinkResults();
 
 // DoubleFragmentations of every result, counted for those with Frag_Total of at least
 // MinFragments and a score above MinScore; InternalFragments is left with the last
-// counted result's fragments.
+// counted result's fragments. The driver runs this and the double-fragmentation scores
+// only with ScoringSettings::internalValidation.
 void CountInternalFragmentHits();
 void CountInternalFragmentHitsPlain();
 // Internal fragments of InternalFragments observed in the result's scan: for each, the
