@@ -13,6 +13,7 @@
 
 #include "desktop/front_end.h"
 #include "desktop_test_helpers.h"
+#include "desktop/running_program.h"
 #include "shell/run_preparation_fixture.h"
 
 namespace fs = std::filesystem;
@@ -39,29 +40,11 @@ void AnswerNextFileDialog(const QString& folder, const QStringList& names) {
   poll->start(10);
 }
 
-class DataFilesOnTheDesktop : public RunPreparationProgramTest {
+class DataFilesOnTheDesktop : public MainWindowShownTest<RunPreparationProgramTest> {
  protected:
   void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "test_desktop";
-      static char* argv[] = {name, nullptr};
-      app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    ProgramFolderTest::SetUp();
-    CopyShippedDataFolder(root_ / "data");
-    frontEnd_ = std::make_unique<desktop::FrontEnd>();
-    CreateForms();
-    desktop::AttachForms();
-    desktop::ShowForm(*FormMain);
+    MainWindowShownTest::SetUp();
     FormMain->PageControlMain.SetActivePage(&FormMain->TabSheetFiles);
-  }
-  void TearDown() override {
-    desktop::Shutdown();
-    DestroyForms();
-    frontEnd_.reset();
-    ProgramFolderTest::TearDown();
   }
   // Presses "CID / HCD", picks the files and answers the load question.
   void ChooseThroughTheDialog(const QStringList& names, QMessageBox::StandardButton loadNow) {
@@ -69,9 +52,6 @@ class DataFilesOnTheDesktop : public RunPreparationProgramTest {
     AnswerNextMessageBox([loadNow](QMessageBox& box) { box.button(loadNow)->click(); });
     Widget<QPushButton>(FormMain->Button3)->click();
   }
-
-  std::unique_ptr<QApplication> app_;
-  std::unique_ptr<desktop::FrontEnd> frontEnd_;
 };
 
 TEST_F(DataFilesOnTheDesktop, AnMgfChosenInTheDialogIsListedAndLoaded) {

@@ -13,6 +13,7 @@
 
 #include "desktop/front_end.h"
 #include "desktop_test_helpers.h"
+#include "desktop/running_program.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "shell/forms.h"
@@ -34,31 +35,8 @@ std::vector<ui::PageControl*> NestedPageControls(ui::Control* c) {
   return found;
 }
 
-class MainWindowPages : public ProgramFolderTest {
+class MainWindowPages : public MainWindowShownTest<> {
  protected:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The front end's own tests may have made the application already.
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "test_desktop";
-      static char* argv[] = {name, nullptr};
-      app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    ProgramFolderTest::SetUp();
-    // With every definition file present, start-up asks nothing (a modal box would fail the test).
-    CopyShippedDataFolder(root_ / "data");
-    frontEnd_ = std::make_unique<desktop::FrontEnd>();
-    CreateForms();
-    desktop::AttachForms();
-    desktop::ShowForm(*FormMain);
-  }
-  void TearDown() override {
-    desktop::Shutdown();
-    DestroyForms();
-    frontEnd_.reset();
-    ProgramFolderTest::TearDown();
-  }
 
   // Shows every visible page below pc in turn; a page without sub-pages is photographed.
   void Visit(ui::PageControl& pc, const std::string& prefix) {
@@ -106,8 +84,6 @@ class MainWindowPages : public ProgramFolderTest {
     shots_.push_back(name);
   }
 
-  std::unique_ptr<QApplication> app_;
-  std::unique_ptr<desktop::FrontEnd> frontEnd_;
   QWidget* window_ = nullptr;
   bool maximised_ = false;
   std::map<std::string, std::map<std::string, FlowShape>> defaultColumns_;

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct ModSpec {
+struct ModChoice {
   const char* name;
   const char* residue;
   float mass;
@@ -20,7 +20,7 @@ struct ModSpec {
   const char* filter;
 };
 
-const ModSpec kPool[] = {
+const ModChoice kPool[] = {
     {"Oxidation", "M", 15.994915f, "", "X", ""},
     {"Phospho", "[STY]", 79.966331f, "", "X", ""},
     {"Deamidated", "[NQ]", 0.984016f, "", "X", ""},
@@ -92,11 +92,11 @@ TEST_F(ExpansionTest, IndexedDuplicateSearchAgreesWithTheWholeListScan) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ClearGlobalLists();
     std::mt19937 random(seed);
-    for (const ModSpec& spec : kPool) {
-      const int m = AddModification(spec.name, spec.residue, spec.mass, random() % 6 == 0, spec.terminal,
-                                    spec.chemistry);
+    for (const ModChoice& choice : kPool) {
+      const int m = AddModification(choice.name, choice.residue, choice.mass, random() % 6 == 0, choice.terminal,
+                                    choice.chemistry);
       Tmodification& mod = Modifications[static_cast<size_t>(m)];
-      mod.SequenceLimiter = spec.filter;
+      mod.SequenceLimiter = choice.filter;
       mod.Priority = static_cast<int32_t>(random() % 5);
       mod.FlagSelected = random() % 3 != 0;
       mod.ProteinLimiter = random() % 8 == 0 ? 2 : 0;
