@@ -23,16 +23,6 @@ bool SameTextNoCase(const std::string& a, const std::string& b) {
   });
 }
 
-// Menu entries whose commands (exports, lookups, marking) are not in the program yet.
-void DisableCommands(ui::Control& menu) {
-  for (ui::Control* item : menu.Children()) {
-    if (item->Children().empty())
-      item->SetEnabled(false);
-    else
-      DisableCommands(*item);
-  }
-}
-
 }  // namespace
 
 TFormOverscan::TFormOverscan() : ui::Form("FormOverscan", "Result list, scan by scan", 1111, 601) {
@@ -68,10 +58,7 @@ TFormOverscan::TFormOverscan() : ui::Form("FormOverscan", "Result list, scan by 
   PopupCrosslinked.PopupComponent = &stringgridCrossLinked;
   PopupGlycan.PopupComponent = &ResultGridGlyco;
   PopupTheoreticalXlinks.PopupComponent = &SGXCandidates;
-  for (ui::Control* menu : std::initializer_list<ui::Control*>{&MainMenu1, &PopupIdentified, &PopupModified,
-                                                               &PopupCrosslinked, &PopupGlycan,
-                                                               &PopupTheoreticalXlinks})
-    DisableCommands(*menu);
+  WireCommands();
 
   SgHiScoring.OnClickCell = [this](int c, int r) { ResultGridClickCell(1, c, r); };
   SgMassMatch.OnClickCell = [this](int c, int r) { ResultGridClickCell(2, c, r); };

@@ -79,6 +79,9 @@ class TFormOverscan : public ui::Form {
   ui::PopupMenu PopupTheoreticalXlinks{this, "PopupTheoreticalXlinks"};
   ui::MenuItem TCopy{&PopupTheoreticalXlinks, "TCopy", "Copy to Clipboard"};
 
+  ui::SaveDialog SaveDialogScans{this, "SaveDialogScans"};
+  ui::SaveDialog SaveDialog1{this, "SaveDialog1"};
+
   ui::PageControl PCResults{this, "PCResults"};
 
   // Non-modified peptides, with its column boxes.
@@ -189,6 +192,35 @@ class TFormOverscan : public ui::Form {
   void ResultGridGlycoClickCell(int col, int row);
   void SgFreeGlycanClickCell(int col, int row);
 
+  // Row marking of the pop-up menus: display only, nothing is stored in the results.
+  static constexpr ui::Color clValidated = 0xBEF7C0, clMaybe = 0xBEF3F7, clRejected = 0xF7BEF5;
+  // Colours every row of the grid whose cell under idHeader equals the selected row's;
+  // false (nothing coloured) when the selected row's cell is empty.
+  bool MarkProteinRows(ui::StringGrid& grid, const std::string& idHeader, ui::Color color);
+  // Marks the protein of the selected row under idHeader validated, adds it to the
+  // validated-protein list and shows that list.
+  void ValidateProtein(ui::StringGrid& grid, const std::string& idHeader);
+  void ValidateBothProteins();
+  // Colours every cross-link row with the selected row's two proteins, protein B and peptide B.
+  void MarkCrosslink(ui::Color color);
+  // Ignores every result of the selected SgHiScoring row's protein A and rebuilds the grids.
+  void DeleteProteinResults();
+  void AnnotateModification();
+  void AnnotateGlycosylationInSequence();
+
+  // Exports and lookups.
+  void ExportGridToExcel(const ui::StringGrid& grid);
+  void CopyGridToClipboard(const ui::StringGrid& grid, const std::string& message = {});
+  void ExportInclusionListClick();
+  void ExportPepXMLClick();
+  void ScansToMGFClick();
+  void SavePieChart();
+  // The annotated spectrum of every result row of main grid n (1 to 5), each saved as
+  // prefix + "_result_" + ResultID + ".svg"; rows without a result are skipped.
+  void ExportAllScans(int gridNumber);
+  void LookupProtein(const ui::StringGrid& grid);
+  void SearchPeptideInOtherOrganisms(const ui::StringGrid& grid);
+
   // A "Visible columns:" box: a group of columns of one grid shown at a fixed width.
   struct ColumnBox {
     ui::CheckBox* box;
@@ -202,6 +234,7 @@ class TFormOverscan : public ui::Form {
  private:
   void FormCreate();
   void WireColumnBoxes();
+  void WireCommands();
   void HideColumns(ui::StringGrid& grid, const std::vector<std::string>& headers, int width = 0);
 
   std::vector<ColumnBox> columnBoxes_;

@@ -1,6 +1,9 @@
 // Calls into windows that are not part of the program yet: each does nothing (or answers
 // its neutral value) until its window defines it and this definition is removed.
 #pragma once
+#include <string>
+
+#include "ui/chart.h"
 
 // The spectrum window makes its comparative and theoretical series inactive
 // (Seriescomparative, SeriesComparativeIsotopes, SeriesTheoreticalBC, SeriesTheoreticalYZ).
@@ -9,3 +12,13 @@ void SwitchOffComparisonSeries();
 bool ResultOutputLimitedToProtein();
 // The precursor overview redraws its maps (TFormPrecursors.DrawPrecursorChart).
 void DrawPrecursorChart();
+// The validated-protein list takes protein `protein` (index into Proteins)
+// (TFormOkProtein.AddOKProtein).
+void AddOKProtein(int protein);
+// The approximate sequence search looks the peptide up in the local protein databank
+// (TFormSequenceStalker.StalkPeptide).
+void StalkPeptide(const std::string& peptide);
+// The approximate sequence search's reference box MemoReference is emptied and given the text.
+void SetStalkerReference(const std::string& sequence);
+// The spectrum window's chart (TFormChart's chart of the shown scan).
+ui::Chart& SpectrumChart();

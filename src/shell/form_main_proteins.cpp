@@ -15,6 +15,7 @@
 #include "model/loop_pump.h"
 #include "model/residues.h"
 #include "model/settings.h"
+#include "review/protein_lookup.h"
 #include "shell/form_main.h"
 #include "ui/files.h"
 #include "ui/busy.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr int kMostProteinsListed = 3000;
-constexpr const char* kProteinDatabaseQuery = "https://www.uniprot.org/uniprot/?query=";
 
 // Empties every row below the header and leaves the header and one empty row.
 void EmptyGrid(ui::StringGrid& grid) {
@@ -69,14 +69,6 @@ void ListGrid(ui::StringGrid& grid, const std::vector<T>& list, Show show) {
 bool KeyIsSet(const ui::StringGrid& grid, int col, int row) {
   const std::string& key = grid.Cells(col, row);
   return !key.empty() && key != "0";
-}
-
-// The accession of a protein name such as "sp|P02769|ALBU_BOVIN", else the whole name.
-std::string AccessionOf(const std::string& name) {
-  std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  const size_t at = lower.find("sp|");
-  return at == std::string::npos ? name : name.substr(at + 3, 6);
 }
 
 // Marks a protein-page command as running for its lifetime.
@@ -244,10 +236,8 @@ void TFormMain::ListBoxFormatProteinsClick() {
 }
 
 void TFormMain::LookupentryonUniprot1Click() {
-  const std::string accession =
-      AccessionOf(SGProteins.Cells(SGProteins.ColumnByHeader("Protein"), SGProteins.Row()));
-  if (accession.empty()) return;
-  ui::host().OpenUrl(kProteinDatabaseQuery + accession);
+  const std::string url = ProteinLookupUrl(SGProteins.Cells(SGProteins.ColumnByHeader("Protein"), SGProteins.Row()));
+  if (!url.empty()) ui::host().OpenUrl(url);
 }
 
 // --- Proteomes and organisms ---

@@ -49,7 +49,7 @@ TEST_F(ResultListWindow, BuildsItsTabsAndGridsInOrder) {
   EXPECT_EQ(FormOverscan->ChartResultPie.Title(), "Identified scans");
   EXPECT_EQ(FormOverscan->ChartFreeGlycan.Title(), "");
   EXPECT_EQ(FormOverscan->IDeleteProtein.Shortcut, "Ctrl+D");
-  EXPECT_FALSE(FormOverscan->IDeleteProtein.Enabled());  // its command comes later
+  EXPECT_TRUE(FormOverscan->IDeleteProtein.Enabled());
 }
 
 TEST_F(ResultListWindow, HidesIdentifierAndByPositionColumnsAtCreationAndAfterReports) {

@@ -1,7 +1,5 @@
 #include "ui/grid.h"
 
-#include <zlib.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "ui/controls.h"
 #include "ui/files.h"
 #include "ui/host.h"
+#include "support/xlsx_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -55,40 +54,6 @@ class TempDir {
  private:
   fs::path path_;
 };
-
-// Reads one member of a zip archive (stored or deflated), through its central directory.
-bool ZipMember(const std::string& zip, const std::string& name, std::string& out) {
-  auto u16 = [&](size_t at) { return static_cast<uint32_t>(static_cast<unsigned char>(zip[at]) | static_cast<unsigned char>(zip[at + 1]) << 8); };
-  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-  size_t eocd = zip.rfind(std::string("PK\x05\x06", 4));
-  if (eocd == std::string::npos || eocd + 22 > zip.size()) return false;
-  size_t entries = u16(eocd + 10), at = u32(eocd + 16);
-  for (size_t k = 0; k < entries && at + 46 <= zip.size(); ++k) {
-    uint32_t method = u16(at + 10), packed = u32(at + 20), size = u32(at + 24);
-    size_t nameLen = u16(at + 28), extraLen = u16(at + 30), commentLen = u16(at + 32), local = u32(at + 42);
-    std::string member = zip.substr(at + 46, nameLen);
-    at += 46 + nameLen + extraLen + commentLen;
-    if (member != name) continue;
-    if (local + 30 > zip.size()) return false;
-    size_t data = local + 30 + u16(local + 26) + u16(local + 28);
-    if (data + packed > zip.size()) return false;
-    if (method == 0) {
-      out = zip.substr(data, size);
-      return true;
-    }
-    out.assign(size, '\0');
-    z_stream zs{};
-    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return false;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.data() + data));
-    zs.avail_in = packed;
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = size;
-    int rc = inflate(&zs, Z_FINISH);
-    inflateEnd(&zs);
-    return rc == Z_STREAM_END;
-  }
-  return false;
-}
 
 TEST(StringGridColumnByHeader, ExactFirstMatchHiddenIncludedCaseSensitive) {
   ui::StringGrid g(nullptr, "SgResults", 7, 2);
