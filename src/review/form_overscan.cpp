@@ -52,6 +52,16 @@ TFormOverscan::TFormOverscan() : ui::Form("FormOverscan", "Result list, scan by 
   stringgridCrossLinked.SetHeaders(stringgridCrossLinkedHeaders());
   ResultGridGlyco.SetHeaders(ResultGridGlycoHeaders());
   SgFreeGlycan.SetHeaders(SgFreeGlycanHeaders());
+  SGXCandidates.SetHeaders(SGXCandidatesHeaders());
+  SgXHits.SetHeaders(SgXHitsHeaders());
+  SGXCandidates.RowSelect = true;
+  SgXHits.RowSelect = true;
+  CbHiX.SetColor(ui::clLime);
+  CbLoX.SetColor(ui::clYellow);
+  CbNoX.SetColor(ui::clWhite);
+  for (ui::CheckBox* box : {&CbHiX, &CbLoX, &CbNoX}) box->OnClick = [this] { ListCrossLinkCandidates(); };
+  SGXCandidates.OnClickCell = [this](int c, int r) { SGXCandidatesClickCell(c, r); };
+  SgXHits.OnClickCell = [this](int c, int r) { SgXHitsClickCell(c, r); };
 
   PopupIdentified.PopupComponent = &SgHiScoring;
   PopupModified.PopupComponent = &StringgridModified;

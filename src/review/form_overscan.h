@@ -13,6 +13,7 @@
 #include "ui/controls.h"
 #include "ui/grid.h"
 #include "review/ms1_results_tab.h"
+#include "review/xlink_tables.h"
 
 class TFormOverscan : public ui::Form {
  public:
@@ -139,9 +140,13 @@ class TFormOverscan : public ui::Form {
   ui::CheckBox CbDomains{&GroupXColumns, "CbDomains", "Domains", true};
   ui::PageControl PageControlXlinks{&TabXlinked, "PageControlXlinks"};
   ui::TabSheet AdvTabSheet1{&PageControlXlinks, "AdvTabSheet1", "All X-links"};
-  // The candidate and hit tables are filled by the cross-link candidate listing.
-  ui::StringGrid SgXHits{&AdvTabSheet1, "SgXHits", 5, 2};
-  ui::StringGrid SGXCandidates{&AdvTabSheet1, "SGXCandidates", 5, 2};
+  // The candidate filters, coloured as the rows they choose.
+  ui::Panel PanelXLegend{&AdvTabSheet1, "PanelXLegend", ui::Align::Top, 26};
+  ui::CheckBox CbHiX{&PanelXLegend, "CbHiX", "Observed, hi-scoring", true};
+  ui::CheckBox CbLoX{&PanelXLegend, "CbLoX", "Observed, low scoring", true};
+  ui::CheckBox CbNoX{&PanelXLegend, "CbNoX", "Theoretical, but not observed", false};
+  ui::StringGrid SgXHits{&AdvTabSheet1, "SgXHits", 6, 2};
+  ui::StringGrid SGXCandidates{&AdvTabSheet1, "SGXCandidates", 20, 3};
   ui::TabSheet AdvTabSheet2{&PageControlXlinks, "AdvTabSheet2", "High-scoring X-links"};
   ui::StringGrid stringgridCrossLinked{&AdvTabSheet2, "stringgridCrossLinked", 68, 2};
 
@@ -208,6 +213,15 @@ class TFormOverscan : public ui::Form {
   void AnnotateModification();
   void AnnotateGlycosylationInSequence();
 
+  // The "All X-links" tables: every candidate of the cross-link searches through the three
+  // filter boxes, and the results of the clicked candidate.
+  void ListCrossLinkCandidates();
+  void PopulateSGXhits(int crosslink);
+  void SGXCandidatesClickCell(int col, int row);
+  void SgXHitsClickCell(int col, int row);
+  // The results of a candidate change with the result list; the next click rebuilds.
+  void ForgetCrosslinkResults() { crosslinkResults_.Invalidate(); }
+
   // Exports and lookups.
   void ExportGridToExcel(const ui::StringGrid& grid);
   void CopyGridToClipboard(const ui::StringGrid& grid, const std::string& message = {});
@@ -238,6 +252,7 @@ class TFormOverscan : public ui::Form {
   void HideColumns(ui::StringGrid& grid, const std::vector<std::string>& headers, int width = 0);
 
   std::vector<ColumnBox> columnBoxes_;
+  CrosslinkResultIndex crosslinkResults_;
   std::vector<const ColumnBox*> clickOrder_;  // each box once, the last clicked last
 };
 
@@ -254,3 +269,8 @@ const std::vector<std::string>& SgMassMatchHeaders();
 const std::vector<std::string>& stringgridCrossLinkedHeaders();
 const std::vector<std::string>& ResultGridGlycoHeaders();
 const std::vector<std::string>& SgFreeGlycanHeaders();
+const std::vector<std::string>& SGXCandidatesHeaders();
+const std::vector<std::string>& SgXHitsHeaders();
+
+// The candidate listing of the result list window, for the search driver.
+void ListCrossLinkCandidates();

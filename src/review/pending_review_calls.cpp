@@ -11,3 +11,5 @@ ui::Chart& SpectrumChart() {
   static ui::Chart chart(nullptr, "Chart1");
   return chart;
 }
+void SelectAResult(int) {}  // the spectrum window's display road shows the result
+void SetPeptideStripsToTwo() {}  // the peptide strip window comes with the spectrum window

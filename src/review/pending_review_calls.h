@@ -22,3 +22,9 @@ void StalkPeptide(const std::string& peptide);
 void SetStalkerReference(const std::string& sequence);
 // The spectrum window's chart (TFormChart's chart of the shown scan).
 ui::Chart& SpectrumChart();
+// The result becomes the current one and every window that shows a result redraws it
+// (TFormOverscan.SelectAResult).
+void SelectAResult(int result);
+// The peptide strip window shows two strips: PanelPepC height 0, PanelPepB height 71,
+// window height 182.
+void SetPeptideStripsToTwo();

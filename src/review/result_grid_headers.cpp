@@ -102,3 +102,19 @@ const std::vector<std::string>& SgFreeGlycanHeaders() {
   return headers;
 }
 
+
+// 20 columns
+const std::vector<std::string>& SGXCandidatesHeaders() {
+  static const std::vector<std::string> headers{
+      "X-link", "Best Score", "Best Scan", "Protein A", "Peptide A", "Res A", "Protein B", "Peptide B", "Res B",
+      "Protein C", "Peptide C", "Res Ca", "Res Cb ", "Description", "Modification A", "Modification B",
+      "Mass of X-Link", "Res set A", "Res set B", "Res set C"
+  };
+  return headers;
+}
+
+// 6 columns
+const std::vector<std::string>& SgXHitsHeaders() {
+  static const std::vector<std::string> headers{"Result", "Score", "Scan", "File", "Fragments", "RETN"};
+  return headers;
+}

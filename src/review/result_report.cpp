@@ -35,33 +35,13 @@ constexpr FieldHeaders kHeaders[LinearReportColumns::FieldCount] = {
     {"XIC", nullptr},
 };
 
-template <class T>
-const T* Entry(const std::vector<T>& list, int32_t index) {
-  return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
-}
-
 // Protein A when its index is 1 or more and in the list.
-const TProtein* ProteinOf(const TScanResult& r) { return r.ProteinAID >= 1 ? Entry(Proteins, r.ProteinAID) : nullptr; }
+const TProtein* ProteinOf(const TScanResult& r) { return r.ProteinAID >= 1 ? ListEntry(Proteins, r.ProteinAID) : nullptr; }
 
 // Peptide A when both indices are 1 or more and in their lists.
 const TPeptide* PeptideOf(const TScanResult& r) {
   const TProtein* protein = ProteinOf(r);
-  return protein && r.PeptideAID >= 1 ? Entry(protein->Peptides, r.PeptideAID) : nullptr;
-}
-
-std::string FileNameOnly(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Appends the remark unless the note already carries it; a number at the remark's end
-// must not continue in the note (" Dbmatch: 1" is not in " Dbmatch: 12").
-void AddRemarkOnce(std::string& note, const std::string& remark) {
-  for (size_t at = note.find(remark); at != std::string::npos; at = note.find(remark, at + 1)) {
-    size_t end = at + remark.size();
-    if (end == note.size() || !std::isdigit(static_cast<unsigned char>(note[end]))) return;
-  }
-  note += remark;
+  return protein && r.PeptideAID >= 1 ? ListEntry(protein->Peptides, r.PeptideAID) : nullptr;
 }
 
 void AddRemarks(TScanResult& r, const TScan& scan) {
@@ -85,6 +65,21 @@ std::string XicText(int32_t resultIndex, const ResultPrecursorFeatures* features
 }
 
 }  // namespace
+
+std::string FileNameOnly(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A number at the remark's end must not continue in the note (" Dbmatch: 1" is not in
+// " Dbmatch: 12").
+void AddRemarkOnce(std::string& note, const std::string& remark) {
+  for (size_t at = note.find(remark); at != std::string::npos; at = note.find(remark, at + 1)) {
+    size_t end = at + remark.size();
+    if (end == note.size() || !std::isdigit(static_cast<unsigned char>(note[end]))) return;
+  }
+  note += remark;
+}
 
 LinearReportColumns::LinearReportColumns(const ui::StringGrid& grid) {
   for (int f = 0; f < FieldCount; ++f) {
@@ -147,9 +142,9 @@ void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& colum
   static const TScan kNoScan;
   static const TMGFfile kNoFile;
   static const TPeptide kNoPeptide;
-  const TScan* scanEntry = r.ScanID >= 1 ? Entry(Scans, r.ScanID) : nullptr;
+  const TScan* scanEntry = r.ScanID >= 1 ? ListEntry(Scans, r.ScanID) : nullptr;
   const TScan& scan = scanEntry ? *scanEntry : kNoScan;
-  const TMGFfile* fileEntry = Entry(MGFFiles, scan.FileID);
+  const TMGFfile* fileEntry = ListEntry(MGFFiles, scan.FileID);
   const TMGFfile& file = fileEntry ? *fileEntry : kNoFile;
   const TProtein* protein = ProteinOf(r);
   const TPeptide* peptide = PeptideOf(r);

@@ -8,12 +8,24 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "input/ms1_features.h"
 #include "model/protein.h"
 #include "model/search_settings.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
+
+// Helpers the reports share.
+// The entry of a list, or null when the index is outside it.
+template <class T>
+const T* ListEntry(const std::vector<T>& list, int32_t index) {
+  return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
+}
+std::string FileNameOnly(const std::string& path);
+// Appends the remark unless the note already carries it: a report runs again after every
+// change of the result set.
+void AddRemarkOnce(std::string& note, const std::string& remark);
 
 struct LinearReportOptions {
   double hiScore = 10;

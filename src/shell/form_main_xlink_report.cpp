@@ -1,4 +1,13 @@
 // The cross-link result report of the main window.
+#include "model/settings.h"
+#include "review/form_overscan.h"
+#include "review/xlink_report.h"
 #include "shell/form_main.h"
 
-void TFormMain::ReportXlinkResults() {}  // cross-linked results are listed by the cross-link report
+void TFormMain::ReportXlinkResults() {
+  for (int n = 1; n <= 5; ++n) ResultGrids[static_cast<size_t>(n)]->BeginUpdate();
+  ListXlinkResults({static_cast<double>(HiScore), static_cast<double>(MinScore), CbAnnotateXRI.Checked()});
+  FormOverscan->ForgetCrosslinkResults();
+  FormOverscan->FitResultGridColumns();
+  for (int n = 1; n <= 5; ++n) ResultGrids[static_cast<size_t>(n)]->EndUpdate();
+}

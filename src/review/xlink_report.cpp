@@ -1,0 +1,208 @@
+#include "review/xlink_report.h"
+
+#include "model/elemental_formula.h"
+#include "model/globals.h"
+#include "review/form_overscan.h"
+#include "review/result_report.h"
+#include "ui/log.h"
+#include "ui/numbers.h"
+
+namespace {
+
+constexpr ui::Color kBestForScanColor = 0x008000, kOtherResultColor = 0x0000FF;
+
+constexpr const char* kHeaders[XlinkReportColumns::FieldCount] = {
+    "ResultID", "ScanID", "ProteinAID", "PeptideAID", "ProteinBID", "PeptideBID", "ProteinCID", "PeptideCID",
+    "Result #", "Score", "Fragments", "Fragments A peptide", "Fragments B peptide", "File", "Conditions",
+    "Scan number", "Protein A", "Peptide A", "Protein C", "Peptide C", "Protein B", "Peptide B", "Peptide A mass",
+    "Peptide C mass", "Peptide B mass", "Parent mass", "Mass error Da", "Mass error ppm", "Modifications",
+    "Mod. mass", "Notes", "Retention", "Precursor", "Charge", "Parent Intensity", "Formula", "Fragmentation",
+    "X-res A", "X-res B", "X-res CA", "X-res CB", "Avg intensity", "Reporter ions", "A above cutoff",
+    "B above cutoff", "C above cutoff", "Crosslinker", "AA set A", "AA set B", "AA set C", "Pep A domain",
+    "Pep B domain", "Pep C domain", "First res A", "First res B", "First res C", "Last res A", "Last res B",
+    "Last res C", "XIC", "Neighbouring peptides", "Golden pairs", "Cumulated Intensity", "Set A <> set B", "SNR",
+    "Linear peptide ions",
+};
+
+const TProtein* ProteinAt(int32_t index) { return index >= 1 ? ListEntry(Proteins, index) : nullptr; }
+
+const TPeptide* PeptideAt(int32_t protein, int32_t peptide) {
+  const TProtein* p = ProteinAt(protein);
+  return p && peptide >= 1 ? ListEntry(p->Peptides, peptide) : nullptr;
+}
+
+void AddRemarks(TScanResult& r, const TScan& scan, const TPeptide& a, const TPeptide& b) {
+  if (scan.DbResult > 0) AddRemarkOnce(r.note, " Dbmatch: " + ui::IntToStr(scan.DbResult));
+  if (r.ProteinAID >= 0 && r.PeptideAID >= 0 && a.SemiTryptic) AddRemarkOnce(r.note, " Semi tryptic");
+  const int32_t expected = a.maxcharge + b.maxcharge;
+  if (scan.numcharge > expected)
+    AddRemarkOnce(r.note, " (note: Scan charge exceeds expected by +" + ui::IntToStr(scan.numcharge - expected) + ")");
+  if (r.hasA1ion) AddRemarkOnce(r.note, "; has A1-ion");
+}
+
+std::string LinearPeptideIons(const TScanResult& r) {
+  std::string text;
+  if (r.HasPA) text += " PA,";
+  if (r.HasPAX) text += " PAX,";
+  if (r.HasPB) text += " PB,";
+  if (r.HasPBX) text += " PBX,";
+  return text;
+}
+
+}  // namespace
+
+XlinkReportColumns::XlinkReportColumns(const ui::StringGrid& grid) {
+  for (int f = 0; f < FieldCount; ++f) columns_[f] = grid.ColumnByHeader(kHeaders[f]);
+}
+
+int XlinkResultGrid(const TScanResult& r, const XlinkReportOptions& options) {
+  if (r.ignore || !r.Crosslink || r.resultscore < options.minScore) return 0;
+  return r.resultscore >= options.hiScore ? 5 : 2;
+}
+
+void ListXlinkResults(const XlinkReportOptions& options) {
+  const XlinkReportColumns high(*ResultGrids[5]), low(*ResultGrids[2]);
+  for (int32_t i = 1; i <= ResultCount && static_cast<size_t>(i) < ScanResults.size(); ++i) {
+    TScanResult& r = ScanResults[static_cast<size_t>(i)];
+    const int n = XlinkResultGrid(r, options);
+    if (n == 0) continue;
+    // Such a result is broken, not the end of the list: the ones after it still show.
+    if (r.PeptideAID == 0 || r.PeptideBID == 0) {
+      ui::Log("Cross-link result " + ui::IntToStr(i) + " has no peptide A or B and is not listed");
+      continue;
+    }
+    ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(n)];
+    const int row = grid.RowCount();
+    grid.SetRowCount(row + 1);
+    WriteXlinkResultRow(grid, n == 5 ? high : low, row, i, r, options);
+  }
+}
+
+void WriteXlinkResultRow(ui::StringGrid& grid, const XlinkReportColumns& columns, int row, int32_t resultIndex,
+                         TScanResult& r, const XlinkReportOptions& options) {
+  using F = XlinkReportColumns;
+  static const TScan kNoScan;
+  static const TMGFfile kNoFile;
+  static const TProtein kNoProtein;
+  static const TPeptide kNoPeptide;
+  static const Tcrosslink kNoCrosslink;
+  static const TTypecrosslinker kNoLinker;
+  const TScan* scanEntry = r.ScanID >= 1 ? ListEntry(Scans, r.ScanID) : nullptr;
+  const TScan& scan = scanEntry ? *scanEntry : kNoScan;
+  const TMGFfile* fileEntry = ListEntry(MGFFiles, scan.FileID);
+  const TMGFfile& file = fileEntry ? *fileEntry : kNoFile;
+  const bool hasC = r.ProteinCID > 0 && r.PeptideCID > 0;
+  auto protein = [](int32_t id) -> const TProtein& {
+    const TProtein* p = ProteinAt(id);
+    return p ? *p : kNoProtein;
+  };
+  auto peptide = [](int32_t proteinId, int32_t id) -> const TPeptide& {
+    const TPeptide* p = PeptideAt(proteinId, id);
+    return p ? *p : kNoPeptide;
+  };
+  const TProtein &proteinA = protein(r.ProteinAID), &proteinB = protein(r.ProteinBID),
+                 &proteinC = protein(r.ProteinCID);
+  const TPeptide &a = peptide(r.ProteinAID, r.PeptideAID), &b = peptide(r.ProteinBID, r.PeptideBID),
+                 &c = peptide(r.ProteinCID, r.PeptideCID);
+  const Tcrosslink* linkEntry = r.Crosslinkpointer >= 1 ? ListEntry(Crosslinks, r.Crosslinkpointer) : nullptr;
+  const Tcrosslink& link = linkEntry ? *linkEntry : kNoCrosslink;
+  const TTypecrosslinker* linkerEntry = link.Icrosslinker >= 1 ? ListEntry(Crosslinkers, link.Icrosslinker) : nullptr;
+  const TTypecrosslinker& linker = linkerEntry ? *linkerEntry : kNoLinker;
+  const int32_t lastA = a.FirstRes + static_cast<int32_t>(a.sequence.size()) - 1;
+  const int32_t lastB = b.FirstRes + static_cast<int32_t>(b.sequence.size()) - 1;
+  const int32_t firstC = hasC ? c.FirstRes : 0;
+  const int32_t lastC = hasC ? c.FirstRes + static_cast<int32_t>(c.sequence.size()) - 1 : 0;
+
+  auto set = [&](F::Field f, const std::string& text) {
+    if (columns[f] >= 0) grid.SetCell(columns[f], row, text);
+  };
+  auto setNumber = [&](F::Field f, const char* pattern, double x) {
+    if (columns[f] >= 0) grid.SetCell(columns[f], row, ui::FormatFloat(pattern, x));
+  };
+  auto setInt = [&](F::Field f, int64_t x) {
+    if (columns[f] >= 0) grid.SetCell(columns[f], row, ui::IntToStr(x));
+  };
+  auto setMass = [&](F::Field f, float mass) { set(f, mass > 0 ? ui::FormatFloat("#.###", mass) : std::string()); };
+  auto yesNo = [](bool y) { return std::string(y ? "Y" : "N"); };
+
+  setInt(F::ResultID, resultIndex);
+  setInt(F::ScanID, r.ScanID);
+  setInt(F::ProteinAID, r.ProteinAID);
+  setInt(F::PeptideAID, r.PeptideAID);
+  setInt(F::ProteinBID, r.ProteinBID);
+  setInt(F::PeptideBID, r.PeptideBID);
+  set(F::ProteinCID, r.ProteinCID > 0 ? ui::IntToStr(r.ProteinCID) : "");
+  set(F::PeptideCID, r.PeptideCID > 0 ? ui::IntToStr(r.PeptideCID) : "");
+  setInt(F::ResultNumber, resultIndex);
+  setNumber(F::Score, "#.#", r.resultscore);
+  set(F::Fragments, r.Frag_Total > 0 ? ui::IntToStr(r.Frag_Total) : "Low");
+  setInt(F::FragmentsA, r.Frag_Apeptide);
+  setInt(F::FragmentsB, r.Frag_Bpeptide);
+  if (columns[F::File] >= 0) {
+    set(F::File, FileNameOnly(file.Filename));
+    grid.SetCellColor(columns[F::File], row, file.FileColor);
+  }
+  set(F::Conditions, file.ConditionDescription);
+  if (columns[F::ScanNumber] >= 0) {
+    set(F::ScanNumber, scan.finnegan);
+    grid.SetCellFontColor(columns[F::ScanNumber], row, r.BestForScan ? kBestForScanColor : kOtherResultColor);
+  }
+  set(F::ProteinA, proteinA.Name);
+  set(F::PeptideA, a.sequence);
+  set(F::ProteinC, r.ProteinCID > 0 ? proteinC.Name : "");
+  set(F::PeptideC, r.PeptideCID > 0 ? c.sequence : "");
+  set(F::ProteinB, proteinB.Name);
+  set(F::PeptideB, b.sequence);
+  setMass(F::PeptideAMass, a.mass);
+  if (hasC) setMass(F::PeptideCMass, c.mass);
+  setMass(F::PeptideBMass, b.mass);
+  setNumber(F::ParentMass, "#.###", scan.precursormass);
+  setNumber(F::MassErrorDa, "#.###", r.mass_error);
+  setNumber(F::MassErrorPpm, "#.###", r.error_ppm);
+  set(F::Modifications, r.ModificationDescription);
+  setNumber(F::ModMass, "#.###", r.ModificationMass);
+  if (columns[F::Notes] >= 0) {
+    AddRemarks(r, scan, a, b);
+    set(F::Notes, r.note);
+  }
+  setInt(F::Retention, scan.Iretention);
+  setNumber(F::Precursor, "#.###", scan.precursor);
+  setInt(F::Charge, scan.numcharge);
+  setNumber(F::ParentIntensity, "#.###", scan.PrecursorIntensity);
+  if (columns[F::Formula] >= 0)
+    set(F::Formula, ElementalFormula(a.sequence + b.sequence + (hasC ? c.sequence : std::string())));
+  set(F::Fragmentation, file.FragmentMode);
+  setInt(F::XResA, link.AbsoluteResA);
+  setInt(F::XResB, link.AbsoluteResB);
+  setInt(F::XResCA, link.AbsoluteResCA);
+  setInt(F::XResCB, link.AbsoluteResCB);
+  setNumber(F::AvgIntensity, "#.#", scan.AverageIntensity);
+  if (options.annotateReporterIons) setInt(F::ReporterIons, scan.XReporterCount);
+  set(F::AAboveCutoff, yesNo(a.ObservedAboveCutoff));
+  set(F::BAboveCutoff, yesNo(b.ObservedAboveCutoff));
+  if (hasC) set(F::CAboveCutoff, yesNo(c.ObservedAboveCutoff));
+  set(F::Crosslinker, linker.name);
+  set(F::AASetA, a.SResidueSet);
+  set(F::AASetB, b.SResidueSet);
+  if (hasC) set(F::AASetC, c.SResidueSet);
+  set(F::PepADomain, link.DomainA);
+  set(F::PepBDomain, link.DomainB);
+  set(F::PepCDomain, link.DomainC);
+  setInt(F::FirstResA, a.FirstRes);
+  setInt(F::FirstResB, b.FirstRes);
+  if (firstC > 0) setInt(F::FirstResC, firstC);
+  setInt(F::LastResA, lastA);
+  setInt(F::LastResB, lastB);
+  if (lastC > 0) setInt(F::LastResC, lastC);
+  if (columns[F::XIC] >= 0) {
+    const TMSPrecursor* feature =
+        scan.MSprecursorPointer > 0 ? ListEntry(MSPrecursors, scan.MSprecursorPointer) : nullptr;
+    set(F::XIC, feature ? ui::IntToStr(feature->Quant) : "");
+  }
+  if (r.ProteinAID == r.ProteinBID && (b.FirstRes == lastA + 1 || a.FirstRes == lastB + 1)) set(F::Neighbouring, "Y");
+  setInt(F::GoldenPairs, scan.GoldenPairsCount);
+  setInt(F::CumulatedIntensity, scan.TotalPeakIntensity);
+  if (a.SResidueSet != b.SResidueSet) set(F::SetsDiffer, "Y");
+  setNumber(F::SNR, "#.##", r.SNR);
+  set(F::LinearPeptideIons, LinearPeptideIons(r));
+}

@@ -1,0 +1,154 @@
+#include "review/xlink_tables.h"
+
+#include <algorithm>
+#include <array>
+
+#include "model/globals.h"
+#include "review/result_report.h"
+#include "ui/numbers.h"
+
+namespace {
+
+enum CandidateField {
+  XLink, BestScore, BestScan, ProteinA, PeptideA, ResA, ProteinB, PeptideB, ResB, ProteinC, PeptideC, ResCa, ResCb,
+  Description, ModificationA, ModificationB, MassOfXLink, ResSetA, ResSetB, CandidateFieldCount
+};
+constexpr const char* kCandidateHeaders[CandidateFieldCount] = {
+    "X-link",    "Best Score",  "Best Scan",   "Protein A",      "Peptide A",      "Res A",          "Protein B",
+    "Peptide B", "Res B",       "Protein C",   "Peptide C",      "Res Ca",         "Res Cb ",        "Description",
+    "Modification A", "Modification B", "Mass of X-Link", "Res set A", "Res set B"};
+
+const TPeptide* PeptideAt(int32_t protein, int32_t peptide) {
+  const TProtein* p = protein >= 1 ? ListEntry(Proteins, protein) : nullptr;
+  return p && peptide >= 1 ? ListEntry(p->Peptides, peptide) : nullptr;
+}
+
+const std::string& NameOf(int32_t protein) {
+  static const std::string kNone;
+  const TProtein* p = protein >= 1 ? ListEntry(Proteins, protein) : nullptr;
+  return p ? p->Name : kNone;
+}
+
+}  // namespace
+
+void ListCandidates(ui::StringGrid& grid, const CandidateFilter& filter) {
+  std::array<int, CandidateFieldCount> col{};
+  for (int f = 0; f < CandidateFieldCount; ++f) col[f] = grid.ColumnByHeader(kCandidateHeaders[f]);
+  grid.BeginUpdate();
+  grid.ClearRows(1, grid.RowCount() - 1);
+  grid.SetRowCount(3);
+  const double cutoff = static_cast<double>(filter.cutoff);
+  for (size_t i = 1; i < Crosslinks.size(); ++i) {
+    const Tcrosslink& x = Crosslinks[i];
+    const TScanResult* best = x.bestResult >= 1 ? ListEntry(ScanResults, x.bestResult) : nullptr;
+    const double score = best ? best->resultscore : 0;
+    const bool listed = (best && score >= cutoff && filter.hiScoring) || (best && score < cutoff && filter.lowScoring) ||
+                        (!best && filter.notObserved);
+    if (!listed || x.ProteinA <= 0 || x.ProteinB <= 0) continue;
+    const int row = grid.RowCount() - 1;
+    grid.SetRowCount(row + 2);
+    auto set = [&](CandidateField f, const std::string& text) {
+      if (col[f] >= 0) grid.SetCell(col[f], row, text);
+    };
+    const TPeptide* a = PeptideAt(x.ProteinA, x.PeptideA);
+    const TPeptide* b = PeptideAt(x.ProteinB, x.PeptideB);
+    const bool hasC = x.ProteinC >= 1;
+    const TPeptide* c = hasC ? PeptideAt(x.ProteinC, x.PeptideC) : nullptr;
+    set(XLink, ui::IntToStr(static_cast<int64_t>(i)));
+    set(ProteinA, NameOf(x.ProteinA));
+    set(PeptideA, a ? a->sequence : "");
+    set(ModificationA, a ? a->Suffix : "");
+    set(ProteinB, NameOf(x.ProteinB));
+    set(PeptideB, b ? b->sequence : "");
+    set(ModificationB, b ? b->Suffix : "");
+    set(ProteinC, hasC ? NameOf(x.ProteinC) : "");
+    set(PeptideC, c ? c->sequence : "");
+    set(ResA, ui::IntToStr(x.AbsoluteResA));
+    set(ResB, ui::IntToStr(x.AbsoluteResB));
+    set(ResCa, ui::IntToStr(hasC ? x.AbsoluteResCA : 0));
+    set(ResCb, ui::IntToStr(hasC ? x.AbsoluteResCB : 0));
+    set(MassOfXLink, ui::FormatFloat("#.###", x.Totalmass));
+    set(Description, x.Description);
+    set(BestScan, ui::IntToStr(best ? best->ScanID : 0));
+    set(BestScore, ui::FormatFloat("#.###", score));
+    set(ResSetA, a ? a->SResidueSet : "");
+    set(ResSetB, b ? b->SResidueSet : "");
+    if (best && score >= cutoff)
+      grid.SetRowColor(row, kHiScoringCandidateColor);
+    else if (best && score >= filter.minScore)
+      grid.SetRowColor(row, kLowScoringCandidateColor);
+  }
+  grid.EndUpdate();
+}
+
+void CrosslinkResultIndex::Build() {
+  // Sized by the pointers themselves: one beyond the candidate list still finds its results.
+  size_t slots = 1;
+  for (const TScanResult& r : ScanResults)
+    if (r.Crosslinkpointer >= 1) slots = std::max(slots, static_cast<size_t>(r.Crosslinkpointer) + 1);
+  offsets_.assign(slots + 1, 0);
+  for (size_t i = 0; i < ScanResults.size(); ++i) {
+    const int32_t x = ScanResults[i].Crosslinkpointer;
+    if (x >= 1 && static_cast<size_t>(x) < slots) ++offsets_[static_cast<size_t>(x) + 1];
+  }
+  for (size_t x = 1; x <= slots; ++x) offsets_[x] += offsets_[x - 1];
+  order_.assign(static_cast<size_t>(offsets_[slots]), 0);
+  std::vector<int32_t> next(offsets_.begin(), offsets_.end() - 1);
+  for (size_t i = 0; i < ScanResults.size(); ++i) {
+    const int32_t x = ScanResults[i].Crosslinkpointer;
+    if (x >= 1 && static_cast<size_t>(x) < slots) order_[static_cast<size_t>(next[static_cast<size_t>(x)]++)] = static_cast<int32_t>(i);
+  }
+  results_ = ScanResults.size();
+  candidates_ = Crosslinks.size();
+  built_ = true;
+}
+
+const std::vector<int32_t>& CrosslinkResultIndex::ResultsOf(int32_t x) {
+  scratch_.clear();
+  if (x < 1) return scratch_;
+  auto stale = [&] {
+    if (!built_ || results_ != ScanResults.size() || candidates_ != Crosslinks.size()) return true;
+    if (static_cast<size_t>(x) + 1 >= offsets_.size()) return false;
+    for (int32_t k = offsets_[static_cast<size_t>(x)]; k < offsets_[static_cast<size_t>(x) + 1]; ++k)
+      if (ScanResults[static_cast<size_t>(order_[static_cast<size_t>(k)])].Crosslinkpointer != x) return true;
+    return false;
+  };
+  if (stale()) Build();
+  if (static_cast<size_t>(x) + 1 < offsets_.size())
+    scratch_.assign(order_.begin() + offsets_[static_cast<size_t>(x)], order_.begin() + offsets_[static_cast<size_t>(x) + 1]);
+  return scratch_;
+}
+
+std::vector<int32_t> CrosslinkResultsByWalk(int32_t x) {
+  std::vector<int32_t> out;
+  if (x < 1) return out;
+  for (size_t i = 0; i < ScanResults.size(); ++i)
+    if (ScanResults[i].Crosslinkpointer == x) out.push_back(static_cast<int32_t>(i));
+  return out;
+}
+
+void ListCandidateHits(ui::StringGrid& grid, const std::vector<int32_t>& results, int64_t cutoff) {
+  const int result = grid.ColumnByHeader("Result"), score = grid.ColumnByHeader("Score"),
+            scan = grid.ColumnByHeader("Scan"), fileCol = grid.ColumnByHeader("File"),
+            fragments = grid.ColumnByHeader("Fragments"), retention = grid.ColumnByHeader("RETN");
+  grid.BeginUpdate();
+  int row = 0;
+  for (int32_t i : results) {
+    const TScanResult& r = ScanResults[static_cast<size_t>(i)];
+    const TScan* s = r.ScanID >= 1 ? ListEntry(Scans, r.ScanID) : nullptr;
+    const TMGFfile* file = s ? ListEntry(MGFFiles, s->FileID) : nullptr;
+    ++row;
+    grid.SetRowCount(row + 2);
+    auto set = [&](int col, const std::string& text) {
+      if (col >= 0) grid.SetCell(col, row, text);
+    };
+    set(result, ui::IntToStr(i));
+    set(score, ui::FormatFloat("#.###", r.resultscore));
+    set(scan, ui::IntToStr(r.ScanID));
+    set(fileCol, file ? FileNameOnly(file->Filename) : "");
+    set(fragments, ui::IntToStr(r.Frag_Total));
+    set(retention, s ? ui::IntToStr(s->Iretention) : "");
+    if (static_cast<double>(cutoff) <= r.resultscore) grid.SetRowColor(row, kHiScoringCandidateColor);
+  }
+  grid.EndUpdate();
+}

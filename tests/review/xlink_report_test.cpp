@@ -1,0 +1,319 @@
+// The cross-link report into the result list, and the candidate and hit tables of its
+// "All X-links" page.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "review/form_overscan.h"
+#include "review/result_fixture.h"
+#include "review/xlink_tables.h"
+#include "shell/form_main.h"
+
+namespace {
+
+class XlinkReport : public ResultListTest {
+ protected:
+  void SetUp() override {
+    ResultListTest::SetUp();
+    Crosslinkers.resize(std::max<size_t>(Crosslinkers.size(), 2));
+    Crosslinkers[1].name = "BS3";
+    // Candidate 1: MKPEP K2 of ALPHA to KAA K3 of the decoy.
+    Crosslinks.assign(2, Tcrosslink{});
+    Crosslinks[1] = Candidate(1, 1, 2, 1);
+    Crosslinks[1].AbsoluteResA = 2;
+    Crosslinks[1].AbsoluteResB = 3;
+    Crosslinks[1].Icrosslinker = 1;
+    Crosslinks[1].DomainA = "core";
+  }
+
+  static Tcrosslink Candidate(int proteinA, int peptideA, int proteinB, int peptideB) {
+    Tcrosslink x;
+    x.ProteinA = proteinA;
+    x.PeptideA = peptideA;
+    x.ProteinB = proteinB;
+    x.PeptideB = peptideB;
+    x.Totalmass = 1234.5678f;
+    x.Description = "(XODYS) ";
+    return x;
+  }
+
+  // A cross-link result on scan 1 of candidate `pointer`; returns its index.
+  static int AddXlink(float score, int proteinA = 1, int peptideA = 1, int proteinB = 2, int peptideB = 1,
+                      int pointer = 1) {
+    TScanResult r;
+    r.ScanID = 1;
+    r.Crosslink = true;
+    r.ProteinAID = proteinA;
+    r.PeptideAID = peptideA;
+    r.ProteinBID = proteinB;
+    r.PeptideBID = peptideB;
+    r.Crosslinkpointer = pointer;
+    r.resultscore = score;
+    r.Frag_Total = 9;
+    ScanResults.push_back(r);
+    ResultCount = static_cast<int>(ScanResults.size()) - 1;
+    return ResultCount;
+  }
+
+  static void Report() {
+    FormOverscan->ClearResultGrids();
+    FormMain->ReportXlinkResults();
+  }
+
+  static std::vector<std::string> Column(const ui::StringGrid& g, const std::string& header) {
+    std::vector<std::string> out;
+    for (int r = 1; r < g.RowCount(); ++r) out.push_back(g.Cells(g.ColumnByHeader(header), r));
+    return out;
+  }
+};
+
+TEST_F(XlinkReport, RoutesByScoreAloneIgnoringGroupsAndProteins) {
+  struct Case {
+    float score;
+    int group;
+    const char* grids;
+  } cases[] = {{10, 0, "5"}, {25, 1, "5"}, {9.9f, 2, "2"}, {3, 4, "2"}, {2.9f, 3, ""}};
+  std::vector<int> ids;
+  for (const Case& c : cases) {
+    ids.push_back(AddXlink(c.score, 2, 1, 1, 2));  // the decoy as protein A: no protein filter
+    ScanResults[ids.back()].ResultGroup = c.group;
+  }
+  const int ignored = AddXlink(30);
+  ScanResults[ignored].ignore = true;
+  const int linear = AddResult(2, 30);
+  Report();
+  for (size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(GridsListing(ids[k]), cases[k].grids) << cases[k].score;
+  EXPECT_EQ(GridsListing(ignored), "");
+  EXPECT_EQ(GridsListing(linear), "");  // the linear report's
+  EXPECT_LT(RowOf(5, ids[0]), RowOf(5, ids[1]));  // rows in result order
+}
+
+TEST_F(XlinkReport, WritesTheCellsOfAPair) {
+  Scans[1].MSprecursorPointer = 1;
+  MSPrecursors.assign(2, TMSPrecursor{});
+  MSPrecursors[1].Quant = 4321;
+  Scans[1].XReporterCount = 2;
+  Scans[1].GoldenPairsCount = 5;
+  Proteins[2].Peptides[1].SResidueSet = "B";
+  Proteins[1].Peptides[1].ObservedAboveCutoff = true;
+  const int id = AddXlink(12.34f);
+  ScanResults[id].BestForScan = true;
+  ScanResults[id].HasPA = true;
+  ScanResults[id].HasPB = true;
+  ScanResults[id].Frag_Apeptide = 5;
+  ScanResults[id].Frag_Bpeptide = 4;
+  Report();
+  const int row = RowOf(5, id);
+  ASSERT_GE(row, 1);
+  const std::pair<const char*, const char*> cells[] = {
+      {"Score", "12.3"},           {"ProteinAID", "1"},        {"PeptideBID", "1"},
+      {"ProteinCID", ""},          {"PeptideCID", ""},         {"Protein C", ""},
+      {"Peptide C", ""},           {"Peptide C mass", ""},     {"First res C", ""},
+      {"Last res C", ""},          {"AA set C", ""},           {"C above cutoff", ""},
+      {"Protein A", "ALPHA"},      {"Peptide A", "MKPEP"},     {"Protein B", "DECOY_BETA"},
+      {"Peptide B", "KAA"},        {"Peptide A mass", "600.25"}, {"X-res A", "2"},
+      {"X-res B", "3"},            {"X-res CA", "0"},          {"Crosslinker", "BS3"},
+      {"Fragments", "9"},          {"Fragments A peptide", "5"}, {"Fragments B peptide", "4"},
+      {"First res B", "3"},        {"Last res B", "5"},        {"Last res A", "5"},
+      {"A above cutoff", "Y"},     {"B above cutoff", "N"},    {"AA set B", "B"},
+      {"Set A <> set B", "Y"},     {"Pep A domain", "core"},   {"XIC", "4321"},
+      {"Reporter ions", "2"},      {"Golden pairs", "5"},      {"Neighbouring peptides", ""},
+      {"Linear peptide ions", " PA, PB,"}, {"File", "sample.mgf"}, {"Conditions", "heat"},
+      {"Scan number", "1001"},     {"Retention", "601"},       {"Charge", "2"},
+  };
+  for (const auto& [header, text] : cells) EXPECT_EQ(Cell(5, header, row), text) << header;
+  const ui::StringGrid& g = Grid(5);
+  EXPECT_EQ(g.CellColor(g.ColumnByHeader("File"), row), 0x33AA55u);
+  EXPECT_EQ(g.CellFontColor(g.ColumnByHeader("Scan number"), row), 0x008000u);
+
+  FormMain->CbAnnotateXRI.SetChecked(false);
+  ScanResults[id].Frag_Total = 0;
+  Report();
+  EXPECT_EQ(Cell(5, "Reporter ions", RowOf(5, id)), "");
+  EXPECT_EQ(Cell(5, "Fragments", RowOf(5, id)), "Low");
+}
+
+TEST_F(XlinkReport, ATripleFillsItsCCells) {
+  Proteins[1].Peptides[2].ObservedAboveCutoff = true;
+  const int id = AddXlink(20);
+  ScanResults[id].ProteinCID = 1;
+  ScanResults[id].PeptideCID = 2;
+  Report();
+  const int row = RowOf(5, id);
+  const std::pair<const char*, const char*> cells[] = {
+      {"ProteinCID", "1"}, {"Protein C", "ALPHA"}, {"Peptide C", "TIDER"}, {"First res C", "6"},
+      {"Last res C", "10"}, {"C above cutoff", "Y"}, {"AA set C", "A"}, {"Peptide C mass", "600.25"}};
+  for (const auto& [header, text] : cells) EXPECT_EQ(Cell(5, header, row), text) << header;
+}
+
+TEST_F(XlinkReport, NeighbouringPeptidesInEitherOrder) {
+  struct Case {
+    int proteinA, peptideA, proteinB, peptideB;
+    const char* neighbouring;
+  } cases[] = {{1, 1, 1, 2, "Y"}, {1, 2, 1, 1, "Y"}, {1, 1, 1, 1, ""}, {1, 1, 2, 1, ""}};
+  for (const Case& c : cases) {
+    ScanResults.resize(1);
+    const int id = AddXlink(20, c.proteinA, c.peptideA, c.proteinB, c.peptideB);
+    Report();
+    EXPECT_EQ(Cell(5, "Neighbouring peptides", RowOf(5, id)), c.neighbouring)
+        << c.proteinA << ":" << c.peptideA << " x " << c.proteinB << ":" << c.peptideB;
+  }
+}
+
+TEST_F(XlinkReport, RemarksEnterTheStoredNoteOnce) {
+  Scans[1].DbResult = 7;
+  Scans[1].numcharge = 8;  // the two peptides expect 3 + 3
+  Proteins[1].Peptides[1].SemiTryptic = true;
+  const int id = AddXlink(20);
+  ScanResults[id].note = "seen";
+  ScanResults[id].hasA1ion = true;
+  for (int run = 0; run < 3; ++run) FormMain->UpdateReport();
+  const std::string note = "seen Dbmatch: 7 Semi tryptic (note: Scan charge exceeds expected by +2); has A1-ion";
+  EXPECT_EQ(ScanResults[id].note, note);
+  EXPECT_EQ(Cell(5, "Notes", RowOf(5, id)), note);
+}
+
+TEST_F(XlinkReport, AResultWithoutPeptideIsSkippedAndLaterOnesStillShow) {
+  const int first = AddXlink(20), broken = AddXlink(20, 1, 1, 2, 0), last = AddXlink(5);
+  const int logged = LogCount();
+  Report();
+  EXPECT_GE(RowOf(5, first), 1);
+  EXPECT_EQ(GridsListing(broken), "");
+  EXPECT_GE(RowOf(2, last), 1);
+  ASSERT_EQ(LogCount(), logged + 1);
+  EXPECT_NE(FormDebug->Minfo.Lines[logged].find("Cross-link result " + std::to_string(broken)), std::string::npos);
+}
+
+TEST_F(XlinkReport, CellsFollowColumnsTheUserMoved) {
+  const int id = AddXlink(20);
+  ui::StringGrid& g = Grid(5);
+  g.MoveColumn(g.ColumnByHeader("Peptide B"), 2);
+  g.MoveColumn(g.ColumnByHeader("ResultID"), 40);
+  Report();
+  EXPECT_EQ(Cell(5, "Peptide B", RowOf(5, id)), "KAA");
+}
+
+TEST_F(XlinkReport, DeletingAProteinDropsItsCrossLinksAsProteinA) {
+  const int linear = AddResult(2, 20, 1, 1), asA = AddXlink(20, 1, 1, 2, 1), asB = AddXlink(20, 2, 1, 1, 1);
+  FormMain->UpdateReport();
+  ASSERT_GE(RowOf(5, asA), 1);
+  Grid(1).SelectCell(1, RowOf(1, linear));
+  FormOverscan->IDeleteProtein.Click();
+  EXPECT_EQ(GridsListing(asA), "");
+  EXPECT_EQ(GridsListing(asB), "5");
+}
+
+class XlinkCandidates : public XlinkReport {
+ protected:
+  // 1 hi-scoring, 2 low above MinScore, 3 low below MinScore, 4 never observed, 5 hi-scoring
+  // without protein B, 6 at exactly the cut-off.
+  void SetUp() override {
+    XlinkReport::SetUp();
+    Crosslinks.resize(7, Candidate(1, 1, 2, 1));
+    Crosslinks[5].ProteinB = 0;
+    const float scores[] = {0, 15, 5, 2, 0, 15, 10};
+    for (int x = 1; x <= 6; ++x)
+      if (x != 4) Crosslinks[x].bestResult = AddXlink(scores[x], 1, 1, 2, 1, x);
+    Crosslinks[4].bestResult = 0;
+    FormMain->EXscorecutoff.SetText("10");
+  }
+
+  static ui::StringGrid& Candidates() { return FormOverscan->SGXCandidates; }
+  static std::string Listed() {
+    std::string out;
+    for (const std::string& x : Column(Candidates(), "X-link")) out += x.empty() ? "." : x;
+    return out;
+  }
+};
+
+TEST_F(XlinkCandidates, FiltersChooseTheRowsAndScoresColourThem) {
+  struct Case {
+    bool hi, lo, none;
+    const char* listed;  // X-link column from row 1, "." for a blank row
+  } cases[] = {
+      {true, true, false, ".1236."}, {true, false, false, ".16."},  {false, true, false, ".23."},
+      {false, false, true, ".4."},   {true, true, true, ".12346."}, {false, false, false, ".."},
+  };
+  for (const Case& c : cases) {
+    FormOverscan->CbHiX.SetChecked(c.hi);
+    FormOverscan->CbLoX.SetChecked(c.lo);
+    FormOverscan->CbNoX.SetChecked(c.none);  // each click lists again
+    FormOverscan->ListCrossLinkCandidates();
+    EXPECT_EQ(Listed(), c.listed) << c.hi << c.lo << c.none;
+  }
+  FormOverscan->CbHiX.SetChecked(true);
+  FormOverscan->CbLoX.SetChecked(true);
+  FormOverscan->CbNoX.SetChecked(true);
+  const ui::StringGrid& g = Candidates();
+  const std::vector<ui::Color> colors{ui::clDefault,
+                                      kHiScoringCandidateColor,
+                                      kLowScoringCandidateColor,
+                                      ui::clDefault,  // below MinScore
+                                      ui::clDefault,  // never observed
+                                      kHiScoringCandidateColor,
+                                      ui::clDefault};
+  for (int r = 1; r < g.RowCount(); ++r) EXPECT_EQ(g.RowColor(r), colors[static_cast<size_t>(r - 1)]) << r;
+  const int row = 2;
+  const std::pair<const char*, const char*> cells[] = {
+      {"Best Score", "15"}, {"Best Scan", "1"}, {"Protein A", "ALPHA"}, {"Peptide A", "MKPEP"},
+      {"Protein B", "DECOY_BETA"}, {"Peptide B", "KAA"}, {"Res Cb ", "0"}, {"Protein C", ""},
+      {"Mass of X-Link", "1234.568"}, {"Description", "(XODYS) "}, {"Res set A", "A"}, {"Res set C", ""}};
+  for (const auto& [header, text] : cells) EXPECT_EQ(g.Cells(g.ColumnByHeader(header), row), text) << header;
+  EXPECT_EQ(g.ColWidth(0), 1);
+}
+
+TEST_F(XlinkCandidates, ASingleCandidateIsListedAndNoneClearsTheTable) {
+  FormOverscan->ListCrossLinkCandidates();
+  Crosslinks.resize(2);
+  FormOverscan->ListCrossLinkCandidates();
+  EXPECT_EQ(Listed(), ".1.");
+  Crosslinks.resize(1);
+  FormOverscan->ListCrossLinkCandidates();
+  EXPECT_EQ(Listed(), "..");
+}
+
+TEST_F(XlinkCandidates, AClickListsTheCandidatesResultsAndANeverObservedOneEmptiesThem) {
+  const int second = AddXlink(8, 1, 1, 2, 1, 1);  // a second result of candidate 1
+  FormOverscan->ListCrossLinkCandidates();
+  ui::StringGrid& hits = FormOverscan->SgXHits;
+  Candidates().ClickCell(1, 2);  // candidate 1
+  EXPECT_EQ(Column(hits, "Result"), (std::vector<std::string>{std::to_string(Crosslinks[1].bestResult),
+                                                               std::to_string(second), ""}));
+  EXPECT_EQ(Column(hits, "Score"), (std::vector<std::string>{"15", "8", ""}));
+  EXPECT_EQ(Column(hits, "File"), (std::vector<std::string>{"sample.mgf", "sample.mgf", ""}));
+  EXPECT_EQ(hits.RowColor(1), kHiScoringCandidateColor);
+  EXPECT_EQ(hits.RowColor(2), ui::clDefault);
+
+  FormOverscan->CbNoX.SetChecked(true);
+  Candidates().ClickCell(1, 5);  // candidate 4, never observed
+  ASSERT_EQ(Candidates().Cells(0, 5), "4");
+  EXPECT_EQ(hits.RowCount(), 2);
+  EXPECT_EQ(Column(hits, "Result"), std::vector<std::string>{""});
+}
+
+TEST(CrosslinkResultIndexTest, AgreesWithTheWalkOverEveryResult) {
+  ClearGlobalLists();
+  std::mt19937 rng(7);
+  Crosslinks.assign(40, Tcrosslink{});
+  auto addResults = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      TScanResult r;
+      r.Crosslinkpointer = static_cast<int32_t>(rng() % 45) - 2;  // none, outside the list, and inside
+      ScanResults.push_back(r);
+    }
+  };
+  addResults(500);
+  CrosslinkResultIndex index;
+  index.Build();
+  auto agree = [&](const char* when) {
+    for (int32_t x = -1; x <= 45; ++x) EXPECT_EQ(index.ResultsOf(x), CrosslinkResultsByWalk(x)) << when << " " << x;
+  };
+  agree("built");
+  addResults(30);
+  agree("after results were added");
+  for (size_t i = 1; i < ScanResults.size(); i += 7) ScanResults[i].Crosslinkpointer = 0;
+  agree("after results left their candidates");
+  ClearGlobalLists();
+}
+
+}  // namespace
