@@ -1,70 +1,23 @@
 // The rebuild of the result grids after every change of the result set: 100,000 results
 // of a large search listed into the result list window.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <random>
 #include <string>
 
 #include "bench_size.h"
-#include "model/globals.h"
-#include "model/settings.h"
-#include "review/form_overscan.h"
-#include "shell/form_main.h"
-#include "shell/forms.h"
-#include "ui/host.h"
-#include "ui/log.h"
+#include "report_program.h"
 
 namespace {
 
-// All windows, 20,000 scans in two files, 500 proteins of 20 peptides and the results:
+// The program with its windows and data, and results:
 // mostly peptides above the cut-off, the rest below it, modified, data-mined or ignored.
 void SetUpProgram(int results) {
   static bool done = false;
   if (done) return;
   done = true;
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("voskel-bench-report-" + std::to_string(::getpid()));
-  fs::create_directories(root / "data");
-  fs::current_path(root);
-  static ui::TestHost host;
-  ui::SetHost(&host);
-  ui::AttachLogSink([](const std::string&) {});
-  CreateForms();
-  HiScore = 10;
-  MinScore = 3;
-
+  StartReportBenchProgram("report");
   std::mt19937 random(7);
-  MGFFiles.assign(3, TMGFfile{});
-  MGFFiles[0].Filename = "/runs/a.mgf";
-  MGFFiles[1].Filename = "/runs/b.mgf";
-  Scans.assign(20001, TScan{});
-  for (size_t s = 1; s < Scans.size(); ++s) {
-    Scans[s].finnegan = std::to_string(s);
-    Scans[s].FileID = static_cast<int>(s % 2);
-    Scans[s].numcharge = 2 + static_cast<int>(s % 3);
-    Scans[s].precursor = 400.0f + static_cast<float>(s % 1000);
-    Scans[s].precursormass = 2 * Scans[s].precursor;
-    Scans[s].Iretention = static_cast<int>(s / 10);
-  }
-  const std::string letters = "GASPVTCINDQKEMHFRYWL";
-  Proteins.assign(501, TProtein{});
-  for (size_t p = 1; p < Proteins.size(); ++p) {
-    TProtein& protein = Proteins[p];
-    protein.Name = "PROT" + std::to_string(p);
-    for (int i = 0; i < 400; ++i) protein.Sequence += letters[random() % letters.size()];
-    protein.Peptides.assign(21, TPeptide{});
-    for (int k = 1; k <= 20; ++k) {
-      TPeptide& pep = protein.Peptides[static_cast<size_t>(k)];
-      pep.FirstRes = 1 + (k - 1) * 19;
-      pep.sequence = protein.Sequence.substr(static_cast<size_t>(pep.FirstRes - 1), 12);
-      pep.mass = 1300.5f;
-      pep.maxcharge = 3;
-      pep.SResidueSet = "A";
-    }
-  }
-  ProteinCount = 500;
   ScanResults.assign(1, TScanResult{});
   for (int i = 1; i <= results; ++i) {
     TScanResult& r = ScanResults.emplace_back();

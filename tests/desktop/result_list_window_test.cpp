@@ -48,4 +48,40 @@ TEST_F(ResultListDesktop, FilledWindowIsSavedAsScreenshot) {
   EXPECT_TRUE(desktop::GrabWindow(*FormOverscan, ArtifactPath("result_list_pie.png")));
 }
 
+// Cross-links built from a fixture: the candidate table with a clicked candidate's results,
+// and the high-scoring cross-links.
+TEST_F(ResultListDesktop, CrossLinkTabIsSavedAsScreenshot) {
+  LoadSampleSearch();
+  Crosslinkers.resize(std::max<size_t>(Crosslinkers.size(), 2));
+  Crosslinkers[1].name = "BS3";
+  Crosslinks.assign(1, Tcrosslink{});
+  const int peptides[][4] = {{1, 1, 2, 1}, {1, 1, 1, 2}, {1, 2, 2, 1}, {2, 1, 2, 1}};
+  const float scores[] = {24.5f, 12.0f, 6.5f, 0};
+  for (int k = 0; k < 4; ++k) {
+    Tcrosslink& x = Crosslinks.emplace_back(SampleCandidate(peptides[k][0], peptides[k][1], peptides[k][2], peptides[k][3]));
+    x.AbsoluteResA = 2 + k;
+    x.AbsoluteResB = 3;
+    x.Icrosslinker = 1;
+    if (scores[k] > 0) {
+      x.bestResult = AddSampleXlink(scores[k], peptides[k][0], peptides[k][1], peptides[k][2], peptides[k][3], k + 1);
+      AddSampleXlink(scores[k] - 2, peptides[k][0], peptides[k][1], peptides[k][2], peptides[k][3], k + 1);
+    }
+  }
+  FormOverscan->Show();
+  FormMain->UpdateReport();
+  FormOverscan->CbNoX.SetChecked(true);
+  FormOverscan->PCResults.SetActivePage(&FormOverscan->TabXlinked);
+  FormOverscan->SGXCandidates.ClickCell(1, 2);
+  QApplication::processEvents();
+  EXPECT_EQ(FormOverscan->SgXHits.RowCount(), 4);
+  const std::string path = ArtifactPath("result_list_crosslinks.png");
+  ASSERT_TRUE(desktop::GrabWindow(*FormOverscan, path));
+  EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull());
+
+  FormOverscan->PageControlXlinks.SetActivePage(&FormOverscan->AdvTabSheet2);
+  QApplication::processEvents();
+  EXPECT_GE(FormOverscan->stringgridCrossLinked.RowCount(), 3);
+  EXPECT_TRUE(desktop::GrabWindow(*FormOverscan, ArtifactPath("result_list_crosslinks_high.png")));
+}
+
 }  // namespace

@@ -65,6 +65,36 @@ inline int AddSampleResult(int group, float score, int protein = 1, int peptide 
   return ResultCount;
 }
 
+// A cross-link candidate between two peptides.
+inline Tcrosslink SampleCandidate(int proteinA, int peptideA, int proteinB, int peptideB) {
+  Tcrosslink x;
+  x.ProteinA = proteinA;
+  x.PeptideA = peptideA;
+  x.ProteinB = proteinB;
+  x.PeptideB = peptideB;
+  x.Totalmass = 1234.5678f;
+  x.Description = "(XODYS) ";
+  return x;
+}
+
+// Appends a cross-link result on scan 1 of candidate `pointer`; returns its index.
+inline int AddSampleXlink(float score, int proteinA = 1, int peptideA = 1, int proteinB = 2, int peptideB = 1,
+                          int pointer = 1) {
+  TScanResult r;
+  r.ScanID = 1;
+  r.Crosslink = true;
+  r.ProteinAID = proteinA;
+  r.PeptideAID = peptideA;
+  r.ProteinBID = proteinB;
+  r.PeptideBID = peptideB;
+  r.Crosslinkpointer = pointer;
+  r.resultscore = score;
+  r.Frag_Total = 9;
+  ScanResults.push_back(r);
+  ResultCount = static_cast<int>(ScanResults.size()) - 1;
+  return ResultCount;
+}
+
 class ResultListTest : public ProgramTest {
  protected:
   void SetUp() override {

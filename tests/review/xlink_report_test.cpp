@@ -27,32 +27,11 @@ class XlinkReport : public ResultListTest {
   }
 
   static Tcrosslink Candidate(int proteinA, int peptideA, int proteinB, int peptideB) {
-    Tcrosslink x;
-    x.ProteinA = proteinA;
-    x.PeptideA = peptideA;
-    x.ProteinB = proteinB;
-    x.PeptideB = peptideB;
-    x.Totalmass = 1234.5678f;
-    x.Description = "(XODYS) ";
-    return x;
+    return SampleCandidate(proteinA, peptideA, proteinB, peptideB);
   }
-
-  // A cross-link result on scan 1 of candidate `pointer`; returns its index.
   static int AddXlink(float score, int proteinA = 1, int peptideA = 1, int proteinB = 2, int peptideB = 1,
                       int pointer = 1) {
-    TScanResult r;
-    r.ScanID = 1;
-    r.Crosslink = true;
-    r.ProteinAID = proteinA;
-    r.PeptideAID = peptideA;
-    r.ProteinBID = proteinB;
-    r.PeptideBID = peptideB;
-    r.Crosslinkpointer = pointer;
-    r.resultscore = score;
-    r.Frag_Total = 9;
-    ScanResults.push_back(r);
-    ResultCount = static_cast<int>(ScanResults.size()) - 1;
-    return ResultCount;
+    return AddSampleXlink(score, proteinA, peptideA, proteinB, peptideB, pointer);
   }
 
   static void Report() {
