@@ -153,74 +153,66 @@ void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& colum
   const int32_t length = static_cast<int32_t>(peptideOrBlank.sequence.size());
   const int32_t lastResidue = peptideOrBlank.FirstRes + length - 1;
 
-  auto set = [&](F::Field f, const std::string& text) {
-    if (columns[f] >= 0) grid.SetCell(columns[f], row, text);
-  };
-  auto setNumber = [&](F::Field f, const char* pattern, double x) {
-    if (columns[f] >= 0) grid.SetCell(columns[f], row, ui::FormatFloat(pattern, x));
-  };
-  auto setInt = [&](F::Field f, int64_t x) {
-    if (columns[f] >= 0) grid.SetCell(columns[f], row, ui::IntToStr(x));
-  };
+  const ReportRowCells<F> out(grid, columns, row);
 
-  setInt(F::ResultID, resultIndex);
-  setInt(F::ScanID, r.ScanID);
-  set(F::ProteinAID, r.ProteinAID > 0 ? ui::IntToStr(r.ProteinAID) : "");
-  set(F::PeptideAID, r.PeptideAID > 0 ? ui::IntToStr(r.PeptideAID) : "");
-  setInt(F::ResultNumber, resultIndex);
-  setNumber(F::Score, "#.#", r.resultscore);
-  setNumber(F::RelScore, "#.#", r.NormalizedScore);
+  out.Int(F::ResultID, resultIndex);
+  out.Int(F::ScanID, r.ScanID);
+  out.Set(F::ProteinAID, r.ProteinAID > 0 ? ui::IntToStr(r.ProteinAID) : "");
+  out.Set(F::PeptideAID, r.PeptideAID > 0 ? ui::IntToStr(r.PeptideAID) : "");
+  out.Int(F::ResultNumber, resultIndex);
+  out.Number(F::Score, "#.#", r.resultscore);
+  out.Number(F::RelScore, "#.#", r.NormalizedScore);
   if (columns[F::TestScore] >= 0) {
     double total = r.Frag_Total;
     int64_t score = ui::Round(total * static_cast<double>(r.SNR)) + 10 * ui::Round(total / (2.0 * length - 1));
-    set(F::TestScore, ui::IntToStr(score));
+    out.Set(F::TestScore, ui::IntToStr(score));
   }
-  set(F::Fragments, r.Frag_Total > 0 ? ui::IntToStr(r.Frag_Total) : "0");
-  set(F::Conditions, file.ConditionDescription);
+  out.Set(F::Fragments, r.Frag_Total > 0 ? ui::IntToStr(r.Frag_Total) : "0");
+  out.Set(F::Conditions, file.ConditionDescription);
   if (columns[F::File] >= 0) {
-    set(F::File, FileNameOnly(file.Filename));
+    out.Set(F::File, FileNameOnly(file.Filename));
     grid.SetCellColor(columns[F::File], row, file.FileColor);
   }
   if (columns[F::ScanNumber] >= 0) {
-    set(F::ScanNumber, scan.finnegan);
+    out.Set(F::ScanNumber, scan.finnegan);
     grid.SetCellFontColor(columns[F::ScanNumber], row, r.BestForScan ? kBestForScanColor : kOtherResultColor);
   }
   if (columns[F::Protein] >= 0 && r.ProteinAID >= 0 && !Proteins.empty()) {
-    set(F::Protein, protein ? protein->Name : "");
+    out.Set(F::Protein, protein ? protein->Name : "");
     grid.SetCellColor(columns[F::Protein], row, protein && protein->isdecoy ? kDecoyColor : ui::clWhite);
   }
-  set(F::Peptide, peptide ? peptide->sequence : "");
-  set(F::Domain, peptide ? peptide->Domain : "");
-  if (peptide && peptide->mass > 0) setNumber(F::PeptideMass, "#.###", peptide->mass);
+  out.Set(F::Peptide, peptide ? peptide->sequence : "");
+  out.Set(F::Domain, peptide ? peptide->Domain : "");
+  if (peptide && peptide->mass > 0) out.Number(F::PeptideMass, "#.###", peptide->mass);
   if (!r.ModificationDescription.empty()) {
-    set(F::Modification, r.ModificationDescription);
-    setNumber(F::ModMass, "#.###", r.ModificationMass);
-    if (peptide) setInt(F::ModRes, peptide->FirstRes + peptide->FirstModRes - 1);
+    out.Set(F::Modification, r.ModificationDescription);
+    out.Number(F::ModMass, "#.###", r.ModificationMass);
+    if (peptide) out.Int(F::ModRes, peptide->FirstRes + peptide->FirstModRes - 1);
   }
-  setNumber(F::MassErrorDa, "#.###", r.mass_error);
-  setNumber(F::MassErrorPpm, "#.###", r.error_ppm);
+  out.Number(F::MassErrorDa, "#.###", r.mass_error);
+  out.Number(F::MassErrorPpm, "#.###", r.error_ppm);
   AddRemarks(r, scan);
-  set(F::Notes, r.hasA1ion ? r.note + "; hasA1-ion" : r.note);
+  out.Set(F::Notes, r.hasA1ion ? r.note + "; hasA1-ion" : r.note);
   if (protein) {
-    setInt(F::FirstResidue, peptideOrBlank.FirstRes);
-    setInt(F::LastResidue, lastResidue);
-    setInt(F::HighBC, r.highbc);
-    setInt(F::HighYZ, r.highyz);
+    out.Int(F::FirstResidue, peptideOrBlank.FirstRes);
+    out.Int(F::LastResidue, lastResidue);
+    out.Int(F::HighBC, r.highbc);
+    out.Int(F::HighYZ, r.highyz);
   }
-  setInt(F::Retention, scan.Iretention);
-  setNumber(F::Precursor, "#.###", scan.precursor);
-  setInt(F::PrecCharge, scan.numcharge);
-  setNumber(F::PrecMass, "#.###", scan.precursormass);
-  setNumber(F::PrecIntensity, "#.###", scan.PrecursorIntensity);
-  setNumber(F::RelHitIntensity, "#.###", r.AverageRelativeHitIntensity);
-  setNumber(F::RelMissIntensity, "#.###", r.AverageRelativeMissIntensity);
-  setNumber(F::SNR, "#.##", r.SNR);
+  out.Int(F::Retention, scan.Iretention);
+  out.Number(F::Precursor, "#.###", scan.precursor);
+  out.Int(F::PrecCharge, scan.numcharge);
+  out.Number(F::PrecMass, "#.###", scan.precursormass);
+  out.Number(F::PrecIntensity, "#.###", scan.PrecursorIntensity);
+  out.Number(F::RelHitIntensity, "#.###", r.AverageRelativeHitIntensity);
+  out.Number(F::RelMissIntensity, "#.###", r.AverageRelativeMissIntensity);
+  out.Number(F::SNR, "#.##", r.SNR);
   if (peptide) {
-    if (columns[F::BruttoFormula] >= 0) set(F::BruttoFormula, ElementalFormula(peptide->sequence));
-    set(F::PreviousAA, Residue(protein->Sequence, peptide->FirstRes - 1));
-    set(F::FollowingAA, Residue(protein->Sequence, lastResidue + 1));
+    if (columns[F::BruttoFormula] >= 0) out.Set(F::BruttoFormula, ElementalFormula(peptide->sequence));
+    out.Set(F::PreviousAA, Residue(protein->Sequence, peptide->FirstRes - 1));
+    out.Set(F::FollowingAA, Residue(protein->Sequence, lastResidue + 1));
   }
-  set(F::FragmentationMode, file.FragmentMode);
-  if (peptide) set(F::ResidueSet, peptide->SResidueSet);
-  if (columns[F::XIC] >= 0) set(F::XIC, XicText(resultIndex, features));
+  out.Set(F::FragmentationMode, file.FragmentMode);
+  if (peptide) out.Set(F::ResidueSet, peptide->SResidueSet);
+  if (columns[F::XIC] >= 0) out.Set(F::XIC, XicText(resultIndex, features));
 }

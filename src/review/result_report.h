@@ -15,6 +15,7 @@
 #include "model/search_settings.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
+#include "ui/numbers.h"
 
 // Helpers the reports share.
 // The entry of a list, or null when the index is outside it.
@@ -26,6 +27,28 @@ std::string FileNameOnly(const std::string& path);
 // Appends the remark unless the note already carries it: a report runs again after every
 // change of the result set.
 void AddRemarkOnce(std::string& note, const std::string& remark);
+
+// The cells of one report row, each written into the column the report found for its
+// field; a field whose column the grid lacks (-1) is skipped.
+template <class Columns>
+class ReportRowCells {
+ public:
+  ReportRowCells(ui::StringGrid& grid, const Columns& columns, int row) : grid_(grid), columns_(columns), row_(row) {}
+  void Set(typename Columns::Field f, const std::string& text) const {
+    if (columns_[f] >= 0) grid_.SetCell(columns_[f], row_, text);
+  }
+  void Number(typename Columns::Field f, const char* pattern, double x) const {
+    if (columns_[f] >= 0) grid_.SetCell(columns_[f], row_, ui::FormatFloat(pattern, x));
+  }
+  void Int(typename Columns::Field f, int64_t x) const {
+    if (columns_[f] >= 0) grid_.SetCell(columns_[f], row_, ui::IntToStr(x));
+  }
+
+ private:
+  ui::StringGrid& grid_;
+  const Columns& columns_;
+  int row_;
+};
 
 struct LinearReportOptions {
   double hiScore = 10;

@@ -113,96 +113,91 @@ void WriteXlinkResultRow(ui::StringGrid& grid, const XlinkReportColumns& columns
   const int32_t firstC = hasC ? c.FirstRes : 0;
   const int32_t lastC = hasC ? c.FirstRes + static_cast<int32_t>(c.sequence.size()) - 1 : 0;
 
-  auto set = [&](F::Field f, const std::string& text) {
-    if (columns[f] >= 0) grid.SetCell(columns[f], row, text);
+  const ReportRowCells<F> out(grid, columns, row);
+  auto setMass = [&](F::Field f, float mass) {
+    out.Set(f, mass > 0 ? ui::FormatFloat("#.###", mass) : std::string());
   };
-  auto setNumber = [&](F::Field f, const char* pattern, double x) {
-    if (columns[f] >= 0) grid.SetCell(columns[f], row, ui::FormatFloat(pattern, x));
-  };
-  auto setInt = [&](F::Field f, int64_t x) {
-    if (columns[f] >= 0) grid.SetCell(columns[f], row, ui::IntToStr(x));
-  };
-  auto setMass = [&](F::Field f, float mass) { set(f, mass > 0 ? ui::FormatFloat("#.###", mass) : std::string()); };
   auto yesNo = [](bool y) { return std::string(y ? "Y" : "N"); };
 
-  setInt(F::ResultID, resultIndex);
-  setInt(F::ScanID, r.ScanID);
-  setInt(F::ProteinAID, r.ProteinAID);
-  setInt(F::PeptideAID, r.PeptideAID);
-  setInt(F::ProteinBID, r.ProteinBID);
-  setInt(F::PeptideBID, r.PeptideBID);
-  set(F::ProteinCID, r.ProteinCID > 0 ? ui::IntToStr(r.ProteinCID) : "");
-  set(F::PeptideCID, r.PeptideCID > 0 ? ui::IntToStr(r.PeptideCID) : "");
-  setInt(F::ResultNumber, resultIndex);
-  setNumber(F::Score, "#.#", r.resultscore);
-  set(F::Fragments, r.Frag_Total > 0 ? ui::IntToStr(r.Frag_Total) : "Low");
-  setInt(F::FragmentsA, r.Frag_Apeptide);
-  setInt(F::FragmentsB, r.Frag_Bpeptide);
+  out.Int(F::ResultID, resultIndex);
+  out.Int(F::ScanID, r.ScanID);
+  out.Int(F::ProteinAID, r.ProteinAID);
+  out.Int(F::PeptideAID, r.PeptideAID);
+  out.Int(F::ProteinBID, r.ProteinBID);
+  out.Int(F::PeptideBID, r.PeptideBID);
+  out.Set(F::ProteinCID, r.ProteinCID > 0 ? ui::IntToStr(r.ProteinCID) : "");
+  out.Set(F::PeptideCID, r.PeptideCID > 0 ? ui::IntToStr(r.PeptideCID) : "");
+  out.Int(F::ResultNumber, resultIndex);
+  out.Number(F::Score, "#.#", r.resultscore);
+  out.Set(F::Fragments, r.Frag_Total > 0 ? ui::IntToStr(r.Frag_Total) : "Low");
+  out.Int(F::FragmentsA, r.Frag_Apeptide);
+  out.Int(F::FragmentsB, r.Frag_Bpeptide);
   if (columns[F::File] >= 0) {
-    set(F::File, FileNameOnly(file.Filename));
+    out.Set(F::File, FileNameOnly(file.Filename));
     grid.SetCellColor(columns[F::File], row, file.FileColor);
   }
-  set(F::Conditions, file.ConditionDescription);
+  out.Set(F::Conditions, file.ConditionDescription);
   if (columns[F::ScanNumber] >= 0) {
-    set(F::ScanNumber, scan.finnegan);
+    out.Set(F::ScanNumber, scan.finnegan);
     grid.SetCellFontColor(columns[F::ScanNumber], row, r.BestForScan ? kBestForScanColor : kOtherResultColor);
   }
-  set(F::ProteinA, proteinA.Name);
-  set(F::PeptideA, a.sequence);
-  set(F::ProteinC, r.ProteinCID > 0 ? proteinC.Name : "");
-  set(F::PeptideC, r.PeptideCID > 0 ? c.sequence : "");
-  set(F::ProteinB, proteinB.Name);
-  set(F::PeptideB, b.sequence);
+  out.Set(F::ProteinA, proteinA.Name);
+  out.Set(F::PeptideA, a.sequence);
+  out.Set(F::ProteinC, r.ProteinCID > 0 ? proteinC.Name : "");
+  out.Set(F::PeptideC, r.PeptideCID > 0 ? c.sequence : "");
+  out.Set(F::ProteinB, proteinB.Name);
+  out.Set(F::PeptideB, b.sequence);
   setMass(F::PeptideAMass, a.mass);
   if (hasC) setMass(F::PeptideCMass, c.mass);
   setMass(F::PeptideBMass, b.mass);
-  setNumber(F::ParentMass, "#.###", scan.precursormass);
-  setNumber(F::MassErrorDa, "#.###", r.mass_error);
-  setNumber(F::MassErrorPpm, "#.###", r.error_ppm);
-  set(F::Modifications, r.ModificationDescription);
-  setNumber(F::ModMass, "#.###", r.ModificationMass);
+  out.Number(F::ParentMass, "#.###", scan.precursormass);
+  out.Number(F::MassErrorDa, "#.###", r.mass_error);
+  out.Number(F::MassErrorPpm, "#.###", r.error_ppm);
+  out.Set(F::Modifications, r.ModificationDescription);
+  out.Number(F::ModMass, "#.###", r.ModificationMass);
   if (columns[F::Notes] >= 0) {
     AddRemarks(r, scan, a, b);
-    set(F::Notes, r.note);
+    out.Set(F::Notes, r.note);
   }
-  setInt(F::Retention, scan.Iretention);
-  setNumber(F::Precursor, "#.###", scan.precursor);
-  setInt(F::Charge, scan.numcharge);
-  setNumber(F::ParentIntensity, "#.###", scan.PrecursorIntensity);
+  out.Int(F::Retention, scan.Iretention);
+  out.Number(F::Precursor, "#.###", scan.precursor);
+  out.Int(F::Charge, scan.numcharge);
+  out.Number(F::ParentIntensity, "#.###", scan.PrecursorIntensity);
   if (columns[F::Formula] >= 0)
-    set(F::Formula, ElementalFormula(a.sequence + b.sequence + (hasC ? c.sequence : std::string())));
-  set(F::Fragmentation, file.FragmentMode);
-  setInt(F::XResA, link.AbsoluteResA);
-  setInt(F::XResB, link.AbsoluteResB);
-  setInt(F::XResCA, link.AbsoluteResCA);
-  setInt(F::XResCB, link.AbsoluteResCB);
-  setNumber(F::AvgIntensity, "#.#", scan.AverageIntensity);
-  if (options.annotateReporterIons) setInt(F::ReporterIons, scan.XReporterCount);
-  set(F::AAboveCutoff, yesNo(a.ObservedAboveCutoff));
-  set(F::BAboveCutoff, yesNo(b.ObservedAboveCutoff));
-  if (hasC) set(F::CAboveCutoff, yesNo(c.ObservedAboveCutoff));
-  set(F::Crosslinker, linker.name);
-  set(F::AASetA, a.SResidueSet);
-  set(F::AASetB, b.SResidueSet);
-  if (hasC) set(F::AASetC, c.SResidueSet);
-  set(F::PepADomain, link.DomainA);
-  set(F::PepBDomain, link.DomainB);
-  set(F::PepCDomain, link.DomainC);
-  setInt(F::FirstResA, a.FirstRes);
-  setInt(F::FirstResB, b.FirstRes);
-  if (firstC > 0) setInt(F::FirstResC, firstC);
-  setInt(F::LastResA, lastA);
-  setInt(F::LastResB, lastB);
-  if (lastC > 0) setInt(F::LastResC, lastC);
+    out.Set(F::Formula, ElementalFormula(a.sequence + b.sequence + (hasC ? c.sequence : std::string())));
+  out.Set(F::Fragmentation, file.FragmentMode);
+  out.Int(F::XResA, link.AbsoluteResA);
+  out.Int(F::XResB, link.AbsoluteResB);
+  out.Int(F::XResCA, link.AbsoluteResCA);
+  out.Int(F::XResCB, link.AbsoluteResCB);
+  out.Number(F::AvgIntensity, "#.#", scan.AverageIntensity);
+  if (options.annotateReporterIons) out.Int(F::ReporterIons, scan.XReporterCount);
+  out.Set(F::AAboveCutoff, yesNo(a.ObservedAboveCutoff));
+  out.Set(F::BAboveCutoff, yesNo(b.ObservedAboveCutoff));
+  if (hasC) out.Set(F::CAboveCutoff, yesNo(c.ObservedAboveCutoff));
+  out.Set(F::Crosslinker, linker.name);
+  out.Set(F::AASetA, a.SResidueSet);
+  out.Set(F::AASetB, b.SResidueSet);
+  if (hasC) out.Set(F::AASetC, c.SResidueSet);
+  out.Set(F::PepADomain, link.DomainA);
+  out.Set(F::PepBDomain, link.DomainB);
+  out.Set(F::PepCDomain, link.DomainC);
+  out.Int(F::FirstResA, a.FirstRes);
+  out.Int(F::FirstResB, b.FirstRes);
+  if (firstC > 0) out.Int(F::FirstResC, firstC);
+  out.Int(F::LastResA, lastA);
+  out.Int(F::LastResB, lastB);
+  if (lastC > 0) out.Int(F::LastResC, lastC);
   if (columns[F::XIC] >= 0) {
     const TMSPrecursor* feature =
         scan.MSprecursorPointer > 0 ? ListEntry(MSPrecursors, scan.MSprecursorPointer) : nullptr;
-    set(F::XIC, feature ? ui::IntToStr(feature->Quant) : "");
+    out.Set(F::XIC, feature ? ui::IntToStr(feature->Quant) : "");
   }
-  if (r.ProteinAID == r.ProteinBID && (b.FirstRes == lastA + 1 || a.FirstRes == lastB + 1)) set(F::Neighbouring, "Y");
-  setInt(F::GoldenPairs, scan.GoldenPairsCount);
-  setInt(F::CumulatedIntensity, scan.TotalPeakIntensity);
-  if (a.SResidueSet != b.SResidueSet) set(F::SetsDiffer, "Y");
-  setNumber(F::SNR, "#.##", r.SNR);
-  set(F::LinearPeptideIons, LinearPeptideIons(r));
+  if (r.ProteinAID == r.ProteinBID && (b.FirstRes == lastA + 1 || a.FirstRes == lastB + 1))
+    out.Set(F::Neighbouring, "Y");
+  out.Int(F::GoldenPairs, scan.GoldenPairsCount);
+  out.Int(F::CumulatedIntensity, scan.TotalPeakIntensity);
+  if (a.SResidueSet != b.SResidueSet) out.Set(F::SetsDiffer, "Y");
+  out.Number(F::SNR, "#.##", r.SNR);
+  out.Set(F::LinearPeptideIons, LinearPeptideIons(r));
 }

@@ -42,8 +42,8 @@ void ListCandidates(ui::StringGrid& grid, const CandidateFilter& filter) {
     const Tcrosslink& x = Crosslinks[i];
     const TScanResult* best = x.bestResult >= 1 ? ListEntry(ScanResults, x.bestResult) : nullptr;
     const double score = best ? best->resultscore : 0;
-    const bool listed = (best && score >= cutoff && filter.hiScoring) || (best && score < cutoff && filter.lowScoring) ||
-                        (!best && filter.notObserved);
+    const bool listed = (best && score >= cutoff && filter.hiScoring) ||
+                        (best && score < cutoff && filter.lowScoring) || (!best && filter.notObserved);
     if (!listed || x.ProteinA <= 0 || x.ProteinB <= 0) continue;
     const int row = grid.RowCount() - 1;
     grid.SetRowCount(row + 2);
@@ -96,7 +96,8 @@ void CrosslinkResultIndex::Build() {
   std::vector<int32_t> next(offsets_.begin(), offsets_.end() - 1);
   for (size_t i = 0; i < ScanResults.size(); ++i) {
     const int32_t x = ScanResults[i].Crosslinkpointer;
-    if (x >= 1 && static_cast<size_t>(x) < slots) order_[static_cast<size_t>(next[static_cast<size_t>(x)]++)] = static_cast<int32_t>(i);
+    if (x >= 1 && static_cast<size_t>(x) < slots)
+      order_[static_cast<size_t>(next[static_cast<size_t>(x)]++)] = static_cast<int32_t>(i);
   }
   results_ = ScanResults.size();
   candidates_ = Crosslinks.size();
@@ -114,8 +115,10 @@ const std::vector<int32_t>& CrosslinkResultIndex::ResultsOf(int32_t x) {
     return false;
   };
   if (stale()) Build();
-  if (static_cast<size_t>(x) + 1 < offsets_.size())
-    scratch_.assign(order_.begin() + offsets_[static_cast<size_t>(x)], order_.begin() + offsets_[static_cast<size_t>(x) + 1]);
+  if (static_cast<size_t>(x) + 1 < offsets_.size()) {
+    const size_t at = static_cast<size_t>(x);
+    scratch_.assign(order_.begin() + offsets_[at], order_.begin() + offsets_[at + 1]);
+  }
   return scratch_;
 }
 

@@ -58,13 +58,14 @@ TEST_F(ResultListDesktop, CrossLinkTabIsSavedAsScreenshot) {
   const int peptides[][4] = {{1, 1, 2, 1}, {1, 1, 1, 2}, {1, 2, 2, 1}, {2, 1, 2, 1}};
   const float scores[] = {24.5f, 12.0f, 6.5f, 0};
   for (int k = 0; k < 4; ++k) {
-    Tcrosslink& x = Crosslinks.emplace_back(SampleCandidate(peptides[k][0], peptides[k][1], peptides[k][2], peptides[k][3]));
+    const int* p = peptides[k];
+    Tcrosslink& x = Crosslinks.emplace_back(SampleCandidate(p[0], p[1], p[2], p[3]));
     x.AbsoluteResA = 2 + k;
     x.AbsoluteResB = 3;
     x.Icrosslinker = 1;
     if (scores[k] > 0) {
-      x.bestResult = AddSampleXlink(scores[k], peptides[k][0], peptides[k][1], peptides[k][2], peptides[k][3], k + 1);
-      AddSampleXlink(scores[k] - 2, peptides[k][0], peptides[k][1], peptides[k][2], peptides[k][3], k + 1);
+      x.bestResult = AddSampleXlink(scores[k], p[0], p[1], p[2], p[3], k + 1);
+      AddSampleXlink(scores[k] - 2, p[0], p[1], p[2], p[3], k + 1);
     }
   }
   FormOverscan->Show();

@@ -80,18 +80,12 @@ inline Tcrosslink SampleCandidate(int proteinA, int peptideA, int proteinB, int 
 // Appends a cross-link result on scan 1 of candidate `pointer`; returns its index.
 inline int AddSampleXlink(float score, int proteinA = 1, int peptideA = 1, int proteinB = 2, int peptideB = 1,
                           int pointer = 1) {
-  TScanResult r;
-  r.ScanID = 1;
+  TScanResult& r = ScanResults[static_cast<size_t>(AddSampleResult(0, score, proteinA, peptideA))];
   r.Crosslink = true;
-  r.ProteinAID = proteinA;
-  r.PeptideAID = peptideA;
   r.ProteinBID = proteinB;
   r.PeptideBID = peptideB;
   r.Crosslinkpointer = pointer;
-  r.resultscore = score;
   r.Frag_Total = 9;
-  ScanResults.push_back(r);
-  ResultCount = static_cast<int>(ScanResults.size()) - 1;
   return ResultCount;
 }
 
