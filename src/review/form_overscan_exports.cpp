@@ -98,8 +98,10 @@ void TFormOverscan::ExportAllScans(int gridNumber) {
     SelectAScan(gridNumber, row);
     const std::string path = prefix + "_result_" + ui::IntToStr(id) + ".svg";
     if (!SaveChartSvg(SpectrumChart(), path)) {
+      // The rest would fail alike; "all done" would then be untrue.
+      FormChart->Show();
       ui::ReportUnwritableFile(path);
-      break;
+      return;
     }
   }
   FormChart->Show();

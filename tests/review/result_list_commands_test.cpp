@@ -320,6 +320,28 @@ TEST_F(ResultListCommands, AnnotatedScansSaveOnePicturePerResultRow) {
   EXPECT_TRUE(FormChart->Visible());
 }
 
+TEST_F(ResultListCommands, ExportsIntoAMissingFolderSayTheyFailedAndNotThatTheyWorked) {
+  AddResult(2, 20, 1, 1);
+  FormMain->UpdateReport();
+  const std::string missing = (root_ / "no such folder" / "out").string();
+  struct Case {
+    ui::MenuItem* item;
+    std::vector<ui::MsgButton> answers;
+    std::string file;
+  } cases[] = {{&FormOverscan->ExcelIdentified1, {}, missing + ".xlsx"},
+               {&FormOverscan->GraphicsPeptides1, {ui::mbOK}, missing + "_result_1.svg"},
+               {&FormOverscan->GraphicsPie1, {}, missing}};
+  for (const Case& c : cases) {
+    host_->messages.clear();
+    for (ui::MsgButton b : c.answers) host_->answers.push_back(b);
+    host_->files.push_back({missing});
+    c.item->Click();
+    EXPECT_EQ(host_->messages.back(), "Could not write the file " + c.file) << c.item->Name();
+    EXPECT_EQ(host_->messages.size(), c.answers.size() + 1) << c.item->Name();
+  }
+  EXPECT_TRUE(FormChart->Visible());
+}
+
 TEST_F(ResultListCommands, PieChartIsSavedAsAPictureUnderTheChosenName) {
   AddResult(2, 20, 1, 1);
   FormMain->UpdateReport();
