@@ -213,11 +213,11 @@ TEST_F(XlinkCandidates, FiltersChooseTheRowsAndScoresColourThem) {
       {true, true, false, ".1236."}, {true, false, false, ".16."},  {false, true, false, ".23."},
       {false, false, true, ".4."},   {true, true, true, ".12346."}, {false, false, false, ".."},
   };
+  FormOverscan->ListCrossLinkCandidates();  // as the search does; then each box's click lists again
   for (const Case& c : cases) {
     FormOverscan->CbHiX.SetChecked(c.hi);
     FormOverscan->CbLoX.SetChecked(c.lo);
-    FormOverscan->CbNoX.SetChecked(c.none);  // each click lists again
-    FormOverscan->ListCrossLinkCandidates();
+    FormOverscan->CbNoX.SetChecked(c.none);
     EXPECT_EQ(Listed(), c.listed) << c.hi << c.lo << c.none;
   }
   FormOverscan->CbHiX.SetChecked(true);
