@@ -71,8 +71,9 @@ bool ValidIndex(int i, size_t size) { return i > 0 && static_cast<size_t>(i) < s
 
 const ChartSeriesSpec (&ChartSeriesTable())[kChartSeriesCount] { return kSeriesTable; }
 
-TFormChart::TFormChart() : ui::Form("FormChart", "Currently selected scan", 953, 467) {
+TFormChart::TFormChart() : ui::Form("FormChart", "Currently selected scan", 1100, 720) {
   CenterOnShow = true;
+  Chart1.Alignment = ui::Align::Client;
   SetColor(0xC8E7F0);
   PanelTitle.SetColor(0xC7E8F1);
   BarIntensity.SetMax(100);

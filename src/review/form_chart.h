@@ -99,13 +99,13 @@ class TFormChart : public ui::Form {
   ui::TrackBar TbTolerance{&PanelRight, "TbTolerance", "MZ tol.", 0, 10, 4};
   ui::Label LTbTol{&PanelRight, "LTbTol", "0.2"};
 
+  ui::Panel PanelBottom{this, "PanelBottom", ui::Align::Bottom, 210};
+  ui::Panel PanelSequence{this, "PanelSequence", ui::Align::Bottom, 30};
+  ui::Label Lsequence{&PanelSequence, "Lsequence", "XXXXXXXXX"};
+  ui::Button BitBtn1{&PanelSequence, "BitBtn1", "Copy chart"};
   ui::Chart Chart1{this, "Chart1", " "};
 
-  ui::Panel PanelBottom{this, "PanelBottom", ui::Align::Bottom, 200};
-  ui::Label Lsequence{&PanelBottom, "Lsequence", "XXXXXXXXX"};
-  ui::Button BitBtn1{&PanelBottom, "BitBtn1", "Copy chart"};
-
-  ui::GroupBox GroupOptions{&PanelBottom, "GroupOptions", "View"};
+  ui::GroupBox GroupOptions{&PanelBottom, "GroupOptions", "Visible peaks"};
   ui::CheckBox CbIsotopes{&GroupOptions, "CbIsotopes", "Isotopes", true};
   ui::CheckBox CbFragmentIons{&GroupOptions, "CbFragmentIons", "Fragment ions", true};
   ui::CheckBox CbLosses{&GroupOptions, "CbLosses", "Losses", true};
@@ -113,16 +113,18 @@ class TFormChart : public ui::Form {
   ui::CheckBox CbGlycanFragments{&GroupOptions, "CbGlycanFragments", "Glycan fragments", true};
   ui::CheckBox CbSingletons{&GroupOptions, "CbSingletons", "Singleton peaks", true};
   ui::CheckBox CbDoubleFragmentation{&GroupOptions, "CbDoubleFragmentation", "Double Fragmentation", true};
-  ui::CheckBox CbHideLabels{&GroupOptions, "CbHideLabels", "Hide labels", false};
-  ui::CheckBox CbTransparents{&GroupOptions, "CbTransparents", "Transparent labels", true};
-  ui::CheckBox CbFatPeaks{&GroupOptions, "CbFatPeaks", "Wide peaks", false};
-  ui::CheckBox Cb3DView{&GroupOptions, "Cb3DView", "3D view", false};
-  ui::CheckBox Cb3DByCharge{&GroupOptions, "Cb3DByCharge", "3D by charge", false};
-  ui::CheckBox CbSubscans{&GroupOptions, "CbSubscans", "Split into Subscans", false};
-  ui::CheckBox CbFormstyle{&GroupOptions, "CbFormstyle", "This window is always on top", true};
-  ui::CheckBox CbLog{&GroupOptions, "CbLog", "Logarithmic Intensity", false};
-  ui::CheckBox CbShowIonSequence{&GroupOptions, "CbShowIonSequence", "Show ion sequence", false};
-  ui::GroupBox GroupHDX{&GroupOptions, "GroupHDX", "HDX related"};
+  ui::GroupBox GroupView{&PanelBottom, "GroupView", "View"};
+  ui::CheckBox CbHideLabels{&GroupView, "CbHideLabels", "Hide labels", false};
+  ui::CheckBox CbTransparents{&GroupView, "CbTransparents", "Transparent labels", true};
+  ui::CheckBox CbFatPeaks{&GroupView, "CbFatPeaks", "Wide peaks", false};
+  ui::CheckBox Cb3DView{&GroupView, "Cb3DView", "3D view", false};
+  ui::CheckBox Cb3DByCharge{&GroupView, "Cb3DByCharge", "3D by charge", false};
+  ui::CheckBox CbSubscans{&GroupView, "CbSubscans", "Split into Subscans", false};
+  ui::CheckBox CbLog{&GroupView, "CbLog", "Logarithmic Intensity", false};
+  ui::GroupBox GroupWindow{&PanelBottom, "GroupWindow", "Window"};
+  ui::CheckBox CbFormstyle{&GroupWindow, "CbFormstyle", "This window is always on top", true};
+  ui::CheckBox CbShowIonSequence{&GroupWindow, "CbShowIonSequence", "Show ion sequence", false};
+  ui::GroupBox GroupHDX{&GroupWindow, "GroupHDX", "HDX related"};
   ui::CheckBox CbHDXFragIons{&GroupHDX, "CbHDXFragIons", "Frag. Ions", true};
   ui::CheckBox CbHDXNeutLosses{&GroupHDX, "CbHDXNeutLosses", "Neut. losses", true};
 
