@@ -2,37 +2,26 @@
 // tick: a 1,000-peak scan of a 4+ precursor against the four ladders of a file of mode
 // "other" with residue sets "AB" (CID A, CID B, ETD A, ETD B) of a 20-residue peptide.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <random>
 #include <string>
 
 #include "bench_size.h"
+#include "bench_windows.h"
 #include "model/globals.h"
 #include "model/scan_annotations.h"
 #include "model/settings.h"
 #include "review/form_chart.h"
 #include "review/form_overscan.h"
 #include "shell/form_main.h"
-#include "shell/forms.h"
 #include "support/default_residues.h"
-#include "ui/host.h"
-#include "ui/log.h"
 
 namespace {
 
 int SetUpProgram(size_t peaks) {
   static int result = 0;
   if (result != 0) return result;
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("voskel-bench-spectrum-" + std::to_string(::getpid()));
-  fs::create_directories(root / "data");
-  fs::current_path(root);
-  static ui::TestHost host;
-  ui::SetHost(&host);
-  ui::AttachLogSink([](const std::string&) {});
-  CreateForms();
+  CreateBenchWindows("spectrum");
   BuildDefaultResidueSets();
   MaxFragmentCharge = 3;
   MGFFiles.assign(2, TMGFfile{});
