@@ -1,29 +1,17 @@
 // A started program for the report benchmarks: all windows, 20,000 scans in two files and
 // 500 proteins of 20 peptides; each benchmark adds its own results.
 #pragma once
-#include <unistd.h>
-
-#include <filesystem>
 #include <random>
 #include <string>
 
+#include "bench_windows.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "review/form_overscan.h"
 #include "shell/form_main.h"
-#include "shell/forms.h"
-#include "ui/host.h"
-#include "ui/log.h"
 
 inline void StartReportBenchProgram(const std::string& name) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("voskel-bench-" + name + "-" + std::to_string(::getpid()));
-  fs::create_directories(root / "data");
-  fs::current_path(root);
-  static ui::TestHost host;
-  ui::SetHost(&host);
-  ui::AttachLogSink([](const std::string&) {});
-  CreateForms();
+  CreateBenchWindows(name);
   HiScore = 10;
   MinScore = 3;
 

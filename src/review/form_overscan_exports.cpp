@@ -97,7 +97,7 @@ void TFormOverscan::ExportAllScans(int gridNumber) {
     if (id <= 0) continue;
     SelectAScan(gridNumber, row);
     const std::string path = prefix + "_result_" + ui::IntToStr(id) + ".svg";
-    if (!SaveChartSvg(SpectrumChart(), path)) {
+    if (!SaveChartSvg(FormChart->Chart1, path)) {
       // The rest would fail alike; "all done" would then be untrue.
       FormChart->Show();
       ui::ReportUnwritableFile(path);

@@ -12,6 +12,14 @@ namespace {
 // The cut-off of these tables: the leading integer of the main window's edit.
 int64_t CandidateCutoff() { return ui::ValInt(FormMain->EXscorecutoff.Text()); }
 
+// The strip window shows peptides A and B.
+void SetPeptideStripsToTwo() {
+  FormPeptide->PanelPepC.Height = 0;
+  FormPeptide->PanelPepB.Height = 71;
+  FormPeptide->Height = 182;
+  FormPeptide->Changed();
+}
+
 void EmptyHits(ui::StringGrid& grid) {
   grid.ClearRows(1, grid.RowCount() - 1);
   grid.SetRowCount(2);

@@ -3,11 +3,6 @@
 #pragma once
 #include <string>
 
-#include "ui/chart.h"
-
-// The spectrum window makes its comparative and theoretical series inactive
-// (Seriescomparative, SeriesComparativeIsotopes, SeriesTheoreticalBC, SeriesTheoreticalYZ).
-void SwitchOffComparisonSeries();
 // The protein result window's "Selected protein only" (RbPLimit) is checked.
 bool ResultOutputLimitedToProtein();
 // The precursor overview redraws its maps (TFormPrecursors.DrawPrecursorChart).
@@ -20,11 +15,5 @@ void AddOKProtein(int protein);
 void StalkPeptide(const std::string& peptide);
 // The approximate sequence search's reference box MemoReference is emptied and given the text.
 void SetStalkerReference(const std::string& sequence);
-// The spectrum window's chart (TFormChart's chart of the shown scan).
-ui::Chart& SpectrumChart();
-// The result becomes the current one and every window that shows a result redraws it
-// (TFormOverscan.SelectAResult).
-void SelectAResult(int result);
-// The peptide strip window shows two strips: PanelPepC height 0, PanelPepB height 71,
-// window height 182.
-void SetPeptideStripsToTwo();
+// The precursor overview marks the scan on display in SeriesCurrent and Series3DCurrent.
+void MarkScanInPrecursorOverview(int scan);
