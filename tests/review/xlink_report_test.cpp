@@ -262,6 +262,12 @@ TEST_F(XlinkCandidates, AClickListsTheCandidatesResultsAndANeverObservedOneEmpti
   EXPECT_EQ(Column(hits, "File"), (std::vector<std::string>{"sample.mgf", "sample.mgf", ""}));
   EXPECT_EQ(hits.RowColor(1), kHiScoringCandidateColor);
   EXPECT_EQ(hits.RowColor(2), ui::clDefault);
+  EXPECT_EQ(CurrentResult, Crosslinks[1].bestResult);  // its best result is shown, on two strips
+  EXPECT_TRUE(FormPeptide->Visible());
+  EXPECT_EQ(FormPeptide->PanelPepC.Height, 0);
+  hits.MoveColumn(hits.ColumnByHeader("Result"), 3);
+  hits.ClickCell(0, 2);
+  EXPECT_EQ(CurrentResult, second);
 
   FormOverscan->CbNoX.SetChecked(true);
   Candidates().ClickCell(1, 5);  // candidate 4, never observed
