@@ -189,6 +189,7 @@ class TFormMain : public ui::Form {
 
   // Page 2, "Load FASTA sequences": contaminants, decoys, predefined annotations.
   ui::CheckBox CbContaminants{&TabSheetFasta, "CbContaminants", "Also include common contaminants"};
+  ui::Button Button35{&TabSheetFasta, "Button35", "E"};  // the contaminants list in the editor
   ui::GroupBox GroupBoxDecoysF{&TabSheetFasta, "GroupBoxDecoysF", "Decoys"};
   ui::RadioButton RbNoDecoysF{&GroupBoxDecoysF, "RbNoDecoysF", "No decoys", true};
   ui::RadioButton RbRevdecoysF{&GroupBoxDecoysF, "RbRevdecoysF", "Reverse decoys"};
@@ -503,15 +504,21 @@ class TFormMain : public ui::Form {
   ui::Button Button2{&PanelBottom, "Button2", "Reset search"};
   ui::Button Button34{&PanelBottom, "Button34", "Search Wizard"};
   ui::Label AdvOfficeImage1{&PanelBottom, "AdvOfficeImage1", "Voskel"};  // the logo
-  ui::Label LEDFiles{&TabSheetFiles, "LEDFiles", "1: Select MGF files"};
-  ui::Label LEDProteins{&TabSheetFiles, "LEDProteins", "2: Select Proteins"};
-  ui::Label LedSettings{&TabSheetFiles, "LedSettings", "3: Check Settings"};
-  ui::Label LedMods{&TabSheetFiles, "LedMods", "4: Check Mods"};
+  // The status lights: a round light each, its colour the label's font colour, and its
+  // caption beside it, in one row under the file grid.
+  ui::Panel PanelLEDs{&TabSheetFiles, "PanelLEDs", ui::Align::Bottom, 30};
+  ui::Label LEDFiles{&PanelLEDs, "LEDFiles", "\u25CF"};
+  ui::Label LLEDFiles{&PanelLEDs, "LLEDFiles", "1: Select MGF files"};
+  ui::Label LEDProteins{&PanelLEDs, "LEDProteins", "\u25CF"};
+  ui::Label LLEDProteins{&PanelLEDs, "LLEDProteins", "2: Select Proteins"};
+  ui::Label LedSettings{&PanelLEDs, "LedSettings", "\u25CF"};
+  ui::Label LLedSettings{&PanelLEDs, "LLedSettings", "3: Check Settings"};
+  ui::Label LedMods{&PanelLEDs, "LedMods", "\u25CF"};
+  ui::Label LLedMods{&PanelLEDs, "LLedMods", "4: Check Mods"};
   ui::Timer TimerLED{this, "TimerLED", 5000, true};
   ui::Timer TimerMemory{this, "TimerMemory", 1000, true};
   ui::Timer TimerUpdate{this, "TimerUpdate", 1000, true};
   ui::Timer TMystart{this, "TMystart", 5000, false};
-  ui::Button Button35{&TabSheetFasta, "Button35", "E"};
   ui::Button Button39{&TabSheetFasta, "Button39", "Add as protein"};
   ui::Button Button28{&TabSheetFasta, "Button28", "Keep changes to sequence"};
   ui::Button Button18{&TabSheetProteome, "Button18", "Select all"};
@@ -519,8 +526,10 @@ class TFormMain : public ui::Form {
   ui::Button Button31{&GroupBoxProteases, "Button31", "E"};
   ui::Button Button32{&TabSheetVarFixed, "Button32", "E"};
   ui::Button Button33{&TabSheetXBasic, "Button33", "Edit"};
-  ui::Button Button14{&GroupBoxGlycopeptides, "Button14", "E"};
-  ui::Button Button60{&GroupBoxGlycopeptides, "Button60", "E"};
+  // The glycan lists' "E" buttons side by side, so the glycopeptide box keeps its height.
+  ui::Panel PanelGlycanFiles{&GroupBoxGlycopeptides, "PanelGlycanFiles", ui::Align::Bottom, 34};
+  ui::Button Button14{&PanelGlycanFiles, "Button14", "E"};
+  ui::Button Button60{&PanelGlycanFiles, "Button60", "E"};
   ui::Button Button22{&GroupBoxGlycanModifications, "Button22", "E"};
   ui::Button Button10{&GroupBoxReleasedGlycans, "Button10", "E"};
   ui::Button Button26{&TabSheet5, "Button26", "Chimera"};

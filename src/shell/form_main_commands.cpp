@@ -33,6 +33,8 @@ void TFormMain::WireCommands() {
   Button31.SetHint("Edit Proteases");
   Button32.SetHint("Edit Modifications");
   Button33.SetHint("Edit Crosslinkers");
+  Button14.SetHint("Edit glycan groups");
+  Button60.SetHint("Edit ETD glycans");
   Button31.OnClick = [this] { Button31Click(); };
   Button32.OnClick = [this] { Button32Click(); };
   Button33.OnClick = [this] { Button33Click(); };

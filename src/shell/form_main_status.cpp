@@ -17,7 +17,7 @@ constexpr ui::Color kLedOff = 0x000080, kLedHalf = 0x00FFFF, kLedOn = 0x00FF00;
 }  // namespace
 
 void TFormMain::WireStatus() {
-  for (ui::Label* led : {&LEDFiles, &LEDProteins, &LedSettings, &LedMods}) led->SetColor(kLedOff);
+  for (ui::Label* led : {&LEDFiles, &LEDProteins, &LedSettings, &LedMods}) led->SetFontColor(kLedOff);
   Pgmem.SetMax(100);
   TimerLED.OnTimer = [this] { UpdateLEDs(); };
   TimerMemory.OnTimer = [this] { UpdateMemoryGauge(); };
@@ -28,10 +28,10 @@ void TFormMain::WireStatus() {
 void TFormMain::UpdateLEDs() {
   ui::Color files = Stringgridreffile.RowCount() > 1 ? kLedHalf : kLedOff;
   if (Scans.size() > 3) files = kLedOn;
-  LEDFiles.SetColor(files);
-  LEDProteins.SetColor(Proteins.size() > 1 ? kLedOn : kLedOff);
-  LedSettings.SetColor(SettingsTabVisited ? kLedOn : kLedOff);
-  LedMods.SetColor(ModificationsTabVisited ? kLedOn : kLedOff);
+  LEDFiles.SetFontColor(files);
+  LEDProteins.SetFontColor(Proteins.size() > 1 ? kLedOn : kLedOff);
+  LedSettings.SetFontColor(SettingsTabVisited ? kLedOn : kLedOff);
+  LedMods.SetFontColor(ModificationsTabVisited ? kLedOn : kLedOff);
 }
 
 // A failing query leaves the gauge where it was; it is logged once, not every second.

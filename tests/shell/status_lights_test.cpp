@@ -22,30 +22,30 @@ TEST_F(StatusLights, FileLightFollowsTheFileGridAndTheLoadedScans) {
     ui::Color light;
   };
   TFormMain& m = *FormMain;
-  EXPECT_EQ(m.LEDFiles.BackColor(), kDarkRed);
+  EXPECT_EQ(m.LEDFiles.FontColor(), kDarkRed);
   for (Case c : {Case{0, 0, kDarkRed}, Case{1, 0, kYellow}, Case{1, 2, kYellow}, Case{1, 3, kGreen},
                  Case{0, 3, kGreen}, Case{0, 2, kDarkRed}}) {
     m.Stringgridreffile.SetRowCount(c.files + 1);
     Scans.assign(static_cast<size_t>(c.scans) + 1, TScan{});
     m.TimerLED.Fire();
-    EXPECT_EQ(m.LEDFiles.BackColor(), c.light) << c.files << " files, " << c.scans << " scans";
+    EXPECT_EQ(m.LEDFiles.FontColor(), c.light) << c.files << " files, " << c.scans << " scans";
   }
 }
 
 TEST_F(StatusLights, ProteinSettingsAndModificationLights) {
   TFormMain& m = *FormMain;
   m.UpdateLEDs();
-  for (ui::Label* led : {&m.LEDProteins, &m.LedSettings, &m.LedMods}) EXPECT_EQ(led->BackColor(), kDarkRed);
+  for (ui::Label* led : {&m.LEDProteins, &m.LedSettings, &m.LedMods}) EXPECT_EQ(led->FontColor(), kDarkRed);
   Proteins.resize(2);
   m.PageControlMain.SetActivePage(&m.TabSheetModifications);
   m.PageControlMain.SetActivePage(&m.TabSheetFiles);
   m.UpdateLEDs();
-  EXPECT_EQ(m.LEDProteins.BackColor(), kGreen);
-  EXPECT_EQ(m.LedMods.BackColor(), kGreen);  // stays green after leaving the page
-  EXPECT_EQ(m.LedSettings.BackColor(), kDarkRed);
+  EXPECT_EQ(m.LEDProteins.FontColor(), kGreen);
+  EXPECT_EQ(m.LedMods.FontColor(), kGreen);  // stays green after leaving the page
+  EXPECT_EQ(m.LedSettings.FontColor(), kDarkRed);
   m.PageControlMain.SetActivePage(&m.TabSheetParameters);
   m.UpdateLEDs();
-  EXPECT_EQ(m.LedSettings.BackColor(), kGreen);
+  EXPECT_EQ(m.LedSettings.FontColor(), kGreen);
 
   EXPECT_TRUE(m.TimerLED.Active());
   EXPECT_EQ(m.TimerLED.Interval, 5000);
