@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "model/settings.h"
 #include "shell/program_test.h"
 #include "shell/protein_purge.h"
+#include "ui/busy.h"
 
 namespace {
 
@@ -170,6 +172,23 @@ TEST_F(SearchSpace, PurgeCommandsAskAndCancelKeepsEverything) {
   EXPECT_EQ(host_->messages, std::vector<std::string>{"This will effectively remove all references to P4 Continue ?"});
   EXPECT_FALSE(Proteins[4].IncludeProtein);
   EXPECT_TRUE(ScanResults[2].ignore);
+}
+
+TEST_F(SearchSpace, CommandsThatEmptyOrChangeTheListsWaitForARunningSearch) {
+  PurgeFixture f;
+  CurrentProtein = 2;
+  SelectedProtein = 1;
+  ui::BusyScope running;
+  for (const auto& command : std::vector<std::function<void()>>{
+           [] { FormMain->Button2.Click(); }, [] { FormMain->CropProteins(); }, [] { FormMain->PurgeProtein(); },
+           [] { FormMain->Button39.Click(); }, [] { FormMain->Button28.Click(); }, [] { FormMain->Button29.Click(); }}) {
+    host_->messages.clear();
+    command();  // asks nothing: an unqueued question would fail the test
+    EXPECT_EQ(host_->messages,
+              std::vector<std::string>{"Oops! Please wait until the running search or load has finished."});
+  }
+  EXPECT_EQ(Proteins.size(), 5u);
+  EXPECT_EQ(PurgeFixture::Included(), std::vector<bool>(4, true));
 }
 
 TEST_F(SearchSpace, TypedSequenceBecomesACustomProteinWithItsMass) {
