@@ -83,7 +83,7 @@ void TFormMain::Button29Click() {
   InitGlycoSearch();
   FreeGlycanSearch();
   GlycoSearch();
-  PopulateProfileListboxes();
+  ProfilePopulateListboxes();
   ShowResultPage(3);
 }
 

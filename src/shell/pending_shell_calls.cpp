@@ -29,7 +29,7 @@ void UpdateMyReport() {}
 void PopulateGraphics() {}
 void PopulateListbox() {}
 void PopulateHeatmapListboxes() {}
-void PopulateProfileListboxes() {}
+void ProfilePopulateListboxes() {}
 void SelectAllXlinkProteins() {}
 void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}

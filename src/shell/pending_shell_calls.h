@@ -48,7 +48,7 @@ void PopulateListbox();
 // The heat map fills its lists (TFormCrossLinkHeatmap.PopulateListboxes).
 void PopulateHeatmapListboxes();
 // The glyco-profiling window fills its lists (TFormProfile.PopulateListboxes).
-void PopulateProfileListboxes();
+void ProfilePopulateListboxes();
 // The cross-link protein selection takes all proteins (TFormXlimit.SelectAll).
 void SelectAllXlinkProteins();
 // The ion-fist window probes every peptide (TFormDMIonFist.IonFistAllPeptides).
