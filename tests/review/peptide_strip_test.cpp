@@ -118,6 +118,13 @@ TEST_F(PeptideStrip, ExpectedCleavagesAreColouredByTheIonsFound) {
   FormPeptide->DrawExpectedFragmentsA();
   EXPECT_EQ(MiddleRow(1, 12), "R G:D A K G ");
 
+  // Strip B is left alone while the result has no peptide B.
+  const std::string stripB = MiddleRow(2, 12);
+  CurrentProteinB = 1;
+  CurrentPeptideB = 3;
+  FormPeptide->DrawExpectedFragmentsB();
+  EXPECT_EQ(MiddleRow(2, 12), stripB);
+
   // Without a result the shown scan's charge counts.
   CurrentResult = 0;
   CurrentScan = 2;
