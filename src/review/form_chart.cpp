@@ -283,6 +283,8 @@ void TFormChart::WireMenus() {
   Angle45.OnClick = [this] { SetMarksAngle(45); };
   Angle90.OnClick = [this] { SetMarksAngle(90); };
   CopyPeakvalues1.OnClick = [this] { CopyPeaksTOClipboard(); };
+  Unassignscan1.OnClick = [this] { Unassignscan(); };
+  Purgescan1.OnClick = [this] { PurgeScan(); };
 }
 
 void TFormChart::SetMarksAngle(int degrees) {
