@@ -215,6 +215,7 @@ void TFormChart::WireMenus() {
     item->SetChecked(true);
   }
   MenuTheoretical.AutoCheck = true;
+  // The bottom axis always labels its values; the item keeps only its check mark.
   MenuShowMZ.AutoCheck = true;
   for (ui::MenuItem* item : {&Menu2D, &Menu3D, &MenuColour, &MenuBW, &Angle0, &Angle45, &Angle90}) {
     item->AutoCheck = true;
@@ -266,7 +267,6 @@ void TFormChart::WireMenus() {
     }
     CbTransparents.SetChecked(MenuTransparent.Checked());
   };
-  MenuShowMZ.OnClick = [this] { Chart1.BottomAxis().SetLabelsVisible(true); };
   GridShow.OnClick = [this] {
     Chart1.LeftAxis().SetGridVisible(true);
     Chart1.BottomAxis().SetGridVisible(true);
@@ -283,6 +283,8 @@ void TFormChart::WireMenus() {
   Angle45.OnClick = [this] { SetMarksAngle(45); };
   Angle90.OnClick = [this] { SetMarksAngle(90); };
   CopyPeakvalues1.OnClick = [this] { CopyPeaksTOClipboard(); };
+  Unassignscan1.OnClick = [this] { Unassignscan(); };
+  Purgescan1.OnClick = [this] { PurgeScan(); };
 }
 
 void TFormChart::SetMarksAngle(int degrees) {

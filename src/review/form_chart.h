@@ -173,6 +173,8 @@ class TFormChart : public ui::Form {
   // Named calls of the spectrum tools and the sub-scan windows.
   void GpScan();
   void CopyPeaksTOClipboard();
+  void Unassignscan();
+  void PurgeScan();
   void PopulateSubscans();
 
  private:

@@ -13,6 +13,8 @@ void MarkScanInPrecursorOverview(int) {}  // the overview has no current-scan se
 // The spectrum window's tools and sub-scan windows.
 void TFormChart::GpScan() {}
 void TFormChart::CopyPeaksTOClipboard() {}
+void TFormChart::Unassignscan() {}
+void TFormChart::PurgeScan() {}
 void TFormChart::PopulateSubscans() {}
 
 // The glycopeptide and released-glycan displays.

@@ -53,6 +53,12 @@ TEST_F(PeakAnnotation, FragmentToleranceIsStrictAndTheLooseOnesInclusive) {
   EXPECT_EQ(Labels(kSeriesDoubleFragmentation), std::vector<std::string>{"PEPTIDES"});
   EXPECT_EQ(Labels(kSeriesAYZ), std::vector<std::string>{"Prec."}) << "0.4 from the precursor is a match";
   EXPECT_EQ(Xs(kSeriesSingletons), (std::vector<double>{500.25, 30.5})) << "0.5 from peptide A is too far";
+
+  // A tolerance text that is no number keeps the tolerance in use.
+  FormMain->MainEms2tolerance.SetText("0.3 Da");
+  ToleranceMS2 = 0.3f;
+  Annotate(1, r);
+  EXPECT_TRUE(CidFragment.observed[0]);
 }
 
 TEST_F(PeakAnnotation, EachIonKindHasItsSeriesAndLabel) {

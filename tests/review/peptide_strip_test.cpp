@@ -118,6 +118,13 @@ TEST_F(PeptideStrip, ExpectedCleavagesAreColouredByTheIonsFound) {
   FormPeptide->DrawExpectedFragmentsA();
   EXPECT_EQ(MiddleRow(1, 12), "R G:D A K G ");
 
+  // Strip B is left alone while the result has no peptide B.
+  const std::string stripB = MiddleRow(2, 12);
+  CurrentProteinB = 1;
+  CurrentPeptideB = 3;
+  FormPeptide->DrawExpectedFragmentsB();
+  EXPECT_EQ(MiddleRow(2, 12), stripB);
+
   // Without a result the shown scan's charge counts.
   CurrentResult = 0;
   CurrentScan = 2;
@@ -166,6 +173,15 @@ TEST_F(PeptideStrip, OverlayShowsTheIonsOfTheHoveredCleavage) {
   FormPeptide->DrawBC(1, "b", 3);
   FormPeptide->CellLeave(1, kBottom, 3);
   EXPECT_EQ(FormChart->SeriesOverlay().Count(), 0);
+  // The same through the pointer: cell p spans x = 10 + 15 p .. 25 + 15 p; the bottom
+  // row y = 40 .. 60.
+  FormPeptide->DrawPeptideA(r, 0, 0);
+  FormPeptide->FragIonA(2, "b");
+  FormPeptide->StripA.MouseMove(10 + 15 * 3 + 7, 50, 600, 71);
+  EXPECT_EQ(FormChart->SeriesOverlay().Count(), 2);
+  FormPeptide->StripA.MouseMove(10 + 15 * 3 + 7, 66, 600, 71);
+  EXPECT_EQ(FormChart->SeriesOverlay().Count(), 0);
+
   FormChart->SeriesOverlay().Add(1, 1);
   ClearFragments(CidFragment);
   FormPeptide->DrawBC(1, "b", 3);
@@ -194,7 +210,7 @@ TEST_F(PeptideStrip, ClickingALetterMovesTheCrossLinkSite) {
     FormPeptide->CellClick(2, position);
     EXPECT_EQ(x.RelativeResB, 1) << position;
   }
-  FormPeptide->CellClick(2, 12);  // the fourth residue, E
+  FormPeptide->StripB.MouseClick(10 + 15 * 12 + 7, 30, 600, 71);  // the fourth residue, E
   EXPECT_EQ(x.RelativeResB, 4);
   EXPECT_EQ(x.AbsoluteResB, 9) << "the absolute site moves with it";
   EXPECT_EQ(x.RelativeResA, 1);

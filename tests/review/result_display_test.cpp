@@ -102,6 +102,12 @@ TEST_F(ResultDisplay, ABareScanAfterAResultShowsNoFragment) {
   EXPECT_EQ(RefWorkScan.title, "scan two");
   EXPECT_TRUE(FormChart->Visible());
   EXPECT_TRUE(FormChart->TbTolerance.Enabled());
+
+  // A new search empties the chart.
+  FormChart->Mpeaks.Lines.Add("note");
+  FormMain->ResetSearch();
+  EXPECT_EQ(Series(kSeriesSingletons).Count(), 0);
+  EXPECT_TRUE(FormChart->Mpeaks.Lines.Empty());
 }
 
 TEST_F(ResultDisplay, SelectionsOutsideTheListsChangeNothing) {
