@@ -5,6 +5,7 @@
 #include "review/form_overscan.h"
 #include "review/pending_review_calls.h"
 #include "shell/forms.h"
+#include "shell/pending_shell_calls.h"
 #include "ui/numbers.h"
 
 namespace {

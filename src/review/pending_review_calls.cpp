@@ -5,7 +5,6 @@
 
 bool ResultOutputLimitedToProtein() { return false; }  // "All proteins" until the protein window exists
 void DrawPrecursorChart() {}  // the precursor overview draws nothing yet
-void AddOKProtein(int) {}  // the validated-protein list comes with its window
 void StalkPeptide(const std::string&) {}  // the approximate sequence search comes with its window
 void SetStalkerReference(const std::string&) {}
 void MarkScanInPrecursorOverview(int) {}  // the overview has no current-scan series yet

@@ -7,9 +7,6 @@
 bool ResultOutputLimitedToProtein();
 // The precursor overview redraws its maps (TFormPrecursors.DrawPrecursorChart).
 void DrawPrecursorChart();
-// The validated-protein list takes protein `protein` (index into Proteins)
-// (TFormOkProtein.AddOKProtein).
-void AddOKProtein(int protein);
 // The approximate sequence search looks the peptide up in the local protein databank
 // (TFormSequenceStalker.StalkPeptide).
 void StalkPeptide(const std::string& peptide);
