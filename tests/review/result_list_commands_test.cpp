@@ -342,6 +342,27 @@ TEST_F(ResultListCommands, ExportsIntoAMissingFolderSayTheyFailedAndNotThatTheyW
   EXPECT_TRUE(FormChart->Visible());
 }
 
+TEST_F(ResultListCommands, PepXMLScansToMGFAndThePeptideSearchOpenWhatTheyName) {
+  AddResult(2, 20, 1, 1);
+  FormMain->UpdateReport();
+  host_->files.push_back({});
+  FormOverscan->ResultstoPepXML1.Click();
+  host_->files.push_back({(root_ / "run").string()});
+  FormOverscan->ResultstoPepXML1.Click();
+  EXPECT_EQ(FilesIn(root_), (std::vector<std::string>{"data", "run.pep.xml"}));
+
+  FormOverscan->ScanstoMGF1.Click();
+  EXPECT_TRUE(FSaveScans->Visible());
+
+  ui::StringGrid& g = FormOverscan->SgHiScoring;
+  Select(g, 1);  // the blank row a cleared grid keeps
+  FormOverscan->IOtherOrganisms.Click();
+  EXPECT_FALSE(FormSequenceStalker->Visible());
+  Select(g, RowOf(1, 1));
+  FormOverscan->IOtherOrganisms.Click();
+  EXPECT_TRUE(FormSequenceStalker->Visible());
+}
+
 TEST_F(ResultListCommands, PieChartIsSavedAsAPictureUnderTheChosenName) {
   AddResult(2, 20, 1, 1);
   FormMain->UpdateReport();
