@@ -1,7 +1,10 @@
 #include "search/glyco_annotation.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/globals.h"
@@ -164,27 +167,116 @@ AnchorLabels LabelAnchorPeaksOf(TScan& scan, float baseMassDa, float tolMz, int 
   return found;
 }
 
-void LabelGlycanLadderOf(TScan& scan) {
+namespace {
+
+PeakLabel LadderLabel(const GlycanResidue& residue, int z, float upperMz) {
+  return std::string("- ") + residue.name + "(+" + Z(z) + ") from " + ui::FormatFloat("#.##", upperMz);
+}
+
+void LabelLadderPeak(TScan& scan, size_t lower, size_t upper, const GlycanResidue& residue, int z) {
+  scan.peaktype[lower] = LadderLabel(residue, z, scan.mz[upper]);
+  scan.peakcategory[lower] = 5;
+}
+
+bool LadderLower(const TScan& scan, size_t j) { return scan.mz[j] > kLowestLadderMz && scan.peakcategory[j] == 0; }
+bool LadderUpper(const TScan& scan, size_t k, int charge) {
+  return scan.mz[k] > kLowestLadderMz && scan.peaktype[k] != kIsotope && scan.peakCharge[k] == charge;
+}
+bool LadderStep(const GlycanResidue& residue, int z, float d) {
+  return std::fabs(static_cast<double>(residue.mass) / z - d) <= kLadderTolerance;
+}
+
+}  // namespace
+
+void LabelGlycanLadderOfPlain(TScan& scan) {
   const size_t n = scan.mz.size();
   for (size_t j = 0; j + 1 < n; ++j) {
-    if (!(scan.mz[j] > kLowestLadderMz) || scan.peakcategory[j] != 0) continue;
+    if (!LadderLower(scan, j)) continue;
     const int c = scan.peakCharge[j];
     for (size_t k = j + 1; k < n; ++k) {
-      if (!(scan.mz[k] > kLowestLadderMz) || scan.peaktype[k] == kIsotope || scan.peakCharge[k] != c) continue;
+      if (!LadderUpper(scan, k, c)) continue;
       const float d = scan.mz[k] - scan.mz[j];
-      for (const GlycanResidue& residue : kGlycanResidues) {
-        const int zFirst = c == 0 ? 1 : c;
-        const int zLast = c == 0 ? scan.numcharge : c;
-        for (int z = zFirst; z <= zLast; ++z) {
-          if (std::fabs(static_cast<double>(residue.mass) / z - d) <= kLadderTolerance) {
-            scan.peaktype[j] = std::string("- ") + residue.name + "(+" + Z(z) + ") from " + ui::FormatFloat("#.##", scan.mz[k]);
-            scan.peakcategory[j] = 5;
+      for (const GlycanResidue& residue : kGlycanResidues)
+        for (int z = c == 0 ? 1 : c; z <= (c == 0 ? scan.numcharge : c); ++z)
+          if (LadderStep(residue, z, d)) LabelLadderPeak(scan, j, k, residue, z);
+    }
+  }
+}
+
+namespace {
+
+// The ladder label each peak would take as the lower peak, whatever its category: the
+// label of its last match in the plain loop's order (upper peak, residue, charge). Labels
+// change neither the upper peaks' tests nor other lower peaks, so each peak looks up the
+// peaks one residue step above it; lower peaks are visited by m/z, so the window of each
+// residue and charge only moves up.
+std::vector<PeakLabel> LadderLabels(const TScan& scan) {
+  const size_t n = scan.mz.size();
+  std::vector<PeakLabel> labels(n);
+  std::vector<size_t> byMz(n);
+  for (size_t k = 0; k < n; ++k) byMz[k] = k;
+  std::sort(byMz.begin(), byMz.end(), [&](size_t a, size_t b) { return scan.mz[a] != scan.mz[b] ? scan.mz[a] < scan.mz[b] : a < b; });
+  std::vector<float> sortedMz(n);
+  for (size_t i = 0; i < n; ++i) sortedMz[i] = scan.mz[byMz[i]];
+  int zMax = std::max(scan.numcharge, 0);
+  for (size_t k = 0; k < n; ++k) zMax = std::max(zMax, scan.peakCharge[k]);
+  constexpr double kSlack = 1e-3;  // beyond the single-precision rounding of a difference
+  const size_t rows = kGlycanResidues.size();
+  std::vector<size_t> windowStart(rows * static_cast<size_t>(zMax + 1), 0);
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = byMz[i];
+    if (j + 1 >= n || !(scan.mz[j] > kLowestLadderMz)) continue;
+    const int c = scan.peakCharge[j];
+    const int zFirst = c == 0 ? 1 : c;
+    const int zLast = c == 0 ? scan.numcharge : c;
+    size_t bestK = 0, bestRow = 0;
+    int bestZ = 0;
+    for (size_t row = 0; row < rows; ++row) {
+      const GlycanResidue& residue = kGlycanResidues[row];
+      for (int z = zFirst; z <= zLast; ++z) {
+        const double centre = static_cast<double>(scan.mz[j]) + static_cast<double>(residue.mass) / z;
+        size_t& from = windowStart[row * static_cast<size_t>(zMax + 1) + static_cast<size_t>(z)];
+        while (from < n && sortedMz[from] < centre - kLadderTolerance - kSlack) ++from;
+        for (size_t at = from; at < n && sortedMz[at] <= centre + kLadderTolerance + kSlack; ++at) {
+          const size_t k = byMz[at];
+          if (k <= j || !LadderUpper(scan, k, c) || !LadderStep(residue, z, scan.mz[k] - scan.mz[j])) continue;
+          if (bestZ == 0 || std::tie(k, row, z) > std::tie(bestK, bestRow, bestZ)) {
+            bestK = k;
+            bestRow = row;
+            bestZ = z;
           }
         }
       }
     }
+    if (bestZ != 0) labels[j] = LadderLabel(kGlycanResidues[bestRow], bestZ, scan.mz[bestK]);
   }
+  return labels;
 }
+
+void ApplyLadderLabels(TScan& scan, const std::vector<PeakLabel>& labels) {
+  for (size_t j = 0; j + 1 < scan.mz.size(); ++j)
+    if (!labels[j].empty() && LadderLower(scan, j)) {
+      scan.peaktype[j] = labels[j];
+      scan.peakcategory[j] = 5;
+    }
+}
+
+// What the ladder reads of a scan copy besides the categories.
+struct LadderInput {
+  std::vector<float> mz;
+  std::vector<int32_t> charge;
+  std::vector<bool> isotope;
+  bool operator==(const LadderInput&) const = default;
+};
+LadderInput LadderInputOf(const TScan& scan) {
+  LadderInput in{scan.mz, scan.peakCharge, std::vector<bool>(scan.mz.size())};
+  for (size_t k = 0; k < scan.mz.size(); ++k) in.isotope[k] = scan.peaktype[k] == kIsotope;
+  return in;
+}
+
+}  // namespace
+
+void LabelGlycanLadderOf(TScan& scan) { ApplyLadderLabels(scan, LadderLabels(scan)); }
 
 int LabelRadicalsOf(TScan& scan, double relIntPct, double tolMz, RadicalKind kind) {
   const size_t n = scan.mz.size();
@@ -274,8 +366,22 @@ void LabelAnchorPeaks() {
   ui::Log("Status: Done hoisting the anchors - pass 2");
 }
 
+// The results of one scan share its ladder unless an earlier label turned one of its
+// isotope peaks into another label.
 void LabelGlycanLadder() {
-  for (TGlyresult& result : GlycoResults) LabelGlycanLadderOf(result.ResultScan);
+  struct Known {
+    LadderInput input;
+    std::vector<PeakLabel> labels;
+  };
+  std::unordered_map<int, Known> byScan;
+  for (TGlyresult& result : GlycoResults) {
+    TScan& scan = result.ResultScan;
+    LadderInput input = LadderInputOf(scan);
+    auto it = byScan.find(result.Scan);
+    if (it == byScan.end() || !(it->second.input == input))
+      it = byScan.insert_or_assign(result.Scan, Known{std::move(input), LadderLabels(scan)}).first;
+    ApplyLadderLabels(scan, it->second.labels);
+  }
 }
 
 void LabelGlycanRadicals(const GlycoSettings& settings) {

@@ -40,8 +40,10 @@ int LabelRadicalsOf(TScan& scan, double relIntPct, double tolMz, RadicalKind kin
 // " from prec." on the precursor-minus-oxonium ions.
 void LabelPrecursorOf(TScan& scan, float tolMz);
 void LabelPrecursorLossOf(TScan& scan, float tolMz);
-// The residue losses between peaks of the same charge.
+// The residue losses between peaks of the same charge, through an m/z-sorted copy of the
+// peaks, and the plain loop it must agree with.
 void LabelGlycanLadderOf(TScan& scan);
+void LabelGlycanLadderOfPlain(TScan& scan);
 
 // --- The steps over GlycoResults, in the order the glycopeptide search runs them ---
 void LabelOxoniumPeaks(const GlycoSettings& settings);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, GlycanLadderTest,
                                          LadderCase{"LabelledNeverLower", 1, 662.05f, "", 4, ""},
                                          LadderCase{"BeyondTolerance", 1, 662.5f, "", 0, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Results of one scan share its ladder, except where an earlier label took an isotope
+// peak's place.
+TEST_F(GlycoAnnotationTest, LadderOfResultsOnOneScan) {
+  const int s = AddScan(3000, 2, {{500.0f}, {662.05f, "isotope"}, {900.0f}, {1062.05f}});
+  Scans[s].peakCharge = {0, 1, 1, 1, 1};
+  ResultOn(s);
+  ResultOn(s).ResultScan.peaktype[2] = "Ox.(X)";
+  ResultOn(s).ResultScan.peakcategory[3] = 4;
+  LabelGlycanLadder();
+  EXPECT_EQ(Labels(GlycoResults[1].ResultScan), (std::vector<std::string>{"", "isotope", "- Hex(+1) from 1062.05", ""}));
+  EXPECT_EQ(Labels(GlycoResults[2].ResultScan),
+            (std::vector<std::string>{"- Hex(+1) from 662.05", "Ox.(X)", "- Hex(+1) from 1062.05", ""}));
+  EXPECT_EQ(Labels(GlycoResults[3].ResultScan), (std::vector<std::string>{"", "isotope", "", ""}));
+}
+
+// Random scans whose peaks often lie one residue step (at charges 1 to 3) apart.
+TEST_F(GlycoAnnotationTest, IndexedLadderMatchesThePlainLoop) {
+  std::mt19937 random(11);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  const float steps[] = {146.0579f, 203.0794f, 162.0528f, 291.0954f, 453.15f, 656.23f};
+  for (int round = 0; round < 200; ++round) {
+    std::vector<TestPeak> peaks;
+    for (int i = 0; i < 40; ++i) {
+      float mz = static_cast<float>(uniform(5, 1500));
+      if (i > 0 && random() % 2) {
+        const int z = 1 + static_cast<int>(random() % 3);
+        mz = peaks[random() % peaks.size()].mz + steps[random() % 6] / z + static_cast<float>(uniform(-0.45, 0.45));
+      }
+      peaks.push_back({mz, random() % 8 == 0 ? "isotope" : ""});
+    }
+    const int s = AddScan(3000, 1 + static_cast<int>(random() % 4), peaks);
+    for (size_t k = 1; k < Scans[s].mz.size(); ++k) Scans[s].peakCharge[k] = static_cast<int>(random() % 4);
+    TScan plain = CopyScanForGlycanResult(Scans[s]);
+    for (size_t k = 1; k < plain.mz.size(); ++k)
+      if (random() % 10 == 0) plain.peakcategory[k] = 4;
+    TScan indexed = plain;
+    LabelGlycanLadderOfPlain(plain);
+    LabelGlycanLadderOf(indexed);
+    ASSERT_EQ(Labels(plain), Labels(indexed)) << "round " << round;
+    ASSERT_EQ(plain.peakcategory, indexed.peakcategory) << "round " << round;
+  }
+}
 
 struct RadicalCase {
   const char* name;
