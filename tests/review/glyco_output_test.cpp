@@ -16,14 +16,14 @@ class GlycoOutputTest : public ProgramTest {
     LoadSampleSearch();
     GlycanTemplates.assign(3, TglycanTemplate{});
     GlycanTemplates[1].name = "HexNAc(2)Hex(5)";
-    GlycanTemplates[1].mass = 1216.4229f;
+    GlycanTemplates[1].mass = 1216.5f;
     GlycanTemplates[2].name = "HexNAc(2)Hex(5) (+mod)";
-    GlycanTemplates[2].mass = 1216.4229f;
+    GlycanTemplates[2].mass = 1216.5f;
     GlycanTemplates[2].Modification = 1;
     GlycanTemplates[2].ParentTemplate = 1;
     GlycanModifications.assign(2, TGlycanmodification{});
     GlycanModifications[1].Name = "Acetyl";
-    GlycanModifications[1].Mass = 42.0106f;
+    GlycanModifications[1].Mass = 42.25f;
   }
   static TGlyresult& AddGlyco(int anchors, int oxonia, int glycan = 1) {
     if (GlycoResults.empty()) GlycoResults.resize(1);
@@ -58,7 +58,7 @@ TEST_F(GlycoOutputTest, ListsResultsWithEnoughAnchorsAndOxonia) {
   EXPECT_EQ(Cell(grid, "ResultID", 2), "3");
   EXPECT_EQ(Cell(grid, "ResultID", 3), "4");
   EXPECT_EQ(Cell(grid, "Glycan", 2), "HexNAc(2)Hex(5) (+mod)");
-  EXPECT_EQ(Cell(grid, "Glycan mass", 2), "1258.434");
+  EXPECT_EQ(Cell(grid, "Glycan mass", 2), "1258.75");
   EXPECT_EQ(Cell(grid, "Peptide", 2), "TIDER");
   EXPECT_EQ(Cell(grid, "Notes", 2), "Strong anchors / 2.5");
   EXPECT_EQ(Cell(grid, "Retention", 2), "602Sec / 10:02 min.");
