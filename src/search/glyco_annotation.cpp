@@ -218,11 +218,12 @@ std::vector<PeakLabel> LadderLabels(const TScan& scan) {
   std::sort(byMz.begin(), byMz.end(), [&](size_t a, size_t b) { return scan.mz[a] != scan.mz[b] ? scan.mz[a] < scan.mz[b] : a < b; });
   std::vector<float> sortedMz(n);
   for (size_t i = 0; i < n; ++i) sortedMz[i] = scan.mz[byMz[i]];
-  int zMax = std::max(scan.numcharge, 0);
-  for (size_t k = 0; k < n; ++k) zMax = std::max(zMax, scan.peakCharge[k]);
   constexpr double kSlack = 1e-3;  // beyond the single-precision rounding of a difference
+  // Moving windows for the usual charges; a charge above that (a peak list may claim
+  // anything) looks its window up.
+  constexpr int kTrackedCharges = 16;
   const size_t rows = kGlycanResidues.size();
-  std::vector<size_t> windowStart(rows * static_cast<size_t>(zMax + 1), 0);
+  std::vector<size_t> windowStart(rows * (kTrackedCharges + 1), 0);
   for (size_t i = 0; i < n; ++i) {
     const size_t j = byMz[i];
     if (j + 1 >= n || !(scan.mz[j] > kLowestLadderMz)) continue;
@@ -235,8 +236,15 @@ std::vector<PeakLabel> LadderLabels(const TScan& scan) {
       const GlycanResidue& residue = kGlycanResidues[row];
       for (int z = zFirst; z <= zLast; ++z) {
         const double centre = static_cast<double>(scan.mz[j]) + static_cast<double>(residue.mass) / z;
-        size_t& from = windowStart[row * static_cast<size_t>(zMax + 1) + static_cast<size_t>(z)];
-        while (from < n && sortedMz[from] < centre - kLadderTolerance - kSlack) ++from;
+        const float low = static_cast<float>(centre - kLadderTolerance - kSlack);
+        size_t from = 0;
+        if (z <= kTrackedCharges) {
+          size_t& start = windowStart[row * (kTrackedCharges + 1) + static_cast<size_t>(z)];
+          while (start < n && sortedMz[start] < low) ++start;
+          from = start;
+        } else {
+          from = static_cast<size_t>(std::lower_bound(sortedMz.begin(), sortedMz.end(), low) - sortedMz.begin());
+        }
         for (size_t at = from; at < n && sortedMz[at] <= centre + kLadderTolerance + kSlack; ++at) {
           const size_t k = byMz[at];
           if (k <= j || !LadderUpper(scan, k, c) || !LadderStep(residue, z, scan.mz[k] - scan.mz[j])) continue;

@@ -124,8 +124,9 @@ TEST_F(GlycoAnnotationTest, IndexedLadderMatchesThePlainLoop) {
       }
       peaks.push_back({mz, random() % 8 == 0 ? "isotope" : ""});
     }
-    const int s = AddScan(3000, 1 + static_cast<int>(random() % 4), peaks);
-    for (size_t k = 1; k < Scans[s].mz.size(); ++k) Scans[s].peakCharge[k] = static_cast<int>(random() % 4);
+    // Now and then a charge beyond the usual ones.
+    const int s = AddScan(3000, round % 10 == 0 ? 20 : 1 + static_cast<int>(random() % 4), peaks);
+    for (size_t k = 1; k < Scans[s].mz.size(); ++k) Scans[s].peakCharge[k] = random() % 20 == 0 ? 18 : static_cast<int>(random() % 4);
     TScan plain = CopyScanForGlycanResult(Scans[s]);
     for (size_t k = 1; k < plain.mz.size(); ++k)
       if (random() % 10 == 0) plain.peakcategory[k] = 4;
