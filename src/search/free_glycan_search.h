@@ -7,6 +7,7 @@
 // Index bases: FreeGlycanResults and GlycanTemplates 0-based; Scans 1-based (all entries
 // examined); GlycanModifiers and GlycanModifications 1-based with entry 0 taking part when
 // selected (modification 0 is "none"). Masses in Da. The empty template gives no result.
+// ABORT stops the matching before its next scan; what was found is still labelled.
 #pragma once
 #include "search/glyco_settings.h"
 

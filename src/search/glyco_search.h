@@ -8,7 +8,8 @@
 // visited where the loops start at 0); GlycanTemplates and OxoniumIons 0-based;
 // GlycanModifications, GlycanModifiers and GlycoAnchors 1-based. Masses in Da.
 // Candidate order: scan, protein, peptide, template. The empty template (no name, mass 0)
-// and templates of released glycans only (FreeOnly) give no candidates.
+// and templates of released glycans only (FreeOnly) give no candidates. ABORT stops the
+// candidate passes before their next scan; what was found is still labelled and scored.
 #pragma once
 #include <string>
 

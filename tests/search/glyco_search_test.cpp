@@ -7,6 +7,8 @@
 #include "glyco_fixture.h"
 #include "model/settings.h"
 #include "search/glyco_annotation.h"
+#include "ui/host.h"
+#include "ui/numbers.h"
 
 namespace {
 
@@ -232,6 +234,27 @@ TEST_P(GlycoPassTest, ModifiedCopyWeighsItsModification) {
   EXPECT_EQ(Found(), (std::vector<std::string>{std::to_string(plain) + " A Gapmass",
                                                std::to_string(modified) + " A (+mod) Gapmass",
                                                std::to_string(oneUp) + " A Gapmass Plus"}));
+}
+
+// ABORT during the gap-mass pass: the scan after it is not searched, what was found is
+// still labelled and scored.
+TEST_F(GlycoTest, AbortKeepsWhatWasFoundAndScoresIt) {
+  const int k = AddGlycoPeptide("NGSK");
+  AddTemplate("G", 1000);
+  AddOxonium("HexNAc", 204.0867f);
+  const float precursor = PeptideMass(k) + 1000.0f;
+  AddScan(precursor, 1, {{204.0867f, "", 100, 40}, {precursor + 1.0f, "", 100, 60}});
+  AddScan(precursor, 1, {{300}});
+  ui::ScopedTestHost host;
+  host->pumpActions.push_back([] {});                      // the anchor pass's first pump
+  host->pumpActions.push_back([] { AbortSearch = true; });  // the gap-mass pass's first pump
+  RunGlycoSearch(Defaults());
+  ASSERT_EQ(GlycoResults.size(), 2u);
+  const TGlyresult& r = GlycoResults[1];
+  EXPECT_EQ(r.Scan, 1);
+  EXPECT_EQ(r.Oxonia, 1);
+  EXPECT_EQ(r.ResultScan.peaktype[2], "Prec (" + ui::FormatFloat("#.###", precursor + 1.0f) + ")[+1]");
+  EXPECT_EQ(r.TestScore, 5 * 40 + 3 * 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, GlycoPassTest, testing::Bool(),
