@@ -197,16 +197,53 @@ PairIndex& PairsSeen() {
 
 // --- The indexed search's tables, built once per linker ---
 
+// Where each 1 Da slice of an ascending mass array begins, so that a look-up reads a few
+// entries instead of searching the whole array.
+class MassBins {
+ public:
+  void Build(const std::vector<float>& sorted) {
+    start_.clear();
+    if (sorted.empty()) return;
+    origin_ = std::floor(static_cast<double>(sorted.front()));
+    const size_t bins = static_cast<size_t>(static_cast<double>(sorted.back()) - origin_) + 2;
+    start_.resize(bins + 1);
+    size_t k = 0;
+    for (size_t b = 0; b <= bins; ++b) {
+      const double edge = origin_ + static_cast<double>(b);
+      while (k < sorted.size() && sorted[k] < edge) ++k;
+      start_[b] = k;
+    }
+  }
+  // A stretch of the array holding every entry within tol of v (and a few more).
+  std::pair<size_t, size_t> Around(float v, float tol) const {
+    if (start_.empty() || !std::isfinite(v) || !std::isfinite(tol)) return {0, 0};
+    const auto bin = [&](double x) {
+      const double last = static_cast<double>(start_.size() - 1);
+      return x <= 0 ? size_t{0} : x >= last ? start_.size() - 1 : static_cast<size_t>(x);
+    };
+    const double v0 = static_cast<double>(v) - static_cast<double>(tol) - origin_;
+    const double v1 = static_cast<double>(v) + static_cast<double>(tol) - origin_;
+    return {start_[bin(v0 - 1)], start_[bin(v1 + 2)]};
+  }
+
+ private:
+  double origin_ = 0;
+  std::vector<size_t> start_;
+};
+
+
 struct XodysIndex {
   bool built = false;
   std::vector<float> foldedMass;  // every folded mass of every XODYS scan, ascending
   std::vector<int32_t> foldedScan;
+  MassBins foldedBins;
   struct PeptideEntry {
     int32_t protein, peptide, site;  // site: PartnerSite, 0 = never a partner
   };
   // Every peptide that can be a partner, ascending by mass (ties by protein and peptide).
   std::vector<float> peptideMass;
   std::vector<PeptideEntry> peptides;
+  MassBins peptideBins;
   // Per protein and peptide: the XODYS scans with three ladder hits, ascending.
   std::vector<std::vector<std::vector<int32_t>>> passing;
   std::vector<std::vector<char>> known;
@@ -250,6 +287,8 @@ void BuildIndex(XodysIndex& ix) {
     ix.peptideMass.push_back(mass);
     ix.peptides.push_back(entry);
   }
+  ix.foldedBins.Build(ix.foldedMass);
+  ix.peptideBins.Build(ix.peptideMass);
   ix.passing.resize(Proteins.size());
   ix.known.resize(Proteins.size());
   for (size_t p = 0; p < Proteins.size(); ++p) {
@@ -259,18 +298,14 @@ void BuildIndex(XodysIndex& ix) {
   ix.counts.assign(XodysScans.size(), 0);
 }
 
-// The entries of an ascending array within tol of v, by the plain loop's own test
-// |v - m| <= tol: the entries that pass it form one run.
-template <typename Get, typename T>
-std::pair<size_t, size_t> Within(const std::vector<T>& sorted, Get get, float v, float tol) {
-  const auto lo = std::partition_point(sorted.begin(), sorted.end(), [&](const T& e) {
-    const float m = get(e);
-    return m < v && !(std::fabs(v - m) <= tol);
-  });
-  const auto hi = std::partition_point(lo, sorted.end(), [&](const T& e) {
-    const float m = get(e);
-    return m <= v || std::fabs(v - m) <= tol;
-  });
+// The entries of an ascending mass array within tol of v, by the plain loop's own test
+// |v - m| <= tol: the entries that pass it form one run inside the stretch the bins give.
+std::pair<size_t, size_t> Within(const std::vector<float>& sorted, const MassBins& bins, float v, float tol) {
+  const auto [first, last] = bins.Around(v, tol);
+  const auto begin = sorted.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(last);
+  const auto lo = std::partition_point(begin, end, [&](float m) { return m < v && !(std::fabs(v - m) <= tol); });
+  const auto hi = std::partition_point(lo, end, [&](float m) { return m <= v || std::fabs(v - m) <= tol; });
   return {static_cast<size_t>(lo - sorted.begin()), static_cast<size_t>(hi - sorted.begin())};
 }
 
@@ -283,7 +318,7 @@ const std::vector<int32_t>& PassingScans(XodysIndex& ix, int protein, int peptid
   XodysLadderMasses(a, ix.ladder);
   const float tol = ToleranceMS2;
   for (const float l : ix.ladder) {
-    const auto [lo, hi] = Within(ix.foldedMass, [](float m) { return m; }, l, tol);
+    const auto [lo, hi] = Within(ix.foldedMass, ix.foldedBins, l, tol);
     for (size_t k = lo; k < hi; ++k) {
       const int32_t x = ix.foldedScan[k];
       if (ix.counts[static_cast<size_t>(x)]++ == 0) ix.touched.push_back(x);
@@ -300,7 +335,7 @@ const std::vector<int32_t>& PassingScans(XodysIndex& ix, int protein, int peptid
 
 void FindPartnerIndexed(XodysIndex& ix, int x, int protein, int a, bool inter, const CrosslinkSettings& s) {
   const float target = PartnerTarget(x, PeptideOf(protein, a));
-  const auto [lo, hi] = Within(ix.peptideMass, [](float m) { return m; }, target, ToleranceDa);
+  const auto [lo, hi] = Within(ix.peptideMass, ix.peptideBins, target, ToleranceDa);
   ix.window.clear();
   for (size_t k = lo; k < hi; ++k)
     if ((ix.peptides[k].protein == protein) != inter) ix.window.push_back(ix.peptides[k]);
