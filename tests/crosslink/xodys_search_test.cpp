@@ -221,6 +221,31 @@ TEST_F(Xodys, LinkSitesOfPartners) {
   }
 }
 
+TEST_F(Xodys, LinkSitesOfAMiddlePeptide) {
+  // Linker K x S: CA is C's first K, CB the next S after it before the last residue.
+  struct Case {
+    std::string c;
+    int ca, cb;
+  };
+  Crosslinkers.resize(1);
+  CurrentCrosslinker = AddLinker("KS", 100.0f, "K", "S");
+  const int a = AddPeptide("GAKLVPEDR");
+  const int b = AddPeptide("WWSYFHHR");
+  for (const Case& k : std::vector<Case>{{"PKASSR", 2, 4}, {"PSAKLR", 4, 1}, {"PKAAKS", 2, 1}, {"PAAASR", 1, 5}}) {
+    const int c = AddPeptide(k.c);
+    ::Xodys = XodysSearchState{.linkerMass = 100.0f, .targetResA = "K", .targetResB = "S"};
+    ::Xodys.proteinA = ::Xodys.proteinB = ::Xodys.proteinC = 1;
+    ::Xodys.peptideA = a;
+    ::Xodys.peptideB = b;
+    ::Xodys.peptideC = c;
+    AssignXodysLinkSites();
+    EXPECT_EQ(::Xodys.positionA, 3) << k.c;
+    EXPECT_EQ(::Xodys.positionB, 3) << k.c;
+    EXPECT_EQ(::Xodys.positionCA, k.ca) << k.c;
+    EXPECT_EQ(::Xodys.positionCB, k.cb) << k.c;
+  }
+}
+
 TEST_F(Xodys, ModifiedLinkResidueOfPeptideAOnResidueOne) {
   const int a = AddPeptide("KGALVPEDR");
   const int b = AddPeptide("WWKYFHHR");
