@@ -394,11 +394,16 @@ void XodysSearch(Scope scope) {
     SetProgressPosition(visited);
     if (window.currentProtein != nullptr) window.currentProtein->SetPosition(visitedInProtein);
   };
+  int total = 0;
+  for (size_t p = 1; p < Proteins.size(); ++p)
+    if (Proteins[p].L1accept && Proteins[p].SelectedForCrosslink) total += static_cast<int>(Proteins[p].Peptides.size());
+  SetProgressMax(total);
   int lastProtein = 0, lastPeptide = 0;
   bool aborted = false;
   for (size_t p = 1; p < Proteins.size() && !aborted; ++p) {
     if (!Proteins[p].L1accept || !Proteins[p].SelectedForCrosslink) continue;
     visitedInProtein = 0;
+    if (window.currentProtein != nullptr) window.currentProtein->SetMax(static_cast<int>(Proteins[p].Peptides.size()));
     const int protein = static_cast<int>(p);
     for (size_t i = 1; i < Proteins[p].Peptides.size(); ++i) {
       if (pump.Step(publish) && pump.Aborted()) {
