@@ -431,8 +431,22 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
     auto* w = new QTextEdit(parent);
     w->setReadOnly(true);
     b = &NewBinding(c, w);
+    connect(w, &QTextEdit::selectionChanged, this, [w, x] {
+      const QTextCursor cur = w->textCursor();
+      const QString all = w->toPlainText();
+      const int start = static_cast<int>(S(all.left(cur.selectionStart())).size());
+      const int end = static_cast<int>(S(all.left(cur.selectionEnd())).size());
+      if (start != x->SelStart() || end - start != x->SelLength()) x->Select(start, end - start);
+    });
     b->refresh = [w, x, b] {
+      if (!x->FontName.empty() || x->FontSize > 0) {
+        QFont f = w->font();
+        if (!x->FontName.empty()) f.setFamily(Q(x->FontName));
+        if (x->FontSize > 0) f.setPointSize(x->FontSize);
+        if (f != w->font()) w->setFont(f);
+      }
       if (b->shownText == x->Text() && b->shownSpans == x->Spans().size()) return;
+      QSignalBlocker block(w);
       w->setPlainText(Q(x->Text()));
       for (const ui::RichEdit::Span& span : x->Spans()) {
         QTextCursor cur(w->document());
@@ -442,6 +456,12 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
         if (IsRealColor(span.color)) f.setForeground(ToQColor(span.color));
         if (span.bold) f.setFontWeight(QFont::Bold);
         cur.mergeCharFormat(f);
+      }
+      if (x->SelLength() > 0) {
+        QTextCursor cur(w->document());
+        cur.setPosition(CharPosition(x->Text(), x->SelStart()));
+        cur.setPosition(CharPosition(x->Text(), x->SelStart() + x->SelLength()), QTextCursor::KeepAnchor);
+        w->setTextCursor(cur);
       }
       b->shownText = x->Text();
       b->shownSpans = x->Spans().size();

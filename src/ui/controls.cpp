@@ -89,6 +89,26 @@ void Memo::SelectAll() {
 void RichEdit::SetText(const std::string& t) {
   text_ = t;
   spans_.clear();
+  selStart_ = selLength_ = 0;
+  Changed();
+}
+
+Color RichEdit::ColorAt(int i) const {
+  for (auto span = spans_.rbegin(); span != spans_.rend(); ++span)
+    if (i >= span->start && i < span->start + span->length && span->color != clDefault) return span->color;
+  return clDefault;
+}
+
+void RichEdit::SetFont(const std::string& name, int sizePt) {
+  FontName = name;
+  FontSize = sizePt;
+  Changed();
+}
+
+void RichEdit::Select(int start, int length) {
+  int size = static_cast<int>(text_.size());
+  selStart_ = std::clamp(start, 0, size);
+  selLength_ = std::clamp(length, 0, size - selStart_);
   Changed();
 }
 
