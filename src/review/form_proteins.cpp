@@ -174,7 +174,10 @@ void TFormProteins::OutputProteinResults() {
   auto set = [&](int field, int row, const std::string& text) {
     if (col[field] >= 0) grid.SetCell(col[field], row, text);
   };
+  // Every caller wants the list as it now stands: a second search appended to the rows of
+  // the first would list each protein twice.
   grid.BeginUpdate();
+  ClearProteinGrid();
   ChartProteinXIC.BeginUpdate();
   SeriesProteinXIC.Clear();
   int bar = 0;
@@ -366,7 +369,6 @@ void TFormProteins::DropOrganismAsked(bool keepOnly) {
   ui::Log(keepOnly ? "Removing references to all organisms, except: " + organism
                    : "Removing all references to " + organism);
   DropOrganism(organism, keepOnly);
-  ClearProteinGrid();
   OutputProteinResults();
   FormMain->UpdateReport();
   ui::Log("done!");

@@ -77,8 +77,8 @@ class TFormProteins : public ui::Form {
                                                 "Copy all Level 1 scorers to clipboard"};
   ui::MenuItem SaveLEvel1Sequences1{&PopupL1, "SaveLEvel1Sequences1", "Save Level1 Sequences"};
 
-  // Appends the listed proteins to the protein grid and fills the XIC chart; expects the
-  // grid to hold its header and one empty row and ProteinGridRow to be 0.
+  // Lists the proteins in the protein grid (emptied first, ProteinGridRow from 0) and
+  // fills the XIC chart.
   void OutputProteinResults();
   // Empties the protein grid to its header and one empty row, ProteinGridRow 0.
   void ClearProteinGrid();
