@@ -431,12 +431,18 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
     auto* w = new QTextEdit(parent);
     w->setReadOnly(true);
     b = &NewBinding(c, w);
-    connect(w, &QTextEdit::selectionChanged, this, [w, x] {
+    // The user's selection goes to the control without drawing the text again.
+    connect(w, &QTextEdit::selectionChanged, this, [w, x, b] {
       const QTextCursor cur = w->textCursor();
       const QString all = w->toPlainText();
       const int start = static_cast<int>(S(all.left(cur.selectionStart())).size());
       const int end = static_cast<int>(S(all.left(cur.selectionEnd())).size());
-      if (start != x->SelStart() || end - start != x->SelLength()) x->Select(start, end - start);
+      if (start == x->SelStart() && end - start == x->SelLength()) return;
+      const bool wasShown = b->shownRevision == x->Revision();
+      b->fromUser = true;
+      x->Select(start, end - start);
+      b->fromUser = false;
+      if (wasShown) b->shownRevision = x->Revision();
     });
     b->refresh = [w, x, b] {
       if (!x->FontName.empty() || x->FontSize > 0) {
@@ -445,9 +451,9 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
         if (x->FontSize > 0) f.setPointSize(x->FontSize);
         if (f != w->font()) w->setFont(f);
       }
-      if (b->shownText == x->Text() && b->shownSpans == x->Spans().size()) return;
+      if (b->shownRevision == x->Revision()) return;
       QSignalBlocker block(w);
-      w->setPlainText(Q(x->Text()));
+      w->document()->setPlainText(Q(x->Text()));  // not in the format the cursor was left with
       for (const ui::RichEdit::Span& span : x->Spans()) {
         QTextCursor cur(w->document());
         cur.setPosition(CharPosition(x->Text(), span.start));
@@ -463,8 +469,7 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
         cur.setPosition(CharPosition(x->Text(), x->SelStart() + x->SelLength()), QTextCursor::KeepAnchor);
         w->setTextCursor(cur);
       }
-      b->shownText = x->Text();
-      b->shownSpans = x->Spans().size();
+      b->shownRevision = x->Revision();
     };
 
   } else if (auto* x = dynamic_cast<ui::CheckBox*>(&c)) {

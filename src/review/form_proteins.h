@@ -41,11 +41,12 @@ class TFormProteins : public ui::Form {
   ui::RadioButton RbFastaAll{&GroupFasta, "RbFastaAll", "All", true};
   ui::RadioButton RbFastaTop{&GroupFasta, "RbFastaTop", "Only top:"};
   ui::Edit EFastaTop{&GroupFasta, "EFastaTop", "", "100"};
-  ui::Panel PanelLower{&TabProteins, "PanelLower", ui::Align::Bottom, 169};
+  ui::Panel PanelMain{&TabProteins, "PanelMain", ui::Align::Client};
+  ui::Panel PanelLower{&PanelMain, "PanelLower", ui::Align::Bottom, 169};
   ui::StringGrid StringGridPeptides{&PanelLower, "StringGridPeptides", 7, 2, 0, 1};
   ui::StringGrid StringGridIdenticals{&PanelLower, "StringGridIdenticals", 3, 2, 0, 1};
   ui::StringGrid StringGridScans{&PanelLower, "StringGridScans", 8, 2, 0, 1};
-  ui::StringGrid ResultgridProteins{&TabProteins, "ResultgridProteins", 17, 2, 0, 1};
+  ui::StringGrid ResultgridProteins{&PanelMain, "ResultgridProteins", 17, 2, 0, 1};
 
   ui::TabSheet TabLevel0{&PCProteins, "TabLevel0", "Level 0 scores"};
   ui::StringGrid SGL0Proteins{&TabLevel0, "SGL0Proteins", 8, 2, 0, 1};

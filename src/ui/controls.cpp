@@ -90,7 +90,7 @@ void RichEdit::SetText(const std::string& t) {
   text_ = t;
   spans_.clear();
   selStart_ = selLength_ = 0;
-  Changed();
+  Touch();
 }
 
 Color RichEdit::ColorAt(int i) const {
@@ -102,21 +102,21 @@ Color RichEdit::ColorAt(int i) const {
 void RichEdit::SetFont(const std::string& name, int sizePt) {
   FontName = name;
   FontSize = sizePt;
-  Changed();
+  Touch();
 }
 
 void RichEdit::Select(int start, int length) {
   int size = static_cast<int>(text_.size());
   selStart_ = std::clamp(start, 0, size);
   selLength_ = std::clamp(length, 0, size - selStart_);
-  Changed();
+  Touch();
 }
 
 void RichEdit::Append(const std::string& t, Color color, bool bold) {
   int start = static_cast<int>(text_.size());
   text_ += t;
   if (color != clDefault || bold) spans_.push_back({start, static_cast<int>(t.size()), color, bold});
-  Changed();
+  Touch();
 }
 
 void RichEdit::Format(int start, int length, Color color, bool bold) {
@@ -124,7 +124,7 @@ void RichEdit::Format(int start, int length, Color color, bool bold) {
   start = std::clamp(start, 0, size);
   length = std::clamp(length, 0, size - start);
   if (length > 0) spans_.push_back({start, length, color, bold});
-  Changed();
+  Touch();
 }
 
 // ---- CheckBox, RadioButton ----

@@ -168,11 +168,18 @@ class RichEdit : public Control {
   int SelLength() const { return selLength_; }
   void Select(int start, int length);  // kept inside the text
   std::string SelText() const { return text_.substr(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_)); }
+  // Grows with every change of the text, its colours or the selection.
+  uint64_t Revision() const { return revision_; }
 
  private:
   std::string text_;
   std::vector<Span> spans_;
   int selStart_ = 0, selLength_ = 0;
+  uint64_t revision_ = 0;
+  void Touch() {
+    ++revision_;
+    Changed();
+  }
 };
 
 class CheckBox : public Control {
