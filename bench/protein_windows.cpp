@@ -2,19 +2,15 @@
 // to compute, as a search leaves them), and the clicks on a protein and on a peptide with
 // 200,000 results in the run.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <random>
 #include <string>
 
+#include "bench_program.h"
 #include "bench_size.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "review/form_proteins.h"
-#include "shell/forms.h"
-#include "ui/host.h"
-#include "ui/log.h"
 
 namespace {
 
@@ -26,14 +22,7 @@ void SetUpProgram() {
   static bool done = false;
   if (done) return;
   done = true;
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("voskel-bench-proteins-" + std::to_string(::getpid()));
-  fs::create_directories(root / "data");
-  fs::current_path(root);
-  static ui::TestHost host;
-  ui::SetHost(&host);
-  ui::AttachLogSink([](const std::string&) {});
-  CreateForms();
+  CreateBenchWindows("proteins");
   HiScore = 10;
 
   std::mt19937 random(5);

@@ -1,5 +1,6 @@
 #include "review/form_ok_protein.h"
 
+#include "input/fasta_writers.h"
 #include "model/globals.h"
 #include "ui/files.h"
 #include "ui/host.h"
@@ -60,7 +61,7 @@ void TFormOkProtein::ExportOKFasta() {
     }
     const TProtein& p = Proteins[protein];
     ui::Log("Exporting sequence for protein " + p.Name);
-    text += ">" + p.Name + "\r\n" + p.Sequence + "\r\n\r\n";
+    text += FastaEntryText(p);
   }
   if (!ui::WriteFileAtomic(path, text)) {
     ui::ReportUnwritableFile(path);

@@ -48,13 +48,6 @@ int64_t IndexCell(const ui::StringGrid& grid, const std::string& header, int row
   return ui::StrToIntDef(grid.Cells(grid.ColumnByHeader(header), row), 0);
 }
 
-// Header and one empty row, updates suspended until the caller's EndUpdate.
-void StartList(ui::StringGrid& grid) {
-  grid.BeginUpdate();
-  grid.ClearRows(1, grid.RowCount() - 1);
-  grid.SetRowCount(2);
-}
-
 // The next row of a list that keeps one empty row below its last entry.
 int NextRow(ui::StringGrid& grid) {
   const int row = grid.RowCount() - 1;
@@ -153,8 +146,18 @@ void TFormProteins::FormCreate() {
   HideColumn(StringGridScans, "ProteinID");
   HideColumn(StringGridScans, "PeptideID");
   HideColumn(ResultgridProteins, "ProteinID");
+  // The peptide grid shows its sort mark on "Mass", descending.
+  const int mass = StringGridPeptides.ColumnByHeader("Mass");
+  StringGridPeptides.ClickHeader(mass, false);
+  StringGridPeptides.ClickHeader(mass, false);
   TabUnfinished.SetTabVisible(false);
   PCProteins.SetActivePage(&TabProteins);
+}
+
+void TFormProteins::StartList(ui::StringGrid& grid) {
+  grid.BeginUpdate();
+  grid.ClearRows(1, grid.RowCount() - 1);
+  grid.SetRowCount(2);
 }
 
 // ---- the protein list ----

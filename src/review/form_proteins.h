@@ -102,6 +102,10 @@ class TFormProteins : public ui::Form {
   // The protein grid's column state as the settings file stores it.
   std::string ProteinGridSettingsText() const;
 
+  // Empties a list to its header and one empty row and suspends its updates; the
+  // caller resumes them when the list is filled.
+  static void StartList(ui::StringGrid& grid);
+
  private:
   void FormCreate();
   void DropOrganismAsked(bool keepOnly);

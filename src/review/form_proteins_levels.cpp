@@ -6,13 +6,6 @@
 
 namespace {
 
-// Header and one empty row, updates suspended until the caller's EndUpdate.
-void EmptyTable(ui::StringGrid& grid) {
-  grid.BeginUpdate();
-  grid.ClearRows(1, grid.RowCount() - 1);
-  grid.SetRowCount(2);
-}
-
 // A new last row, filled by the caller.
 int AppendRow(ui::StringGrid& grid) {
   grid.SetRowCount(grid.RowCount() + 1);
@@ -23,7 +16,7 @@ int AppendRow(ui::StringGrid& grid) {
 
 void TFormProteins::PopulateLevel0Table() {
   ui::StringGrid& grid = SGL0Proteins;
-  EmptyTable(grid);
+  StartList(grid);
   const int entry = grid.ColumnByHeader("Entry"), name = grid.ColumnByHeader("Protein"),
             peptides = grid.ColumnByHeader("Peptides"), obs = grid.ColumnByHeader("Obs."),
             pepCov = grid.ColumnByHeader("Pep Cov."), seqCov = grid.ColumnByHeader("Seq Cov."),
@@ -45,15 +38,15 @@ void TFormProteins::PopulateLevel0Table() {
 }
 
 void TFormProteins::ClearLevel0Table() {
-  EmptyTable(SGL0Proteins);
+  StartList(SGL0Proteins);
   SGL0Proteins.EndUpdate();
-  EmptyTable(SgL0Peptides);
+  StartList(SgL0Peptides);
   SgL0Peptides.EndUpdate();
 }
 
 void TFormProteins::OutputL1Proteins() {
   ui::StringGrid& grid = SGL1Proteins;
-  EmptyTable(grid);
+  StartList(grid);
   const int entry = grid.ColumnByHeader("Entry"), name = grid.ColumnByHeader("Protein"),
             score = grid.ColumnByHeader("Score"), rank = grid.ColumnByHeader("Ranking by score");
   for (size_t i = 1; i < Proteins.size(); ++i) {
@@ -73,7 +66,7 @@ void TFormProteins::SGL0ProteinsClick() {
       ui::StrToIntDef(SGL0Proteins.Cells(SGL0Proteins.ColumnByHeader("Entry"), SGL0Proteins.Row()), 0));
   if (CurrentProtein < 1) return;
   ui::StringGrid& grid = SgL0Peptides;
-  EmptyTable(grid);
+  StartList(grid);
   const int entry = grid.ColumnByHeader("Entry"), precursor = grid.ColumnByHeader("Precursor"),
             peptide = grid.ColumnByHeader("Peptide"), first = grid.ColumnByHeader("First residue"),
             last = grid.ColumnByHeader("Last residue"), unique = grid.ColumnByHeader("Unique");

@@ -8,6 +8,7 @@
 
 #include "model/ladder_choice.h"
 #include "model/search_settings.h"
+#include "review/form_overscan.h"
 #include "review/form_protein_sequence.h"
 #include "review/protein_fixture.h"
 #include "review/protein_results.h"
@@ -238,6 +239,22 @@ TEST_F(ProteinWindow, ClosingWritesTheColumnStateAndSaysWhyWhenItCannot) {
   FormProteins->Show();
   EXPECT_TRUE(FormProteins->Close());
   EXPECT_TRUE(Logged("could not write " + ui::JoinPath(SettingsDir, "ProteinGrid.txt") + ": "));
+}
+
+TEST_F(ProteinWindow, GoListsOnlyTheSelectedProteinsResultsWhenAskedTo) {
+  for (size_t r = 1; r < ScanResults.size(); ++r) ScanResults[r].ResultGroup = 2;
+  auto listed = [] {
+    const ui::StringGrid& grid = FormOverscan->SgHiScoring;
+    int rows = 0;
+    for (int r = 1; r < grid.RowCount(); ++r) rows += !grid.Cells(grid.ColumnByHeader("ResultID"), r).empty();
+    return rows;
+  };
+  ClickProtein("BETA");
+  FormProteins->Button1.Click();
+  EXPECT_EQ(listed(), 4);  // every result scoring at least 10
+  FormProteins->RbPLimit.Click();
+  FormProteins->Button1.Click();
+  EXPECT_EQ(listed(), 2);
 }
 
 TEST_F(ProteinWindow, CopiesItsGridsToTheClipboard) {
