@@ -107,8 +107,8 @@ TFormProteins::TFormProteins()
   Button1.OnClick = [] { FormMain->UpdateReport(); };
   Button3.OnClick = [this] { Button2Click(Button3); };
   Button2.OnClick = [this] { Button2Click(Button2); };
-  BCrop.OnClick = [] { CropProteins(); };
-  BPurgeProtein.OnClick = [] { PurgeProtein(); };
+  BCrop.OnClick = [] { FormMain->CropProteins(); };
+  BPurgeProtein.OnClick = [] { FormMain->PurgeProtein(); };
   Button4.OnClick = [this] { PurgeOrganism(); };
   Button5.OnClick = [this] { KeepOrganism(); };
   BExportFasta.OnClick = [this] {

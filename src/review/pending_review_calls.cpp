@@ -3,8 +3,6 @@
 void SwitchOffComparisonSeries() {}  // the spectrum window's series come with that window
 void DrawPrecursorChart() {}  // the precursor overview draws nothing yet
 
-void CropProteins() {}
-void PurgeProtein() {}
 void ShowHelpEntry(int) {}
 
 void ClearChartForNewScan() {}

@@ -9,9 +9,6 @@ void SwitchOffComparisonSeries();
 // The precursor overview redraws its maps (TFormPrecursors.DrawPrecursorChart).
 void DrawPrecursorChart();
 
-// The main window's protein purges (TFormMain.CropProteins, TFormMain.PurgeProtein).
-void CropProteins();
-void PurgeProtein();
 // The help window shows help entry `entry` of help.txt.
 void ShowHelpEntry(int entry);
 

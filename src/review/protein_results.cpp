@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/globals.h"
+#include "shell/protein_purge.h"
 
 bool ProteinListed(const TProtein& p) { return p.IncludeProtein || (p.Voskelscore > 20.0f && p.RelXIC > 5); }
 
@@ -23,24 +24,7 @@ int PeptideCount(const TProtein& protein) {
 void DropOrganism(const std::string& organism, bool keepOnly) {
   for (size_t p = 1; p < Proteins.size(); ++p)
     if ((Proteins[p].organism == organism) != keepOnly) Proteins[p].IncludeProtein = false;
-  auto included = [](int protein) {
-    return protein >= 1 && static_cast<size_t>(protein) < Proteins.size() && Proteins[protein].IncludeProtein;
-  };
-  auto validScan = [](int scan) { return scan >= 1 && static_cast<size_t>(scan) < Scans.size(); };
-  std::vector<int> touched;
-  for (size_t r = 1; r < ScanResults.size(); ++r) {
-    TScanResult& result = ScanResults[r];
-    if (included(result.ProteinAID)) continue;
-    result.ignore = true;
-    if (validScan(result.ScanID)) touched.push_back(result.ScanID);
-  }
-  if (touched.empty()) return;
-  // A scan keeps its match while another result on it still counts.
-  std::vector<char> stillUsed(Scans.size(), 0);
-  for (size_t r = 1; r < ScanResults.size(); ++r)
-    if (!ScanResults[r].ignore && validScan(ScanResults[r].ScanID)) stillUsed[ScanResults[r].ScanID] = 1;
-  for (int s : touched)
-    if (!stillUsed[s]) Scans[s].matched = 0;
+  IgnoreResultsOfExcludedProteins();
 }
 
 namespace {

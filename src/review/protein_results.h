@@ -20,8 +20,8 @@ ui::Color ScoreCellColor(float score);
 int PeptideCount(const TProtein& protein);
 
 // Excludes every protein of `organism` (keepOnly: of every other organism) and ignores the
-// results whose protein A is excluded. A scan's `matched` falls to 0 only when no result
-// that is not ignored is left on it.
+// results whose protein A is excluded; each scan counts its ignored results off `matched`,
+// so a scan another protein's result still uses stays matched.
 void DropOrganism(const std::string& organism, bool keepOnly);
 
 // (protein, peptide) of every peptide of every protein from 1 on whose sequence equals

@@ -204,7 +204,7 @@ TEST_F(ProteinWindow, PurgingAnOrganismAsksFirstAndKeepsSharedScansMatched) {
   EXPECT_TRUE(ScanResults[5].ignore);
   EXPECT_FALSE(ScanResults[4].ignore);
   EXPECT_EQ(Scans[4].matched, 0);
-  EXPECT_EQ(Scans[2].matched, 2);  // ALPHA's result still stands on it
+  EXPECT_EQ(Scans[2].matched, 1);  // ALPHA's result still stands on it
   EXPECT_EQ(RowOf(Grid(), "Protein", "BETA"), -1);
   EXPECT_EQ(FormProteins->SeriesProteinXIC.Count(), 2);
   EXPECT_TRUE(Logged("Removing all references to Mus musculus"));
