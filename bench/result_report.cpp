@@ -7,6 +7,7 @@
 
 #include "bench_program.h"
 #include "bench_size.h"
+#include "bench_windows.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "review/form_overscan.h"

@@ -8,9 +8,10 @@
 
 #include "input/fasta_writers.h"
 #include "model/globals.h"
-#include "model/ladder_choice.h"
 #include "model/sequence_utils.h"
 #include "model/settings.h"
+#include "review/form_chart.h"
+#include "review/form_overscan.h"
 #include "review/form_protein_sequence.h"
 #include "review/pending_review_calls.h"
 #include "shell/form_main.h"
@@ -33,8 +34,9 @@ const std::vector<std::string> kProteinHeaders{
     "Xlinks as A peptide", "Xlinks as B peptide", "pI"};
 const std::vector<std::string> kPeptideHeaders{"ProtID", "PepID", "Peptide", "Mass", "Obs. above cutoff", "First AA",
                                                "Last AA"};
+// ResultID (hidden) names the row's result, so a click shows that very result.
 const std::vector<std::string> kScanHeaders{"ScanID", "ProteinID", "PeptideID", "File", "Scan", "Parent",
-                                            "Mass error", "Score"};
+                                            "Mass error", "Score", "ResultID"};
 const std::vector<std::string> kIdenticalHeaders{"Protein", "Peptide", "Pos."};
 
 bool ValidProtein(int64_t p) { return p >= 1 && static_cast<size_t>(p) < Proteins.size(); }
@@ -145,6 +147,7 @@ void TFormProteins::FormCreate() {
   HideColumn(StringGridScans, "ScanID");
   HideColumn(StringGridScans, "ProteinID");
   HideColumn(StringGridScans, "PeptideID");
+  HideColumn(StringGridScans, "ResultID");
   HideColumn(ResultgridProteins, "ProteinID");
   // The peptide grid shows its sort mark on "Mass", descending.
   const int mass = StringGridPeptides.ColumnByHeader("Mass");
@@ -277,11 +280,13 @@ void TFormProteins::StringGridPeptidesClick() {
   const int scanId = grid.ColumnByHeader("ScanID"), protId = grid.ColumnByHeader("ProteinID"),
             pepId = grid.ColumnByHeader("PeptideID"), file = grid.ColumnByHeader("File"),
             number = grid.ColumnByHeader("Scan"), parent = grid.ColumnByHeader("Parent"),
-            error = grid.ColumnByHeader("Mass error"), score = grid.ColumnByHeader("Score");
+            error = grid.ColumnByHeader("Mass error"), score = grid.ColumnByHeader("Score"),
+            resultId = grid.ColumnByHeader("ResultID");
   for (size_t r = 1; r < ScanResults.size(); ++r) {
     const TScanResult& result = ScanResults[r];
     if (result.ProteinAID != CurrentProtein || result.PeptideAID != CurrentPeptide) continue;
     const int row = NextRow(grid);
+    grid.SetCell(resultId, row, Int(static_cast<int64_t>(r)));
     grid.SetCell(scanId, row, Int(result.ScanID));
     grid.SetCell(protId, row, Int(CurrentProtein));
     grid.SetCell(pepId, row, Int(CurrentPeptide));
@@ -328,31 +333,13 @@ void TFormProteins::ListPeptideProteins() {
 
 void TFormProteins::StringGridScansClick() {
   if (ui::RefusedWhileBusy()) return;
-  ClearChartForNewScan();
-  const int row = StringGridScans.Row();
-  const int64_t scan = IndexCell(StringGridScans, "ScanID", row);
-  const int64_t protein = IndexCell(StringGridScans, "ProteinID", row);
-  const int64_t peptide = IndexCell(StringGridScans, "PeptideID", row);
-  if (!ValidScan(scan) || !ValidPeptide(protein, peptide)) return;
-  CurrentScan = static_cast<int32_t>(scan);
-  CurrentProtein = static_cast<int32_t>(protein);
-  CurrentPeptide = static_cast<int32_t>(peptide);
-  const TScan& s = Scans[CurrentScan];
-
-  // The ladder of this scan's peptide for this scan's file, never one a former click left.
-  if (s.FileID >= 0 && static_cast<size_t>(s.FileID) < MGFFiles.size())
-    FragmentForFile(MGFFiles[s.FileID]);
-  else
-    ClearFragments(CidFragment);
-  ResetList(InternalFragments, 1);
-
-  MakeRefWorkscan(CurrentScan);
-  DrawPeptideA(0, CurrentProtein, CurrentPeptide);
-  DrawCIDfragments(CurrentScan, 0);
-  SetSpectrumTitles(s.title + " (" + s.charge + "+) ; Parent: " + ui::FormatFloat("#.###", s.precursor) +
-                        " ; Parentmass: " + ui::FormatFloat("#.###", s.precursormass),
-                    Proteins[CurrentProtein].Peptides[CurrentPeptide].sequence);
-  if (!FormChart->Visible()) FormChart->Show();
+  FormChart->TbTolerance.SetEnabled(false);
+  FormChart->ClearChart();
+  const int64_t result = IndexCell(StringGridScans, "ResultID", StringGridScans.Row());
+  if (result < 1 || static_cast<size_t>(result) >= ScanResults.size()) return;
+  // The display builds the ladder of this scan's own result for the scan's file and its
+  // internal fragments, never showing what a former click left.
+  FormOverscan->SelectAResult(static_cast<int>(result));
   if (!FormProteinSequence->Visible()) FormProteinSequence->Show();
 }
 

@@ -45,7 +45,7 @@ class TFormProteins : public ui::Form {
   ui::Panel PanelLower{&PanelMain, "PanelLower", ui::Align::Bottom, 169};
   ui::StringGrid StringGridPeptides{&PanelLower, "StringGridPeptides", 7, 2, 0, 1};
   ui::StringGrid StringGridIdenticals{&PanelLower, "StringGridIdenticals", 3, 2, 0, 1};
-  ui::StringGrid StringGridScans{&PanelLower, "StringGridScans", 8, 2, 0, 1};
+  ui::StringGrid StringGridScans{&PanelLower, "StringGridScans", 9, 2, 0, 1};
   ui::StringGrid ResultgridProteins{&PanelMain, "ResultgridProteins", 17, 2, 0, 1};
 
   ui::TabSheet TabLevel0{&PCProteins, "TabLevel0", "Level 0 scores"};

@@ -1,20 +1,27 @@
 #include "review/pending_review_calls.h"
 
-void SwitchOffComparisonSeries() {}  // the spectrum window's series come with that window
+#include "review/form_chart.h"
+#include "review/form_overscan.h"
+
 void DrawPrecursorChart() {}  // the precursor overview draws nothing yet
-
-void ShowHelpEntry(int) {}
-
-void ClearChartForNewScan() {}
-void MakeRefWorkscan(int) {}
-void DrawPeptideA(int, int, int) {}
-void DrawCIDfragments(int, int) {}
-void SetSpectrumTitles(const std::string&, const std::string&) {}
-
+void MarkScanInPrecursorOverview(int) {}  // the overview has no current-scan series yet
 void ClearCurrentPrecursors() {}
 void AddCurrentPrecursor(double, double, double) {}
+
+void ShowHelpEntry(int) {}
 
 void ClearYIFFgrid() {}
 void VisualiseProtein(int) {}
 void VisualiseProteinYIFFPairs(int) {}
 void PopulateStatistics(int) {}
+
+// The spectrum window's tools and sub-scan windows.
+void TFormChart::GpScan() {}
+void TFormChart::CopyPeaksTOClipboard() {}
+void TFormChart::Unassignscan() {}
+void TFormChart::PurgeScan() {}
+void TFormChart::PopulateSubscans() {}
+
+// The glycopeptide and released-glycan displays.
+void TFormOverscan::selectaGLYCOscan(int) {}
+void TFormOverscan::SelectFreeGlycanResult(int) {}

@@ -628,6 +628,10 @@ class TFormMain : public ui::Form {
   void ReportscanResults();
   void ReportXlinkResults();
   void UpdateReport();
+  // The shown scan's annotation into the spectrum window (form_main_annotation.cpp).
+  void MakeRefWorkscan(int scan);
+  void DrawCIDfragments(int myscan, int MyResult);
+  void Showtheoretical(int scan);
   // Run preparation: the data files of the next search, their loading and the reset.
   // `running` is true only when START loads.
   void LoadSelectedFiles(bool running);

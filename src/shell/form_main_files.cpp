@@ -15,6 +15,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "model/spectrum_utils.h"
+#include "review/form_chart.h"
 #include "review/form_overscan.h"
 #include "search/top_peaks.h"
 #include "shell/form_debug.h"
@@ -354,6 +355,7 @@ void TFormMain::ResetSearch() {
   ResultCount = 0;
   ResetList(UniquePrecursors, 1);
   CurrentProtein = CurrentPeptide = CurrentProteinB = CurrentPeptideB = SelectedProtein = HighlightResidue = 0;
+  FormChart->ClearChart();
   ResetList(MSPrecursors, 1);
   ResetList(MS1Results, 1);
   ResetList(Crosslinks, 1);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "model/ladder_choice.h"
+#include "review/form_chart.h"
 #include "model/search_settings.h"
 #include "review/form_overscan.h"
 #include "review/form_protein_sequence.h"
@@ -156,12 +157,15 @@ TEST_F(ProteinWindow, AScanOfTheSetBFileIsAnnotatedWithItsOwnLadderAfterASetAPep
   ASSERT_NE(setA.mz, setB.mz);
   EXPECT_EQ(CidFragment.mz, setA.mz);
 
-  InternalFragments.resize(3);
+  InternalFragments.resize(3);  // blank entries a former display left
   ClickScan("103");  // set B, ETD
   EXPECT_EQ(CurrentScan, 3);
+  EXPECT_EQ(CurrentResult, 2);
   EXPECT_EQ(CidFragment.mz, setB.mz);
-  EXPECT_EQ(InternalFragments.size(), 1u);
+  for (size_t i = 1; i < InternalFragments.size(); ++i) EXPECT_FALSE(InternalFragments[i].sequence.empty()) << i;
   EXPECT_TRUE(FormChart->Visible());
+  EXPECT_TRUE(FormChart->TbTolerance.Enabled());
+  EXPECT_EQ(FormChart->Lsequence.Caption(), "PEPTIDER");
 }
 
 TEST_F(ProteinWindow, ClicksOnTheEmptyLastRowsDoNothing) {
@@ -172,7 +176,8 @@ TEST_F(ProteinWindow, ClicksOnTheEmptyLastRowsDoNothing) {
   const int peptideRows = FormProteins->StringGridPeptides.RowCount();
   const int scanRows = FormProteins->StringGridScans.RowCount();
 
-  Click(FormProteins->StringGridScans, scanRows - 1);
+  Click(FormProteins->StringGridScans, scanRows - 1);  // clears the spectrum, shows nothing
+  EXPECT_FALSE(FormChart->TbTolerance.Enabled());
   Click(FormProteins->StringGridPeptides, peptideRows - 1);
   Click(Grid(), Grid().RowCount() - 1);
   EXPECT_EQ(CurrentScan, 1);
