@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "bench_program.h"
+#include "bench_windows.h"
 #include "bench_size.h"
 #include "model/globals.h"
 #include "model/settings.h"

@@ -5,7 +5,6 @@
 #include <random>
 #include <string>
 
-#include "bench_program.h"
 #include "bench_size.h"
 #include "bench_windows.h"
 #include "model/globals.h"

@@ -380,3 +380,13 @@ void TFormProteins::FormClose() {
   if (!ui::WriteFileAtomic(path, ProteinGridSettingsText(), reason))
     ui::Log("Error: could not write " + path + ": " + reason);
 }
+
+void OutputProteinResults() { FormProteins->OutputProteinResults(); }
+void PopulateLevel0Table() { FormProteins->PopulateLevel0Table(); }
+void OutputL1Proteins() { FormProteins->OutputL1Proteins(); }
+
+void ShowProteinsPage(int pageIndex) {
+  const std::vector<ui::TabSheet*> pages = FormProteins->PCProteins.Pages();
+  if (pageIndex >= 0 && static_cast<size_t>(pageIndex) < pages.size())
+    FormProteins->PCProteins.SetActivePage(pages[static_cast<size_t>(pageIndex)]);
+}

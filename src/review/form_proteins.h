@@ -113,3 +113,10 @@ class TFormProteins : public ui::Form {
 };
 
 extern TFormProteins* FormProteins;
+
+// The search run's calls into the window: its output step, the tables after level zero
+// and level 1, and the page shown when a run stops early (index into PCProteins' pages).
+void OutputProteinResults();
+void PopulateLevel0Table();
+void OutputL1Proteins();
+void ShowProteinsPage(int pageIndex);

@@ -38,6 +38,13 @@ TEST_F(LevelTables, LevelZeroListsPassingProteinsBelowAnEmptyFirstRow) {
   EXPECT_EQ(Cell(L0(), "Entry", 1), "");
 }
 
+TEST_F(LevelTables, TheSearchRunShowsAPageByIndex) {
+  ShowProteinsPage(1);
+  EXPECT_EQ(FormProteins->PCProteins.ActivePage(), &FormProteins->TabLevel0);
+  ShowProteinsPage(9);  // no such page: unchanged
+  EXPECT_EQ(FormProteins->PCProteins.ActivePage(), &FormProteins->TabLevel0);
+}
+
 TEST_F(LevelTables, LevelOneListsProteinsWithAScoreOrAYiffyScore) {
   Proteins[1].L1YiffyScore = 3;
   Proteins[2].L1score = 9;
