@@ -49,6 +49,7 @@ extern std::vector<TOrganism> Organisms;
 extern int32_t CurrentProtein, CurrentProteinB, CurrentProteinC;  // indices into Proteins
 extern int32_t CurrentPeptide, CurrentPeptideB, CurrentPeptideC;  // into that protein's Peptides
 extern int32_t CurrentResult;    // index into ScanResults
+extern int32_t CurrentCrosslinker;  // index into Crosslinkers of the linker being searched
 extern int32_t SelectedProtein;  // index into Proteins
 extern int32_t ProteinGridRow;   // last filled row of the protein result grid
 extern int32_t HighlightResidue;  // 1-based residue of CurrentProtein to highlight

@@ -11,10 +11,6 @@ void EditETDGlycans() {}
 void EditGlycanModifications() {}
 void EditReleasedGlycanModifiers() {}
 
-void InitGlycoSearch() {}
-void FreeGlycanSearch() {}
-void GlycoSearch() {}
-
 void HistogramListProteins() {}
 void ProteomeToYiff() {}
 void DestroySubscans() {}

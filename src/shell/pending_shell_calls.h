@@ -14,11 +14,6 @@ void EditETDGlycans();
 void EditGlycanModifications();
 void EditReleasedGlycanModifiers();
 
-// The glycopeptide and released-glycan searches.
-void InitGlycoSearch();
-void FreeGlycanSearch();
-void GlycoSearch();
-
 // The composition histogram lists the loaded proteins (TFormPHistogram).
 void HistogramListProteins();
 // The proteome-template window, on its second page, makes templates of the selected
