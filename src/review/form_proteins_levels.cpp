@@ -2,6 +2,7 @@
 // last search found. Both lists leave the first row under the header empty.
 #include "model/globals.h"
 #include "review/form_proteins.h"
+#include "ui/busy.h"
 #include "ui/numbers.h"
 
 namespace {
@@ -62,6 +63,7 @@ void TFormProteins::OutputL1Proteins() {
 }
 
 void TFormProteins::SGL0ProteinsClick() {
+  if (ui::RefusedWhileBusy()) return;  // the search runs on CurrentProtein
   CurrentProtein = static_cast<int32_t>(
       ui::StrToIntDef(SGL0Proteins.Cells(SGL0Proteins.ColumnByHeader("Entry"), SGL0Proteins.Row()), 0));
   if (CurrentProtein < 1) return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 
@@ -14,6 +15,7 @@
 #include "review/protein_fixture.h"
 #include "review/protein_results.h"
 #include "shell/form_debug.h"
+#include "ui/busy.h"
 #include "ui/files.h"
 
 namespace {
@@ -226,6 +228,34 @@ TEST_F(ProteinWindow, KeepingOneOrganismDropsEveryOther) {
   EXPECT_FALSE(Proteins[3].IncludeProtein);
   EXPECT_EQ(Grid().RowCount(), 3);
   EXPECT_TRUE(Logged("Removing references to all organisms, except: Homo sapiens"));
+}
+
+TEST_F(ProteinWindow, SelectionsAndPurgesRefuseWhileASearchRuns) {
+  ClickProtein("ALPHA");
+  ClickPeptide("PEPTIDER");
+  Proteins[2].LZPASS = true;
+  FormProteins->PopulateLevel0Table();
+  Grid().SelectCell(1, RowOf(Grid(), "Protein", "BETA"));
+  const std::vector<float> ladder = CidFragment.mz;
+  ui::BusyScope search;
+  const std::function<void()> actions[] = {
+      [] { ClickProtein("BETA"); },
+      [] { Click(FormProteins->StringGridPeptides, 1); },
+      [] { ClickScan("103"); },
+      [] { FormProteins->SGL0Proteins.ClickCell(0, 2); },
+      [] { FormProteins->Button4.Click(); },
+      [] { FormProteins->Button5.Click(); },
+  };
+  for (const auto& action : actions) {
+    host_->messages.clear();
+    action();
+    EXPECT_TRUE(host_->Shown("Oops! Please wait until the running search or load has finished."));
+  }
+  EXPECT_EQ(CurrentProtein, 1);
+  EXPECT_EQ(CurrentPeptide, 2);
+  EXPECT_EQ(CurrentScan, 0);
+  EXPECT_EQ(CidFragment.mz, ladder);
+  EXPECT_TRUE(Proteins[2].IncludeProtein);
 }
 
 TEST_F(ProteinWindow, ClosingWritesTheColumnStateAndSaysWhyWhenItCannot) {
