@@ -3,8 +3,6 @@
 #pragma once
 #include <string>
 
-// The protein result window's "Selected protein only" (RbPLimit) is checked.
-bool ResultOutputLimitedToProtein();
 // The precursor overview redraws its maps (TFormPrecursors.DrawPrecursorChart).
 void DrawPrecursorChart();
 // The approximate sequence search looks the peptide up in the local protein databank
@@ -14,3 +12,16 @@ void StalkPeptide(const std::string& peptide);
 void SetStalkerReference(const std::string& sequence);
 // The precursor overview marks the scan on display in SeriesCurrent and Series3DCurrent.
 void MarkScanInPrecursorOverview(int scan);
+// The precursor overview's marks of the selected protein's results: both series emptied,
+// then one point per result (SeriesCurrent, Series3DCurrent).
+void ClearCurrentPrecursors();
+void AddCurrentPrecursor(double retention, double intensity, double mass);
+
+// The help window shows help entry `entry` of help.txt.
+void ShowHelpEntry(int entry);
+
+// The FAP matrix window shows a protein.
+void ClearYIFFgrid();
+void VisualiseProtein(int protein);
+void VisualiseProteinYIFFPairs(int protein);
+void PopulateStatistics(int protein);
