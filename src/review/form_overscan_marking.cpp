@@ -5,7 +5,6 @@
 #include "review/form_overscan.h"
 #include "review/pending_review_calls.h"
 #include "shell/forms.h"
-#include "shell/pending_shell_calls.h"
 #include "ui/numbers.h"
 
 namespace {
@@ -71,15 +70,15 @@ bool TFormOverscan::MarkProteinRows(ui::StringGrid& grid, const std::string& idH
 
 void TFormOverscan::ValidateProtein(ui::StringGrid& grid, const std::string& idHeader) {
   if (!MarkProteinRows(grid, idHeader, clValidated)) return;
-  AddOKProtein(SelectedInt(grid, idHeader));
+  FormOkProtein->AddOKProtein(SelectedInt(grid, idHeader));
   FormOkProtein->Show();
 }
 
 void TFormOverscan::ValidateBothProteins() {
   ui::StringGrid& grid = stringgridCrossLinked;
   if (!MarkProteinRows(grid, "ProteinAID", clValidated)) return;
-  AddOKProtein(SelectedInt(grid, "ProteinAID"));
-  if (MarkProteinRows(grid, "ProteinBID", clValidated)) AddOKProtein(SelectedInt(grid, "ProteinBID"));
+  FormOkProtein->AddOKProtein(SelectedInt(grid, "ProteinAID"));
+  if (MarkProteinRows(grid, "ProteinBID", clValidated)) FormOkProtein->AddOKProtein(SelectedInt(grid, "ProteinBID"));
   FormOkProtein->Show();
 }
 

@@ -141,6 +141,18 @@ TEST_F(ResultListCommands, CrossLinkMarkingByProteinsAndByTheWholeLink) {
   }
 }
 
+TEST_F(ResultListCommands, ValidatingAddsTheRowsProteinsToTheValidatedListAndShowsIt) {
+  ui::StringGrid& x = FormOverscan->stringgridCrossLinked;
+  Select(x, AddRow(x, {{"ProteinAID", "2"}, {"ProteinBID", "1"}}));
+  FormOverscan->XValidateAB.Click();
+  ui::StringGrid& ok = FormOkProtein->SgOkProtein;
+  std::vector<std::string> ids;
+  for (int r = 1; r < ok.RowCount(); ++r)
+    if (!ok.Cells(ok.ColumnByHeader("Id"), r).empty()) ids.push_back(ok.Cells(ok.ColumnByHeader("Id"), r));
+  EXPECT_EQ(ids, (std::vector<std::string>{"2", "1"}));
+  EXPECT_TRUE(FormOkProtein->Visible());
+}
+
 TEST_F(ResultListCommands, DeleteIgnoresTheProteinsResultsAsProteinAAndRebuildsTheGrids) {
   const int a1 = AddResult(2, 20, 1, 1), b = AddResult(2, 20, 2, 1), a2 = AddResult(2, 15, 1, 2);
   TScanResult link;
