@@ -150,6 +150,27 @@ struct ScoringSettings {
   bool operator==(const ScoringSettings&) const = default;
 };
 
+// The cross-link candidate pairing, evaluation and post-processing (the cross-link page
+// and the limits group of the main window).
+struct CrosslinkSettings {
+  int minCharge = 3;              // EminZ, its leading whole number
+  int minChargeDouble = 4;        // EminZDBX, its leading whole number
+  bool intraProtein = true;       // CbIntraProtein
+  bool interProtein = true;       // CbInterProtein
+  bool observedOnly = false;      // CbObservedOnly
+  bool deadEndOnly = false;       // CbDeadEndOnly
+  bool xlinkModified = true;      // CbXlinkModified
+  bool neighbours = false;        // CbNeighbours: adjacent peptides are not paired
+  bool autoUndercharge = false;   // CbAutoUndercharge: also a precursor 1.0 Da lighter
+  bool includingPartners = true;  // RbIncluding of the protein selection: partner B need not be selected
+  int minABFragments = 1;         // EminABfragments when CbMinABFragments is checked, else 0
+  bool reporterOnly = false;      // CbXreporterOnly
+  double scoreCutoff = 10;        // EXscorecutoff, its leading number
+  int minXlinkIons = 5;           // EMinXlinkIons, its leading whole number
+  bool deadEndProteinsOnly = false;  // CbPDeadends
+  bool operator==(const CrosslinkSettings&) const = default;
+};
+
 struct SearchSettings {
   DigestSettings digest;
   PeptideLimits peptide;
@@ -159,6 +180,7 @@ struct SearchSettings {
   MS1Settings ms1;
   PrefilterSettings prefilter;
   ScoringSettings scoring;
+  CrosslinkSettings crosslink;
   bool operator==(const SearchSettings&) const = default;
 };
 

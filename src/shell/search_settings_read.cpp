@@ -174,6 +174,30 @@ ScoringSettings ReadScoring(const TFormMain& f) {
   return s;
 }
 
+int LeadingInt(const ui::Edit& edit) {
+  return static_cast<int>(std::clamp<int64_t>(ui::ValInt(edit.Text()), std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()));
+}
+
+CrosslinkSettings ReadCrosslink(const TFormMain& f) {
+  CrosslinkSettings x;
+  x.minCharge = LeadingInt(f.EminZ);
+  x.minChargeDouble = LeadingInt(f.EminZDBX);
+  x.intraProtein = f.CbIntraProtein.Checked();
+  x.interProtein = f.CbInterProtein.Checked();
+  x.observedOnly = f.CbObservedOnly.Checked();
+  x.deadEndOnly = f.CbDeadEndOnly.Checked();
+  x.xlinkModified = f.CbXlinkModified.Checked();
+  x.neighbours = f.CbNeighbours.Checked();
+  x.autoUndercharge = f.CbAutoUndercharge.Checked();
+  x.minABFragments = f.CbMinABFragments.Checked() ? LeadingInt(f.EminABfragments) : 0;
+  x.reporterOnly = f.CbXreporterOnly.Checked();
+  x.scoreCutoff = ui::ValFloat(f.EXscorecutoff.Text());
+  x.minXlinkIons = LeadingInt(f.EMinXlinkIons);
+  x.deadEndProteinsOnly = f.CbPDeadends.Checked();
+  return x;
+}
+
 }  // namespace
 
 SearchSettings ReadSearchSettings(const TFormMain& form) {
@@ -186,6 +210,7 @@ SearchSettings ReadSearchSettings(const TFormMain& form) {
   s.ms1 = ReadMS1(form);
   s.prefilter = ReadPrefilter(form);
   s.scoring = ReadScoring(form);
+  s.crosslink = ReadCrosslink(form);
   return s;
 }
 
