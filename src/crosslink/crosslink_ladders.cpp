@@ -195,8 +195,8 @@ void WalkPeptide(Tfragment& list, const LinkedPeptide& linked, const TresidueSet
 }
 
 template <typename Series>
-void BuildLadders(int c, int set, bool clear) {
-  if (clear) NilCidFragment();
+void BuildLadders(Tfragment& list, int c, int set, bool clear) {
+  if (clear) ClearFragments(list);
   if (c < 0 || static_cast<size_t>(c) >= Crosslinks.size()) return;
   const Tcrosslink& x = Crosslinks[static_cast<size_t>(c)];
   const TresidueSet* residues = LadderResidueSet(set);
@@ -225,10 +225,17 @@ void BuildLadders(int c, int set, bool clear) {
   }
   const int maxCharge = LadderMaxCharge(MaxFragmentCharge);
   for (const LinkedPeptide& linked : walk)
-    if (linked.peptide != nullptr) WalkPeptide<Series>(CidFragment, linked, *residues, maxCharge);
+    if (linked.peptide != nullptr) WalkPeptide<Series>(list, linked, *residues, maxCharge);
 }
 
 }  // namespace
 
-void BuildCrosslinkLaddersCID(int c, int set, bool clear) { BuildLadders<CidSeries>(c, set, clear); }
-void BuildCrosslinkLaddersETD(int c, int set, bool clear) { BuildLadders<EtdSeries>(c, set, clear); }
+void BuildCrosslinkLaddersCID(int c, int set, bool clear) { BuildLadders<CidSeries>(CidFragment, c, set, clear); }
+void BuildCrosslinkLaddersETD(int c, int set, bool clear) { BuildLadders<EtdSeries>(CidFragment, c, set, clear); }
+
+void WriteCrosslinkLadders(Tfragment& list, bool etd, int c, int set, bool clear) {
+  if (etd)
+    BuildLadders<EtdSeries>(list, c, set, clear);
+  else
+    BuildLadders<CidSeries>(list, c, set, clear);
+}

@@ -7,6 +7,7 @@
 // 0-based. m/z in thomson, masses in Da; running masses are rounded to float after every
 // step, each m/z is computed in double and stored as float.
 #pragma once
+#include "model/fragment.h"
 
 // Appends (or, with clear, replaces) the CID/HCD ions of candidate c, built from residue
 // set `set` (0 = A, 1 = B), to CidFragment. Nothing for a candidate without protein or
@@ -14,3 +15,5 @@
 void BuildCrosslinkLaddersCID(int c, int set, bool clear);
 // The same walk with the ETD series.
 void BuildCrosslinkLaddersETD(int c, int set, bool clear);
+// Either walk into another list: the evaluation's threads each build into their own.
+void WriteCrosslinkLadders(Tfragment& list, bool etd, int c, int set, bool clear);

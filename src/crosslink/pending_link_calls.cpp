@@ -1,13 +1,6 @@
 #include "crosslink/pending_link_calls.h"
 
-#include "model/globals.h"
-#include "model/ladder_cid.h"
-
 int32_t CurrentCrosslinker = 0;
+PendingCrosslink PendingCandidate;
 
-void BuildCrosslinkLaddersCID(int, int, bool clear) {
-  if (clear) NilCidFragment();
-}
-void BuildCrosslinkLaddersETD(int, int, bool clear) {
-  if (clear) NilCidFragment();
-}
+void AddCrosslinkCandidate(const std::string&) {}

@@ -1,12 +1,18 @@
-// Calls into the cross-link search driver and the linked-peptide ladders, which are being
-// built beside this code; the definitions here stand in until they arrive.
+// Calls into the cross-link search driver, which is being built beside this code; the
+// definitions here stand in until it arrives.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Index into Crosslinkers of the linker being searched.
 extern int32_t CurrentCrosslinker;
 
-// The ladders of candidate c of Crosslinks for residue set 0 (A) or 1 (B) into
-// CidFragment, emptied first when clear is set.
-void BuildCrosslinkLaddersCID(int c, int set, bool clear);
-void BuildCrosslinkLaddersETD(int c, int set, bool clear);
+// The candidate AddCrosslinkCandidate appends, filled by its caller.
+struct PendingCrosslink {
+  int32_t ProteinA = 0, ProteinB = 0, PeptideA = 0, PeptideB = 0;
+  int32_t RelativeResA = 0, RelativeResB = 0;
+  float MassError = 0;
+  float Linkermass = 0;
+};
+extern PendingCrosslink PendingCandidate;
+void AddCrosslinkCandidate(const std::string& description);
