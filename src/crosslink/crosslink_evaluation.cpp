@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crosslink/crosslink_ladders.h"
+#include "crosslink/pending_link_calls.h"
 #include "input/progress.h"
 #include "model/compact_ladder.h"
 #include "model/globals.h"
@@ -304,6 +305,22 @@ float FittedCandidateMass(const Tcrosslink& c, float precursorMass) {
 std::string CrosslinkNote(const Tcrosslink& c) {
   return c.Description + "X-link ( " + LetterAt(c.ProteinA, c.PeptideA, c.RelativeResA) + std::to_string(c.RelativeResA) +
          " X " + LetterAt(c.ProteinB, c.PeptideB, c.RelativeResB) + std::to_string(c.RelativeResB) + " )";
+}
+
+int AppendOrReuseCandidate(const std::string& description) {
+  const size_t before = Crosslinks.size();
+  AddCrosslinkCandidate(description);
+  if (Crosslinks.size() > before) return static_cast<int>(Crosslinks.size()) - 1;
+  const PendingCrosslink& p = PendingCandidate;
+  for (size_t c = 0; c < Crosslinks.size(); ++c) {
+    const Tcrosslink& x = Crosslinks[c];
+    if (x.ProteinA != p.ProteinA || x.ProteinB != p.ProteinB) continue;
+    const int a = std::max(p.RelativeResA, 1), b = std::max(p.RelativeResB, 1);
+    if ((x.PeptideA == p.PeptideA && x.PeptideB == p.PeptideB && x.RelativeResA == a && x.RelativeResB == b) ||
+        (x.PeptideA == p.PeptideB && x.PeptideB == p.PeptideA && x.RelativeResA == b && x.RelativeResB == a))
+      return static_cast<int>(c);
+  }
+  return 0;
 }
 
 int AddCrosslinkResult(int c, int scan, float fittedMass, int labelled, int unlabelled, int group) {

@@ -35,6 +35,11 @@ std::string CrosslinkNote(const Tcrosslink& c);
 // pointer and the peptides. Returns its index.
 int AddCrosslinkResult(int c, int scan, float fittedMass, int labelled, int unlabelled, int group);
 
+// Appends PendingCandidate with AddCrosslinkCandidate. The index of the new entry, or of
+// the entry it was refused as a duplicate of; 0 when it was refused for a modified link
+// residue.
+int AppendOrReuseCandidate(const std::string& description);
+
 // Indexed scans, ladders built once per candidate and file kind, counts on sorted peaks;
 // threads > 1 spreads the candidates over that many threads.
 void EvaluateCrosslinkCandidates(int threads);
