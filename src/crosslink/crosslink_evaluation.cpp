@@ -155,6 +155,7 @@ void ToCompact(const Tfragment& list, CompactLadder& out) {
 
 struct PairOutcome {
   int32_t scan = 0;
+  bool counted = false;  // the scan's file got a ladder
   float fittedMass = 0;
   LadderHitCount labelled, unlabelled;
   bool accepted = false, hasA1 = false;
@@ -217,12 +218,13 @@ void WorkOutCandidate(const RunContext& run, int c, Scratch& m, std::vector<Pair
   for (int32_t k : m.window) {
     const TScan& scan = Scans[static_cast<size_t>(k)];
     const float fitted = FittedCandidateMass(x, scan.precursormass);
-    const TMGFfile* file = FileOfScan(scan);
-    if (fitted == 0 || file == nullptr) continue;
-    const CompactLadder* ladder = LadderFor(c, *file, m);
-    if (ladder == nullptr) continue;
+    if (fitted == 0) continue;
     PairOutcome& o = out.emplace_back();
     o.scan = k;
+    const TMGFfile* file = FileOfScan(scan);
+    const CompactLadder* ladder = file != nullptr ? LadderFor(c, *file, m) : nullptr;
+    if (ladder == nullptr) continue;
+    o.counted = true;
     o.fittedMass = fitted;
     const int chargeLimit = FragmentChargeLimit(scan, run.settings.level2.deconvolutedScans);
     for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
@@ -392,8 +394,6 @@ void EvaluateCrosslinkCandidates(int threads) {
   std::vector<Scratch> scratch(static_cast<size_t>(threads));
   std::vector<std::vector<PairOutcome>> outcomes(kBlock);
   int lastCandidate = 0, lastScan = 0;
-  const PairOutcome* lastOutcome = nullptr;
-  PairOutcome lastCopy;
   bool anyEvaluated = false, stop = false;
   for (size_t first = 1; first < Crosslinks.size() && !stop; first += kBlock) {
     const size_t end = std::min(Crosslinks.size(), first + kBlock);
@@ -407,22 +407,18 @@ void EvaluateCrosslinkCandidates(int threads) {
     for (size_t c = first; c < end; ++c) {
       anyEvaluated = anyEvaluated || Evaluable(Crosslinks[c]);
       for (const PairOutcome& o : outcomes[c - first]) {
+        lastCandidate = static_cast<int>(c);
+        lastScan = o.scan;
+        if (!o.counted) continue;
         ReplayYiff(o);
         LabelledHitRI = o.labelled.meanHitRI;
         UnlabelledHitRI = o.unlabelled.meanHitRI;
         HighBCIon = o.unlabelled.highBC;
         HighYZIon = o.unlabelled.highYZ;
-        lastCandidate = static_cast<int>(c);
-        lastScan = o.scan;
-        lastOutcome = &o;
         if (!o.accepted) continue;
         const int l = Total(o.labelled.counts), u = Total(o.unlabelled.counts);
         const int r = AddCrosslinkResult(static_cast<int>(c), o.scan, o.fittedMass, l, u, GroupOf(l, u));
         CompleteEvaluationResult(r, static_cast<int>(c), o.labelled.counts, o.unlabelled.counts, o.hasA1);
-      }
-      if (lastOutcome != nullptr) {
-        lastCopy = *lastOutcome;
-        lastOutcome = nullptr;
       }
       SetProgressPosition(static_cast<int>(c));
       if (pump.Step() && pump.Aborted()) {
@@ -435,12 +431,12 @@ void EvaluateCrosslinkCandidates(int threads) {
   if (lastCandidate > 0) {
     // The last match's ladder with the observed flags of its last count, as the plain
     // loop leaves them; the count's y-pair tally has been made already.
-    BuildCandidateLaddersForScan(lastCandidate, lastScan);
-    const int keep = CurrentProtein;
-    CurrentProtein = -1;
-    CountUnlabelledFragmentHits(lastScan);
-    CurrentProtein = keep;
-    LabelledHitRI = lastCopy.labelled.meanHitRI;
+    if (BuildCandidateLaddersForScan(lastCandidate, lastScan)) {
+      const int keep = CurrentProtein;
+      CurrentProtein = -1;
+      CountUnlabelledFragmentHits(lastScan);
+      CurrentProtein = keep;
+    }
   }
   EndEvaluation();
 }
