@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "crosslink/crosslink_ladders.h"
-#include "crosslink/pending_link_calls.h"
+#include "crosslink/crosslink_candidates.h"
 #include "input/progress.h"
 #include "model/compact_ladder.h"
 #include "model/globals.h"
@@ -53,7 +53,7 @@ const TMGFfile* FileOfScan(const TScan& scan) {
 bool Evaluable(const Tcrosslink& c) { return c.ProteinA != 0 && c.PeptideA != 0; }
 
 bool EligibleScan(const TScan& scan, const CrosslinkSettings& s) {
-  return SearchableScan(scan) && scan.numcharge >= s.minCharge && (!s.reporterOnly || scan.XReporterCount > 0);
+  return SearchableScan(scan) && scan.numcharge >= s.minCharge.Get() && (!s.reporterScansOnly || scan.XReporterCount > 0);
 }
 
 bool Accepts(const FragmentHitCounts& l, const FragmentHitCounts& u, int minAB) {
@@ -309,17 +309,14 @@ std::string CrosslinkNote(const Tcrosslink& c) {
          " X " + LetterAt(c.ProteinB, c.PeptideB, c.RelativeResB) + std::to_string(c.RelativeResB) + " )";
 }
 
-int AppendOrReuseCandidate(const std::string& description) {
-  const size_t before = Crosslinks.size();
-  AddCrosslinkCandidate(description);
-  if (Crosslinks.size() > before) return static_cast<int>(Crosslinks.size()) - 1;
-  const PendingCrosslink& p = PendingCandidate;
-  for (size_t c = 0; c < Crosslinks.size(); ++c) {
+int AppendOrReuseCandidate(const std::string& description, const PendingCrosslink& p) {
+  if (AddCrosslinkCandidate(description, p)) return static_cast<int>(Crosslinks.size()) - 1;
+  const int a = std::max(p.positionA, 1), b = std::max(p.positionB, 1);
+  for (size_t c = 1; c < Crosslinks.size(); ++c) {
     const Tcrosslink& x = Crosslinks[c];
-    if (x.ProteinA != p.ProteinA || x.ProteinB != p.ProteinB) continue;
-    const int a = std::max(p.RelativeResA, 1), b = std::max(p.RelativeResB, 1);
-    if ((x.PeptideA == p.PeptideA && x.PeptideB == p.PeptideB && x.RelativeResA == a && x.RelativeResB == b) ||
-        (x.PeptideA == p.PeptideB && x.PeptideB == p.PeptideA && x.RelativeResA == b && x.RelativeResB == a))
+    if (x.ProteinA != p.proteinA || x.ProteinB != p.proteinB) continue;
+    if ((x.PeptideA == p.peptideA && x.PeptideB == p.peptideB && x.RelativeResA == a && x.RelativeResB == b) ||
+        (x.PeptideA == p.peptideB && x.PeptideB == p.peptideA && x.RelativeResA == b && x.RelativeResB == a))
       return static_cast<int>(c);
   }
   return 0;

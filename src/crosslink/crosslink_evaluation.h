@@ -10,6 +10,7 @@
 #pragma once
 #include <string>
 
+#include "crosslink/crosslink_candidates.h"
 #include "model/analysis_results.h"
 #include "model/scan.h"
 #include "model/search_settings.h"
@@ -35,10 +36,10 @@ std::string CrosslinkNote(const Tcrosslink& c);
 // pointer and the peptides. Returns its index.
 int AddCrosslinkResult(int c, int scan, float fittedMass, int labelled, int unlabelled, int group);
 
-// Appends PendingCandidate with AddCrosslinkCandidate. The index of the new entry, or of
+// Appends the pending candidate with AddCrosslinkCandidate. The index of the new entry, or of
 // the entry it was refused as a duplicate of; 0 when it was refused for a modified link
 // residue.
-int AppendOrReuseCandidate(const std::string& description);
+int AppendOrReuseCandidate(const std::string& description, const PendingCrosslink& pending);
 
 // Indexed scans, ladders built once per candidate and file kind, counts on sorted peaks;
 // threads > 1 spreads the candidates over that many threads.

@@ -4,7 +4,6 @@
 
 #include "crosslink/crosslink_evaluation.h"
 #include "crosslink/crosslink_postprocess.h"
-#include "crosslink/pending_link_calls.h"
 #include "input/progress.h"
 #include "model/globals.h"
 #include "model/loop_pump.h"
@@ -80,10 +79,17 @@ void OptimiseResult(int r) {
   x.RelativeResA = a0;
   x.RelativeResB = b0;
   if (bestA == 0) return;
-  PendingCandidate = {result.ProteinAID, result.ProteinBID, result.PeptideAID, result.PeptideBID,
-                      bestA,             bestB,             result.mass_error, x.Linkermass};
+  PendingCrosslink pending;
+  pending.proteinA = result.ProteinAID;
+  pending.peptideA = result.PeptideAID;
+  pending.proteinB = result.ProteinBID;
+  pending.peptideB = result.PeptideBID;
+  pending.positionA = bestA;
+  pending.positionB = bestB;
+  pending.massError = result.mass_error;
+  pending.linkerMass = x.Linkermass;
   const std::string before = Site(a->sequence, a0) + " X " + Site(b->sequence, b0);
-  const int moved = AppendOrReuseCandidate("(Optimised)");
+  const int moved = AppendOrReuseCandidate("(Optimised)", pending);
   if (moved == 0) return;  // a modified link residue: the result stays as it was
   result.Crosslinkpointer = moved;
   result.note = Site(a->sequence, bestA) + " X " + Site(b->sequence, bestB) + " (possibly: " + before + ")";

@@ -7,7 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "crosslink/pending_link_calls.h"
+#include "crosslink/crosslink_candidates.h"
+#include "crosslink/neighbour_peptides.h"
 #include "input/progress.h"
 #include "model/globals.h"
 #include "model/loop_pump.h"
@@ -137,7 +138,7 @@ void RunCrossWork(FindMatch findMatch, IsDuplicate isDuplicate, Added added) {
   ShowActivity(linker.name + " CrossWork");
   int64_t included = 0;
   for (size_t p = 1; p < Proteins.size(); ++p)
-    if (Proteins[p].L1accept && (Proteins[p].SelectedForCrosslink || s.includingPartners))
+    if (Proteins[p].L1accept && (Proteins[p].SelectedForCrosslink || s.including))
       for (size_t k = 1; k < Proteins[p].Peptides.size(); ++k) included += !Proteins[p].Peptides[k].sequence.empty();
   ui::Log(" with " + std::to_string(included) + " included peptides");
   SetProgressMax(static_cast<int>(std::min<int64_t>(included, INT32_MAX)));
@@ -150,7 +151,7 @@ void RunCrossWork(FindMatch findMatch, IsDuplicate isDuplicate, Added added) {
     if (!proteinA.L1accept || !proteinA.SelectedForCrosslink) continue;
     for (size_t k = i; k < Proteins.size() && !stop; ++k) {
       const TProtein& proteinB = Proteins[k];
-      if (!proteinB.L1accept || !(proteinB.SelectedForCrosslink || s.includingPartners)) continue;
+      if (!proteinB.L1accept || !(proteinB.SelectedForCrosslink || s.including)) continue;
       if (k != i ? !s.interProtein : !s.intraProtein) continue;
       for (size_t a = 0; a < proteinA.Peptides.size() && !stop; ++a) {
         const TPeptide& pa = proteinA.Peptides[a];
@@ -169,7 +170,7 @@ void RunCrossWork(FindMatch findMatch, IsDuplicate isDuplicate, Added added) {
           if (IsNeighbourPeptide(s, ii, aa, kk, bb)) continue;
           const float m = static_cast<float>(static_cast<double>(pa.mass) + pb.mass + linkerMass);
           const float m1 = static_cast<float>(static_cast<double>(m) - 1.0);
-          const PrecursorMatch match = findMatch(m, m1, s.minCharge, s.autoUndercharge);
+          const PrecursorMatch match = findMatch(m, m1, static_cast<int>(s.minCharge.Get()), s.autoUndercharge);
           if (match.precursor < 0 || isDuplicate(ii, kk, aa, bb, CurrentCrosslinker)) continue;
           AppendCandidate(ii, kk, aa, bb, m, linkerMass, match);
           added();
@@ -183,23 +184,8 @@ void RunCrossWork(FindMatch findMatch, IsDuplicate isDuplicate, Added added) {
 
 }  // namespace
 
-bool IsNeighbourPeptide(const CrosslinkSettings& settings, int proteinA, int peptideA, int proteinB, int peptideB) {
-  if (!settings.neighbours || proteinA < 1 || peptideA < 1 || proteinB < 1 || peptideB < 1) return false;
-  if (proteinA != proteinB || proteinA >= static_cast<int>(Proteins.size())) return false;
-  const auto& peptides = Proteins[static_cast<size_t>(proteinA)].Peptides;
-  if (peptideA >= static_cast<int>(peptides.size()) || peptideB >= static_cast<int>(peptides.size())) return false;
-  const TPeptide& a = peptides[static_cast<size_t>(peptideA)];
-  const TPeptide& b = peptides[static_cast<size_t>(peptideB)];
-  const int64_t lengthA = static_cast<int64_t>(a.sequence.size()), lengthB = static_cast<int64_t>(b.sequence.size());
-  return b.FirstRes == a.FirstRes + lengthA || a.FirstRes == b.FirstRes + lengthB;
-}
-
-bool IsNeighbourPeptide(int proteinA, int peptideA, int proteinB, int peptideB) {
-  return IsNeighbourPeptide(CurrentSearchSettings().crosslink, proteinA, peptideA, proteinB, peptideB);
-}
-
 void CrossWorkSearch() {
-  const int minCharge = CurrentSearchSettings().crosslink.minCharge;
+  const int minCharge = static_cast<int>(CurrentSearchSettings().crosslink.minCharge.Get());
   PrecursorMassIndex index;
   index.Build([&](const TUniquePrecursor& u) { return u.Charge >= minCharge; });
   std::vector<int32_t> window;

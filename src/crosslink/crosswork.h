@@ -7,11 +7,6 @@
 // precision as the records hold them. ABORT stops the pairing at the next message pump;
 // the candidates found stay.
 #pragma once
-#include "model/search_settings.h"
-
-// Adjacent peptides of one protein, when CbNeighbours asks to keep them apart.
-bool IsNeighbourPeptide(const CrosslinkSettings& settings, int proteinA, int peptideA, int proteinB, int peptideB);
-bool IsNeighbourPeptide(int proteinA, int peptideA, int proteinB, int peptideB);
 
 // Appends " (CrossWork)" and " (Pre-peak correction)" candidates for CurrentCrosslinker:
 // one per pair and linker, for the first matching precursor in index order.

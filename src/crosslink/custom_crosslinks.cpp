@@ -8,7 +8,6 @@
 #include "crosslink/crosslink_evaluation.h"
 #include "crosslink/crosslink_ladders.h"
 #include "crosslink/form_custom_xlink.h"
-#include "crosslink/pending_link_calls.h"
 #include "model/globals.h"
 #include "model/loop_pump.h"
 #include "model/settings.h"
@@ -80,9 +79,16 @@ void EvaluateCustomCrosslinks(const CustomHunt& hunt) {
           const TScan& scan = Scans[k];
           if (!(scan.precursormass > 100) || scan.MSLevel <= 1 || !(std::fabs(scan.precursormass - m) <= hunt.toleranceDa))
             continue;
-          PendingCandidate = {pA, pB, static_cast<int32_t>(i), static_cast<int32_t>(j), rA - a.FirstRes + 1,
-                              rB - b.FirstRes + 1, std::fabs(scan.precursormass - m), hunt.linkerMassDa};
-          const int v = AppendOrReuseCandidate("(Custom)");
+          PendingCrosslink pending;
+          pending.proteinA = pA;
+          pending.peptideA = static_cast<int>(i);
+          pending.proteinB = pB;
+          pending.peptideB = static_cast<int>(j);
+          pending.positionA = rA - a.FirstRes + 1;
+          pending.positionB = rB - b.FirstRes + 1;
+          pending.massError = std::fabs(scan.precursormass - m);
+          pending.linkerMass = hunt.linkerMassDa;
+          const int v = AppendOrReuseCandidate("(Custom)", pending);
           if (v == 0 || !scored.emplace(v, static_cast<int>(k)).second) continue;
           WriteCrosslinkLadders(CidFragment, IsEtdScan(scan), v, 0, true);
           CurrentScan = static_cast<int32_t>(k);

@@ -150,23 +150,36 @@ struct ScoringSettings {
   bool operator==(const ScoringSettings&) const = default;
 };
 
-// The cross-link candidate pairing, evaluation and post-processing (the cross-link page
-// and the limits group of the main window).
+// The cross-link search: the cross-link pages of the main window and the search-type
+// choice of the protein-selection window.
 struct CrosslinkSettings {
-  int minCharge = 3;              // EminZ, its leading whole number
-  int minChargeDouble = 4;        // EminZDBX, its leading whole number
-  bool intraProtein = true;       // CbIntraProtein
-  bool interProtein = true;       // CbInterProtein
-  bool observedOnly = false;      // CbObservedOnly
-  bool deadEndOnly = false;       // CbDeadEndOnly
-  bool xlinkModified = true;      // CbXlinkModified
-  bool neighbours = false;        // CbNeighbours: adjacent peptides are not paired
-  bool autoUndercharge = false;   // CbAutoUndercharge: also a precursor 1.0 Da lighter
-  bool includingPartners = true;  // RbIncluding of the protein selection: partner B need not be selected
-  int minABFragments = 1;         // EminABfragments when CbMinABFragments is checked, else 0
-  bool reporterOnly = false;      // CbXreporterOnly
-  double scoreCutoff = 10;        // EXscorecutoff, its leading number
-  int minXlinkIons = 5;           // EMinXlinkIons, its leading whole number
+  bool annotateReporterIons = true;  // CbAnnotateXRI
+  bool allProteins = true;           // RbXallProteins
+  bool topProteins = false;          // RbXTopProteins
+  StrictInt topRanking{25};          // EXranking
+  bool predefinedDisulfides = false;  // CbDefMod
+  bool xodys = true;                 // CbXodys
+  bool intraProtein = true;          // CbIntraProtein
+  bool interProtein = true;          // CbInterProtein
+  bool requiresIntraXlinks = false;  // CbRequiresIntraXlinks
+  bool crossWork = false;            // CbOriginalXsearch
+  bool threePeptides = false;        // CbTNT
+  bool optimise = false;             // CbOptimiseX
+  StrictInt minLength{4};            // EminXlength
+  bool linkModified = true;          // CbXlinkModified
+  StrictInt minCharge{3};            // EminZ
+  StrictInt minChargeDouble{4};      // EminZDBX
+  bool includeMS1Scans = false;      // CbXlinkMS1
+  bool reporterScansOnly = false;    // CbXreporterOnly
+  bool observedOnly = false;         // CbObservedOnly
+  bool deadEndOnly = false;          // CbDeadEndOnly
+  bool nonIdentical = false;         // CbNonIdentical
+  bool noNeighbours = false;         // CbNeighbours
+  bool including = true;             // RbIncluding of the protein-selection window
+  bool autoUndercharge = false;      // CbAutoUndercharge: also a precursor 1.0 Da lighter
+  int minABFragments = 1;            // EminABfragments when CbMinABFragments is checked, else 0
+  double scoreCutoff = 10;           // EXscorecutoff, its leading number
+  int minXlinkIons = 5;              // EMinXlinkIons, its leading whole number
   bool deadEndProteinsOnly = false;  // CbPDeadends
   bool operator==(const CrosslinkSettings&) const = default;
 };

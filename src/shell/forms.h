@@ -9,6 +9,7 @@
 #include "shell/form_main.h"
 #include "review/form_ms1.h"
 #include "shell/form_splash.h"
+#include "shell/form_xlimit.h"
 #include "shell/pending_forms.h"
 #include "review/form_overscan.h"
 #include "tools/form_compare.h"

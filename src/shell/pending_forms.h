@@ -20,7 +20,6 @@ VOSKEL_EMPTY_FORM(TFormPeptide, FormPeptide, "Current Peptide / Crosslink. (Clic
 VOSKEL_EMPTY_FORM(TFormCollapse, FormCollapse, "Combine Scans")
 VOSKEL_EMPTY_FORM(TFormProteins, FormProteins, "Proteins Identified in sample")
 VOSKEL_EMPTY_FORM(TFormMassError, FormMassError, "Fragment mass error (Da)")
-VOSKEL_EMPTY_FORM(TFormXlimit, FormXlimit, "Select proteins to include in cross-link search")
 VOSKEL_EMPTY_FORM(TFormEditor, FormEditor, "Editor")
 VOSKEL_EMPTY_FORM(TFormPairing, FormPairing, "Scan pairing")
 VOSKEL_EMPTY_FORM(TFormShowSettings, FormShowSettings, "Current search settings")

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "shell/form_main.h"
+#include "shell/form_xlimit.h"
 #include "ui/dispatch.h"
 #include "ui/numbers.h"
 
@@ -181,17 +182,31 @@ int LeadingInt(const ui::Edit& edit) {
 
 CrosslinkSettings ReadCrosslink(const TFormMain& f) {
   CrosslinkSettings x;
-  x.minCharge = LeadingInt(f.EminZ);
-  x.minChargeDouble = LeadingInt(f.EminZDBX);
+  x.annotateReporterIons = f.CbAnnotateXRI.Checked();
+  x.allProteins = f.RbXallProteins.Checked();
+  x.topProteins = f.RbXTopProteins.Checked();
+  x.topRanking = ReadStrictInt(f.EXranking);
+  x.predefinedDisulfides = f.CbDefMod.Checked();
+  x.xodys = f.CbXodys.Checked();
   x.intraProtein = f.CbIntraProtein.Checked();
   x.interProtein = f.CbInterProtein.Checked();
+  x.requiresIntraXlinks = f.CbRequiresIntraXlinks.Checked();
+  x.crossWork = f.CbOriginalXsearch.Checked();
+  x.threePeptides = f.CbTNT.Checked();
+  x.optimise = f.CbOptimiseX.Checked();
+  x.minLength = ReadStrictInt(f.EminXlength);
+  x.linkModified = f.CbXlinkModified.Checked();
+  x.minCharge = ReadStrictInt(f.EminZ);
+  x.minChargeDouble = ReadStrictInt(f.EminZDBX);
+  x.includeMS1Scans = f.CbXlinkMS1.Checked();
+  x.reporterScansOnly = f.CbXreporterOnly.Checked();
   x.observedOnly = f.CbObservedOnly.Checked();
   x.deadEndOnly = f.CbDeadEndOnly.Checked();
-  x.xlinkModified = f.CbXlinkModified.Checked();
-  x.neighbours = f.CbNeighbours.Checked();
+  x.nonIdentical = f.CbNonIdentical.Checked();
+  x.noNeighbours = f.CbNeighbours.Checked();
+  x.including = FormXlimit == nullptr || FormXlimit->RbIncluding.Checked();
   x.autoUndercharge = f.CbAutoUndercharge.Checked();
   x.minABFragments = f.CbMinABFragments.Checked() ? LeadingInt(f.EminABfragments) : 0;
-  x.reporterOnly = f.CbXreporterOnly.Checked();
   x.scoreCutoff = ui::ValFloat(f.EXscorecutoff.Text());
   x.minXlinkIons = LeadingInt(f.EMinXlinkIons);
   x.deadEndProteinsOnly = f.CbPDeadends.Checked();

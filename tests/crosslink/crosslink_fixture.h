@@ -5,17 +5,33 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/globals.h"
 #include "search/search_fixture.h"
+#include "ui/host.h"
+#include "ui/log.h"
 
 class CrosslinkTest : public SearchTest {
  protected:
+  ui::ScopedTestHost host_;
+
   void SetUp() override {
     SearchTest::SetUp();
     Crosslinks.resize(1);
     Crosslinkers.resize(1);
+    ui::AttachLogSink([this](const std::string& line) { log_.push_back(line); });
   }
+  void TearDown() override {
+    ui::DetachLogSink();
+    SearchTest::TearDown();
+  }
+  bool Logged(const std::string& part) const {
+    for (const auto& line : log_)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> log_;
 
   static int AddLinker(const std::string& name, float mass, const std::string& a, const std::string& b,
                        bool amine = false) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "crosslink/pending_link_calls.h"
+#include "crosslink/neighbour_peptides.h"
 #include "crosslink_fixture.h"
 
 namespace {
@@ -91,17 +91,17 @@ TEST_F(CrossWork, PrePeakNeighboursAndScope) {
   EXPECT_EQ(Crosslinks.size(), 1u) << "no pre-peak match unless asked";
 
   Settings().crosslink.autoUndercharge = true;
-  Settings().crosslink.neighbours = true;
+  Settings().crosslink.noNeighbours = true;
   Apply();
   CrossWorkSearch();
   EXPECT_EQ(Crosslinks.size(), 1u) << "neighbours are kept apart";
-  EXPECT_TRUE(IsNeighbourPeptide(1, a, 1, b));
-  EXPECT_TRUE(IsNeighbourPeptide(1, b, 1, a));
+  EXPECT_TRUE(IsNeighbourPeptide(Settings().crosslink, 1, a, 1, b));
+  EXPECT_TRUE(IsNeighbourPeptide(Settings().crosslink, 1, b, 1, a));
 
-  Settings().crosslink.neighbours = false;
+  Settings().crosslink.noNeighbours = false;
   Settings().crosslink.intraProtein = false;
   Apply();
-  EXPECT_FALSE(IsNeighbourPeptide(1, a, 1, b));
+  EXPECT_FALSE(IsNeighbourPeptide(Settings().crosslink, 1, a, 1, b));
   CrossWorkSearch();
   EXPECT_EQ(Crosslinks.size(), 1u) << "intra-protein pairs switched off";
 
@@ -119,11 +119,11 @@ TEST_F(CrossWork, PartnerProteinsFollowTheSelection) {
   const int a = Linkable("PEKTIDER", 1);
   const int b = Linkable("AKLMNR", 9, p2);
   AddPrecursor(PairMass(a, b, p2));
-  Settings().crosslink.includingPartners = false;
+  Settings().crosslink.including = false;
   Apply();
   CrossWorkSearch();
   EXPECT_EQ(Crosslinks.size(), 1u);
-  Settings().crosslink.includingPartners = true;
+  Settings().crosslink.including = true;
   Apply();
   CrossWorkSearch();
   ASSERT_EQ(Crosslinks.size(), 2u);
@@ -152,7 +152,7 @@ TEST_F(CrossWork, IndexedPairingAgreesWithThePlainWalk) {
       AddPrecursor(m + (static_cast<int>(rng() % 200) - 100) * 0.01 - (rng() % 3 == 0 ? 1.0 : 0.0), 2 + int(rng() % 3));
     }
     Settings().crosslink.autoUndercharge = round % 3 != 0;
-    Settings().crosslink.neighbours = round % 4 == 1;
+    Settings().crosslink.noNeighbours = round % 4 == 1;
     Apply();
     CrossWorkSearch();
     CurrentCrosslinker = AddLinker("DSS-2", 138.068f, "K", "K");

@@ -79,7 +79,7 @@ TEST_F(CrosslinkEvaluation, AcceptanceAndResultGroup) {
     AddScan(Total(), 2,
             Join(Join(Peaks("b(A)", aIons, "mono"), Peaks("y(B)", bIons, "mono")), Peaks("y(B)", uIons, "")));
     Settings().crosslink.minABFragments = k.minAB;
-    Settings().crosslink.minCharge = 2;
+    Settings().crosslink.minCharge = {2};
     Apply();
     MinXlinkIons = k.minIons;
     EvaluateCrosslinkCandidates(1);
@@ -195,7 +195,7 @@ TEST_F(CrosslinkEvaluation, IndexedEvaluationAgreesWithThePlainLoop) {
   for (int round = 0; round < 6; ++round) {
     SetUp();
     Settings().crosslink.minABFragments = round % 3;
-    Settings().crosslink.reporterOnly = round == 4;
+    Settings().crosslink.reporterScansOnly = round == 4;
     Apply();
     MaxFragmentCharge = 3;
     MGFFiles.resize(4);

@@ -1,0 +1,3 @@
+#include "crosslink/pending_crosslink_calls.h"
+
+void XodysDoubleCrosslinkSearch() {}
