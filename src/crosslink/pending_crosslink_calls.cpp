@@ -1,3 +1,0 @@
-#include "crosslink/pending_crosslink_calls.h"
-
-void XodysDoubleCrosslinkSearch() {}
