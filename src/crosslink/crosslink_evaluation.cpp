@@ -191,7 +191,7 @@ const CompactLadder* LadderFor(int c, const TMGFfile& file, Scratch& m) {
   FileLadder& slot = m.ladders[m.laddersUsed++];
   slot.etd = etd;
   slot.residueSet = file.SResidueSet;
-  slot.built = WriteCandidateLaddersForFile(m.list, c, file);
+  slot.built = WriteCandidateLaddersForFile(m.list, c, file, true);
   ToCompact(m.list, slot.ladder);
   return slot.built ? &slot.ladder : nullptr;
 }
@@ -264,21 +264,23 @@ void ReplayYiff(const PairOutcome& o) {
   for (const auto& [count, times] : o.yiff) CountObservedYiffPairOf(protein, sequence, count, times);
 }
 
-constexpr size_t kBlock = 64;
+// Candidates worked out between two merges: enough that threads rarely wait at the end
+// of a block, few enough that windows get their messages often.
+constexpr size_t kBlock = 64, kThreadedBlock = 1024;
 
 }  // namespace
 
-bool WriteCandidateLaddersForFile(Tfragment& list, int candidate, const TMGFfile& file) {
+bool WriteCandidateLaddersForFile(Tfragment& list, int candidate, const TMGFfile& file, bool countedOnly) {
   const bool etd = file.FragmentMode == "ETD";
   const std::string& set = file.SResidueSet;
   ClearList(list);
   if (set == "A" || set == "B") {
-    WriteCrosslinkLadders(list, etd, candidate, set == "A" ? 0 : 1, false);
+    WriteCrosslinkLadders(list, etd, candidate, set == "A" ? 0 : 1, false, countedOnly);
     return true;
   }
   if (set == "AB" || set == "BA") {
-    WriteCrosslinkLadders(list, etd, candidate, 0, false);
-    WriteCrosslinkLadders(list, etd, candidate, 1, false);
+    WriteCrosslinkLadders(list, etd, candidate, 0, false, countedOnly);
+    WriteCrosslinkLadders(list, etd, candidate, 1, false, countedOnly);
     return true;
   }
   return false;
@@ -392,10 +394,12 @@ void EvaluateCrosslinkCandidates(int threads) {
   std::vector<std::vector<PairOutcome>> outcomes(kBlock);
   int lastCandidate = 0, lastScan = 0;
   bool anyEvaluated = false, stop = false;
-  for (size_t first = 1; first < Crosslinks.size() && !stop; first += kBlock) {
-    const size_t end = std::min(Crosslinks.size(), first + kBlock);
+  const size_t block = threads > 1 ? kThreadedBlock : kBlock;
+  if (outcomes.size() < block) outcomes.resize(block);
+  for (size_t first = 1; first < Crosslinks.size() && !stop; first += block) {
+    const size_t end = std::min(Crosslinks.size(), first + block);
     if (threads > 1) {
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 16)
       for (size_t c = first; c < end; ++c)
         WorkOutCandidate(run, static_cast<int>(c), scratch[static_cast<size_t>(ThreadNumber())], outcomes[c - first]);
     } else {

@@ -18,8 +18,8 @@
 
 // The ladders a scan of this file gets: ETD for an "ETD" file, else CID; residue set "A"
 // or "B", or "AB"/"BA" set A followed by set B. False, with the list left empty, for any
-// other residue set.
-bool WriteCandidateLaddersForFile(Tfragment& list, int candidate, const TMGFfile& file);
+// other residue set. countedOnly: only the ions the counters read (see WriteCrosslinkLadders).
+bool WriteCandidateLaddersForFile(Tfragment& list, int candidate, const TMGFfile& file, bool countedOnly = false);
 // The same into CidFragment for a scan.
 bool BuildCandidateLaddersForScan(int candidate, int scan);
 

@@ -16,4 +16,6 @@ void BuildCrosslinkLaddersCID(int c, int set, bool clear);
 // The same walk with the ETD series.
 void BuildCrosslinkLaddersETD(int c, int set, bool clear);
 // Either walk into another list: the evaluation's threads each build into their own.
-void WriteCrosslinkLadders(Tfragment& list, bool etd, int c, int set, bool clear);
+// countedOnly keeps only what the hit counters and the a1 test read (b, y, c, z and the a1
+// ions, in the same order) and leaves the fragment texts empty.
+void WriteCrosslinkLadders(Tfragment& list, bool etd, int c, int set, bool clear, bool countedOnly = false);
