@@ -397,6 +397,10 @@ void EvaluateCrosslinkCandidates(int threads) {
   const size_t block = threads > 1 ? kThreadedBlock : kBlock;
   if (outcomes.size() < block) outcomes.resize(block);
   for (size_t first = 1; first < Crosslinks.size() && !stop; first += block) {
+    if (pump.Step() && pump.Aborted()) {
+      stop = true;
+      break;
+    }
     const size_t end = std::min(Crosslinks.size(), first + block);
     if (threads > 1) {
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 16)
@@ -406,6 +410,10 @@ void EvaluateCrosslinkCandidates(int threads) {
       for (size_t c = first; c < end; ++c) WorkOutCandidate(run, static_cast<int>(c), scratch[0], outcomes[c - first]);
     }
     for (size_t c = first; c < end; ++c) {
+      if (pump.Step() && pump.Aborted()) {
+        stop = true;
+        break;
+      }
       anyEvaluated = anyEvaluated || Evaluable(Crosslinks[c]);
       for (const PairOutcome& o : outcomes[c - first]) {
         lastCandidate = static_cast<int>(c);
@@ -422,10 +430,6 @@ void EvaluateCrosslinkCandidates(int threads) {
         CompleteEvaluationResult(r, static_cast<int>(c), o.labelled.counts, o.unlabelled.counts, o.hasA1);
       }
       SetProgressPosition(static_cast<int>(c));
-      if (pump.Step() && pump.Aborted()) {
-        stop = true;
-        break;
-      }
     }
   }
   if (anyEvaluated && !stop && scans.Last() > 0) CurrentScan = scans.Last();

@@ -7,6 +7,7 @@
 #include "crosslink/crosslink_ladders.h"
 #include "crosslink/crosslink_postprocess.h"
 #include "crosslink/custom_crosslinks.h"
+#include "crosslink/form_custom_xlink.h"
 #include "crosslink_fixture.h"
 
 namespace {
@@ -104,8 +105,8 @@ TEST_F(LinkSites, ARefusedOptimisedCandidateNeverTakesAResultElsewhere) {
 }
 
 class CustomHuntTest : public LinkSites {
- protected:
-  CustomHunt Hunt(std::vector<CustomHunt::Row> rows) {
+ public:
+  static CustomHunt Hunt(std::vector<CustomHunt::Row> rows) {
     CustomHunt h;
     h.linkerMassDa = 138.068f;
     h.rows = std::move(rows);
@@ -153,6 +154,50 @@ TEST_F(CustomHuntTest, ResidueCoverageAndMissingPrecursorStatistics) {
   EvaluateCustomCrosslinks(Hunt({{"1", "1", "K 7", "R 25"}}));
   ASSERT_EQ(Crosslinks.size(), 2u);
   EXPECT_EQ(Crosslinks[1].RelativeResB, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The hunt reads its window: parameters from the edits, pairs from the grid.
+TEST_F(CustomHuntTest, TheWindowsGridAndEditsDriveTheHunt) {
+  MinParentMass = 100;
+  MaxParentMass = 10000;
+  const int scan = ScanOfSite(7);
+  TFormCustomXlink form;
+  TFormCustomXlink* const before = FormCustomXlink;
+  FormCustomXlink = &form;
+  EXPECT_EQ(form.SgCustXlinks.RowCount(), 2);
+  EXPECT_EQ(form.SgCustXlinks.ColumnByHeader("Residue B"), 5);
+  form.ECXDelta.SetText("138.068");
+  form.SgCustXlinks.SetRowCount(3);
+  for (int row : {1, 2})
+    for (auto [col, text] : std::vector<std::pair<int, std::string>>{{0, "1"}, {1, "1"}, {3, "K 7"}, {5, "K 21"}})
+      form.SgCustXlinks.SetCell(col, row, text);
+  EvaluateCustomCrosslinks();
+  FormCustomXlink = before;
+  ASSERT_EQ(ResultCount, 1);
+  EXPECT_EQ(ScanResults[1].ScanID, scan);
+  EXPECT_EQ(form.PBCustomXlink.Max(), 3);
+  EXPECT_EQ(form.PBCustomXlink.Position(), 0);
+}
+
+// ABORT: each loop stops at its next poll and keeps what it found.
+TEST_F(LinkSites, AbortStopsEveryLoop) {
+  ScanOfSite(7);
+  Candidate(7);
+  MinParentMass = 100;
+  MaxParentMass = 10000;
+  AbortSearch = true;
+  EvaluateCrosslinkCandidates(1);
+  EvaluateCrosslinkCandidatesPlain();
+  EvaluateCustomCrosslinks(CustomHuntTest::Hunt({{"1", "1", "K 7", "K 21"}}));
+  EXPECT_EQ(ResultCount, 0);
+  EXPECT_EQ(Crosslinks.size(), 2u);
+  AbortSearch = false;
+  EvaluateCrosslinkCandidates(1);
+  EXPECT_EQ(ResultCount, 1);
 }
 
 }  // namespace
