@@ -11,6 +11,7 @@
 #include "input/progress.h"
 #include "model/compact_ladder.h"
 #include "model/globals.h"
+#include "model/search_threads.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
 #include "model/settings.h"
@@ -18,9 +19,6 @@
 #include "search/yiff_pairs.h"
 #include "ui/log.h"
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
 namespace {
 
@@ -239,22 +237,6 @@ void WorkOutCandidate(const RunContext& run, int c, Scratch& m, std::vector<Pair
   }
 }
 
-int MaxThreads() {
-#ifdef _OPENMP
-  return omp_get_max_threads();
-#else
-  return 1;
-#endif
-}
-
-int ThreadNumber() {
-#ifdef _OPENMP
-  return omp_get_thread_num();
-#else
-  return 0;
-#endif
-}
-
 // What the plain counters would have tallied on the current peptide's y-pair table.
 void ReplayYiff(const PairOutcome& o) {
   if (CurrentProtein < 0 || CurrentProtein >= static_cast<int>(Proteins.size())) return;
@@ -448,5 +430,5 @@ void EvaluateCrosslinkCandidates(int threads) {
 
 void EvaluateCrosslinkCandidates() {
   const Level2Settings& l = CurrentSearchSettings().level2;
-  EvaluateCrosslinkCandidates(l.multithreading && l.ms2ToleranceMz.Ok() ? MaxThreads() : 1);
+  EvaluateCrosslinkCandidates(l.multithreading && l.ms2ToleranceMz.Ok() ? MaxSearchThreads() : 1);
 }

@@ -107,7 +107,7 @@ void OptimiseResult(int r) {
 }  // namespace
 
 void OptimiseCrosslinks() {
-  ui::Log("- Status: optimising cross-links");
+  ui::LogStatus("optimising cross-links");
   ShowActivity("Optimising X-links");
   SetProgressPosition(0);
   LoopPump pump;
@@ -120,7 +120,7 @@ void OptimiseCrosslinks() {
     OptimiseResult(static_cast<int>(r));
     if (pump.Step() && pump.Aborted()) break;
   }
-  ui::Log("- Done: optimising cross-links");
+  ui::Log(ui::TimeText() + " - Done: optimising cross-links");
   SetProgressPosition(0);
   ShowActivity("Idle");
 }
