@@ -180,7 +180,7 @@ TEST_F(CrosslinkRealData, PolymeraseTwoAgreesWithThePublishedPairs) {
       found.insert(pair);
     }
   }
-  std::printf("Pol II: %zu candidates, %d results; %d published scans with a cross-link, %d agree (%zu pairs) in %.1f s\n",
+  std::printf("Pol II: %zu candidates, %d results; %d published scans with a cross-link, %d agree (%zu pairs) in %.2f s\n",
               Crosslinks.size() - 1, ResultCount, scans, agree, found.size(), seconds);
   // What this search gives today: a floor, so that a change that loses identifications shows.
   EXPECT_GE(scans, 177);
@@ -228,7 +228,7 @@ TEST_F(CrosslinkRealData, SerumAlbuminAgreesWithThePublishedPairs) {
     ++scans;
     agree += it->second == pair;
   }
-  std::printf("HSA: %zu candidates, %d results; %d published scans with a cross-link, %d agree in %.1f s\n",
+  std::printf("HSA: %zu candidates, %d results; %d published scans with a cross-link, %d agree in %.2f s\n",
               Crosslinks.size() - 1, ResultCount, scans, agree, seconds);
   EXPECT_GE(scans, 54);
   EXPECT_GE(agree, 48);
