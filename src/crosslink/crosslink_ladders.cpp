@@ -156,6 +156,17 @@ class EtdSeries {
 
 float AddMass(float running, double mass) { return static_cast<float>(static_cast<double>(running) + mass); }
 
+// Residue i joins the fragment, with whatever is linked to it.
+void AddResidue(Step& step, int& basic, const LadderPeptide& peptide, const LinkedPeptide& linked, int i) {
+  step.mass = AddMass(step.mass, peptide.Mass(i));
+  if (IsBasicResidue(peptide.sequence[static_cast<size_t>(i - 1)])) ++basic;
+  for (const LinkSite& site : linked.sites)
+    if (site.position == i) {
+      step.mass = AddMass(step.mass, site.mass);
+      basic += site.maxCharge;
+    }
+}
+
 // The N-terminal steps 1..n-1, then the C-terminal steps n..2; a link site's gain enters
 // at its residue and stays for the rest of the walk.
 template <typename Series>
@@ -169,13 +180,7 @@ void WalkPeptide(Tfragment& list, const LinkedPeptide& linked, const TresidueSet
   int basic = 1;
   step.mass = set.MNterm;
   for (int i = 1; i <= n - 1; ++i) {
-    step.mass = AddMass(step.mass, peptide.Mass(i));
-    if (IsBasicResidue(peptide.sequence[static_cast<size_t>(i - 1)])) ++basic;
-    for (const LinkSite& site : linked.sites)
-      if (site.position == i) {
-        step.mass = AddMass(step.mass, site.mass);
-        basic += site.maxCharge;
-      }
+    AddResidue(step, basic, peptide, linked, i);
     step.count = i;
     step.ionMaxCharge = basic;
     if (Series::kWritesSequence && !countedOnly) step.sequence.assign(peptide.sequence.substr(0, static_cast<size_t>(i)));
@@ -185,13 +190,7 @@ void WalkPeptide(Tfragment& list, const LinkedPeptide& linked, const TresidueSet
   basic = 0;
   step.mass = set.MCterm;
   for (int i = n; i >= 2; --i) {
-    step.mass = AddMass(step.mass, peptide.Mass(i));
-    if (IsBasicResidue(peptide.sequence[static_cast<size_t>(i - 1)])) ++basic;
-    for (const LinkSite& site : linked.sites)
-      if (site.position == i) {
-        step.mass = AddMass(step.mass, site.mass);
-        basic += site.maxCharge;
-      }
+    AddResidue(step, basic, peptide, linked, i);
     step.count = n - i + 1;
     step.ionMaxCharge = basic;
     if (Series::kWritesSequence && !countedOnly) step.sequence.assign(peptide.sequence.substr(static_cast<size_t>(i - 1)));

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <tuple>
-#include <unordered_set>
 #include <vector>
 
 #include "crosslink/crosslink_candidates.h"
@@ -76,17 +75,17 @@ bool Pairs(const TPeptide& a, const TPeptide& b, bool inter) {
          (inter && a.CrosslinkableN && b.CrosslinkableN);
 }
 
-// The tests of one partner after the mass, in the plain loop's order; accepts it.
-void TryPartner(int proteinA, int a, int proteinB, int b, float target, bool inter, const CrosslinkSettings& s) {
+// The tests of one partner whose link residue (PartnerSite) is known; accepts it.
+void TryPartner(int proteinA, int a, int proteinB, int b, int site, float target, bool inter, const CrosslinkSettings& s) {
+  if (site == 0) return;
   const TPeptide& pa = PeptideOf(proteinA, a);
   const TPeptide& pb = PeptideOf(proteinB, b);
+  const float d = std::fabs(pb.mass - target);
+  if (!(d <= ToleranceDa)) return;
   if (!PassesXodysPeptideFilters(pb, s)) return;
   if (!inter && s.nonIdentical && a == b) return;
   if (!Pairs(pa, pb, inter)) return;
   if (IsNeighbourPeptide(s, proteinA, a, proteinB, b)) return;
-  if (PartnerSite(pb) == 0) return;
-  const float d = std::fabs(pb.mass - target);
-  if (!(d <= ToleranceDa)) return;
   Xodys.proteinB = proteinB;
   Xodys.peptideB = b;
   Xodys.massError = d;
@@ -108,12 +107,55 @@ struct PairKey {
   int linker, protein1, peptide1, protein2, peptide2;  // the smaller (protein, peptide) first
   bool operator==(const PairKey&) const = default;
 };
-struct PairKeyHash {
-  size_t operator()(const PairKey& k) const {
-    uint64_t h = 1469598103934665603ull;
-    for (const int v : {k.linker, k.protein1, k.peptide1, k.protein2, k.peptide2}) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+// An open-addressing set of pair keys: the duplicate test runs for every partner found.
+class PairKeySet {
+ public:
+  // True when the key was new.
+  bool Insert(const PairKey& key) {
+    if (2 * (size_ + 1) > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      if (slots_[i].protein1 < 0) {
+        slots_[i] = key;
+        ++size_;
+        return true;
+      }
+      if (slots_[i] == key) return false;
+    }
+  }
+  bool Contains(const PairKey& key) const {
+    if (slots_.empty()) return false;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      if (slots_[i].protein1 < 0) return false;
+      if (slots_[i] == key) return true;
+    }
+  }
+  void Clear() {
+    slots_.clear();
+    size_ = 0;
+  }
+
+ private:
+  static constexpr PairKey kEmpty{0, -1, 0, 0, 0};
+  static size_t Hash(const PairKey& k) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (const int v : {k.linker, k.protein1, k.peptide1, k.protein2, k.peptide2}) {
+      h ^= static_cast<uint32_t>(v);
+      h *= 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 31;
+    }
     return static_cast<size_t>(h);
   }
+  void Grow() {
+    std::vector<PairKey> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), kEmpty);
+    size_ = 0;
+    for (const PairKey& k : old)
+      if (k.protein1 >= 0) Insert(k);
+  }
+  std::vector<PairKey> slots_;
+  size_t size_ = 0;
 };
 PairKey KeyOf(int linker, int proteinA, int peptideA, int proteinB, int peptideB) {
   if (std::tie(proteinB, peptideB) < std::tie(proteinA, peptideA)) {
@@ -131,12 +173,12 @@ class PairIndex {
     if (indexed_ > Crosslinks.size() || (indexed_ > 0 && !(KeyAt(indexed_ - 1) == last_))) Reset();
     for (; indexed_ < Crosslinks.size(); ++indexed_) {
       last_ = KeyAt(indexed_);
-      keys_.insert(last_);
+      keys_.Insert(last_);
     }
-    return keys_.count(key) > 0;
+    return keys_.Contains(key);
   }
   void Reset() {
-    keys_.clear();
+    keys_.Clear();
     indexed_ = 0;
   }
 
@@ -145,7 +187,7 @@ class PairIndex {
     const Tcrosslink& c = Crosslinks[i];
     return KeyOf(c.Icrosslinker, c.ProteinA, c.PeptideA, c.ProteinB, c.PeptideB);
   }
-  std::unordered_set<PairKey, PairKeyHash> keys_;
+  PairKeySet keys_;
   size_t indexed_ = 0;
   PairKey last_{};
 };
@@ -156,15 +198,53 @@ PairIndex& PairsSeen() {
 
 // --- The indexed search's tables, built once per linker ---
 
+// Where each 1 Da slice of an ascending mass array begins, so that a look-up reads a few
+// entries instead of searching the whole array.
+class MassBins {
+ public:
+  void Build(const std::vector<float>& sorted) {
+    start_.clear();
+    if (sorted.empty()) return;
+    origin_ = std::floor(static_cast<double>(sorted.front()));
+    const size_t bins = static_cast<size_t>(static_cast<double>(sorted.back()) - origin_) + 2;
+    start_.resize(bins + 1);
+    size_t k = 0;
+    for (size_t b = 0; b <= bins; ++b) {
+      const double edge = origin_ + static_cast<double>(b);
+      while (k < sorted.size() && sorted[k] < edge) ++k;
+      start_[b] = k;
+    }
+  }
+  // A stretch of the array holding every entry within tol of v (and a few more).
+  std::pair<size_t, size_t> Around(float v, float tol) const {
+    if (start_.empty() || !std::isfinite(v) || !std::isfinite(tol)) return {0, 0};
+    const auto bin = [&](double x) {
+      const double last = static_cast<double>(start_.size() - 1);
+      return x <= 0 ? size_t{0} : x >= last ? start_.size() - 1 : static_cast<size_t>(x);
+    };
+    const double v0 = static_cast<double>(v) - static_cast<double>(tol) - origin_;
+    const double v1 = static_cast<double>(v) + static_cast<double>(tol) - origin_;
+    return {start_[bin(v0 - 1)], start_[bin(v1 + 2)]};
+  }
+
+ private:
+  double origin_ = 0;
+  std::vector<size_t> start_;
+};
+
+
 struct XodysIndex {
   bool built = false;
   std::vector<float> foldedMass;  // every folded mass of every XODYS scan, ascending
   std::vector<int32_t> foldedScan;
+  MassBins foldedBins;
   struct PeptideEntry {
-    float mass;
-    int32_t protein, peptide;
+    int32_t protein, peptide, site;  // site: PartnerSite, 0 = never a partner
   };
-  std::vector<PeptideEntry> peptides;  // every peptide, ascending by mass
+  // Every peptide that can be a partner, ascending by mass (ties by protein and peptide).
+  std::vector<float> peptideMass;
+  std::vector<PeptideEntry> peptides;
+  MassBins peptideBins;
   // Per protein and peptide: the XODYS scans with three ladder hits, ascending.
   std::vector<std::vector<std::vector<int32_t>>> passing;
   std::vector<std::vector<char>> known;
@@ -192,14 +272,24 @@ void BuildIndex(XodysIndex& ix) {
     ix.foldedMass.push_back(m);
     ix.foldedScan.push_back(x);
   }
+  std::vector<std::pair<float, XodysIndex::PeptideEntry>> partners;
   for (size_t p = 1; p < Proteins.size(); ++p) {
     const auto& list = Proteins[p].Peptides;
-    for (size_t b = 1; b < list.size(); ++b)
-      if (std::isfinite(list[b].mass)) ix.peptides.push_back({list[b].mass, static_cast<int32_t>(p), static_cast<int32_t>(b)});
+    for (size_t b = 1; b < list.size(); ++b) {
+      const int site = PartnerSite(list[b]);
+      if (site > 0 && std::isfinite(list[b].mass))
+        partners.push_back({list[b].mass, {static_cast<int32_t>(p), static_cast<int32_t>(b), site}});
+    }
   }
-  std::sort(ix.peptides.begin(), ix.peptides.end(), [](const auto& l, const auto& r) {
-    return std::tie(l.mass, l.protein, l.peptide) < std::tie(r.mass, r.protein, r.peptide);
+  std::sort(partners.begin(), partners.end(), [](const auto& l, const auto& r) {
+    return std::tie(l.first, l.second.protein, l.second.peptide) < std::tie(r.first, r.second.protein, r.second.peptide);
   });
+  for (const auto& [mass, entry] : partners) {
+    ix.peptideMass.push_back(mass);
+    ix.peptides.push_back(entry);
+  }
+  ix.foldedBins.Build(ix.foldedMass);
+  ix.peptideBins.Build(ix.peptideMass);
   ix.passing.resize(Proteins.size());
   ix.known.resize(Proteins.size());
   for (size_t p = 0; p < Proteins.size(); ++p) {
@@ -209,18 +299,14 @@ void BuildIndex(XodysIndex& ix) {
   ix.counts.assign(XodysScans.size(), 0);
 }
 
-// The entries of an ascending array within tol of v, by the plain loop's own test
-// |v - m| <= tol: the entries that pass it form one run.
-template <typename Get, typename T>
-std::pair<size_t, size_t> Within(const std::vector<T>& sorted, Get get, float v, float tol) {
-  const auto lo = std::partition_point(sorted.begin(), sorted.end(), [&](const T& e) {
-    const float m = get(e);
-    return m < v && !(std::fabs(v - m) <= tol);
-  });
-  const auto hi = std::partition_point(lo, sorted.end(), [&](const T& e) {
-    const float m = get(e);
-    return m <= v || std::fabs(v - m) <= tol;
-  });
+// The entries of an ascending mass array within tol of v, by the plain loop's own test
+// |v - m| <= tol: the entries that pass it form one run inside the stretch the bins give.
+std::pair<size_t, size_t> Within(const std::vector<float>& sorted, const MassBins& bins, float v, float tol) {
+  const auto [first, last] = bins.Around(v, tol);
+  const auto begin = sorted.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(last);
+  const auto lo = std::partition_point(begin, end, [&](float m) { return m < v && !(std::fabs(v - m) <= tol); });
+  const auto hi = std::partition_point(lo, end, [&](float m) { return m <= v || std::fabs(v - m) <= tol; });
   return {static_cast<size_t>(lo - sorted.begin()), static_cast<size_t>(hi - sorted.begin())};
 }
 
@@ -233,7 +319,7 @@ const std::vector<int32_t>& PassingScans(XodysIndex& ix, int protein, int peptid
   XodysLadderMasses(a, ix.ladder);
   const float tol = ToleranceMS2;
   for (const float l : ix.ladder) {
-    const auto [lo, hi] = Within(ix.foldedMass, [](float m) { return m; }, l, tol);
+    const auto [lo, hi] = Within(ix.foldedMass, ix.foldedBins, l, tol);
     for (size_t k = lo; k < hi; ++k) {
       const int32_t x = ix.foldedScan[k];
       if (ix.counts[static_cast<size_t>(x)]++ == 0) ix.touched.push_back(x);
@@ -250,13 +336,14 @@ const std::vector<int32_t>& PassingScans(XodysIndex& ix, int protein, int peptid
 
 void FindPartnerIndexed(XodysIndex& ix, int x, int protein, int a, bool inter, const CrosslinkSettings& s) {
   const float target = PartnerTarget(x, PeptideOf(protein, a));
-  const auto [lo, hi] = Within(ix.peptides, [](const XodysIndex::PeptideEntry& e) { return e.mass; }, target, ToleranceDa);
+  const auto [lo, hi] = Within(ix.peptideMass, ix.peptideBins, target, ToleranceDa);
   ix.window.clear();
   for (size_t k = lo; k < hi; ++k)
     if ((ix.peptides[k].protein == protein) != inter) ix.window.push_back(ix.peptides[k]);
-  std::sort(ix.window.begin(), ix.window.end(),
-            [](const auto& l, const auto& r) { return std::tie(l.protein, l.peptide) < std::tie(r.protein, r.peptide); });
-  for (const auto& e : ix.window) TryPartner(protein, a, e.protein, e.peptide, target, inter, s);
+  if (ix.window.size() > 1)
+    std::sort(ix.window.begin(), ix.window.end(),
+              [](const auto& l, const auto& r) { return std::tie(l.protein, l.peptide) < std::tie(r.protein, r.peptide); });
+  for (const auto& e : ix.window) TryPartner(protein, a, e.protein, e.peptide, e.site, target, inter, s);
 }
 
 void FindPartnerPlain(int x, int protein, int a, bool inter, const CrosslinkSettings& s) {
@@ -264,7 +351,7 @@ void FindPartnerPlain(int x, int protein, int a, bool inter, const CrosslinkSett
   for (size_t p = 1; p < Proteins.size(); ++p) {
     if ((static_cast<int>(p) == protein) == inter) continue;
     for (size_t b = 1; b < Proteins[p].Peptides.size(); ++b)
-      TryPartner(protein, a, static_cast<int>(p), static_cast<int>(b), target, inter, s);
+      TryPartner(protein, a, static_cast<int>(p), static_cast<int>(b), PartnerSite(Proteins[p].Peptides[b]), target, inter, s);
   }
 }
 
@@ -308,11 +395,16 @@ void XodysSearch(Scope scope) {
     SetProgressPosition(visited);
     if (window.currentProtein != nullptr) window.currentProtein->SetPosition(visitedInProtein);
   };
+  int total = 0;
+  for (size_t p = 1; p < Proteins.size(); ++p)
+    if (Proteins[p].L1accept && Proteins[p].SelectedForCrosslink) total += static_cast<int>(Proteins[p].Peptides.size());
+  SetProgressMax(total);
   int lastProtein = 0, lastPeptide = 0;
   bool aborted = false;
   for (size_t p = 1; p < Proteins.size() && !aborted; ++p) {
     if (!Proteins[p].L1accept || !Proteins[p].SelectedForCrosslink) continue;
     visitedInProtein = 0;
+    if (window.currentProtein != nullptr) window.currentProtein->SetMax(static_cast<int>(Proteins[p].Peptides.size()));
     const int protein = static_cast<int>(p);
     for (size_t i = 1; i < Proteins[p].Peptides.size(); ++i) {
       if (pump.Step(publish) && pump.Aborted()) {

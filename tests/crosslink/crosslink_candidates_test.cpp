@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "crosslink/neighbour_peptides.h"
 #include "crosslink/protein_selection.h"
 #include "crosslink_fixture.h"
 #include "search/disulfide_bonds.h"  // DisulfideBondMass
@@ -184,6 +185,34 @@ TEST_F(CrosslinkCandidates, ResidueSetPairMassesUseEachCandidatesOwnLinker) {
   EXPECT_FLOAT_EQ(two.MAA, 100 + 70 + 138.068f);
   EXPECT_FLOAT_EQ(two.MAB, 100 + 0 + 138.068f);
   EXPECT_FLOAT_EQ(two.MBB, 104 + 0 + 138.068f);
+}
+
+TEST_F(CrosslinkCandidates, NeighbourPeptides) {
+  const int a = AddPeptide("PEKTIDER");  // residues 11..18
+  const int next = AddPeptide("GGKR");   // 19..22
+  const int gap = AddPeptide("LLKR");    // 20..23
+  Pep(1, a).FirstRes = 11;
+  Pep(1, next).FirstRes = 19;
+  Pep(1, gap).FirstRes = 20;
+  const int p2 = AddProteinNamed("P2");
+  const int other = AddPeptide("GGKR", 0, p2);
+  Pep(p2, other).FirstRes = 19;
+  CrosslinkSettings on;
+  on.noNeighbours = true;
+  struct Case {
+    bool checked;
+    int proteinA, peptideA, proteinB, peptideB;
+    bool neighbours;
+  };
+  for (const Case& c : std::vector<Case>{{true, 1, a, 1, next, true},
+                                         {true, 1, next, 1, a, true},
+                                         {false, 1, a, 1, next, false},
+                                         {true, 1, a, 1, gap, false},
+                                         {true, 1, a, p2, other, false},
+                                         {true, 1, 0, 1, next, false}})
+    EXPECT_EQ(IsNeighbourPeptide(c.checked ? on : CrosslinkSettings{}, c.proteinA, c.peptideA, c.proteinB, c.peptideB),
+              c.neighbours)
+        << c.peptideA << "-" << c.peptideB;
 }
 
 TEST_F(CrosslinkCandidates, SelectAllHintsFromTwentyFiveProteins) {

@@ -33,6 +33,11 @@ class CrosslinkTest : public SearchTest {
   }
   std::vector<std::string> log_;
 
+  static TTypecrosslinker& AddLinkerEntry(const std::string& name, float mass, const std::string& a, const std::string& b,
+                                          bool amine = false) {
+    AddLinker(name, mass, a, b, amine);
+    return Crosslinkers.back();
+  }
   static int AddLinker(const std::string& name, float mass, const std::string& a, const std::string& b,
                        bool amine = false) {
     TTypecrosslinker& l = Crosslinkers.emplace_back();
