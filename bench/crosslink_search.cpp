@@ -12,32 +12,21 @@
 #include <vector>
 
 #include "bench_size.h"
+#include "generated_search_space.h"
 #include "crosslink/crosslink_evaluation.h"
 #include "crosslink/crosslink_ladders.h"
 #include "crosslink/crosslink_postprocess.h"
 #include "crosslink/crosslink_search.h"
-#include "model/digest.h"
 #include "model/globals.h"
 #include "model/ladder_choice.h"
 #include "model/search_settings.h"
 #include "model/settings.h"
 #include "search/result_scoring.h"
-#include "support/default_residues.h"
-#include "support/random_protein.h"
-#include "trypsin_only.h"
-#include "ui/log.h"
 
 namespace {
 
-SearchSettings& Settings() {
-  static SearchSettings s;
-  return s;
-}
-
-void UseSettings() {
-  static const int window = 0;
-  SetSearchSettingsSource({.window = [] { return static_cast<const void*>(&window); }, .read = [] { return Settings(); }});
-}
+SearchSettings& Settings() { return BenchSettings(); }
+void UseSettings() { UseBenchSettings(); }
 
 // Peptides of the sample's proteins with a K before their last residue.
 std::vector<std::pair<int, int>> LinkablePeptides(int proteins) {
@@ -87,17 +76,11 @@ void SetUpRun() {
   static bool done = false;
   if (done) return;
   done = true;
-  ui::AttachLogSink([](const std::string&) {});
-  ClearGlobalLists();
-  BuildDefaultResidueSets();
-  UseResidueSetA = true;
-  MinParentMass = 400;
+  std::mt19937 random(17);
+  const int sample = static_cast<int>(BenchSize(12, 3)), proteins = static_cast<int>(BenchSize(50, 6));
+  MakeRandomTrypticSpace(random, proteins, 1);
   MaxParentMass = 8000;
-  UseTrypsinOnly();
-  SearchSettings& s = Settings();
-  s.digest.proteaseRows = {1};
-  s.digest.missedCleavages = {1};
-  s.level2.ms2ToleranceMz = {0.02};
+  Settings().level2.ms2ToleranceMz = {0.02};
   UseSettings();
   TolerancePPM = 10;
   ToleranceDa = 0.03f;
@@ -112,17 +95,6 @@ void SetUpRun() {
   dss.mass = 138.068f;
   dss.TargetResA = dss.TargetResB = "K";
   dss.Selected = true;
-
-  std::mt19937 random(17);
-  Proteins.assign(1, TProtein{});
-  const int sample = static_cast<int>(BenchSize(12, 3)), proteins = static_cast<int>(BenchSize(50, 6));
-  for (int i = 1; i <= proteins; ++i) {
-    TProtein& p = Proteins.emplace_back();
-    p.Name = "P" + std::to_string(i);
-    p.Sequence = RandomProtein(random);
-  }
-  ProteinCount = proteins;
-  DigestProteins(true);
   for (size_t p = 1; p < Proteins.size(); ++p) Proteins[p].L1accept = true;
 
   const std::vector<std::pair<int, int>> linkable = LinkablePeptides(sample);
