@@ -3,6 +3,7 @@
 #pragma once
 
 #include "crosslink/form_cross_link_heatmap.h"
+#include "fapdb/form_db.h"
 #include "shell/form_debug.h"
 #include "shell/form_hint.h"
 #include "shell/form_main.h"

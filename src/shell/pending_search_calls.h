@@ -1,0 +1,38 @@
+// Calls of the search run into parts of the program that are not built yet: each does
+// nothing until its part defines it and this definition is removed.
+#pragma once
+
+// Protein window: the level-zero and level-1 tables, the high-scoring protein grid and
+// its XIC chart, and which page of its PCProteins is shown.
+void PopulateLevel0Table();
+void OutputL1Proteins();
+void OutputProteinResults();
+void ShowProteinsPage(int pageIndex);
+
+// Cross-link search and its post-processing.
+void RunCrosslinkSearch();
+void BuildUniqueCrosslinks();
+void CheckCrosslinksAllLinkers();
+void CalculateInterProteinCrosslinkMap();
+void AssignBestCrosslinkResults();
+void CondXLayout();
+void CondXPopulateListboxes();
+void ListCrossLinkCandidates();
+
+// Glyco searches.
+void ApplyDefinedGlycosylation();
+void InitGlycoSearch();
+void FreeGlycanSearch();
+void GlycoSearch();
+void ProfilePopulateListboxes();
+
+// Scan labels and precursor tools.
+void AnnotateImmonium();
+void AnnotatePhosphoLosses();
+void CorrectPrecursors();
+void IonFistResults();
+
+// Steps that a ticked option asks for but that do not exist yet; the run says so once.
+inline constexpr bool kCrosslinkSearchBuilt = false;
+inline constexpr bool kAdductAnnotationBuilt = false;
+inline constexpr bool kPrecursorCorrectionBuilt = false;
