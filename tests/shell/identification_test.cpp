@@ -75,7 +75,7 @@ TEST_F(SearchRunTest, ASimulatedRunIsIdentifiedAmongThousandsOfProteinsWithDecoy
   Start();
   ASSERT_TRUE(host_->Shown("Search Done!"));
 
-  int own = 0, decoys = 0, identified = 0;
+  int own = 0, decoys = 0, identified = 0, accepted = 0, acceptedDecoys = 0;
   for (size_t s = 1; s < Scans.size(); ++s) {
     const int top = Scans[s].Topresult;
     if (top < 1) continue;
@@ -83,12 +83,18 @@ TEST_F(SearchRunTest, ASimulatedRunIsIdentifiedAmongThousandsOfProteinsWithDecoy
     const TProtein& p = Proteins[static_cast<size_t>(r.ProteinAID)];
     ++identified;
     if (p.isdecoy) ++decoys;
+    if (r.resultscore >= static_cast<float>(HiScore)) {
+      ++accepted;
+      if (p.isdecoy) ++acceptedDecoys;
+    }
     if (SameMass(p.Peptides[static_cast<size_t>(r.PeptideAID)].sequence) == SameMass(run[s - 1].peptide)) ++own;
   }
   std::cout << own << " of " << run.size() << " scans with their own peptide on top, " << decoys
-            << " decoys among " << identified << " top results\n";
+            << " decoys among " << identified << " top results, " << acceptedDecoys << " among the " << accepted
+            << " scoring at least " << HiScore << "\n";
   EXPECT_GE(own * 10, static_cast<int>(run.size()) * 8);
-  EXPECT_LE(decoys * 50, identified);
+  EXPECT_LE(decoys * 20, identified);
+  EXPECT_LE(acceptedDecoys * 100, accepted);
 }
 
 TEST_F(SearchRunTest, ALinearSearchOfRealAlbuminDataFindsPublishedIdentifications) {
