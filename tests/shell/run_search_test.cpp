@@ -46,7 +46,8 @@ TEST_F(SearchRunTest, StartFindsEachScansPeptideAndASecondStartFindsTheSame) {
   EXPECT_GT(ranks[2].second, 0);
   // The result list shows them.
   EXPECT_TRUE(FormOverscan->Visible());
-  EXPECT_GT(ResultGrids[1]->RowCount(), 1);
+  // Rows from 2 on, row 1 stays empty.
+  EXPECT_EQ(ResultGrids[1]->RowCount(), static_cast<int>(run.size()) + 2);
 
   const size_t results = ScanResults.size();
   std::vector<float> scores;
@@ -139,7 +140,7 @@ TEST_F(SearchRunTest, AbortDuringTheDeepSearchStillScoresAndReportsWhatWasFound)
   EXPECT_GT(Proteins[1].Voskelscore, 0);
   EXPECT_EQ(Proteins[1].Ranking, 1);
   EXPECT_TRUE(host_->Shown("Search Done!"));
-  EXPECT_GT(ResultGrids[1]->RowCount(), 1);
+  EXPECT_GT(ResultGrids[1]->RowCount(), 2);
   ExpectIdle();
   EXPECT_EQ(FormMain->Lprogress.Caption(), "Finished");
 }

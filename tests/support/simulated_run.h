@@ -1,6 +1,7 @@
 // Simulated MS/MS runs: tryptic peptides of protein sequences, and MGF scans made of their
-// b and y ions with some ions dropped, an m/z error, and noise peaks; masses from a table
-// of their own, so the program under test is not its own oracle.
+// singly charged b and y ions (each with its first isotope peak) with some ions dropped, an
+// m/z error, and noise peaks; masses from a table of their own, so the program under test
+// is not its own oracle.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +15,7 @@ namespace sim {
 inline constexpr double kHydrogen = 1.007825;  // the charge carrier the program uses
 inline constexpr double kWater = 18.010565;
 inline constexpr double kCarbamidomethyl = 57.021464;
+inline constexpr double kIsotopeSpacing = 1.003355;
 
 // Monoisotopic residue mass; 0 for a letter that is no plain residue. C carries its fixed
 // carbamidomethyl.
@@ -89,8 +91,13 @@ inline Spectrum Simulate(const std::string& peptide, int charge, std::mt19937& r
   for (size_t i = 0; i + 1 < peptide.size(); ++i) {
     prefix += Residue(peptide[i]);
     const double b = prefix + kHydrogen, y = mass - prefix + kHydrogen;
-    if (unit(random) < shape.keep) s.peaks.emplace_back(b + (unit(random) - 0.5) * 2 * shape.mzErrorDa, 20000 + 80000 * unit(random));
-    if (unit(random) < shape.keep) s.peaks.emplace_back(y + (unit(random) - 0.5) * 2 * shape.mzErrorDa, 30000 + 90000 * unit(random));
+    for (const double ion : {b, y}) {
+      if (unit(random) >= shape.keep) continue;
+      // The ion with the first isotope of its cluster, as an instrument records it.
+      const double mz = ion + (unit(random) - 0.5) * 2 * shape.mzErrorDa, intensity = 20000 + 90000 * unit(random);
+      s.peaks.emplace_back(mz, intensity);
+      s.peaks.emplace_back(mz + kIsotopeSpacing, intensity * (0.3 + 0.4 * unit(random)));
+    }
   }
   const int noise = shape.totalPeaks > 0 ? std::max(0, shape.totalPeaks - static_cast<int>(s.peaks.size())) : shape.noisePeaks;
   const double top = std::max(400.0, std::min(2000.0, mass));
