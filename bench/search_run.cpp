@@ -194,14 +194,17 @@ void BM_LoadSimulatedRun(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSimulatedRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Arguments: oxidation (M) variable (1) or off (0); threads (1: Multithreading off).
+// Arguments: oxidation (M) variable (1) or off (0); threads (1: Multithreading off); every
+// protein forwarded to the deep search (1) or the default top 100 (0).
 void BM_WholeSearch(benchmark::State& state) {
   const bool oxidation = state.range(0) != 0;
   const int threads = static_cast<int>(state.range(1));
+  const bool forwardAll = state.range(2) != 0;
   const Inputs& in = MakeInputs();
   Program program;
   program.Load(in);
   program.SetOxidation(oxidation);
+  (forwardAll ? FormMain->RbForwardAll : FormMain->RbForwardBest).SetChecked(true);
 #ifdef _OPENMP
   omp_set_num_threads(threads);
 #endif
@@ -228,11 +231,15 @@ void BM_WholeSearch(benchmark::State& state) {
   FormMain->OFF1.Click();
 }
 BENCHMARK(BM_WholeSearch)
-    ->ArgNames({"oxidation", "threads"})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({0, 4})
-    ->Args({1, 4})
+    ->ArgNames({"oxidation", "threads", "forward_all"})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 4, 0})
+    ->Args({1, 4, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->Args({0, 4, 1})
+    ->Args({1, 4, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

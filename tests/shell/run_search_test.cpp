@@ -9,6 +9,8 @@
 #include "search_run_fixture.h"
 #include "shell/run_search.h"
 #include "support/random_protein.h"
+#include "ui/busy.h"
+#include "ui/dispatch.h"
 
 namespace {
 
@@ -302,5 +304,24 @@ TEST_F(SearchRunTest, TickedStepsNotBuiltYetSaySoOnce) {
   EXPECT_EQ(LinesEndingWith(" - Info: Adduct annotation is not available yet"), 1);
   EXPECT_EQ(LinesEndingWith(" - Info: Precursor correction is not available yet"), 1);
   EXPECT_EQ(LinesEndingWith(" - Info: Cross-link search is not available yet"), 1);
+  EXPECT_TRUE(host_->Shown("Search Done!"));
+}
+
+TEST_F(SearchRunTest, AnErrorInTheRunStillLeavesStartIdleAndTheMachineFreeToSleep) {
+  ChoosePeakList(sim::Mgf(SmallRun()));
+  bool keptAwake = false;
+  host_->pumpActions.push_back([&] { keptAwake = host_->keepAwake; });
+  // A score limit that is no whole number stops the run where the results are assigned.
+  FormMain->EMinScanScore.SetText("ten");
+  EXPECT_FALSE(ui::Dispatch([] { FormMain->BStart.Click(); }));
+  EXPECT_TRUE(keptAwake);
+  EXPECT_FALSE(host_->Shown("Search Done!"));
+  ASSERT_FALSE(host_->messages.empty());
+  ExpectIdle();
+  EXPECT_FALSE(ui::Busy());
+
+  FormMain->EMinScanScore.SetText("10");
+  host_->messages.clear();
+  Start();
   EXPECT_TRUE(host_->Shown("Search Done!"));
 }
