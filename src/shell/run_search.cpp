@@ -213,18 +213,7 @@ void GlycoPart(TFormMain& m) {
 void MS1Part(const MS1Settings& ms1) {
   if (MS1ScanCount <= 1) return;
   ui::Log("Info: you have " + std::to_string(MS1ScanCount) + " MS1-level scans");
-  if (ms1.includeMS1) {
-    ui::Log("these will now be searched");
-    SearchMS1Peptides(ms1);
-    MatchMS1ResultsToMSMS();
-    ReportMS1Results();
-    ui::Log("Done: all MS1-level calculations");
-  }
-  if (UseResidueSetA && UseResidueSetB) QuantifyLabelledCrosslinks(ms1);
-  ui::Log(ui::TimeText() + " status: Carrying out an MS-level search");
-  SearchMS1Precursors(ms1);
-  SearchMS1PrecursorsForCrosslinks(ms1);
-  AssignResultsToPrecursors();
+  RunMS1LevelSteps(ms1);
   FormPrecursors->DrawMSprecursors();
   FormPrecursors->Show();
   FormPrecursors->PageControlMSP.SetActivePage(&FormPrecursors->TabSheetMS);

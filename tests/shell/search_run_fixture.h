@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/globals.h"
-#include "program_test.h"
+#include "run_preparation_fixture.h"
 #include "shell/form_main.h"
 #include "support/simulated_run.h"
 
@@ -20,23 +20,14 @@ inline const char* const kMyoglobin =
 inline const char* const kCytochromeC =
     "MGDVEKGKKIFVQKCAQCHTVEKGGKHKTGPNLHGLFGRKTGQAPGFSYTDANKNKGITWGEETLMEYLENPKKYIPGTKMIFAGIKKKGEREDLIAYLKKATNE";
 
-class SearchRunTest : public ProgramTest {
+class SearchRunTest : public RunPreparationProgramTest {
  protected:
-  std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = (root_ / name).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
   void LoadFasta(const std::string& text) {
     host_->files.push_back({Write("proteins.fasta", text)});
     FormMain->BLoadFASTA.Click();
   }
   // Lists the peak list in the data-file grid without loading it: START loads it.
-  void ChoosePeakList(const std::string& mgf) {
-    host_->files.push_back({Write("run.mgf", mgf)});
-    host_->answers.push_back(ui::mbCancel);
-    FormMain->CIDHCD1.Click();
-  }
+  void ChoosePeakList(const std::string& mgf) { ChooseCID({Write("run.mgf", mgf)}, ui::mbCancel); }
   // The three proteins, and two or three doubly charged scans of peptides of each.
   std::vector<sim::Spectrum> SmallRun() {
     LoadFasta(std::string(">sp|UBIQ|Ubiquitin\n") + kUbiquitin + "\n>sp|MYG|Myoglobin\n" + kMyoglobin +
@@ -67,13 +58,6 @@ class SearchRunTest : public ProgramTest {
       found[static_cast<int>(s)] = {p.Name, p.Peptides[static_cast<size_t>(r.PeptideAID)].sequence, r.resultscore};
     }
     return found;
-  }
-  int LogIndex(const std::string& tail) const {
-    const auto& lines = FormDebug->Minfo.Lines.Items();
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].size() >= tail.size() && lines[i].compare(lines[i].size() - tail.size(), tail.size(), tail) == 0)
-        return static_cast<int>(i);
-    return -1;
   }
   void ExpectIdle() {
     EXPECT_TRUE(FormMain->BStart.Enabled());
