@@ -1,23 +1,27 @@
 #include "shell/pending_search_calls.h"
 
-void PopulateLevel0Table() {}
-void OutputL1Proteins() {}
-void OutputProteinResults() {}
-void ShowProteinsPage(int) {}
-void RunCrosslinkSearch() {}
-void BuildUniqueCrosslinks() {}
-void CheckCrosslinksAllLinkers() {}
-void CalculateInterProteinCrosslinkMap() {}
-void AssignBestCrosslinkResults() {}
-void CondXLayout() {}
-void CondXPopulateListboxes() {}
-void ListCrossLinkCandidates() {}
-void ApplyDefinedGlycosylation() {}
-void InitGlycoSearch() {}
-void FreeGlycanSearch() {}
-void GlycoSearch() {}
-void ProfilePopulateListboxes() {}
-void AnnotateImmonium() {}
-void AnnotatePhosphoLosses() {}
-void CorrectPrecursors() {}
-void IonFistResults() {}
+// Weak, so that the part that defines a call for real takes its place at link time even
+// before its stub is removed here.
+#define VOSKEL_PENDING __attribute__((weak))
+
+VOSKEL_PENDING void PopulateLevel0Table() {}
+VOSKEL_PENDING void OutputL1Proteins() {}
+VOSKEL_PENDING void OutputProteinResults() {}
+VOSKEL_PENDING void ShowProteinsPage(int) {}
+VOSKEL_PENDING void RunCrosslinkSearch() {}
+VOSKEL_PENDING void BuildUniqueCrosslinks() {}
+VOSKEL_PENDING void CheckCrosslinksAllLinkers() {}
+VOSKEL_PENDING void CalculateInterProteinCrosslinkMap() {}
+VOSKEL_PENDING void AssignBestCrosslinkResults() {}
+VOSKEL_PENDING void CondXLayout() {}
+VOSKEL_PENDING void CondXPopulateListboxes() {}
+VOSKEL_PENDING void ListCrossLinkCandidates() {}
+VOSKEL_PENDING void ApplyDefinedGlycosylation() {}
+VOSKEL_PENDING void InitGlycoSearch() {}
+VOSKEL_PENDING void FreeGlycanSearch() {}
+VOSKEL_PENDING void GlycoSearch() {}
+VOSKEL_PENDING void ProfilePopulateListboxes() {}
+VOSKEL_PENDING void AnnotateImmonium() {}
+VOSKEL_PENDING void AnnotatePhosphoLosses() {}
+VOSKEL_PENDING void CorrectPrecursors() {}
+VOSKEL_PENDING void IonFistResults() {}
