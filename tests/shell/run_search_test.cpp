@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "db/database.h"
+#include "fapdb/form_db.h"
 #include "review/form_overscan.h"
 #include "review/result_report.h"
 #include "search_run_fixture.h"
@@ -145,6 +147,51 @@ TEST_F(SearchRunTest, AbortDuringTheDeepSearchStillScoresAndReportsWhatWasFound)
   EXPECT_GT(ResultGrids[1]->RowCount(), 2);
   ExpectIdle();
   EXPECT_EQ(FormMain->Lprogress.Caption(), "Finished");
+}
+
+TEST_F(SearchRunTest, AbortDuringLevelOneEndsTheSearchStagesAndStillFinishesTheRun) {
+  ChoosePeakList(sim::Mgf(SmallRun()));
+  auto press = std::make_shared<std::function<void()>>();
+  *press = [&, press] {
+    if (FormMain->Lprogress.Caption() == "Level 1 search") {
+      host_->answers.push_back(ui::mbOK);
+      FormMain->BAbort.Click();
+    } else {
+      host_->pumpActions.push_back(*press);
+    }
+  };
+  host_->pumpActions.push_back(*press);
+  Start();
+  host_->pumpActions.clear();
+  *press = nullptr;
+  EXPECT_EQ(LinesEndingWith(" - Status: Aborting search"), 1);
+  EXPECT_EQ(ScanResults.size(), 1u);
+  EXPECT_EQ(LinesEndingWith("Hint! The main search did not return any results... Try adjusting your search settings"), 1);
+  EXPECT_TRUE(host_->Shown("Search Done!"));
+  ExpectIdle();
+}
+
+TEST_F(SearchRunTest, TheDatabasePreSearchRunsWhenAskedFor) {
+  ChoosePeakList(sim::Mgf(SmallRun()));
+  const std::string path = (root_ / "identified.abs").string();
+  db::Database file(path);
+  ASSERT_TRUE(file.Exec(
+      "CREATE TABLE headers (scan, protein_A, peptide_A, protein_B, peptide_B, modification, mod_mass, score, "
+      "mass_error, charge, precursor_mass, observations)"));
+  const sim::Spectrum first = SmallRunSpectra().front();
+  ASSERT_TRUE(file.Exec("INSERT INTO headers VALUES (7, 'UBIQ', '" + first.peptide + "', '', '', '', 0, 30, 0.001, 2, " +
+                        std::to_string(sim::PeptideMass(first.peptide)) + ", 4)"));
+  FormDB->TableHeaders.SetDatabase(&file);
+  ASSERT_TRUE(FormDB->TableHeaders.Open());
+  Start();
+  EXPECT_EQ(DbMatches.size(), 1u) << "not asked for";
+  FormDB->CbIncludeDB.SetChecked(true);
+  Start();
+  ASSERT_EQ(DbMatches.size(), 2u);
+  EXPECT_EQ(DbMatches[1].Peptide_A, first.peptide);
+  EXPECT_EQ(Scans[1].DbResult, 1);
+  EXPECT_TRUE(host_->Shown("Search Done!"));
+  FormDB->TableHeaders.SetDatabase(nullptr);
 }
 
 TEST_F(SearchRunTest, LevelZeroRunsAboveOneHundredProteinsOrWhenAskedAndQuickScanEndsThere) {
