@@ -372,3 +372,15 @@ TEST_F(SearchRunTest, AnErrorInTheRunStillLeavesStartIdleAndTheMachineFreeToSlee
   Start();
   EXPECT_TRUE(host_->Shown("Search Done!"));
 }
+
+TEST_F(SearchRunTest, AProteinThePurgeLeftOutIsSearchedAgainByTheNextStart) {
+  LoadFasta(std::string(">sp|UBIQ|Ubiquitin\n") + kUbiquitin + "\n>sp|NONE|Not in the sample\n" +
+            "MSTNPKPQRKTKRNTNRRPQDVKFPGGGQIVGGVYLLPRRGPRLGVRATRKTSERSQPRGRRQPIPKARRPEGRTWAQPGYPWPLYGNEGCGWAGWLLSPRGSRPSWGPTDPRRRSRNLGKVIDTLTCGFADLMGYIPLVGAPLGGAARALAHGVRVLEDGVNYATGNLPGCSFSIFLLALLSCLTVPASA\n");
+  std::mt19937 random(9);
+  ChoosePeakList(sim::Mgf({sim::Simulate("TITLEVEPSDTIENVK", 2, random), sim::Simulate("TLSDYNIQK", 2, random)}));
+  Start();
+  ASSERT_TRUE(host_->Shown("Search Done!"));
+  ASSERT_FALSE(Proteins[2].IncludeProtein) << "the protein without results is purged";
+  Start();
+  EXPECT_EQ(LinesEndingWith("Candidate: 2; protein 2 / 2 : SP|NONE|NOT IN THE SAMPLE"), 2);
+}
