@@ -1,20 +1,16 @@
 // The rebuild of the result grids after every change of the result set: 100,000 results
 // of a large search listed into the result list window.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <random>
 #include <string>
 
 #include "bench_size.h"
+#include "bench_windows.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "review/form_overscan.h"
 #include "shell/form_main.h"
-#include "shell/forms.h"
-#include "ui/host.h"
-#include "ui/log.h"
 
 namespace {
 
@@ -24,14 +20,7 @@ void SetUpProgram(int results) {
   static bool done = false;
   if (done) return;
   done = true;
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("voskel-bench-report-" + std::to_string(::getpid()));
-  fs::create_directories(root / "data");
-  fs::current_path(root);
-  static ui::TestHost host;
-  ui::SetHost(&host);
-  ui::AttachLogSink([](const std::string&) {});
-  CreateForms();
+  CreateBenchWindows("report");
   HiScore = 10;
   MinScore = 3;
 

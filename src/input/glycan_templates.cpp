@@ -60,8 +60,8 @@ std::vector<std::string> ReadGlycanGroupNames(const DefinitionFile& file) {
   const auto& lines = file.lines;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i] != "<GROUP>") continue;
-    ++i;
-    names.push_back(i < lines.size() ? lines[i] : std::string());
+    // A "<GROUP>" with no line after it names no group.
+    if (++i < lines.size()) names.push_back(lines[i]);
   }
   return names;
 }

@@ -15,7 +15,7 @@
 
 #include "input/definition_file.h"
 
-// The name of every group, in file order.
+// The name of every group, in file order; a "<GROUP>" on the last line names none.
 std::vector<std::string> ReadGlycanGroupNames(const DefinitionFile& file);
 void ReadGlycanTemplateFile(const DefinitionFile& file, const std::string& group);
 

@@ -22,6 +22,7 @@ int32_t CurrentProtein = 0, CurrentProteinB = 0, CurrentProteinC = 0;
 int32_t CurrentPeptide = 0, CurrentPeptideB = 0, CurrentPeptideC = 0;
 int32_t CurrentResult = 0;
 int32_t SelectedProtein = 0;
+int32_t HighlightResidue = 0;
 int32_t HighBCIon = 0, HighYZIon = 0;
 float LabelledHitRI = 0, UnlabelledHitRI = 0;
 
@@ -104,6 +105,7 @@ void ClearGlobalLists() {
   CurrentPeptide = CurrentPeptideB = CurrentPeptideC = 0;
   CurrentResult = 0;
   SelectedProtein = 0;
+  HighlightResidue = 0;
   HighBCIon = HighYZIon = 0;
   LabelledHitRI = UnlabelledHitRI = 0;
 

@@ -50,6 +50,7 @@ extern int32_t CurrentProtein, CurrentProteinB, CurrentProteinC;  // indices int
 extern int32_t CurrentPeptide, CurrentPeptideB, CurrentPeptideC;  // into that protein's Peptides
 extern int32_t CurrentResult;    // index into ScanResults
 extern int32_t SelectedProtein;  // index into Proteins
+extern int32_t HighlightResidue;  // 1-based residue of CurrentProtein to highlight
 // What the fragment hit counters leave for AddScanResult: the ion numbers of the last
 // observed b or c and y or z fragment of the last count, and the mean RelativeIntensity
 // of the hit peaks of the last labelled and the last unlabelled count.

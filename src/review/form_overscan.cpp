@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "review/form_chart.h"
 #include "review/pending_review_calls.h"
 #include "ui/numbers.h"
 
@@ -154,7 +155,8 @@ void TFormOverscan::FitResultGridColumns() {
 void TFormOverscan::ResultGridClickCell(int gridNumber, int col, int row) {
   const ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(gridNumber)];
   if (row < grid.FixedRows() || grid.Cells(0, row).empty()) return;
-  SwitchOffComparisonSeries();
+  for (int series : {kSeriescomparative, kSeriesComparativeIsotopes, kSeriesTheoreticalBC, kSeriesTheoreticalYZ})
+    FormChart->Series(series).SetActive(false);
   SelectAScan(gridNumber, row);
 }
 

@@ -179,8 +179,15 @@ class TFormOverscan : public ui::Form {
   void PopulatePieChartByResults();
   void PopulatePieChartByModifications();
 
+  // Showing one result. The entries set CurrentScan, CurrentResult (indices into Scans
+  // and ScanResults, 1-based; result 0 shows the bare scan) and CurrentGlycoResult := 0,
+  // then DisplayResult redraws the spectrum, strips, mass-error chart, matrix and MS1
+  // quantities from them. An index outside its list is ignored; all refuse while busy.
+  void SelectAResult(int ResultID);
+  void SelectascanByID(int myresult, int myscan);
   // Shows result row `row` of main grid n (1 to 5) in the spectrum window.
   void SelectAScan(int gridNumber, int row);
+  void DisplayResult();
   void selectaGLYCOscan(int MyGlycoResult);
   void SelectFreeGlycanResult(int myResult);
 

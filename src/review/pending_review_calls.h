@@ -2,10 +2,9 @@
 // its neutral value) until its window defines it and this definition is removed.
 #pragma once
 
-// The spectrum window makes its comparative and theoretical series inactive
-// (Seriescomparative, SeriesComparativeIsotopes, SeriesTheoreticalBC, SeriesTheoreticalYZ).
-void SwitchOffComparisonSeries();
 // The protein result window's "Selected protein only" (RbPLimit) is checked.
 bool ResultOutputLimitedToProtein();
 // The precursor overview redraws its maps (TFormPrecursors.DrawPrecursorChart).
 void DrawPrecursorChart();
+// The precursor overview marks the scan on display in SeriesCurrent and Series3DCurrent.
+void MarkScanInPrecursorOverview(int scan);

@@ -69,6 +69,11 @@ TFormMain::TFormMain() : ui::Form("FormMain", std::string(kProgramName) + "   " 
   WireEngineRoom();
   WireResultFiles();
   WireDataFiles();
+  WireMenus();
+  WireCommands();
+  WireSearchSpace();
+  WireProteinGrids();
+  WireStatus();
 
   // As every handler: a failing start-up step is reported and the program still comes up.
   ui::Dispatch([this] { FormCreate(); });
@@ -143,9 +148,6 @@ void TFormMain::FormCreate() {
   InitProMobTable();
 
   Lprogress.SetCaption("Idle");
-
-  for (int row = 1; row < SgOrganisms.RowCount() && !SgOrganisms.Cells(0, row).empty(); ++row)
-    SgOrganisms.AddCheckBox(1, row, false);
 }
 
 void TFormMain::FormShow() {

@@ -27,11 +27,53 @@ class TFormMain : public ui::Form {
   ui::MenuItem LoadSavefiles1{&MainMenu1, "LoadSavefiles1", "Load/Save files"};
   ui::MenuItem Saveresults1{&LoadSavefiles1, "Saveresults1", "Save results", "Ctrl+S"};
   ui::MenuItem Saveresultstopepxml1{&LoadSavefiles1, "Saveresultstopepxml1", "Save results to pepxml"};
+  ui::MenuItem SacescanstonewMGF1{&LoadSavefiles1, "SacescanstonewMGF1", "Save scans to new .MGF"};
+  ui::MenuItem Loadinclusionlist1{&LoadSavefiles1, "Loadinclusionlist1", "Load existing inclusion list"};
+  ui::MenuItem Resultstoinclusionlist1{&LoadSavefiles1, "Resultstoinclusionlist1", "Results to inclusion list"};
   ui::MenuItem Loadresults1{&LoadSavefiles1, "Loadresults1", "Load results", "Ctrl+L"};  // hidden, disabled
-  ui::MenuItem Information1{&MainMenu1, "Information1", "Information"};
-  ui::MenuItem Systemmessages1{&Information1, "Systemmessages1", "System messages"};
+  // The windows that show results, tools and searches, and the few commands beside them.
+  ui::MenuItem Results1{&MainMenu1, "Results1", "Results"};
+  ui::MenuItem Precursors1{&Results1, "Precursors1", "Precursors"};
+  ui::MenuItem Precursoroverview1{&Precursors1, "Precursoroverview1", "Precursor overview"};
+  ui::MenuItem Proteins1{&Results1, "Proteins1", "Proteins"};
+  ui::MenuItem Identifiedproteins1{&Proteins1, "Identifiedproteins1", "Identified proteins"};
+  ui::MenuItem Uservalidatedproteins1{&Proteins1, "Uservalidatedproteins1", "User validated proteins"};
+  ui::MenuItem Peptides1{&Results1, "Peptides1", "Peptides"};
+  ui::MenuItem Identifiedpeptides1{&Peptides1, "Identifiedpeptides1", "Identified peptides"};
+  ui::MenuItem heoreticalpeptides1{&Peptides1, "heoreticalpeptides1", "Theoretical peptides"};
+  ui::MenuItem MSlevel1{&Results1, "MSlevel1", "MS level"};
   ui::MenuItem Visuals1{&MainMenu1, "Visuals1", "Visuals"};
+  ui::MenuItem Annotatedscan1{&Visuals1, "Annotatedscan1", "Annotated scan"};
+  ui::MenuItem Annotatedsequence1{&Visuals1, "Annotatedsequence1", "Annotated sequence"};
+  ui::MenuItem Fragmentmatrix1{&Visuals1, "Fragmentmatrix1", "Fragment matrix"};
+  ui::MenuItem Masserrors1{&Visuals1, "Masserrors1", "Mass errors"};
+  ui::MenuItem Resulttimeline1{&Visuals1, "Resulttimeline1", "Result timeline"};
+  ui::MenuItem Cleanupwindows1{&Visuals1, "Cleanupwindows1", "Clean up windows"};
   ui::MenuItem Restorelayout1{&Visuals1, "Restorelayout1", "Restore layout"};
+  ui::MenuItem Information1{&MainMenu1, "Information1", "Information"};
+  ui::MenuItem Proteincomposition1{&Information1, "Proteincomposition1", "Protein composition"};
+  ui::MenuItem Systemmessages1{&Information1, "Systemmessages1", "System messages"};
+  ui::MenuItem Checksearchsettings1{&Information1, "Checksearchsettings1", "Check search settings"};
+  ui::MenuItem Specializedsearches1{&MainMenu1, "Specializedsearches1", "Specialized searches"};
+  ui::MenuItem Crosslinking1{&Specializedsearches1, "Crosslinking1", "Cross-linking"};
+  ui::MenuItem Crosslinkheatmaps1{&Crosslinking1, "Crosslinkheatmaps1", "Crosslink heatmaps"};
+  ui::MenuItem CrosslinkProxomitymap1{&Crosslinking1, "CrosslinkProxomitymap1", "Crosslink Proxomity map"};
+  ui::MenuItem DrawXlinks1{&Crosslinking1, "DrawXlinks1", "Draw X-links"};
+  ui::MenuItem Glycomics1{&Specializedsearches1, "Glycomics1", "Glycomics"};
+  ui::MenuItem GlycoProfiling1{&Glycomics1, "GlycoProfiling1", "Glyco Profiling"};
+  ui::MenuItem HDX1{&Specializedsearches1, "HDX1", "HDX"};
+  ui::MenuItem HDXlab1{&HDX1, "HDXlab1", "HDX lab"};
+  ui::MenuItem Datamining1{&MainMenu1, "Datamining1", "Datamining"};
+  ui::MenuItem Ionfist1{&Datamining1, "Ionfist1", "Search for modifications and missing peptides"};
+  ui::MenuItem Findapeptide1{&Datamining1, "Findapeptide1", "Match a peptide sequence"};
+  ui::MenuItem Annotatefragmentgroups1{&Datamining1, "Annotatefragmentgroups1", "Annotate fragment groups"};
+  ui::MenuItem Annotatereporterions1{&Datamining1, "Annotatereporterions1", "Annotate reporter ions"};
+  ui::MenuItem Precursorscorrection1{&Datamining1, "Precursorscorrection1", "Precursor correction"};
+  ui::MenuItem Tools1{&MainMenu1, "Tools1", "Tools"};
+  ui::MenuItem Comparefiles1{&Tools1, "Comparefiles1", "Compare files"};
+  ui::MenuItem Deconvolute1{&Tools1, "Deconvolute1", "Deconvolute"};
+  ui::MenuItem Combinescans1{&Tools1, "Combinescans1", "Combine scans"};
+  ui::MenuItem ScanPairing1{&Tools1, "ScanPairing1", "Scan Pairing"};
   ui::MenuItem Options1{&MainMenu1, "Options1", "Options"};
   ui::MenuItem Multithreading1{&Options1, "Multithreading1", "Multithreading"};
   ui::MenuItem ON1{&Multithreading1, "ON1", "ON"};
@@ -81,17 +123,23 @@ class TFormMain : public ui::Form {
   ui::StringGrid SGProteins{&TabSheetFasta, "SGProteins", 5, 2};
   ui::PopupMenu PopupMenuProteins{&TabSheetFasta, "PopupMenuProteins"};
   ui::MenuItem LookupentryonUniprot1{&PopupMenuProteins, "LookupentryonUniprot1", "Lookup entry on Uniprot"};
+  ui::MenuItem Addentrytolistofvalidatedproteins1{&PopupMenuProteins, "Addentrytolistofvalidatedproteins1",
+                                               "Add entry to list of validated proteins"};
   ui::StringGrid SgProteinDomains{&TabSheetDefDomains, "SgProteinDomains", 4, 2};
   ui::StringGrid SgDefMod{&TabSheetDefMods, "SgDefMod", 5, 2};
   ui::StringGrid SgDefGlyco{&TabSheetDefGlyco, "SgDefGlyco", 3, 2};
   ui::StringGrid SgDefXlinks{&TabSheetDefXlinks, "SgDefXlinks", 3, 2};
   ui::PopupMenu PopupMenuDefMod{&TabSheetDefMods, "PopupMenuDefMod"};
+  ui::MenuItem Insert1{&PopupMenuDefMod, "Insert1", "Insert"};
   ui::MenuItem Delete1{&PopupMenuDefMod, "Delete1", "Delete"};
   ui::PopupMenu PopupMenuDomains{&TabSheetDefDomains, "PopupMenuDomains"};
+  ui::MenuItem Insert2{&PopupMenuDomains, "Insert2", "Insert"};
   ui::MenuItem Delete2{&PopupMenuDomains, "Delete2", "Delete"};
   ui::PopupMenu PopupMenuDefXlinks{&TabSheetDefXlinks, "PopupMenuDefXlinks"};
+  ui::MenuItem Insert3{&PopupMenuDefXlinks, "Insert3", "Insert"};
   ui::MenuItem Delete3{&PopupMenuDefXlinks, "Delete3", "Delete"};
   ui::PopupMenu PopupMenuDefGlyco{&TabSheetDefGlyco, "PopupMenuDefGlyco"};
+  ui::MenuItem Insert4{&PopupMenuDefGlyco, "Insert4", "Insert"};
   ui::MenuItem Delete4{&PopupMenuDefGlyco, "Delete4", "Delete"};
   ui::Button BLoadFASTA{&TabSheetFasta, "BLoadFASTA", "L"};
   ui::Button BClearProteins{&TabSheetFasta, "BClearProteins", "X"};
@@ -141,6 +189,7 @@ class TFormMain : public ui::Form {
 
   // Page 2, "Load FASTA sequences": contaminants, decoys, predefined annotations.
   ui::CheckBox CbContaminants{&TabSheetFasta, "CbContaminants", "Also include common contaminants"};
+  ui::Button Button35{&TabSheetFasta, "Button35", "E"};  // the contaminants list in the editor
   ui::GroupBox GroupBoxDecoysF{&TabSheetFasta, "GroupBoxDecoysF", "Decoys"};
   ui::RadioButton RbNoDecoysF{&GroupBoxDecoysF, "RbNoDecoysF", "No decoys", true};
   ui::RadioButton RbRevdecoysF{&GroupBoxDecoysF, "RbRevdecoysF", "Reverse decoys"};
@@ -450,6 +499,46 @@ class TFormMain : public ui::Form {
   ui::GroupBox GroupBoxDeNovo{&TabSheet5, "GroupBoxDeNovo", "De Novo"};
   ui::Button Button7{&GroupBoxDeNovo, "Button7", "Make blocks"};
 
+  // Commands placed on the pages above: the bottom bar's reset, wizard and logo, the
+  // status lights, the protein commands and the "E" buttons that open a definition file.
+  ui::Button Button2{&PanelBottom, "Button2", "Reset search"};
+  ui::Button Button34{&PanelBottom, "Button34", "Search Wizard"};
+  ui::Label AdvOfficeImage1{&PanelBottom, "AdvOfficeImage1", "Voskel"};  // the logo
+  // The status lights: a round light each, its colour the label's font colour, and its
+  // caption beside it, in one row under the file grid.
+  ui::Panel PanelLEDs{&TabSheetFiles, "PanelLEDs", ui::Align::Bottom, 30};
+  ui::Label LEDFiles{&PanelLEDs, "LEDFiles", "\u25CF"};
+  ui::Label LLEDFiles{&PanelLEDs, "LLEDFiles", "1: Select MGF files"};
+  ui::Label LEDProteins{&PanelLEDs, "LEDProteins", "\u25CF"};
+  ui::Label LLEDProteins{&PanelLEDs, "LLEDProteins", "2: Select Proteins"};
+  ui::Label LedSettings{&PanelLEDs, "LedSettings", "\u25CF"};
+  ui::Label LLedSettings{&PanelLEDs, "LLedSettings", "3: Check Settings"};
+  ui::Label LedMods{&PanelLEDs, "LedMods", "\u25CF"};
+  ui::Label LLedMods{&PanelLEDs, "LLedMods", "4: Check Mods"};
+  ui::Timer TimerLED{this, "TimerLED", 5000, true};
+  ui::Timer TimerMemory{this, "TimerMemory", 1000, true};
+  ui::Timer TimerUpdate{this, "TimerUpdate", 1000, true};
+  ui::Timer TMystart{this, "TMystart", 5000, false};
+  ui::Button Button39{&TabSheetFasta, "Button39", "Add as protein"};
+  ui::Button Button28{&TabSheetFasta, "Button28", "Keep changes to sequence"};
+  ui::Button Button18{&TabSheetProteome, "Button18", "Select all"};
+  ui::Button Button21{&TabSheetProteome, "Button21", "Select none"};
+  ui::Button Button31{&GroupBoxProteases, "Button31", "E"};
+  ui::Button Button32{&TabSheetVarFixed, "Button32", "E"};
+  ui::Button Button33{&TabSheetXBasic, "Button33", "Edit"};
+  // The glycan lists' "E" buttons side by side, so the glycopeptide box keeps its height.
+  ui::Panel PanelGlycanFiles{&GroupBoxGlycopeptides, "PanelGlycanFiles", ui::Align::Bottom, 34};
+  ui::Button Button14{&PanelGlycanFiles, "Button14", "E"};
+  ui::Button Button60{&PanelGlycanFiles, "Button60", "E"};
+  ui::Button Button22{&GroupBoxGlycanModifications, "Button22", "E"};
+  ui::Button Button10{&GroupBoxReleasedGlycans, "Button10", "E"};
+  ui::Button Button26{&TabSheet5, "Button26", "Chimera"};
+  ui::Button Button5{&TabSheet5, "Button5", "Label Report"};
+  ui::Button Button4{&TabSheet5, "Button4", "Search"};
+  ui::GroupBox GroupBoxPeptideToolbox{&TabSheet5, "GroupBoxPeptideToolbox", "Peptide toolbox"};
+  ui::Edit EresID{&GroupBoxPeptideToolbox, "EresID", "Residue No.", "1"};
+  ui::Button BhighlightRes{&GroupBoxPeptideToolbox, "BhighlightRes", "Highlight residue"};
+
   // Residue sets A and B from the edits of the residue page.
   void UpdateAtomMassesA();
   void RecalcResidueSetA();
@@ -539,6 +628,10 @@ class TFormMain : public ui::Form {
   void ReportscanResults();
   void ReportXlinkResults();
   void UpdateReport();
+  // The shown scan's annotation into the spectrum window (form_main_annotation.cpp).
+  void MakeRefWorkscan(int scan);
+  void DrawCIDfragments(int myscan, int MyResult);
+  void Showtheoretical(int scan);
   // Run preparation: the data files of the next search, their loading and the reset.
   // `running` is true only when START loads.
   void LoadSelectedFiles(bool running);
@@ -598,8 +691,113 @@ class TFormMain : public ui::Form {
   void SgModificationsClickCell(int col, int row);
   void Button12Click();
   void SgXlinkersCheckBoxClick(int col, int row, bool state);
+  void Button14Click();
+  void Button10Click();
+  void RbXallProteinsClick();
+  void RbXManualClick();
+
+  // Menu entries that open windows or save and load lists; each window opened is shown
+  // and brought to the front with the content it had.
+  void SacescanstonewMGF1Click();
+  void Loadinclusionlist1Click();
+  void Resultstoinclusionlist1Click();
+  void Precursoroverview1Click();
+  void Identifiedproteins1Click();
+  void Uservalidatedproteins1Click();
+  void Identifiedpeptides1Click();
+  void heoreticalpeptides1Click();
+  void MSlevel1Click();
+  void Annotatedscan1Click();
+  void Annotatedsequence1Click();
+  void Fragmentmatrix1Click();
+  void Masserrors1Click();
+  void Resulttimeline1Click();
+  void Cleanupwindows1Click();
+  void Proteincomposition1Click();
+  void Checksearchsettings1Click();
+  void Crosslinkheatmaps1Click();
+  void CrosslinkProxomitymap1Click();
+  void DrawXlinks1Click();
+  void GlycoProfiling1Click();
+  void HDXlab1Click();
+  void Ionfist1Click();
+  void Findapeptide1Click();
+  void Annotatefragmentgroups1Click();
+  void Annotatereporterions1Click();
+  void Precursorscorrection1Click();
+  void Comparefiles1Click();
+  void Deconvolute1Click();
+  void Combinescans1Click();
+  void ScanPairing1Click();
+
+  // Buttons of the pages and the bottom bar that start a tool or open the editor.
+  void Button31Click();
+  void Button32Click();
+  void Button33Click();
+  void Button22Click();
+  void Button60Click();
+  void Button35Click();
+  void Button29Click();
+  void BFreeGlycansManualStartClick();
+  void Button34Click();
+  void AdvOfficeImage1Click();
+  void Button26Click();
+  void Button37Click();
+  void Button5Click();
+  void Button7Click();
+  void Button4Click();
+  void BhighlightResClick();
+  void ReportResidueLabelling();
+
+  // The protein search space: the new-search reset, purging results' proteins, and
+  // proteins typed in by hand.
+  void ConfirmNewSearch();
+  void Button2Click();
+  void CropProteins();
+  void PurgeProtein();
+  void AddSequenceAsProtein(const std::string& name, const std::string& sequence);
+  void Button39Click();
+  void Button28Click();
+  void Button18Click();
+  void Button21Click();
+  void Button25Click();
+  void Addentrytolistofvalidatedproteins1Click();
+  // The protein a row of SGProteins names through its "Id" cell; 0 when none.
+  int ProteinOfRow(int row) const;
+  // Residue masses of set A plus water, one hydrogen less per cysteine (disulfide-bonded).
+  static float SequenceMass(const std::string& sequence);
+
+  // The protein page's grids: showing a protein's definitions and highlighting them in
+  // its sequence, the "Include" boxes, inserted definition rows, proteome proteins.
+  void SGProteinsCheckBoxClick(int col, int row, bool state);
+  void SgDefModClickCell(int col, int row);
+  void SgDefGlycoClickCell(int col, int row);
+  void SgDefXlinksClickCell(int col, int row);
+  void SgProteinDomainsClickCell(int col, int row);
+  void Insert1Click();
+  void Insert2Click();
+  void Insert3Click();
+  void Insert4Click();
+  void SgProteinSelectClick();
+
+  // Status lights, memory gauge and the timers that refresh them.
+  void UpdateLEDs();
+  void UpdateMemoryGauge();
+  void TimerUpdateTimer();
+  void TabSheetModificationsShow();
 
  private:
+  void WireMenus();
+  void WireCommands();
+  void WireSearchSpace();
+  void WireProteinGrids();
+  void WireStatus();
+  // Refuses, with a message, while a search, a load or a protein-page command runs.
+  bool ProteinWorkRefused() const;
+  // The character range of RichEditProteins the last highlight selected.
+  int proteinSelStart_ = 0, proteinSelLength_ = 0;
+  void SelectProteinText(int start, int length, ui::Color color, bool bold);
+  bool memoryFailureLogged_ = false;
   void WireSettingReactions();
   void WireSettingsPages();
   void WireResiduePages();

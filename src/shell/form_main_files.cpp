@@ -15,6 +15,8 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "model/spectrum_utils.h"
+#include "review/form_chart.h"
+#include "review/form_overscan.h"
 #include "search/top_peaks.h"
 #include "shell/form_debug.h"
 #include "shell/form_hint.h"
@@ -352,7 +354,8 @@ void TFormMain::ResetSearch() {
   ResetList(ScanResults, 1);
   ResultCount = 0;
   ResetList(UniquePrecursors, 1);
-  CurrentProtein = CurrentPeptide = CurrentProteinB = CurrentPeptideB = SelectedProtein = 0;
+  CurrentProtein = CurrentPeptide = CurrentProteinB = CurrentPeptideB = SelectedProtein = HighlightResidue = 0;
+  FormChart->ClearChart();
   ResetList(MSPrecursors, 1);
   ResetList(MS1Results, 1);
   ResetList(Crosslinks, 1);
@@ -363,6 +366,8 @@ void TFormMain::ResetSearch() {
   ResetList(DbMatches, 1);
   ResetList(InternalFragments, 1);
   ClearFragments(CidFragment);
+  // Rows left on view would name results that are gone.
+  FormOverscan->ClearResultGrids();
   for (size_t i = 1; i < Crosslinkers.size(); ++i) Crosslinkers[i].Selected = false;
   ShowCrosslinkers();
   InclusionListLoaded = false;

@@ -1,6 +1,6 @@
 // The main window's protein pages: loading FASTA and .mseq files, whole proteomes and
 // the organism list, the protein grid, and the four annotation grids of one protein.
-// Grids are read by column header; row r of SGProteins shows protein r.
+// Grids are read by column header; a row of SGProteins names its protein in its "Id" cell.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -15,7 +15,9 @@
 #include "model/loop_pump.h"
 #include "model/residues.h"
 #include "model/settings.h"
+#include "search/yiff_pairs.h"
 #include "shell/form_main.h"
+#include "shell/pending_shell_calls.h"
 #include "ui/files.h"
 #include "ui/busy.h"
 #include "ui/host.h"
@@ -91,13 +93,19 @@ class ProteinWork {
   bool& running_;
 };
 
-bool RefusedWhileRunning(bool running) {
+}  // namespace
+
+bool TFormMain::ProteinWorkRefused() const {
   if (ui::RefusedWhileBusy()) return true;
-  if (running) ui::host().ShowMessage("Please wait until the proteins are loaded.");
-  return running;
+  if (proteinWorkRunning) ui::host().ShowMessage("Please wait until the proteins are loaded.");
+  return proteinWorkRunning;
 }
 
-}  // namespace
+int TFormMain::ProteinOfRow(int row) const {
+  int64_t id = 0;
+  if (!ui::TryStrToInt(SGProteins.Cells(SGProteins.ColumnByHeader("Id"), row), id)) return 0;
+  return ValidProtein(static_cast<int>(id)) ? static_cast<int>(id) : 0;
+}
 
 void TFormMain::WireProteinPages() {
   SGProteins.SetHeaders({"Id", "Include", "Protein", "Autodigest", "Mass"});
@@ -146,7 +154,7 @@ bool AskForProteinFiles(ui::OpenDialog& dialog, const std::string& title) {
 }  // namespace
 
 void TFormMain::BLoadFASTAClick() {
-  if (RefusedWhileRunning(proteinWorkRunning) || !AskForProteinFiles(OpenOrganismDialog, "Load FASTA file")) return;
+  if (ProteinWorkRefused() || !AskForProteinFiles(OpenOrganismDialog, "Load FASTA file")) return;
   ProteinWork work(proteinWorkRunning);
   const size_t firstNewLine = FastaLines.size();
   for (const std::string& file : OpenOrganismDialog.Files) LoadFasta(file);
@@ -154,22 +162,25 @@ void TFormMain::BLoadFASTAClick() {
   CalculateProteinMasses();
   ListFastaProteins();
   BClearProteins.SetEnabled(true);
+  CountProteinResidues();
+  HistogramListProteins();
 }
 
 void TFormMain::ImportFastaProteins(size_t firstLine) { ImportProteinLines(FastaLines, firstLine); }
 
 // Cysteines count as disulfide-bonded: each gives up one hydrogen. Letters that are not
 // residues (X, B, Z) weigh nothing.
-void TFormMain::CalculateProteinMasses() {
-  for (size_t i = 1; i < Proteins.size(); ++i) {
-    TProtein& p = Proteins[i];
-    double massDa = PeptideWaterMass;
-    for (char c : p.Sequence) {
-      massDa += ResidueMass(static_cast<unsigned char>(c), 0);
-      if (c == 'C') massDa -= HydrogenMass;
-    }
-    p.mass = static_cast<float>(massDa);
+float TFormMain::SequenceMass(const std::string& sequence) {
+  double massDa = PeptideWaterMass;
+  for (char c : sequence) {
+    massDa += ResidueMass(static_cast<unsigned char>(c), 0);
+    if (c == 'C') massDa -= HydrogenMass;
   }
+  return static_cast<float>(massDa);
+}
+
+void TFormMain::CalculateProteinMasses() {
+  for (size_t i = 1; i < Proteins.size(); ++i) Proteins[i].mass = SequenceMass(Proteins[i].Sequence);
 }
 
 void TFormMain::ClearProteins() {
@@ -188,7 +199,7 @@ void TFormMain::ClearProteins() {
 }
 
 void TFormMain::BClearProteinsClick() {
-  if (RefusedWhileRunning(proteinWorkRunning)) return;
+  if (ProteinWorkRefused()) return;
   ClearProteins();
   BClearProteins.SetEnabled(false);
   ui::host().ShowMessage("Protein selection cleared.");
@@ -225,16 +236,17 @@ void TFormMain::ListFastaProteins() {
 }
 
 void TFormMain::SGProteinsClick() {
-  const int r = SGProteins.Row();
-  if (SGProteins.Cells(SGProteins.ColumnByHeader("Id"), r).empty() || !ValidProtein(r)) return;
-  const TProtein& p = Proteins[static_cast<size_t>(r)];
+  const int protein = ProteinOfRow(SGProteins.Row());
+  if (protein == 0) return;
+  const TProtein& p = Proteins[static_cast<size_t>(protein)];
   RichEditProteins.SetText(p.Sequence);
+  proteinSelStart_ = proteinSelLength_ = 0;
   Eprotein.SetText(p.Name);
-  SelectedProtein = r;
-  ListDefMod(r);
-  ListDomains(r);
-  ListDefGlycosylations(r);
-  ListDefXlinks(r);
+  SelectedProtein = protein;
+  ListDefMod(protein);
+  ListDomains(protein);
+  ListDefGlycosylations(protein);
+  ListDefXlinks(protein);
 }
 
 void TFormMain::ListBoxFormatProteinsClick() {
@@ -253,7 +265,7 @@ void TFormMain::LookupentryonUniprot1Click() {
 // --- Proteomes and organisms ---
 
 void TFormMain::Button49Click() {
-  if (RefusedWhileRunning(proteinWorkRunning)) return;
+  if (ProteinWorkRefused()) return;
   ProteinWork work(proteinWorkRunning);
   const int selected = SgOrganisms.ColumnByHeader("Selected"), organism = SgOrganisms.ColumnByHeader("Organism");
   bool any = false;
@@ -291,7 +303,7 @@ void TFormMain::ListOrganismProteins(const std::string& organism) {
 }
 
 void TFormMain::Button55Click() {
-  if (RefusedWhileRunning(proteinWorkRunning)) return;
+  if (ProteinWorkRefused()) return;
   ProteinWork work(proteinWorkRunning);
   const int selected = SgOrganisms.ColumnByHeader("Selected");
   for (int r = 1; r < SgOrganisms.RowCount(); ++r)
@@ -306,7 +318,7 @@ void TFormMain::Button55Click() {
 }
 
 void TFormMain::Button24Click() {
-  if (RefusedWhileRunning(proteinWorkRunning) ||
+  if (ProteinWorkRefused() ||
       !AskForProteinFiles(OpenOrganismDialog, "Select protein database to read from"))
     return;
   ProteinWork work(proteinWorkRunning);
@@ -436,8 +448,8 @@ void TFormMain::ListDefXlinks(int protein) {
 }
 
 void TFormMain::UpdateApplyDefmod(int row) {
-  if (SGProteins.Cells(SGProteins.ColumnByHeader("Id"), row).empty()) return;
-  const int protein = row;
+  const int protein = ProteinOfRow(row);
+  if (protein == 0) return;
   ApplyDefMod(protein);
   ApplyDomains(protein);
   ApplyDefGlycosylations(protein);
@@ -462,11 +474,11 @@ void TFormMain::Button15Click() {
 
 void TFormMain::SaveAnnotatedProteins() {
   if (!SaveDialog1.Execute() || SaveDialog1.FileName.empty()) return;
-  const std::string path = SaveDialog1.FileName + ".mseq";
-  const int include = SGProteins.ColumnByHeader("Include"), name = SGProteins.ColumnByHeader("Protein");
+  const std::string path = ui::WithExtension(SaveDialog1.FileName, ".mseq");
+  const int include = SGProteins.ColumnByHeader("Include");
   std::vector<int> proteins;
   for (int r = 1; r < SGProteins.RowCount(); ++r)
-    if (!SGProteins.Cells(name, r).empty() && SGProteins.CheckBoxState(include, r)) proteins.push_back(r);
+    if (ProteinOfRow(r) != 0 && SGProteins.CheckBoxState(include, r)) proteins.push_back(ProteinOfRow(r));
   if (!WriteAnnotatedProteins(path, proteins)) {
     ui::ReportUnwritableFile(path);
     return;

@@ -40,7 +40,9 @@ void TFormMain::ListBoxProteasesClick() {
     CbSemiDigest.SetEnabled(true);
     CbSemiDigest.SetChecked(true);
   } else {
+    // A box the user cannot reach must not stay ticked for a protease that cannot use it.
     CbSemiDigest.SetEnabled(false);
+    CbSemiDigest.SetChecked(false);
   }
 }
 

@@ -15,7 +15,7 @@ void TFormMain::WireResultFiles() {
 
 void TFormMain::Saveresults1Click() {
   if (!SaveDialog1.Execute() || SaveDialog1.FileName.empty()) return;
-  const std::string path = SaveDialog1.FileName + ".VSR";
+  const std::string path = ui::WithExtension(SaveDialog1.FileName, ".VSR");
   if (!SaveResults(path)) {
     ui::ReportUnwritableFile(path);
     return;

@@ -6,7 +6,6 @@
 
 VOSKEL_PENDING void PopulateLevel0Table() {}
 VOSKEL_PENDING void OutputL1Proteins() {}
-VOSKEL_PENDING void OutputProteinResults() {}
 VOSKEL_PENDING void ShowProteinsPage(int) {}
 VOSKEL_PENDING void RunCrosslinkSearch() {}
 VOSKEL_PENDING void BuildUniqueCrosslinks() {}
@@ -17,10 +16,6 @@ VOSKEL_PENDING void CondXLayout() {}
 VOSKEL_PENDING void CondXPopulateListboxes() {}
 VOSKEL_PENDING void ListCrossLinkCandidates() {}
 VOSKEL_PENDING void ApplyDefinedGlycosylation() {}
-VOSKEL_PENDING void InitGlycoSearch() {}
-VOSKEL_PENDING void FreeGlycanSearch() {}
-VOSKEL_PENDING void GlycoSearch() {}
-VOSKEL_PENDING void ProfilePopulateListboxes() {}
 VOSKEL_PENDING void AnnotateImmonium() {}
 VOSKEL_PENDING void AnnotatePhosphoLosses() {}
 VOSKEL_PENDING void CorrectPrecursors() {}

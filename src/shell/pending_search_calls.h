@@ -2,11 +2,10 @@
 // nothing until its part defines it and this definition is removed.
 #pragma once
 
-// Protein window: the level-zero and level-1 tables, the high-scoring protein grid and
-// its XIC chart, and which page of its PCProteins is shown.
+// Protein window: the level-zero and level-1 tables and which page of its PCProteins is
+// shown (its high-scoring protein grid is pending_shell_calls.h's).
 void PopulateLevel0Table();
 void OutputL1Proteins();
-void OutputProteinResults();
 void ShowProteinsPage(int pageIndex);
 
 // Cross-link search and its post-processing.
@@ -19,12 +18,8 @@ void CondXLayout();
 void CondXPopulateListboxes();
 void ListCrossLinkCandidates();
 
-// Glyco searches.
+// Predefined glycosylation sites (the glyco searches themselves are pending_shell_calls.h's).
 void ApplyDefinedGlycosylation();
-void InitGlycoSearch();
-void FreeGlycanSearch();
-void GlycoSearch();
-void ProfilePopulateListboxes();
 
 // Scan labels and precursor tools.
 void AnnotateImmonium();

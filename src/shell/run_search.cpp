@@ -32,6 +32,7 @@
 #include "search/result_scoring.h"
 #include "shell/forms.h"
 #include "shell/pending_search_calls.h"
+#include "shell/pending_shell_calls.h"
 #include "shell/settings_modifications.h"
 #include "ui/host.h"
 #include "ui/log.h"

@@ -678,6 +678,10 @@ void Chart::MouseMove(double px, double py, int width, int height) {
 
 void Chart::MouseClick(double px, double py, int width, int height) {
   ChartHit hit = HitTest(px, py, width, height);
+  if (OnMouseClick) {
+    ChartGeometry g = Geometry(width, height);
+    OnMouseClick(ChartMouse{g.PixelToX(px), g.PixelToY(py), px, py, hit.series, hit.point});
+  }
   if (hit.legendSeries >= 0) {
     if (OnClickLegend) OnClickLegend(hit.legendSeries, hit.legendItem);
   } else if (hit.series >= 0) {

@@ -315,6 +315,8 @@ class Chart : public Control {
   std::function<void(int series, int point)> OnClickSeries;
   std::function<void(int series, int item)> OnClickLegend;
   std::function<void(const ChartMouse&)> OnMouseMove;
+  // Every click, on a point or not, before the point and legend events.
+  std::function<void(const ChartMouse&)> OnMouseClick;
   // Runs at the end of every drawing, with the canvas drawn on and its size.
   std::function<void(Canvas&, int width, int height)> OnAfterDraw;
   std::function<void(double value)> OnColorLineMoved;

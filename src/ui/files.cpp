@@ -173,4 +173,10 @@ std::string FindFileNoCase(const std::string& dir, const std::string& name) {
   return exact;
 }
 
+std::string WithExtension(const std::string& name, const std::string& extension) {
+  if (name.size() >= extension.size() && Lower(name.substr(name.size() - extension.size())) == Lower(extension))
+    return name;
+  return name + extension;
+}
+
 }  // namespace ui

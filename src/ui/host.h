@@ -97,6 +97,7 @@ class TestHost : public Host {
   std::deque<std::function<void()>> pumpActions;
   int screenWidth = 1920;
   int screenHeight = 1080;
+  MemoryFigures memory;  // what Memory() reports
 
   void ShowMessage(const std::string& text) override;
   MsgButton MessageDlg(const std::string& text, MsgType type, MsgButtons buttons) override;
@@ -109,7 +110,7 @@ class TestHost : public Host {
   void SetClipboardImage(const std::string& bytes, const std::string&) override { clipboardImage = bytes; }
   void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
   void SetKeepAwake(bool on) override { keepAwake = on; }
-  MemoryFigures Memory() override { return {}; }
+  MemoryFigures Memory() override { return memory; }
   void ProcessMessages() override;
   int ScreenWidth() override { return screenWidth; }
   int ScreenHeight() override { return screenHeight; }

@@ -25,9 +25,9 @@ const char* kTemplates =
 TEST_F(GlycanTemplateFile, GroupNamesInFileOrder) {
   EXPECT_EQ(ReadGlycanGroupNames(File("glycan_templates.txt", kTemplates)),
             (std::vector<std::string>{"First", "Second"}));
-  // A "<GROUP>" as the last line adds an empty name.
+  // A "<GROUP>" as the last line names no group.
   EXPECT_EQ(ReadGlycanGroupNames(File("glycan_templates.txt", "<GROUP>\nA\n<GROUP>\n")),
-            (std::vector<std::string>{"A", ""}));
+            (std::vector<std::string>{"A"}));
 }
 
 TEST_F(GlycanTemplateFile, TheNameLineFirstThenTemplatesWithTheirFucosylatedCopies) {

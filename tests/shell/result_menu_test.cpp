@@ -9,15 +9,15 @@ namespace {
 
 using ResultMenu = ProgramTest;
 
-TEST_F(ResultMenu, SaveResultsAlwaysAppendsTheExtension) {
-  const std::string run = (root_ / "run").string();
-  host_->files = {{run}, {run + ".VSR"}, {}};
-  FormMain->Saveresults1.Click();
-  FormMain->Saveresults1.Click();
-  FormMain->Saveresults1.Click();  // cancelled: writes nothing, says nothing
+TEST_F(ResultMenu, SaveResultsGivesTheNameTheExtensionOnce) {
+  const std::string run = (root_ / "run").string(), other = (root_ / "other.vsr").string();
+  host_->files = {{run}, {run + ".VSR"}, {other}, {}};
+  for (int i = 0; i < 4; ++i) FormMain->Saveresults1.Click();  // the last one cancelled: nothing
   EXPECT_TRUE(ui::FileExists(run + ".VSR"));
-  EXPECT_TRUE(ui::FileExists(run + ".VSR.VSR"));
-  EXPECT_EQ(host_->messages, (std::vector<std::string>{"Results saved OK!", "Results saved OK!"}));
+  EXPECT_FALSE(ui::FileExists(run + ".VSR.VSR"));
+  EXPECT_TRUE(ui::FileExists(other));
+  EXPECT_FALSE(ui::FileExists(other + ".VSR"));
+  EXPECT_EQ(host_->messages, std::vector<std::string>(3, "Results saved OK!"));
   EXPECT_EQ(FormMain->Saveresults1.Shortcut, "Ctrl+S");
 }
 

@@ -22,7 +22,7 @@ TEST_F(SettingsReactions, DecoyChoiceStaysTheSameOnBothProteinPages) {
   }
 }
 
-TEST_F(SettingsReactions, SecondAndThirdProteaseOfferTheSemiSpecificDigest) {
+TEST_F(SettingsReactions, OnlySecondAndThirdProteaseOfferTheSemiSpecificDigest) {
   TFormMain& m = *FormMain;
   ASSERT_GE(m.ListBoxProteases.Items.Count(), 4);
   m.ListBoxProteases.SetItemIndex(1);
@@ -32,7 +32,7 @@ TEST_F(SettingsReactions, SecondAndThirdProteaseOfferTheSemiSpecificDigest) {
   m.ListBoxProteases.SetItemIndex(0);
   m.ListBoxProteases.Click();
   EXPECT_FALSE(m.CbSemiDigest.Enabled());
-  EXPECT_TRUE(m.CbSemiDigest.Checked());  // disabled, not unchecked
+  EXPECT_FALSE(m.CbSemiDigest.Checked());  // no ticked box the user cannot untick
   m.ListBoxProteases.SetItemIndex(3);
   m.ListBoxProteases.Click();
   EXPECT_FALSE(m.CbSemiDigest.Enabled());

@@ -1,0 +1,41 @@
+#include "shell/pending_shell_calls.h"
+
+#include "shell/form_main.h"
+
+void EditProteases() {}
+void EditModifications() {}
+void EditCrossLinkers() {}
+void EditContaminants() {}
+void EditGlycans() {}
+void EditETDGlycans() {}
+void EditGlycanModifications() {}
+void EditReleasedGlycanModifiers() {}
+
+void InitGlycoSearch() {}
+void FreeGlycanSearch() {}
+void GlycoSearch() {}
+
+int ProteinExportCutoff() { return 100; }  // the edit's initial text
+bool RemoveWildcardProteins() { return true; }  // the box is checked initially
+void ClearProteinResultGrid() {}
+void OutputProteinResults() {}
+
+void AddOKProtein(int) {}
+void MarkCoverageResidue(int) {}
+void HistogramListProteins() {}
+void ProteomeToYiff() {}
+void DestroySubscans() {}
+void UpdateMyReport() {}
+void PopulateGraphics() {}
+void PopulateListbox() {}
+void PopulateHeatmapListboxes() {}
+void ProfilePopulateListboxes() {}
+void SelectAllXlinkProteins() {}
+void IonFistAllPeptides() {}
+void CheckHighScoringCrosslinks() {}
+void CreateDeNovoBlocks() {}
+void ClearCompareCharts() {}
+void ClearPrecursorTable() {}
+
+// The residue labelling report comes with its own page of the engine room.
+void TFormMain::ReportResidueLabelling() {}

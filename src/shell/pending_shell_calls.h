@@ -1,0 +1,64 @@
+// Calls of the main window into windows and searches that are not part of the program
+// yet: each does nothing (or answers its neutral value) until its owner defines it and
+// this definition is removed.
+#pragma once
+
+// The definition-file editor opens one data-folder file (TFormEditor); the caller has
+// shown the window first.
+void EditProteases();
+void EditModifications();
+void EditCrossLinkers();
+void EditContaminants();
+void EditGlycans();
+void EditETDGlycans();
+void EditGlycanModifications();
+void EditReleasedGlycanModifiers();
+
+// The glycopeptide and released-glycan searches.
+void InitGlycoSearch();
+void FreeGlycanSearch();
+void GlycoSearch();
+
+// The protein result window (TFormProteins): its cut-off edit EExportCutoff read as an
+// integer (initially 100), its box CbRemoveWildcard (initially checked), the emptied
+// grid ResultgridProteins (row count 2, ProteinGridRow 0) and its refill.
+int ProteinExportCutoff();
+bool RemoveWildcardProteins();
+void ClearProteinResultGrid();
+void OutputProteinResults();
+
+// The validated-protein list adds a protein (TFormOkProtein.AddOKProtein).
+void AddOKProtein(int protein);
+// The protein sequence window selects residue `residue` (from 1) of its coverage view
+// ReCoverage and colours it blue.
+void MarkCoverageResidue(int residue);
+// The composition histogram lists the loaded proteins (TFormPHistogram).
+void HistogramListProteins();
+// The proteome-template window, on its second page, makes templates of the selected
+// proteome (TFormVisualYIFF.ProteomeToYiff).
+void ProteomeToYiff();
+// The spectrum window closes its sub-scan windows (TFormChart.DestroySubscans).
+void DestroySubscans();
+// The settings report refreshes (TFormShowSettings.UpdateMyReport).
+void UpdateMyReport();
+// The cross-link drawing redraws (TFormGFXlink.PopulateGraphics).
+void PopulateGraphics();
+// The fragment-group window fills its list (TFormDMFragmentGroups.PopulateListbox).
+void PopulateListbox();
+// The heat map fills its lists (TFormCrossLinkHeatmap.PopulateListboxes).
+void PopulateHeatmapListboxes();
+// The glyco-profiling window fills its lists (TFormProfile.PopulateListboxes).
+void ProfilePopulateListboxes();
+// The cross-link protein selection takes all proteins (TFormXlimit.SelectAll).
+void SelectAllXlinkProteins();
+// The ion-fist window probes every peptide (TFormDMIonFist.IonFistAllPeptides).
+void IonFistAllPeptides();
+// Chimera check of the high-scoring cross-links.
+void CheckHighScoringCrosslinks();
+// De novo block library.
+void CreateDeNovoBlocks();
+// The file-comparison window empties the first series of ChartFileA, ChartFileB,
+// chartSubtractive and ChartAdditive.
+void ClearCompareCharts();
+// The precursor window empties StringgridPrecursors from row 2 on (row count 2).
+void ClearPrecursorTable();
