@@ -62,29 +62,33 @@ void CopyRunSettings(TFormMain& m) {
   MaxFragmentCharge = MaxPrecursorCharge + overhead;
 }
 
-// Decoys of an earlier run sit at the end of the list; a new run makes its own, so the
-// old ones would otherwise be searched and reversed again.
-void DropEarlierDecoys() {
+// Decoys of an earlier run sit at the end of the list, unless proteins were loaded after
+// them; a new run makes its own, so the old ones are dropped, or left out of the search
+// where later proteins keep their places.
+void RetireEarlierDecoys() {
   while (Proteins.size() > 1 && Proteins.back().isdecoy) Proteins.pop_back();
   ProteinCount = LastProtein();
+  for (TProtein& p : Proteins)
+    if (p.isdecoy) p.IncludeProtein = false;
 }
 
-// The contaminants are appended once per search space: a later START finds them at the
-// end of the list, just where the first one put them.
+// The contaminants are appended once per search space: a later START finds them where the
+// first one put them, also when proteins were added after them.
 struct ContaminantMark {
-  size_t end = 0;
-  std::string lastName;
+  size_t begin = 0, end = 0;
+  std::string firstName, lastName;
 } contaminants;
 
 void AppendContaminantsOnce() {
-  if (contaminants.end > 1 && contaminants.end == Proteins.size() &&
-      Proteins.back().Name == contaminants.lastName)
+  if (contaminants.end > contaminants.begin && contaminants.begin > 0 && Proteins.size() >= contaminants.end &&
+      Proteins[contaminants.begin].Name == contaminants.firstName &&
+      Proteins[contaminants.end - 1].Name == contaminants.lastName)
     return;
   const size_t before = std::max<size_t>(Proteins.size(), 1);
   AddContaminants();
   // Appended to be searched: no selection grid lists them.
   for (size_t i = before; i < Proteins.size(); ++i) Proteins[i].IncludeProtein = true;
-  if (Proteins.size() > before) contaminants = {Proteins.size(), Proteins.back().Name};
+  if (Proteins.size() > before) contaminants = {before, Proteins.size(), Proteins[before].Name, Proteins.back().Name};
 }
 
 // The proteins the last run's purge left out, so the next run searches them again: the
@@ -350,8 +354,8 @@ void RunSearch() {
   const std::string startTime = ui::TimeText();
   const SearchSettings settings = CurrentSearchSettings();
   ClearSearchResults();
-  DropEarlierDecoys();
   IncludePurgedProteins();
+  RetireEarlierDecoys();
 
   const ModificationSettings modifications = ReadModificationSettings();
   ReadModificationSelection(modifications);

@@ -293,6 +293,17 @@ TEST_F(SearchRunTest, ContaminantsAndDecoysAreAddedOncePerSearchSpace) {
   Start();
   EXPECT_EQ(Proteins.size(), proteins);
   for (const TProtein& p : Proteins) EXPECT_EQ(p.Name.rfind("decoy_decoy_", 0), std::string::npos) << p.Name;
+  // Proteins loaded after a search bring back neither the contaminants nor decoys of decoys.
+  LoadFasta(std::string(">sp|LATE|Loaded later\n") + kMyoglobin + "\n");
+  const std::string firstContaminant = Proteins[4].Name;
+  Start();
+  EXPECT_TRUE(host_->Shown("Search Done!"));
+  int copies = 0;
+  for (const TProtein& p : Proteins) {
+    copies += p.Name == firstContaminant ? 1 : 0;
+    EXPECT_EQ(p.Name.rfind("decoy_decoy_", 0), std::string::npos) << p.Name;
+  }
+  EXPECT_EQ(copies, 1);
 }
 
 TEST_F(SearchRunTest, EveryRunStartsFromCleanResults) {
