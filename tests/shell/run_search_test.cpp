@@ -121,21 +121,11 @@ TEST_F(SearchRunTest, AbortDuringTheDeepSearchStillScoresAndReportsWhatWasFound)
   ChoosePeakList(sim::Mgf(SmallRun()));
   // The user presses ABORT once the first protein's results are in; START stays disabled
   // until the search has returned.
-  auto press = std::make_shared<std::function<void()>>();
   bool startDisabledMeanwhile = false;
-  *press = [&, press] {
-    if (FormMain->Lprogress.Caption() == "Deep search" && ScanResults.size() > 1) {
-      startDisabledMeanwhile = !FormMain->BStart.Enabled();
-      host_->answers.push_back(ui::mbOK);
-      FormMain->BAbort.Click();
-    } else {
-      host_->pumpActions.push_back(*press);
-    }
-  };
-  host_->pumpActions.push_back(*press);
-  Start();
-  host_->pumpActions.clear();
-  *press = nullptr;
+  StartAndAbortWhen([&] {
+    startDisabledMeanwhile = !FormMain->BStart.Enabled();
+    return FormMain->Lprogress.Caption() == "Deep search" && ScanResults.size() > 1;
+  });
   EXPECT_TRUE(startDisabledMeanwhile);
   EXPECT_EQ(LinesEndingWith(" - Status: Aborting search"), 1);
   EXPECT_EQ(LinesEndingWith("Candidate: 2; protein 2 / 3 : SP|MYG|MYOGLOBIN"), 0);
@@ -151,19 +141,7 @@ TEST_F(SearchRunTest, AbortDuringTheDeepSearchStillScoresAndReportsWhatWasFound)
 
 TEST_F(SearchRunTest, AbortDuringLevelOneEndsTheSearchStagesAndStillFinishesTheRun) {
   ChoosePeakList(sim::Mgf(SmallRun()));
-  auto press = std::make_shared<std::function<void()>>();
-  *press = [&, press] {
-    if (FormMain->Lprogress.Caption() == "Level 1 search") {
-      host_->answers.push_back(ui::mbOK);
-      FormMain->BAbort.Click();
-    } else {
-      host_->pumpActions.push_back(*press);
-    }
-  };
-  host_->pumpActions.push_back(*press);
-  Start();
-  host_->pumpActions.clear();
-  *press = nullptr;
+  StartAndAbortWhen([] { return FormMain->Lprogress.Caption() == "Level 1 search"; });
   EXPECT_EQ(LinesEndingWith(" - Status: Aborting search"), 1);
   EXPECT_EQ(ScanResults.size(), 1u);
   EXPECT_EQ(LinesEndingWith("Hint! The main search did not return any results... Try adjusting your search settings"), 1);

@@ -2,6 +2,8 @@
 // as a user would, and presses START.
 #pragma once
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <map>
 #include <string>
 #include <tuple>
@@ -45,6 +47,22 @@ class SearchRunTest : public RunPreparationProgramTest {
     return run;
   }
   void Start() { FormMain->BStart.Click(); }
+  // Presses START; at the first message pump of the run at which `now` answers true, the
+  // user presses ABORT and confirms.
+  void StartAndAbortWhen(const std::function<bool()>& now) {
+    auto press = std::make_shared<std::function<void()>>();
+    *press = [this, now, weak = std::weak_ptr<std::function<void()>>(press)] {
+      if (now()) {
+        host_->answers.push_back(ui::mbOK);
+        FormMain->BAbort.Click();
+      } else if (auto again = weak.lock()) {
+        host_->pumpActions.push_back(*again);
+      }
+    };
+    host_->pumpActions.push_back(*press);
+    Start();
+    host_->pumpActions.clear();
+  }
 
   // What a run found: per scan its top result's protein, peptide sequence and score.
   using Found = std::map<int, std::tuple<std::string, std::string, float>>;
