@@ -1,15 +1,23 @@
 #include "model/peak_label.h"
 
+#include <functional>
 #include <mutex>
 #include <ostream>
-#include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
-// Node-based, so a text never moves once stored; labels are a small vocabulary.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
+// Node-based, so a text never moves once stored. Hashed: labels that carry an m/z (glycan
+// ladders, precursors) make the vocabulary large.
 struct LabelPool {
   std::mutex lock;
-  std::set<std::string, std::less<>> texts;
+  std::unordered_set<std::string, TextHash, std::equal_to<>> texts;
 };
 
 LabelPool& Pool() {

@@ -6,6 +6,7 @@
 #include "model/globals.h"
 #include "review/form_overscan.h"
 #include "shell/forms.h"
+#include "shell/glyco_searches.h"
 #include "shell/pending_shell_calls.h"
 #include "shell/startup_steps.h"
 #include "ui/busy.h"
@@ -80,17 +81,19 @@ void TFormMain::Button29Click() {
   if (ui::RefusedWhileBusy()) return;
   if (ScanResults.size() < 6)
     ui::host().ShowMessage("Confucius say: One must carry out standard search before pressing this button");
-  InitGlycoSearch();
-  FreeGlycanSearch();
-  GlycoSearch();
+  const GlycoSettings settings = ReadGlycoSettings(*this);
+  InitGlycoSearch(settings);
+  FreeGlycanSearch(settings);
+  GlycoSearch(settings);
   ProfilePopulateListboxes();
   ShowResultPage(3);
 }
 
 void TFormMain::BFreeGlycansManualStartClick() {
   if (ui::RefusedWhileBusy()) return;
-  InitGlycoSearch();
-  FreeGlycanSearch();
+  const GlycoSettings settings = ReadGlycoSettings(*this);
+  InitGlycoSearch(settings);
+  FreeGlycanSearch(settings);
   ShowResultPage(4);
 }
 

@@ -11,10 +11,6 @@ void EditETDGlycans() {}
 void EditGlycanModifications() {}
 void EditReleasedGlycanModifiers() {}
 
-void InitGlycoSearch() {}
-void FreeGlycanSearch() {}
-void GlycoSearch() {}
-
 int ProteinExportCutoff() { return 100; }  // the edit's initial text
 bool RemoveWildcardProteins() { return true; }  // the box is checked initially
 void ClearProteinResultGrid() {}

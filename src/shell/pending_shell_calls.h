@@ -14,11 +14,6 @@ void EditETDGlycans();
 void EditGlycanModifications();
 void EditReleasedGlycanModifiers();
 
-// The glycopeptide and released-glycan searches.
-void InitGlycoSearch();
-void FreeGlycanSearch();
-void GlycoSearch();
-
 // The protein result window (TFormProteins): its cut-off edit EExportCutoff read as an
 // integer (initially 100), its box CbRemoveWildcard (initially checked), the emptied
 // grid ResultgridProteins (row count 2, ProteinGridRow 0) and its refill.

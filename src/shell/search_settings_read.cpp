@@ -7,8 +7,6 @@
 #include "ui/dispatch.h"
 #include "ui/numbers.h"
 
-namespace {
-
 StrictInt ReadStrictInt(const ui::Edit& edit) {
   StrictInt r;
   try {
@@ -28,6 +26,8 @@ StrictFloat ReadStrictFloat(const ui::Edit& edit) {
   }
   return r;
 }
+
+namespace {
 
 // The default where the text is not a whole number, kept inside int.
 int IntOrDefault(const ui::Edit& edit, int def) {

@@ -7,6 +7,9 @@
 class TFormMain;
 
 SearchSettings ReadSearchSettings(const TFormMain& form);
+// Strict reads of an edit that keep the error instead of raising it.
+StrictInt ReadStrictInt(const ui::Edit& edit);
+StrictFloat ReadStrictFloat(const ui::Edit& edit);
 // The parts of the window the loaders write to.
 MainWindowParts MainWindowPartsOf(TFormMain& form);
 // Makes CurrentSearchSettings and MainWindow follow FormMain.

@@ -181,6 +181,8 @@ TEST_F(MainCommands, ModificationEditorButtonReadsTheGridAgainAtOnce) {
 }
 
 TEST_F(MainCommands, ManualGlycanSearchesWarnWithoutResultsAndShowTheirResultPage) {
+  PeakListCount = 1;  // a loaded run of one scan: the searches load nothing
+  Scans.resize(2);
   FormMain->Button29.Click();
   EXPECT_EQ(host_->messages,
             std::vector<std::string>{"Confucius say: One must carry out standard search before pressing this button"});
