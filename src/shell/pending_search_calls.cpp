@@ -15,7 +15,6 @@ VOSKEL_PENDING void AssignBestCrosslinkResults() {}
 VOSKEL_PENDING void CondXLayout() {}
 VOSKEL_PENDING void CondXPopulateListboxes() {}
 VOSKEL_PENDING void ListCrossLinkCandidates() {}
-VOSKEL_PENDING void ApplyDefinedGlycosylation() {}
 VOSKEL_PENDING void AnnotateImmonium() {}
 VOSKEL_PENDING void AnnotatePhosphoLosses() {}
 VOSKEL_PENDING void CorrectPrecursors() {}

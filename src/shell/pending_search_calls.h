@@ -18,9 +18,6 @@ void CondXLayout();
 void CondXPopulateListboxes();
 void ListCrossLinkCandidates();
 
-// Predefined glycosylation sites (the glyco searches themselves are pending_shell_calls.h's).
-void ApplyDefinedGlycosylation();
-
 // Scan labels and precursor tools.
 void AnnotateImmonium();
 void AnnotatePhosphoLosses();

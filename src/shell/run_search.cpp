@@ -21,6 +21,7 @@
 #include "model/spectrum_utils.h"
 #include "review/form_overscan.h"
 #include "search/fragment_hits.h"
+#include "search/glyco_search.h"
 #include "search/level2_search.h"
 #include "search/level_one.h"
 #include "search/level_zero.h"
@@ -31,6 +32,7 @@
 #include "search/result_database.h"
 #include "search/result_scoring.h"
 #include "shell/forms.h"
+#include "shell/glyco_searches.h"
 #include "shell/pending_search_calls.h"
 #include "shell/pending_shell_calls.h"
 #include "shell/settings_modifications.h"
@@ -209,9 +211,10 @@ void GlycoPart(TFormMain& m) {
   if (!((m.CbAutoGlycanthrope.Checked() && m.CbIncludeFragGlycans.Checked()) || predefined)) return;
   m.Lprogress.SetCaption("Analysing glyco");
   ui::host().ProcessMessages();
-  InitGlycoSearch();
-  FreeGlycanSearch();
-  GlycoSearch();
+  const GlycoSettings glyco = ReadGlycoSettings(m);
+  InitGlycoSearch(glyco);
+  FreeGlycanSearch(glyco);
+  GlycoSearch(glyco);
   ProfilePopulateListboxes();
 }
 

@@ -373,3 +373,18 @@ TEST_F(SearchRunTest, AProteinThePurgeLeftOutIsSearchedAgainByTheNextStart) {
   Start();
   EXPECT_EQ(LinesEndingWith("Candidate: 2; protein 2 / 2 : SP|NONE|NOT IN THE SAMPLE"), 2);
 }
+
+TEST_F(SearchRunTest, TheGlycoSearchesRunWhenAskedFor) {
+  ChoosePeakList(sim::Mgf(SmallRun()));
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked);
+    FormMain->CbAutoGlycanthrope.SetChecked(asked);
+    FormMain->CbIncludeFragGlycans.SetChecked(asked);
+    FormDebug->Minfo.Lines.Clear();
+    host_->messages.clear();
+    Start();
+    EXPECT_EQ(LinesEndingWith("Status: Checking for released glycans"), asked ? 1 : 0);
+    EXPECT_EQ(LinesEndingWith("Status: Annotating oxoniae") > 0, asked);
+    EXPECT_TRUE(host_->Shown("Search Done!"));
+  }
+}
