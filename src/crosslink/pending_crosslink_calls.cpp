@@ -1,12 +1,8 @@
 #include "crosslink/pending_crosslink_calls.h"
 
-#include "model/fragment.h"
-#include "model/globals.h"
-
-// Until the linked-peptide ladders exist a new list is an empty one, never a stale one.
-void BuildCrosslinkLaddersCID(int, int, bool clear) {
-  if (clear) ClearFragments(CidFragment);
-}
-void BuildCrosslinkLaddersETD(int, int, bool clear) {
-  if (clear) ClearFragments(CidFragment);
-}
+void AnnotateCrosslinkReporterIons() {}
+void CountCrosslinkDeadEnds() {}
+void CrossWorkSearch() {}
+void XodysDoubleCrosslinkSearch() {}
+void EvaluateCrosslinkCandidates() {}
+void OptimiseCrosslinks() {}

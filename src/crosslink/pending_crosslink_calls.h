@@ -1,8 +1,11 @@
-// Calls into the cross-link ladder builders that are not part of the program yet: each
-// does nothing until its definition lands and this one is removed.
+// Steps of the cross-link search that are built elsewhere: the reporter-ion and dead-end
+// annotation, the CrossWork pairing, the three-peptide search, the candidate evaluation
+// and the link-site optimisation. Until they land they do nothing.
 #pragma once
 
-// The fragment ladders of the linked peptides of Crosslinks[crosslink] into CidFragment,
-// residue set 0 (A) or 1 (B); clear empties the list first.
-void BuildCrosslinkLaddersCID(int crosslink, int set, bool clear);
-void BuildCrosslinkLaddersETD(int crosslink, int set, bool clear);
+void AnnotateCrosslinkReporterIons();
+void CountCrosslinkDeadEnds();
+void CrossWorkSearch();
+void XodysDoubleCrosslinkSearch();
+void EvaluateCrosslinkCandidates();
+void OptimiseCrosslinks();

@@ -19,6 +19,7 @@ std::vector<TScanResult> ScanResults;
 int32_t ResultCount = 0;
 std::vector<TOrganism> Organisms;
 int32_t CurrentProtein = 0, CurrentProteinB = 0, CurrentProteinC = 0;
+int32_t CurrentCrosslinker = 0;
 int32_t CurrentPeptide = 0, CurrentPeptideB = 0, CurrentPeptideC = 0;
 int32_t CurrentResult = 0;
 int32_t SelectedProtein = 0;
@@ -102,6 +103,7 @@ void ClearGlobalLists() {
   ResultCount = 0;
   ZeroBased(Organisms);
   CurrentProtein = CurrentProteinB = CurrentProteinC = 0;
+  CurrentCrosslinker = 0;
   CurrentPeptide = CurrentPeptideB = CurrentPeptideC = 0;
   CurrentResult = 0;
   SelectedProtein = 0;

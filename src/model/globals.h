@@ -49,6 +49,7 @@ extern std::vector<TOrganism> Organisms;
 extern int32_t CurrentProtein, CurrentProteinB, CurrentProteinC;  // indices into Proteins
 extern int32_t CurrentPeptide, CurrentPeptideB, CurrentPeptideC;  // into that protein's Peptides
 extern int32_t CurrentResult;    // index into ScanResults
+extern int32_t CurrentCrosslinker;  // index into Crosslinkers of the linker being searched
 extern int32_t SelectedProtein;  // index into Proteins
 extern int32_t HighlightResidue;  // 1-based residue of CurrentProtein to highlight
 // What the fragment hit counters leave for AddScanResult: the ion numbers of the last

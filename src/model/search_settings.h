@@ -150,6 +150,35 @@ struct ScoringSettings {
   bool operator==(const ScoringSettings&) const = default;
 };
 
+// The cross-link search: the cross-link pages of the main window and the search-type
+// choice of the protein-selection window.
+struct CrosslinkSettings {
+  bool annotateReporterIons = true;  // CbAnnotateXRI
+  bool allProteins = true;           // RbXallProteins
+  bool topProteins = false;          // RbXTopProteins
+  StrictInt topRanking{25};          // EXranking
+  bool predefinedDisulfides = false;  // CbDefMod
+  bool xodys = true;                 // CbXodys
+  bool intraProtein = true;          // CbIntraProtein
+  bool interProtein = true;          // CbInterProtein
+  bool requiresIntraXlinks = false;  // CbRequiresIntraXlinks
+  bool crossWork = false;            // CbOriginalXsearch
+  bool threePeptides = false;        // CbTNT
+  bool optimise = false;             // CbOptimiseX
+  StrictInt minLength{4};            // EminXlength
+  bool linkModified = true;          // CbXlinkModified
+  StrictInt minCharge{3};            // EminZ
+  StrictInt minChargeDouble{4};      // EminZDBX
+  bool includeMS1Scans = false;      // CbXlinkMS1
+  bool reporterScansOnly = false;    // CbXreporterOnly
+  bool observedOnly = false;         // CbObservedOnly
+  bool deadEndOnly = false;          // CbDeadEndOnly
+  bool nonIdentical = false;         // CbNonIdentical
+  bool noNeighbours = false;         // CbNeighbours
+  bool including = true;             // RbIncluding of the protein-selection window
+  bool operator==(const CrosslinkSettings&) const = default;
+};
+
 struct SearchSettings {
   DigestSettings digest;
   PeptideLimits peptide;
@@ -159,6 +188,7 @@ struct SearchSettings {
   MS1Settings ms1;
   PrefilterSettings prefilter;
   ScoringSettings scoring;
+  CrosslinkSettings crosslink;
   bool operator==(const SearchSettings&) const = default;
 };
 

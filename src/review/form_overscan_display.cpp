@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "crosslink/pending_crosslink_calls.h"
+#include "crosslink/crosslink_ladders.h"
 #include "model/globals.h"
 #include "model/ladder_choice.h"
 #include "model/ladder_input.h"

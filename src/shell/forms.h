@@ -13,6 +13,7 @@
 #include "review/form_ms1.h"
 #include "review/form_peptide.h"
 #include "shell/form_splash.h"
+#include "shell/form_xlimit.h"
 #include "shell/pending_forms.h"
 #include "review/form_overscan.h"
 #include "tools/form_compare.h"

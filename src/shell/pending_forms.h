@@ -16,7 +16,6 @@ VOSKEL_EMPTY_FORM(TFormHDXTimeChart, FormHDXTimeChart, "Incorporation / time cha
 VOSKEL_EMPTY_FORM(TFormDeconvolute, FormDeconvolute, "Deconvolute scans")
 VOSKEL_EMPTY_FORM(TFormCollapse, FormCollapse, "Combine Scans")
 VOSKEL_EMPTY_FORM(TFormProteins, FormProteins, "Proteins Identified in sample")
-VOSKEL_EMPTY_FORM(TFormXlimit, FormXlimit, "Select proteins to include in cross-link search")
 VOSKEL_EMPTY_FORM(TFormEditor, FormEditor, "Editor")
 VOSKEL_EMPTY_FORM(TFormPairing, FormPairing, "Scan pairing")
 VOSKEL_EMPTY_FORM(TFormShowSettings, FormShowSettings, "Current search settings")

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "shell/form_main.h"
+#include "shell/form_xlimit.h"
 #include "ui/dispatch.h"
 #include "ui/numbers.h"
 
@@ -174,6 +175,34 @@ ScoringSettings ReadScoring(const TFormMain& f) {
   return s;
 }
 
+CrosslinkSettings ReadCrosslink(const TFormMain& f) {
+  CrosslinkSettings x;
+  x.annotateReporterIons = f.CbAnnotateXRI.Checked();
+  x.allProteins = f.RbXallProteins.Checked();
+  x.topProteins = f.RbXTopProteins.Checked();
+  x.topRanking = ReadStrictInt(f.EXranking);
+  x.predefinedDisulfides = f.CbDefMod.Checked();
+  x.xodys = f.CbXodys.Checked();
+  x.intraProtein = f.CbIntraProtein.Checked();
+  x.interProtein = f.CbInterProtein.Checked();
+  x.requiresIntraXlinks = f.CbRequiresIntraXlinks.Checked();
+  x.crossWork = f.CbOriginalXsearch.Checked();
+  x.threePeptides = f.CbTNT.Checked();
+  x.optimise = f.CbOptimiseX.Checked();
+  x.minLength = ReadStrictInt(f.EminXlength);
+  x.linkModified = f.CbXlinkModified.Checked();
+  x.minCharge = ReadStrictInt(f.EminZ);
+  x.minChargeDouble = ReadStrictInt(f.EminZDBX);
+  x.includeMS1Scans = f.CbXlinkMS1.Checked();
+  x.reporterScansOnly = f.CbXreporterOnly.Checked();
+  x.observedOnly = f.CbObservedOnly.Checked();
+  x.deadEndOnly = f.CbDeadEndOnly.Checked();
+  x.nonIdentical = f.CbNonIdentical.Checked();
+  x.noNeighbours = f.CbNeighbours.Checked();
+  x.including = FormXlimit == nullptr || FormXlimit->RbIncluding.Checked();
+  return x;
+}
+
 }  // namespace
 
 SearchSettings ReadSearchSettings(const TFormMain& form) {
@@ -186,6 +215,7 @@ SearchSettings ReadSearchSettings(const TFormMain& form) {
   s.ms1 = ReadMS1(form);
   s.prefilter = ReadPrefilter(form);
   s.scoring = ReadScoring(form);
+  s.crosslink = ReadCrosslink(form);
   return s;
 }
 

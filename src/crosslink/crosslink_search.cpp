@@ -1,0 +1,60 @@
+#include "crosslink/crosslink_search.h"
+
+#include "crosslink/crosslink_candidates.h"
+#include "crosslink/pending_crosslink_calls.h"
+#include "crosslink/protein_selection.h"
+#include "crosslink/xodys_search.h"
+#include "model/globals.h"
+#include "model/search_settings.h"
+#include "model/settings.h"
+#include "search/disulfide_bonds.h"
+#include "ui/log.h"
+
+namespace {
+
+// Read at each step, as the controls stand then.
+CrosslinkSettings Settings() { return CurrentSearchSettings().crosslink; }
+
+void SearchLinker(int linker) {
+  CurrentCrosslinker = linker;
+  ActivateCrosslinkPeptides(Settings());
+  CountCrosslinkDeadEnds();
+  if (Settings().xodys && !AbortSearch) {
+    PrepareXodysSearch();
+    if (Settings().intraProtein && !AbortSearch) {
+      XodysIntraProteinSearch();
+      if (Settings().requiresIntraXlinks) RequireIntraProteinCrosslinks();
+    }
+    if (Settings().interProtein && !AbortSearch) XodysInterProteinSearch();
+  }
+  if (Settings().crossWork && !AbortSearch) CrossWorkSearch();
+  if (Settings().threePeptides && !AbortSearch) XodysDoubleCrosslinkSearch();
+}
+
+}  // namespace
+
+void RunCrosslinkSearch() {
+  ui::LogStatus("Starting the crosslinking part");
+  if (Settings().annotateReporterIons) AnnotateCrosslinkReporterIons();
+  ResetList(Crosslinks, 1);
+
+  const CrosslinkSettings selection = Settings();
+  if (selection.allProteins)
+    SelectAllProteinsForCrosslink();
+  else if (selection.topProteins)
+    SelectTopProteinsForCrosslink(selection.topRanking.Get());
+  ui::Log("The following proteins will be included in the Cross-link search:");
+  for (size_t p = 1; p < Proteins.size(); ++p)
+    if (Proteins[p].SelectedForCrosslink) ui::Log(Proteins[p].Name);
+
+  if (Settings().predefinedDisulfides) AddPredefinedDisulfideBonds();
+
+  for (size_t i = 0; i < Crosslinkers.size() && !AbortSearch; ++i)
+    if (Crosslinkers[i].Selected) SearchLinker(static_cast<int>(i));
+
+  if (Crosslinks.size() <= 1) return;
+  if (UseResidueSetA && UseResidueSetB) CalculateResidueSetPairMasses();
+  EvaluateCrosslinkCandidates();
+  if (Settings().optimise) OptimiseCrosslinks();
+  AssignCrosslinkDomains();
+}

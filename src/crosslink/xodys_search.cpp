@@ -1,0 +1,583 @@
+#include "crosslink/xodys_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include "crosslink/crosslink_candidates.h"
+#include "crosslink/neighbour_peptides.h"
+#include "model/globals.h"
+#include "model/ladder_cid.h"
+#include "model/loop_pump.h"
+#include "model/main_window.h"
+#include "model/residues.h"
+#include "model/settings.h"
+#include "ui/log.h"
+#include "ui/numbers.h"
+
+XodysSearchState Xodys;
+
+namespace {
+
+const TPeptide& PeptideOf(int protein, int peptide) {
+  return Proteins[static_cast<size_t>(protein)].Peptides[static_cast<size_t>(peptide)];
+}
+
+// --- What the plain and the indexed searches share ---
+
+// b ions 1..n-1, then y ions n..2, singly charged, from residue set A's termini.
+void XodysLadderMasses(const TPeptide& p, std::vector<float>& out) {
+  out.clear();
+  const int n = static_cast<int>(p.sequence.size());
+  if (n <= 2 || ResidueSets.empty()) return;
+  const TresidueSet& set = ResidueSets[0];
+  const auto res = [&](int i) { return static_cast<size_t>(i) < p.ResMass.size() ? p.ResMass[static_cast<size_t>(i)] : 0.0f; };
+  float m = set.MNterm;
+  for (int i = 1; i <= n - 1; ++i) {
+    m = AddResidueMass(m, res(i));
+    out.push_back(static_cast<float>(static_cast<double>(m) + HydrogenMass));
+  }
+  m = set.MCterm;
+  for (int i = n; i >= 2; --i) {
+    m = AddResidueMass(m, res(i));
+    out.push_back(static_cast<float>(static_cast<double>(m) + HydrogenMass + set.water));
+  }
+}
+
+bool PassesPeptideFilters(const TPeptide& p, const CrosslinkSettings& s) {
+  if (s.observedOnly && !p.LenientObservedAbove) return false;
+  if (s.deadEndOnly && !p.DeadEndObserved) return false;
+  return p.Suffix.empty() || s.linkModified;
+}
+
+// A peptide the searches start from: linkable in some way, its first A target unmodified.
+bool QualifiesAsPeptideA(const TPeptide& p, const CrosslinkSettings& s) {
+  if (!PassesPeptideFilters(p, s)) return false;
+  if (!(p.CrossLinkableA || p.CrossLinkableB || p.CrossLinkableC || p.CrosslinkableN)) return false;
+  return !ResidueModified(p, FirstTargetPosition(p.sequence, Xodys.targetResA));
+}
+
+// The partner's link residue, 0 when it cannot be the partner. An N-terminal peptide of an
+// amine-reactive linker links at its terminus when it has no B target.
+int PartnerSite(const TPeptide& b) {
+  int s = FirstTargetPosition(b.sequence, Xodys.targetResB);
+  if (s >= 1 && ResidueModified(b, s)) return 0;
+  if (Xodys.targetResB == "*" || (s == 0 && b.CrosslinkableN)) s = 1;
+  return s >= 1 && s < static_cast<int>(b.sequence.size()) ? s : 0;
+}
+
+bool Pairs(const TPeptide& a, const TPeptide& b, bool inter) {
+  return (a.CrossLinkableA && b.CrossLinkableB) || (a.CrossLinkableB && b.CrossLinkableA) ||
+         (a.CrosslinkableN && b.CrossLinkableB) || (a.CrossLinkableA && b.CrosslinkableN) ||
+         (inter && a.CrosslinkableN && b.CrosslinkableN);
+}
+
+// The tests of one partner whose link residue (PartnerSite) is known; accepts it.
+void TryPartner(int proteinA, int a, int proteinB, int b, int site, float target, bool inter, const CrosslinkSettings& s) {
+  if (site == 0) return;
+  const TPeptide& pa = PeptideOf(proteinA, a);
+  const TPeptide& pb = PeptideOf(proteinB, b);
+  const float d = std::fabs(pb.mass - target);
+  if (!(d <= ToleranceDa)) return;
+  if (!PassesPeptideFilters(pb, s)) return;
+  if (!inter && s.nonIdentical && a == b) return;
+  if (!Pairs(pa, pb, inter)) return;
+  if (IsNeighbourPeptide(s, proteinA, a, proteinB, b)) return;
+  Xodys.proteinB = proteinB;
+  Xodys.peptideB = b;
+  Xodys.massError = d;
+  AssignXodysLinkSites();
+  AddXodysCandidate();
+  if (!inter) Proteins[static_cast<size_t>(proteinA)].HasIntraProteinXlinks = true;
+}
+
+float PartnerTarget(int x, const TPeptide& a) { return XodysScans[static_cast<size_t>(x)].Precursormass - Xodys.linkerMass - a.mass; }
+
+bool ScanWorthCounting(int x, const TPeptide& a) {
+  const TMGCscan& xs = XodysScans[static_cast<size_t>(x)];
+  return std::fabs(a.mass - xs.Precursormass) > 100.0f && xs.mz.size() > 2;
+}
+
+// --- Candidate duplicates: one hash of every pair of this linker ---
+
+struct PairKey {
+  int linker, protein1, peptide1, protein2, peptide2;  // the smaller (protein, peptide) first
+  bool operator==(const PairKey&) const = default;
+};
+// An open-addressing set of pair keys: the duplicate test runs for every partner found.
+class PairKeySet {
+ public:
+  // True when the key was new.
+  bool Insert(const PairKey& key) {
+    if (2 * (size_ + 1) > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      if (slots_[i].protein1 < 0) {
+        slots_[i] = key;
+        ++size_;
+        return true;
+      }
+      if (slots_[i] == key) return false;
+    }
+  }
+  bool Contains(const PairKey& key) const {
+    if (slots_.empty()) return false;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      if (slots_[i].protein1 < 0) return false;
+      if (slots_[i] == key) return true;
+    }
+  }
+  void Clear() {
+    slots_.clear();
+    size_ = 0;
+  }
+
+ private:
+  static constexpr PairKey kEmpty{0, -1, 0, 0, 0};
+  static size_t Hash(const PairKey& k) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (const int v : {k.linker, k.protein1, k.peptide1, k.protein2, k.peptide2}) {
+      h ^= static_cast<uint32_t>(v);
+      h *= 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 31;
+    }
+    return static_cast<size_t>(h);
+  }
+  void Grow() {
+    std::vector<PairKey> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), kEmpty);
+    size_ = 0;
+    for (const PairKey& k : old)
+      if (k.protein1 >= 0) Insert(k);
+  }
+  std::vector<PairKey> slots_;
+  size_t size_ = 0;
+};
+PairKey KeyOf(int linker, int proteinA, int peptideA, int proteinB, int peptideB) {
+  if (std::tie(proteinB, peptideB) < std::tie(proteinA, peptideA)) {
+    std::swap(proteinA, proteinB);
+    std::swap(peptideA, peptideB);
+  }
+  return {linker, proteinA, peptideA, proteinB, peptideB};
+}
+
+// The pairs of Crosslinks, read incrementally as entries are appended. A list that shrank
+// or whose last read entry changed is read again from the start.
+class PairIndex {
+ public:
+  bool Contains(const PairKey& key) {
+    if (indexed_ > Crosslinks.size() || (indexed_ > 0 && !(KeyAt(indexed_ - 1) == last_))) Reset();
+    for (; indexed_ < Crosslinks.size(); ++indexed_) {
+      last_ = KeyAt(indexed_);
+      keys_.Insert(last_);
+    }
+    return keys_.Contains(key);
+  }
+  void Reset() {
+    keys_.Clear();
+    indexed_ = 0;
+  }
+
+ private:
+  static PairKey KeyAt(size_t i) {
+    const Tcrosslink& c = Crosslinks[i];
+    return KeyOf(c.Icrosslinker, c.ProteinA, c.PeptideA, c.ProteinB, c.PeptideB);
+  }
+  PairKeySet keys_;
+  size_t indexed_ = 0;
+  PairKey last_{};
+};
+PairIndex& PairsSeen() {
+  static PairIndex index;
+  return index;
+}
+
+// --- The indexed search's tables, built once per linker ---
+
+// Where each 1 Da slice of an ascending mass array begins, so that a look-up reads a few
+// entries instead of searching the whole array.
+class MassBins {
+ public:
+  void Build(const std::vector<float>& sorted) {
+    start_.clear();
+    if (sorted.empty()) return;
+    origin_ = std::floor(static_cast<double>(sorted.front()));
+    const size_t bins = static_cast<size_t>(static_cast<double>(sorted.back()) - origin_) + 2;
+    start_.resize(bins + 1);
+    size_t k = 0;
+    for (size_t b = 0; b <= bins; ++b) {
+      const double edge = origin_ + static_cast<double>(b);
+      while (k < sorted.size() && sorted[k] < edge) ++k;
+      start_[b] = k;
+    }
+  }
+  // A stretch of the array holding every entry within tol of v (and a few more).
+  std::pair<size_t, size_t> Around(float v, float tol) const {
+    if (start_.empty() || !std::isfinite(v) || !std::isfinite(tol)) return {0, 0};
+    const auto bin = [&](double x) {
+      const double last = static_cast<double>(start_.size() - 1);
+      return x <= 0 ? size_t{0} : x >= last ? start_.size() - 1 : static_cast<size_t>(x);
+    };
+    const double v0 = static_cast<double>(v) - static_cast<double>(tol) - origin_;
+    const double v1 = static_cast<double>(v) + static_cast<double>(tol) - origin_;
+    return {start_[bin(v0 - 1)], start_[bin(v1 + 2)]};
+  }
+
+ private:
+  double origin_ = 0;
+  std::vector<size_t> start_;
+};
+
+
+struct XodysIndex {
+  bool built = false;
+  std::vector<float> foldedMass;  // every folded mass of every XODYS scan, ascending
+  std::vector<int32_t> foldedScan;
+  MassBins foldedBins;
+  struct PeptideEntry {
+    int32_t protein, peptide, site;  // site: PartnerSite, 0 = never a partner
+  };
+  // Every peptide that can be a partner, ascending by mass (ties by protein and peptide).
+  std::vector<float> peptideMass;
+  std::vector<PeptideEntry> peptides;
+  MassBins peptideBins;
+  // Per protein and peptide: the XODYS scans with three ladder hits, ascending.
+  std::vector<std::vector<std::vector<int32_t>>> passing;
+  std::vector<std::vector<char>> known;
+  std::vector<int32_t> counts, touched;
+  std::vector<float> ladder;
+  std::vector<PeptideEntry> window;
+};
+XodysIndex& Index() {
+  static XodysIndex index;
+  return index;
+}
+void DropIndex() { Index() = XodysIndex{}; }
+
+void BuildIndex(XodysIndex& ix) {
+  ix = XodysIndex{};
+  ix.built = true;
+  std::vector<std::pair<float, int32_t>> folded;
+  for (size_t x = 0; x < XodysScans.size(); ++x)
+    for (const float m : XodysScans[x].mz)
+      if (std::isfinite(m)) folded.emplace_back(m, static_cast<int32_t>(x));
+  std::sort(folded.begin(), folded.end());
+  ix.foldedMass.reserve(folded.size());
+  ix.foldedScan.reserve(folded.size());
+  for (const auto& [m, x] : folded) {
+    ix.foldedMass.push_back(m);
+    ix.foldedScan.push_back(x);
+  }
+  std::vector<std::pair<float, XodysIndex::PeptideEntry>> partners;
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    const auto& list = Proteins[p].Peptides;
+    for (size_t b = 1; b < list.size(); ++b) {
+      const int site = PartnerSite(list[b]);
+      if (site > 0 && std::isfinite(list[b].mass))
+        partners.push_back({list[b].mass, {static_cast<int32_t>(p), static_cast<int32_t>(b), site}});
+    }
+  }
+  std::sort(partners.begin(), partners.end(), [](const auto& l, const auto& r) {
+    return std::tie(l.first, l.second.protein, l.second.peptide) < std::tie(r.first, r.second.protein, r.second.peptide);
+  });
+  for (const auto& [mass, entry] : partners) {
+    ix.peptideMass.push_back(mass);
+    ix.peptides.push_back(entry);
+  }
+  ix.foldedBins.Build(ix.foldedMass);
+  ix.peptideBins.Build(ix.peptideMass);
+  ix.passing.resize(Proteins.size());
+  ix.known.resize(Proteins.size());
+  for (size_t p = 0; p < Proteins.size(); ++p) {
+    ix.passing[p].resize(Proteins[p].Peptides.size());
+    ix.known[p].assign(Proteins[p].Peptides.size(), 0);
+  }
+  ix.counts.assign(XodysScans.size(), 0);
+}
+
+// The entries of an ascending mass array within tol of v, by the plain loop's own test
+// |v - m| <= tol: the entries that pass it form one run inside the stretch the bins give.
+std::pair<size_t, size_t> Within(const std::vector<float>& sorted, const MassBins& bins, float v, float tol) {
+  const auto [first, last] = bins.Around(v, tol);
+  const auto begin = sorted.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(last);
+  const auto lo = std::partition_point(begin, end, [&](float m) { return m < v && !(std::fabs(v - m) <= tol); });
+  const auto hi = std::partition_point(lo, end, [&](float m) { return m <= v || std::fabs(v - m) <= tol; });
+  return {static_cast<size_t>(lo - sorted.begin()), static_cast<size_t>(hi - sorted.begin())};
+}
+
+const std::vector<int32_t>& PassingScans(XodysIndex& ix, int protein, int peptide) {
+  std::vector<int32_t>& out = ix.passing[static_cast<size_t>(protein)][static_cast<size_t>(peptide)];
+  char& known = ix.known[static_cast<size_t>(protein)][static_cast<size_t>(peptide)];
+  if (known) return out;
+  known = 1;
+  const TPeptide& a = PeptideOf(protein, peptide);
+  XodysLadderMasses(a, ix.ladder);
+  const float tol = ToleranceMS2;
+  for (const float l : ix.ladder) {
+    const auto [lo, hi] = Within(ix.foldedMass, ix.foldedBins, l, tol);
+    for (size_t k = lo; k < hi; ++k) {
+      const int32_t x = ix.foldedScan[k];
+      if (ix.counts[static_cast<size_t>(x)]++ == 0) ix.touched.push_back(x);
+    }
+  }
+  for (const int32_t x : ix.touched) {
+    if (ix.counts[static_cast<size_t>(x)] >= 3 && ScanWorthCounting(x, a)) out.push_back(x);
+    ix.counts[static_cast<size_t>(x)] = 0;
+  }
+  ix.touched.clear();
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void FindPartnerIndexed(XodysIndex& ix, int x, int protein, int a, bool inter, const CrosslinkSettings& s) {
+  const float target = PartnerTarget(x, PeptideOf(protein, a));
+  const auto [lo, hi] = Within(ix.peptideMass, ix.peptideBins, target, ToleranceDa);
+  ix.window.clear();
+  for (size_t k = lo; k < hi; ++k)
+    if ((ix.peptides[k].protein == protein) != inter) ix.window.push_back(ix.peptides[k]);
+  if (ix.window.size() > 1)
+    std::sort(ix.window.begin(), ix.window.end(),
+              [](const auto& l, const auto& r) { return std::tie(l.protein, l.peptide) < std::tie(r.protein, r.peptide); });
+  for (const auto& e : ix.window) TryPartner(protein, a, e.protein, e.peptide, e.site, target, inter, s);
+}
+
+void FindPartnerPlain(int x, int protein, int a, bool inter, const CrosslinkSettings& s) {
+  const float target = PartnerTarget(x, PeptideOf(protein, a));
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    if ((static_cast<int>(p) == protein) == inter) continue;
+    for (size_t b = 1; b < Proteins[p].Peptides.size(); ++b)
+      TryPartner(protein, a, static_cast<int>(p), static_cast<int>(b), PartnerSite(Proteins[p].Peptides[b]), target, inter, s);
+  }
+}
+
+// --- The search ---
+
+enum class Scope { Intra, Inter };
+
+void LogSearchStart(Scope scope) {
+  const bool intra = scope == Scope::Intra;
+  const std::string name =
+      CurrentCrosslinker >= 0 && static_cast<size_t>(CurrentCrosslinker) < Crosslinkers.size() ? Crosslinkers[static_cast<size_t>(CurrentCrosslinker)].name : "";
+  ui::Log(ui::TimeText() + ": Using XODYS algorithm to find " + (intra ? "INTRA" : "INTER") +
+          "-protein cross-links with " + name + " targets: " + Xodys.targetResA + " X " + Xodys.targetResB);
+  ui::Log(intra ? "the following proteins are considered in this step:" : "the following proteins are considered for cross-linking:");
+  for (size_t p = 1; p < Proteins.size(); ++p)
+    if (Proteins[p].SelectedForCrosslink) ui::Log(Proteins[p].Name);
+}
+
+void LogSearchEnd(Scope scope, size_t added) {
+  if (scope == Scope::Intra)
+    ui::Log("Done: INTRA-protein XODYS cross-link search - this returned a total of " + std::to_string(added) +
+            " potential crosslinks to be evaluated.");
+  else
+    ui::Log("Done: XODYS INTER-protein cross-link search - returned a total of " + std::to_string(added) +
+            " potential crosslinks to be evaluated.");
+}
+
+template <bool Indexed>
+void XodysSearch(Scope scope) {
+  const size_t before = Crosslinks.size();
+  LogSearchStart(scope);
+  PairsSeen().Reset();
+  const bool inter = scope == Scope::Inter;
+  LoopPump pump;
+  const CrosslinkSettings& s = pump.Settings().crosslink;
+  XodysIndex& ix = Index();
+  if (Indexed && !ix.built) BuildIndex(ix);
+  const MainWindowParts window = MainWindow();
+  int visited = 0, visitedInProtein = 0;
+  const auto publish = [&] {
+    SetProgressPosition(visited);
+    if (window.currentProtein != nullptr) window.currentProtein->SetPosition(visitedInProtein);
+  };
+  int total = 0;
+  for (size_t p = 1; p < Proteins.size(); ++p)
+    if (Proteins[p].L1accept && Proteins[p].SelectedForCrosslink) total += static_cast<int>(Proteins[p].Peptides.size());
+  SetProgressMax(total);
+  int lastProtein = 0, lastPeptide = 0;
+  bool aborted = false;
+  for (size_t p = 1; p < Proteins.size() && !aborted; ++p) {
+    if (!Proteins[p].L1accept || !Proteins[p].SelectedForCrosslink) continue;
+    visitedInProtein = 0;
+    if (window.currentProtein != nullptr) window.currentProtein->SetMax(static_cast<int>(Proteins[p].Peptides.size()));
+    const int protein = static_cast<int>(p);
+    for (size_t i = 1; i < Proteins[p].Peptides.size(); ++i) {
+      if (pump.Step(publish) && pump.Aborted()) {
+        aborted = true;
+        break;
+      }
+      const int a = static_cast<int>(i);
+      const TPeptide& pa = Proteins[p].Peptides[i];
+      if (!QualifiesAsPeptideA(pa, s)) continue;
+      ++visited;
+      ++visitedInProtein;
+      Xodys.proteinA = protein;
+      Xodys.peptideA = a;
+      Xodys.proteinC = Xodys.peptideC = 0;
+      if constexpr (Indexed) {
+        lastProtein = protein;
+        lastPeptide = a;
+        for (const int32_t x : PassingScans(ix, protein, a)) {
+          if (pump.Step(publish) && pump.Aborted()) {
+            aborted = true;
+            break;
+          }
+          FindPartnerIndexed(ix, x, protein, a, inter, s);
+        }
+      } else {
+        BuildXodysLadder(protein, a);
+        for (size_t x = 0; x < XodysScans.size(); ++x) {
+          if (pump.Step(publish) && pump.Aborted()) {
+            aborted = true;
+            break;
+          }
+          if (!ScanWorthCounting(static_cast<int>(x), pa) || CountXodysLadderHits(static_cast<int>(x)) < 3) continue;
+          FindPartnerPlain(static_cast<int>(x), protein, a, inter, s);
+        }
+      }
+      if (aborted) break;
+    }
+  }
+  // The fragment list holds the last ladder built, as the plain walk leaves it.
+  if (Indexed && lastProtein > 0) BuildXodysLadder(lastProtein, lastPeptide);
+  publish();
+  LogSearchEnd(scope, Crosslinks.size() - before);
+  if (inter) {
+    XodysScans.clear();
+    DropIndex();
+  }
+}
+
+}  // namespace
+
+void PrepareXodysSearch() {
+  for (TProtein& p : Proteins) p.HasIntraProteinXlinks = false;
+  const int64_t minCharge = CurrentSearchSettings().crosslink.minCharge.Get();
+  BuildXodysScans(static_cast<int>(std::clamp<int64_t>(minCharge, INT32_MIN, INT32_MAX)));
+  Xodys = XodysSearchState{};
+  if (CurrentCrosslinker >= 0 && static_cast<size_t>(CurrentCrosslinker) < Crosslinkers.size()) {
+    const TTypecrosslinker& linker = Crosslinkers[static_cast<size_t>(CurrentCrosslinker)];
+    Xodys.linkerMass = linker.mass;
+    Xodys.targetResA = linker.TargetResA;
+    Xodys.targetResB = linker.TargetResB;
+  }
+}
+
+void BuildXodysScans(int minCharge) {
+  ui::Log(ui::TimeText() + " : Creating XODYS scans");
+  XodysScans.clear();
+  DropIndex();
+  LoopPump pump;
+  const CrosslinkSettings s = pump.Settings().crosslink;
+  for (size_t i = 1; i < Scans.size(); ++i) {
+    if (pump.Step() && pump.Aborted()) break;
+    const TScan& scan = Scans[i];
+    if (scan.MSLevel <= 1 && !s.includeMS1Scans) continue;
+    if (scan.numcharge < minCharge) continue;
+    if (s.reporterScansOnly && scan.XReporterCount <= 0) continue;
+    TMGCscan& x = XodysScans.emplace_back();
+    x.refscanID = static_cast<int32_t>(i);
+    x.Precursormass = scan.precursormass;
+    const double threshold = static_cast<double>(ui::Round(scan.AverageIntensity / 2.0));
+    const double h = HydrogenMass;
+    for (size_t k = 1; k < scan.mz.size() && k < scan.intensity.size(); ++k) {
+      if (k < scan.peaktype.size() && scan.peaktype[k] == kIsotope) continue;
+      if (!(scan.intensity[k] >= threshold)) continue;
+      int z = k < scan.peakCharge.size() ? scan.peakCharge[k] : 0;
+      if (z == 0) z = 1;
+      const double v = static_cast<double>(scan.mz[k]) * z - z * h;
+      x.mz.push_back(static_cast<float>(std::min(v, static_cast<double>(x.Precursormass) - v) + h));
+      x.intensity.push_back(static_cast<float>(ui::Round(scan.intensity[k])));
+    }
+  }
+  ui::Log("Done: Created " + std::to_string(XodysScans.size()) + " XODYS scans");
+}
+
+void BuildXodysLadder(int protein, int peptide) {
+  if (protein < 0 || peptide <= 0 || static_cast<size_t>(protein) >= Proteins.size() ||
+      static_cast<size_t>(peptide) >= Proteins[static_cast<size_t>(protein)].Peptides.size())
+    return;
+  NilCidFragment();
+  std::vector<float> masses;
+  XodysLadderMasses(PeptideOf(protein, peptide), masses);
+  const int n = static_cast<int>(masses.size()) / 2;
+  for (int k = 0; k < static_cast<int>(masses.size()); ++k) {
+    FragmentEntry e;
+    e.mz = masses[static_cast<size_t>(k)];
+    e.Z = 1;
+    e.ion = k < n ? "b" : "y";
+    e.count = k < n ? k + 1 : k - n + 1;
+    e.ABC = "A";
+    AppendFragment(CidFragment, e);
+  }
+}
+
+int CountXodysLadderHits(int x) {
+  if (x < 0 || static_cast<size_t>(x) >= XodysScans.size()) return 0;
+  const std::vector<float>& folded = XodysScans[static_cast<size_t>(x)].mz;
+  int hits = 0;
+  for (const float l : CidFragment.mz)
+    for (const float m : folded)
+      if (std::fabs(l - m) <= ToleranceMS2) ++hits;
+  return hits;
+}
+
+void XodysIntraProteinSearch() { XodysSearch<true>(Scope::Intra); }
+void XodysInterProteinSearch() { XodysSearch<true>(Scope::Inter); }
+void XodysIntraProteinSearchPlain() { XodysSearch<false>(Scope::Intra); }
+void XodysInterProteinSearchPlain() { XodysSearch<false>(Scope::Inter); }
+
+void RequireIntraProteinCrosslinks() {
+  for (TProtein& p : Proteins)
+    if (!p.HasIntraProteinXlinks) p.SelectedForCrosslink = false;
+}
+
+void AssignXodysLinkSites() {
+  const auto site = [](int protein, int peptide, const std::string& own, const std::string& other) {
+    if (protein < 1 || peptide < 1) return 1;
+    const std::string& seq = PeptideOf(protein, peptide).sequence;
+    if (const int p = FirstTargetPosition(seq, own); p > 0) return p;
+    if (const int p = FirstTargetPosition(seq, other); p > 0) return p;
+    return 1;
+  };
+  Xodys.positionA = site(Xodys.proteinA, Xodys.peptideA, Xodys.targetResA, Xodys.targetResB);
+  Xodys.positionB = site(Xodys.proteinB, Xodys.peptideB, Xodys.targetResB, Xodys.targetResA);
+  if (Xodys.proteinC < 1 || Xodys.peptideC < 1) return;
+  const std::string& c = PeptideOf(Xodys.proteinC, Xodys.peptideC).sequence;
+  Xodys.positionCA = std::max(1, FirstTargetPosition(c, Xodys.targetResA));
+  Xodys.positionCB = 1;
+  if (Xodys.targetResB.size() == 1)
+    for (int k = Xodys.positionCA + 1; k <= static_cast<int>(c.size()) - 1; ++k)
+      if (c[static_cast<size_t>(k - 1)] == Xodys.targetResB[0]) {
+        Xodys.positionCB = k;
+        break;
+      }
+}
+
+bool AddXodysCandidate() {
+  const PairKey key = KeyOf(CurrentCrosslinker, Xodys.proteinA, Xodys.peptideA, Xodys.proteinB, Xodys.peptideB);
+  if (PairsSeen().Contains(key)) return false;
+  const TPeptide& a = PeptideOf(Xodys.proteinA, Xodys.peptideA);
+  const TPeptide& b = PeptideOf(Xodys.proteinB, Xodys.peptideB);
+  Tcrosslink& c = Crosslinks.emplace_back();
+  c.ProteinA = Xodys.proteinA;
+  c.ProteinB = Xodys.proteinB;
+  c.PeptideA = Xodys.peptideA;
+  c.PeptideB = Xodys.peptideB;
+  c.ModificationA = a.Suffix;
+  c.ModificationB = b.Suffix;
+  c.Icrosslinker = CurrentCrosslinker;
+  c.RelativeResA = Xodys.positionA == 0 ? 1 : Xodys.positionA;
+  c.RelativeResB = Xodys.positionB == 0 ? 1 : Xodys.positionB;
+  c.AbsoluteResA = a.FirstRes + c.RelativeResA - 1;
+  c.AbsoluteResB = b.FirstRes + c.RelativeResB - 1;
+  c.MassError = Xodys.massError;
+  c.Totalmass = a.mass + Xodys.linkerMass + b.mass;
+  c.Description = "(XODYS) ";
+  c.Linkermass = Xodys.linkerMass;
+  return true;
+}

@@ -1,0 +1,84 @@
+#include "crosslink/crosslink_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "crosslink_fixture.h"
+
+namespace {
+
+class CrosslinkSearch : public CrosslinkTest {
+ protected:
+  void SetUp() override {
+    CrosslinkTest::SetUp();
+    ToleranceMS2 = 0.2f;
+    ToleranceDa = 0.05f;
+    Proteins[1].L1accept = true;
+    Proteins[1].Name = "Albumin";
+    Proteins[1].Domain.resize(1);
+    Proteins[1].Domain.push_back({"Domain I", 1, 100});
+    a_ = AddPeptide("GAKLVPEDR");
+    b_ = AddPeptide("WWKYFHHR");
+    Pep(1, a_).FirstRes = 10;
+    Pep(1, b_).FirstRes = 40;
+    // Three b ions of peptide A in a charge-3 scan of the pair.
+    std::vector<TestPeak> peaks;
+    double m = 0;
+    for (int i = 1; i <= 4; ++i) {
+      m += Pep(1, a_).ResMass[static_cast<size_t>(i)];
+      if (i > 1) peaks.push_back({static_cast<float>(m + HydrogenMass)});
+    }
+    AddScan(Pep(1, a_).mass + 138.068f + Pep(1, b_).mass, 3, peaks);
+  }
+  int a_ = 0, b_ = 0;
+};
+
+TEST_F(CrosslinkSearch, EverySelectedLinkerInIndexOrder) {
+  AddLinker("DSS", 138.068f, "K", "K");
+  AddLinkerEntry("Off", 138.068f, "K", "K").Selected = false;
+  AddLinker("BS3", 138.068f, "K", "K");
+  Crosslinks.emplace_back().ProteinA = 7;  // left from an earlier search
+  RunCrosslinkSearch();
+  ASSERT_EQ(Crosslinks.size(), 3u);
+  EXPECT_EQ(Crosslinks[1].Icrosslinker, 1);
+  EXPECT_EQ(Crosslinks[2].Icrosslinker, 3);
+  EXPECT_EQ(Crosslinks[1].DomainA, "Domain I");
+  EXPECT_EQ(CurrentCrosslinker, 3);
+  EXPECT_TRUE(Proteins[1].SelectedForCrosslink);  // "All proteins"
+  EXPECT_TRUE(Logged(" - Status: Starting the crosslinking part"));
+  const auto at = std::find(log_.begin(), log_.end(), "The following proteins will be included in the Cross-link search:");
+  ASSERT_NE(at, log_.end());
+  EXPECT_EQ(*(at + 1), "Albumin");
+}
+
+TEST_F(CrosslinkSearch, AbortKeepsTheCandidatesFoundSoFar) {
+  AddLinker("DSS", 138.068f, "K", "K");
+  AddLinker("BS3", 138.068f, "K", "K");
+  for (int k = 0; k < 50; ++k)
+    host_->pumpActions.push_back([] {
+      if (Crosslinks.size() > 1) AbortSearch = true;
+    });
+  RunCrosslinkSearch();
+  ASSERT_EQ(Crosslinks.size(), 2u);
+  EXPECT_EQ(Crosslinks[1].Icrosslinker, 1);
+  EXPECT_EQ(Crosslinks[1].DomainA, "Domain I");  // still carried through to the end
+}
+
+TEST_F(CrosslinkSearch, TopRankedProteinsOnly) {
+  AddLinker("DSS", 138.068f, "K", "K");
+  Settings().crosslink.allProteins = false;
+  Settings().crosslink.topProteins = true;
+  Settings().crosslink.topRanking = StrictInt{5};
+  Apply();
+  RunCrosslinkSearch();  // protein 1 is unranked
+  EXPECT_FALSE(Proteins[1].SelectedForCrosslink);
+  EXPECT_EQ(Crosslinks.size(), 1u);
+  Proteins[1].Ranking = 5;
+  RunCrosslinkSearch();
+  EXPECT_EQ(Crosslinks.size(), 2u);
+}
+
+}  // namespace

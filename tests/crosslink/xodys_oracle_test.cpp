@@ -1,0 +1,153 @@
+// The indexed XODYS searches against their plain loops on random proteins, scans and
+// linkers: the same candidates in the same order, the same protein flags, the same
+// fragment list left behind.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "crosslink/crosslink_candidates.h"
+#include "crosslink/xodys_search.h"
+#include "crosslink_fixture.h"
+
+namespace {
+
+class XodysOracle : public CrosslinkTest {
+ protected:
+  std::mt19937 random_{1};
+  int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+  bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
+
+  void MakeProteins() {
+    static const std::string letters = "GASPVTKEDRLNKMW";
+    const int proteins = Uniform(3, 6);
+    Proteins.resize(1);
+    for (int p = 1; p <= proteins; ++p) {
+      const int index = AddProteinNamed("P" + std::to_string(p));
+      TProtein& protein = Proteins[static_cast<size_t>(index)];
+      protein.L1accept = Chance(0.85);
+      protein.SelectedForCrosslink = Chance(0.85);
+      int first = 1;
+      for (int k = Uniform(8, 25); k > 0; --k) {
+        std::string seq(static_cast<size_t>(Uniform(3, 14)), 'G');
+        for (char& r : seq) r = letters[static_cast<size_t>(Uniform(0, static_cast<int>(letters.size()) - 1))];
+        const int b = AddPeptide(seq, Chance(0.1) ? 15.995f : 0.0f, index);
+        TPeptide& pep = Pep(index, b);
+        pep.FirstRes = Chance(0.2) ? first : first + Uniform(0, 3);
+        first = pep.FirstRes + static_cast<int>(seq.size());
+        pep.ResidueSmod.assign(seq.size() + 1, 0);
+        if (pep.modmass != 0) {
+          pep.Suffix = " Oxidation";
+          pep.Modifications = 1;
+          pep.ResidueSmod[static_cast<size_t>(Uniform(1, static_cast<int>(seq.size())))] = 1;
+        }
+        pep.LenientObservedAbove = Chance(0.7);
+        pep.DeadEndObserved = Chance(0.7);
+      }
+    }
+  }
+
+  const TPeptide& RandomPeptide(int& protein, int& peptide) {
+    protein = Uniform(1, static_cast<int>(Proteins.size()) - 1);
+    peptide = Uniform(1, static_cast<int>(Proteins[static_cast<size_t>(protein)].Peptides.size()) - 1);
+    return Pep(protein, peptide);
+  }
+
+  void MakeScans(float linkerMass) {
+    Scans.resize(1);
+    for (int s = Uniform(20, 40); s > 0; --s) {
+      int pa = 0, a = 0, pb = 0, b = 0;
+      const TPeptide& x = RandomPeptide(pa, a);
+      const TPeptide& y = RandomPeptide(pb, b);
+      const float noise = Chance(0.7) ? static_cast<float>(Uniform(-30, 30)) / 1000.0f : static_cast<float>(Uniform(-3000, 3000)) / 100.0f;
+      std::vector<TestPeak> peaks;
+      for (const TPeptide* p : {&x, &y}) {
+        double m = 0;
+        for (size_t i = 1; i < p->sequence.size(); ++i) {
+          m += p->ResMass[i];
+          if (Chance(0.5)) peaks.push_back({static_cast<float>(m + HydrogenMass + Uniform(-100, 100) / 1000.0)});
+        }
+      }
+      for (int k = Uniform(0, 30); k > 0; --k) peaks.push_back({static_cast<float>(Uniform(50000, 200000)) / 100.0f});
+      for (TestPeak& p : peaks) {
+        if (Chance(0.05)) p.type = "isotope";
+        p.intensity = static_cast<float>(Uniform(10, 200));
+      }
+      const int scan = AddScan(x.mass + linkerMass + y.mass + noise, Uniform(2, 5), peaks);
+      for (size_t k = 1; k < Scans[static_cast<size_t>(scan)].peakCharge.size(); ++k)
+        Scans[static_cast<size_t>(scan)].peakCharge[k] = Chance(0.8) ? 0 : Uniform(1, 3);
+    }
+  }
+
+  struct Outcome {
+    std::vector<std::tuple<std::string, int, int, int, int, int, int, int, int, float, float, int, float>> candidates;
+    std::vector<bool> intra, selected;
+    std::vector<float> fragments;
+    bool operator==(const Outcome&) const = default;
+  };
+  static Outcome Observe() {
+    Outcome o;
+    for (const Tcrosslink& c : Crosslinks)
+      o.candidates.emplace_back(c.Description + c.ModificationA + "|" + c.ModificationB, c.ProteinA, c.PeptideA, c.ProteinB,
+                                c.PeptideB, c.RelativeResA, c.RelativeResB, c.AbsoluteResA, c.AbsoluteResB, c.MassError,
+                                c.Totalmass, c.Icrosslinker, c.Linkermass);
+    for (const TProtein& p : Proteins) {
+      o.intra.push_back(p.HasIntraProteinXlinks);
+      o.selected.push_back(p.SelectedForCrosslink);
+    }
+    o.fragments = CidFragment.mz;
+    return o;
+  }
+
+  Outcome Run(bool indexed, bool requireIntra) {
+    const std::vector<TProtein> proteins = Proteins;
+    Crosslinks.resize(1);
+    ClearFragments(CidFragment);
+    for (size_t i = 1; i < Crosslinkers.size(); ++i) {
+      CurrentCrosslinker = static_cast<int>(i);
+      ActivateCrosslinkPeptides(Settings().crosslink);
+      PrepareXodysSearch();
+      indexed ? XodysIntraProteinSearch() : XodysIntraProteinSearchPlain();
+      if (requireIntra) RequireIntraProteinCrosslinks();
+      indexed ? XodysInterProteinSearch() : XodysInterProteinSearchPlain();
+    }
+    Outcome o = Observe();
+    Proteins = proteins;
+    return o;
+  }
+};
+
+TEST_F(XodysOracle, IndexedSearchMatchesThePlainLoops) {
+  size_t found = 0;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    random_.seed(seed);
+    Crosslinkers.resize(1);
+    AddLinker("DSS", 138.068f, "K", "K", Chance(0.5));
+    if (Chance(0.5)) AddLinker("Any", 100.0f, "*", "*");
+    if (Chance(0.5)) AddLinker("KS", 96.021f, "K", "S", true);
+    MakeProteins();
+    MakeScans(Crosslinkers[1].mass);
+    ToleranceMS2 = static_cast<float>(Uniform(5, 50)) / 100.0f;
+    ToleranceDa = static_cast<float>(Uniform(2, 50)) / 100.0f;
+    CrosslinkSettings& s = Settings().crosslink;
+    s = CrosslinkSettings{};
+    s.nonIdentical = Chance(0.5);
+    s.noNeighbours = Chance(0.5);
+    s.observedOnly = Chance(0.2);
+    s.deadEndOnly = Chance(0.2);
+    s.linkModified = Chance(0.7);
+    s.threePeptides = Chance(0.3);
+    s.minCharge = StrictInt{Uniform(2, 4)};
+    Apply();
+    const bool requireIntra = Chance(0.3);
+    const Outcome plain = Run(false, requireIntra);
+    const Outcome indexed = Run(true, requireIntra);
+    EXPECT_EQ(plain, indexed) << "seed " << seed;
+    found += plain.candidates.size() - 1;
+  }
+  EXPECT_GT(found, 20u);  // the random data make candidates to compare
+}
+
+}  // namespace
