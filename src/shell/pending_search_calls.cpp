@@ -7,7 +7,6 @@
 VOSKEL_PENDING void PopulateLevel0Table() {}
 VOSKEL_PENDING void OutputL1Proteins() {}
 VOSKEL_PENDING void ShowProteinsPage(int) {}
-VOSKEL_PENDING void RunCrosslinkSearch() {}
 VOSKEL_PENDING void BuildUniqueCrosslinks() {}
 VOSKEL_PENDING void CheckCrosslinksAllLinkers() {}
 VOSKEL_PENDING void CalculateInterProteinCrosslinkMap() {}

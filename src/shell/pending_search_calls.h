@@ -8,8 +8,7 @@ void PopulateLevel0Table();
 void OutputL1Proteins();
 void ShowProteinsPage(int pageIndex);
 
-// Cross-link search and its post-processing.
-void RunCrosslinkSearch();
+// Cross-link post-processing.
 void BuildUniqueCrosslinks();
 void CheckCrosslinksAllLinkers();
 void CalculateInterProteinCrosslinkMap();
@@ -25,6 +24,5 @@ void CorrectPrecursors();
 void IonFistResults();
 
 // Steps that a ticked option asks for but that do not exist yet; the run says so once.
-inline constexpr bool kCrosslinkSearchBuilt = false;
 inline constexpr bool kAdductAnnotationBuilt = false;
 inline constexpr bool kPrecursorCorrectionBuilt = false;

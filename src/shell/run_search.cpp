@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crosslink/crosslink_precursor_ions.h"
+#include "crosslink/crosslink_search.h"
 #include "fapdb/form_db.h"
 #include "input/ms1_search.h"
 #include "input/proteome.h"
@@ -187,10 +188,7 @@ void ScoreResultsAndProteins(TFormMain& m, const SearchSettings& settings) {
 void CrosslinkPart(TFormMain& m) {
   CheckCrosslinkersSelected();
   if (!AnyCrosslinkerSelected) return;
-  if (kCrosslinkSearchBuilt)
-    RunCrosslinkSearch();
-  else
-    NotAvailable("Cross-link search");
+  RunCrosslinkSearch();
   YiffScoreCrosslinks();
   CalculateCrosslinkSNR();
   ScoreCrosslinkResults();

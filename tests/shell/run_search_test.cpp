@@ -334,12 +334,9 @@ TEST_F(SearchRunTest, TickedStepsNotBuiltYetSaySoOnce) {
   ChoosePeakList(sim::Mgf(SmallRun()));
   FormMain->CbCheckAdducts.SetChecked(true);
   FormMain->CbAutoUndercharge.SetChecked(true);
-  ASSERT_GT(Crosslinkers.size(), 1u);
-  Crosslinkers[1].Selected = true;
   Start();
   EXPECT_EQ(LinesEndingWith(" - Info: Adduct annotation is not available yet"), 1);
   EXPECT_EQ(LinesEndingWith(" - Info: Precursor correction is not available yet"), 1);
-  EXPECT_EQ(LinesEndingWith(" - Info: Cross-link search is not available yet"), 1);
   EXPECT_TRUE(host_->Shown("Search Done!"));
 }
 
@@ -386,5 +383,22 @@ TEST_F(SearchRunTest, TheGlycoSearchesRunWhenAskedFor) {
     EXPECT_EQ(LinesEndingWith("Status: Checking for released glycans"), asked ? 1 : 0);
     EXPECT_EQ(LinesEndingWith("Status: Annotating oxoniae") > 0, asked);
     EXPECT_TRUE(host_->Shown("Search Done!"));
+  }
+}
+
+TEST_F(SearchRunTest, TheCrosslinkPartRunsWhenALinkerIsSelected) {
+  ChoosePeakList(sim::Mgf(SmallRun()));
+  ASSERT_GT(Crosslinkers.size(), 1u);
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected);
+    Crosslinkers[1].Selected = selected;
+    FormDebug->Minfo.Lines.Clear();
+    host_->messages.clear();
+    Start();
+    EXPECT_EQ(AnyCrosslinkerSelected, selected);
+    EXPECT_EQ(LinesEndingWith(" - Status: Starting the crosslinking part"), selected ? 1 : 0);
+    EXPECT_EQ(LinesEndingWith(" - Status: Reporting unique crosslinks"), selected ? 1 : 0);
+    EXPECT_TRUE(host_->Shown("Search Done!"));
+    ExpectIdle();
   }
 }
