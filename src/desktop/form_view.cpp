@@ -431,9 +431,29 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
     auto* w = new QTextEdit(parent);
     w->setReadOnly(true);
     b = &NewBinding(c, w);
+    // The user's selection goes to the control without drawing the text again.
+    connect(w, &QTextEdit::selectionChanged, this, [w, x, b] {
+      const QTextCursor cur = w->textCursor();
+      const QString all = w->toPlainText();
+      const int start = static_cast<int>(S(all.left(cur.selectionStart())).size());
+      const int end = static_cast<int>(S(all.left(cur.selectionEnd())).size());
+      if (start == x->SelStart() && end - start == x->SelLength()) return;
+      const bool wasShown = b->shownRevision == x->Revision();
+      b->fromUser = true;
+      x->Select(start, end - start);
+      b->fromUser = false;
+      if (wasShown) b->shownRevision = x->Revision();
+    });
     b->refresh = [w, x, b] {
-      if (b->shownText == x->Text() && b->shownSpans == x->Spans().size()) return;
-      w->setPlainText(Q(x->Text()));
+      if (!x->FontName.empty() || x->FontSize > 0) {
+        QFont f = w->font();
+        if (!x->FontName.empty()) f.setFamily(Q(x->FontName));
+        if (x->FontSize > 0) f.setPointSize(x->FontSize);
+        if (f != w->font()) w->setFont(f);
+      }
+      if (b->shownRevision == x->Revision()) return;
+      QSignalBlocker block(w);
+      w->document()->setPlainText(Q(x->Text()));  // not in the format the cursor was left with
       for (const ui::RichEdit::Span& span : x->Spans()) {
         QTextCursor cur(w->document());
         cur.setPosition(CharPosition(x->Text(), span.start));
@@ -443,8 +463,13 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
         if (span.bold) f.setFontWeight(QFont::Bold);
         cur.mergeCharFormat(f);
       }
-      b->shownText = x->Text();
-      b->shownSpans = x->Spans().size();
+      if (x->SelLength() > 0) {
+        QTextCursor cur(w->document());
+        cur.setPosition(CharPosition(x->Text(), x->SelStart()));
+        cur.setPosition(CharPosition(x->Text(), x->SelStart() + x->SelLength()), QTextCursor::KeepAnchor);
+        w->setTextCursor(cur);
+      }
+      b->shownRevision = x->Revision();
     };
 
   } else if (auto* x = dynamic_cast<ui::CheckBox*>(&c)) {

@@ -72,8 +72,7 @@ class FormView : public QObject {
     std::vector<QAbstractButton*> buttons;  // a radio group's items
     std::vector<std::string> shownItems;
     std::vector<char> shownSelected, shownChecked;  // per item, as the list widget shows them
-    std::string shownText;
-    size_t shownSpans = 0;
+    uint64_t shownRevision = UINT64_MAX;  // of a rich edit
     int shownLines = 0;
   };
 

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -153,6 +154,13 @@ std::optional<uint32_t> QtHost::ColorDialog(uint32_t initial) {
   QColor c = QColorDialog::getColor(ToQColor(initial), DialogParent());
   if (!c.isValid()) return std::nullopt;
   return FromQColor(c);
+}
+
+std::optional<ui::FontChoice> QtHost::FontDialog(const ui::FontChoice& initial) {
+  bool ok = false;
+  QFont f = QFontDialog::getFont(&ok, QFont(Q(initial.name), initial.sizePt), DialogParent());
+  if (!ok) return std::nullopt;
+  return ui::FontChoice{S(f.family()), f.pointSize()};
 }
 
 std::optional<std::string> QtHost::InputQuery(const std::string& caption, const std::string& prompt,

@@ -16,6 +16,7 @@ class QtHost : public ui::Host {
   ui::MsgButton MessageDlg(const std::string& text, ui::MsgType type, ui::MsgButtons buttons) override;
   std::vector<std::string> FileDialog(const ui::FileDialogRequest& request) override;
   std::optional<uint32_t> ColorDialog(uint32_t initial) override;
+  std::optional<ui::FontChoice> FontDialog(const ui::FontChoice& initial) override;
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;
   void SetClipboardText(const std::string& text) override;

@@ -23,6 +23,7 @@ int32_t CurrentCrosslinker = 0;
 int32_t CurrentPeptide = 0, CurrentPeptideB = 0, CurrentPeptideC = 0;
 int32_t CurrentResult = 0;
 int32_t SelectedProtein = 0;
+int32_t ProteinGridRow = 0;
 int32_t HighlightResidue = 0;
 int32_t HighBCIon = 0, HighYZIon = 0;
 float LabelledHitRI = 0, UnlabelledHitRI = 0;
@@ -107,6 +108,7 @@ void ClearGlobalLists() {
   CurrentPeptide = CurrentPeptideB = CurrentPeptideC = 0;
   CurrentResult = 0;
   SelectedProtein = 0;
+  ProteinGridRow = 0;
   HighlightResidue = 0;
   HighBCIon = HighYZIon = 0;
   LabelledHitRI = UnlabelledHitRI = 0;

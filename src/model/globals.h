@@ -51,6 +51,7 @@ extern int32_t CurrentPeptide, CurrentPeptideB, CurrentPeptideC;  // into that p
 extern int32_t CurrentResult;    // index into ScanResults
 extern int32_t CurrentCrosslinker;  // index into Crosslinkers of the linker being searched
 extern int32_t SelectedProtein;  // index into Proteins
+extern int32_t ProteinGridRow;   // last filled row of the protein result grid
 extern int32_t HighlightResidue;  // 1-based residue of CurrentProtein to highlight
 // What the fragment hit counters leave for AddScanResult: the ion numbers of the last
 // observed b or c and y or z fragment of the last count, and the mean RelativeIntensity

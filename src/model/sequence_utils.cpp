@@ -1,6 +1,7 @@
 #include "model/sequence_utils.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -38,7 +39,79 @@ float Term(double count, double exponent, double sign) {
 
 }  // namespace
 
+namespace {
+
+struct ResidueCharges {
+  int nD = 0, nE = 0, nC = 0, nY = 0, nH = 0, nK = 0, nR = 0;
+};
+
+ResidueCharges CountChargedResidues(std::string_view sequence) {
+  ResidueCharges n;
+  for (char c : sequence) {
+    switch (c) {
+      case 'D': ++n.nD; break;
+      case 'E': ++n.nE; break;
+      case 'C': ++n.nC; break;
+      case 'Y': ++n.nY; break;
+      case 'H': ++n.nH; break;
+      case 'K': ++n.nK; break;
+      case 'R': ++n.nR; break;
+      default: break;
+    }
+  }
+  return n;
+}
+
+// The pH steps of the search and the powers of ten of every term at each step, worked
+// out once: the same double values std::pow gives inside the loop.
+struct PhSteps {
+  static constexpr int kTerms = 9;
+  std::vector<float> pH;
+  std::vector<std::array<double, kTerms>> powers;
+  PhSteps() {
+    float step = 0;
+    for (;;) {
+      const double p = step;
+      const double exponents[kTerms] = {3.65 - p, 3.9 - p, 4.07 - p, 8.18 - p, 10.46 - p,
+                                        p - 6.04, p - 8.2, p - 10.54, p - 12.48};
+      std::array<double, kTerms> row{};
+      for (int t = 0; t < kTerms; ++t) row[static_cast<size_t>(t)] = std::pow(10.0, exponents[t]);
+      pH.push_back(step);
+      powers.push_back(row);
+      if (step >= 14) break;
+      step = static_cast<float>(step + 0.01);
+    }
+  }
+};
+
+float TermOfPower(double count, double power, double sign) { return static_cast<float>(sign * count / (power + 1.0)); }
+
+}  // namespace
+
 float IsoelectricPoint(std::string_view sequence) {
+  static const PhSteps steps;
+  const ResidueCharges n = CountChargedResidues(sequence);
+  for (size_t k = 0; k < steps.pH.size(); ++k) {
+    const auto& w = steps.powers[k];
+    float net = TermOfPower(1, w[0], -1);
+    net += TermOfPower(n.nD, w[1], -1);
+    net += TermOfPower(n.nE, w[2], -1);
+    net += TermOfPower(n.nC, w[3], -1);
+    net += TermOfPower(n.nY, w[4], -1);
+    net += TermOfPower(n.nH, w[5], 1);
+    net += TermOfPower(1, w[6], 1);
+    net += TermOfPower(n.nK, w[7], 1);
+    net += TermOfPower(n.nR, w[8], 1);
+    if (steps.pH[k] >= 14) {
+      ui::Log("Error: pH is higher than 14");
+      break;
+    }
+    if (net <= 0) return steps.pH[k];
+  }
+  return steps.pH.back();
+}
+
+float IsoelectricPointPlain(std::string_view sequence) {
   int nD = 0, nE = 0, nC = 0, nY = 0, nH = 0, nK = 0, nR = 0;
   for (char c : sequence) {
     switch (c) {

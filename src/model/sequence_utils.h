@@ -17,6 +17,8 @@ std::string ScrambleSequence(std::string_view text);
 // charge (side chains of D, E, C, Y, H, K, R and both termini) is 0 or below. Stops at 14
 // with the log line "Error: pH is higher than 14" and returns that pH.
 float IsoelectricPoint(std::string_view sequence);
+// The same as a plain step loop, kept as the test oracle of the one above.
+float IsoelectricPointPlain(std::string_view sequence);
 // Sets pI of Proteins[protein] from its Sequence; an index outside 1..last does nothing.
 void CalculatePI(int protein);
 

@@ -3,9 +3,17 @@
 #include "review/form_chart.h"
 #include "review/form_overscan.h"
 
-bool ResultOutputLimitedToProtein() { return false; }  // "All proteins" until the protein window exists
 void DrawPrecursorChart() {}  // the precursor overview draws nothing yet
 void MarkScanInPrecursorOverview(int) {}  // the overview has no current-scan series yet
+void ClearCurrentPrecursors() {}
+void AddCurrentPrecursor(double, double, double) {}
+
+void ShowHelpEntry(int) {}
+
+void ClearYIFFgrid() {}
+void VisualiseProtein(int) {}
+void VisualiseProteinYIFFPairs(int) {}
+void PopulateStatistics(int) {}
 
 // The spectrum window's tools and sub-scan windows.
 void TFormChart::GpScan() {}

@@ -2,9 +2,20 @@
 // its neutral value) until its window defines it and this definition is removed.
 #pragma once
 
-// The protein result window's "Selected protein only" (RbPLimit) is checked.
-bool ResultOutputLimitedToProtein();
 // The precursor overview redraws its maps (TFormPrecursors.DrawPrecursorChart).
 void DrawPrecursorChart();
 // The precursor overview marks the scan on display in SeriesCurrent and Series3DCurrent.
 void MarkScanInPrecursorOverview(int scan);
+// The precursor overview's marks of the selected protein's results: both series emptied,
+// then one point per result (SeriesCurrent, Series3DCurrent).
+void ClearCurrentPrecursors();
+void AddCurrentPrecursor(double retention, double intensity, double mass);
+
+// The help window shows help entry `entry` of help.txt.
+void ShowHelpEntry(int entry);
+
+// The FAP matrix window shows a protein.
+void ClearYIFFgrid();
+void VisualiseProtein(int protein);
+void VisualiseProteinYIFFPairs(int protein);
+void PopulateStatistics(int protein);

@@ -117,5 +117,5 @@ void TFormMain::BhighlightResClick() {
   const int64_t length = static_cast<int64_t>(Proteins[static_cast<size_t>(CurrentProtein)].Sequence.size());
   if (length == 0) return;
   HighlightResidue = static_cast<int32_t>(std::clamp<int64_t>(ui::ValInt(EresID.Text()), 1, length));
-  MarkCoverageResidue(HighlightResidue);
+  FormProteinSequence->SelectResidues(HighlightResidue - 1, 1, ui::clBlue);
 }

@@ -3,6 +3,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "review/form_overscan.h"
+#include "review/form_proteins.h"
 #include "review/pending_review_calls.h"
 #include "review/result_report.h"
 #include "shell/forms.h"
@@ -38,7 +39,7 @@ void ReportLinear(TFormMain& main) {
   ui::LogStatus("Reporting results");
   for (int n = 1; n <= 5; ++n) ResultGrids[static_cast<size_t>(n)]->BeginUpdate();
   RegroupLinearResults(HiScore, MinScore);
-  ListLinearResults({static_cast<double>(HiScore), static_cast<double>(MinScore), ResultOutputLimitedToProtein(),
+  ListLinearResults({static_cast<double>(HiScore), static_cast<double>(MinScore), FormProteins->RbPLimit.Checked(),
                      CurrentProtein, CurrentSearchSettings().ms1},
                     &main.PgProgress);
   FormOverscan->FitResultGridColumns();

@@ -32,8 +32,7 @@ bool Confirmed(const std::string& question, ui::MsgType type) {
 
 // The protein window's grid and the result grids show the purge.
 void ShowPurgedProteins(TFormMain& main) {
-  ClearProteinResultGrid();
-  OutputProteinResults();
+  FormProteins->OutputProteinResults();
   main.UpdateReport();
 }
 
@@ -88,13 +87,13 @@ void TFormMain::ConfirmNewSearch() {
 
 void TFormMain::CropProteins() {
   if (ui::RefusedWhileBusy()) return;
-  const int cutoff = ProteinExportCutoff();
+  const int cutoff = static_cast<int>(ui::ReadInt(FormProteins->EExportCutoff));
   if (!Confirmed("This will remove all references and results relating to the proteins with a score below " +
                      ui::IntToStr(cutoff) + ". Continue ?",
                  ui::MsgType::Error))
     return;
   FormOverscan->Hide();
-  PurgeProteinsBelow(cutoff, RemoveWildcardProteins());
+  PurgeProteinsBelow(cutoff, FormProteins->CbRemoveWildcard.Checked());
   ShowPurgedProteins(*this);
 }
 
@@ -182,6 +181,6 @@ void TFormMain::Button35Click() {
 void TFormMain::Addentrytolistofvalidatedproteins1Click() {
   const int protein = ProteinOfRow(SGProteins.Row());
   if (protein == 0) return;
-  AddOKProtein(protein);
+  FormOkProtein->AddOKProtein(protein);
   FormOkProtein->Show();
 }

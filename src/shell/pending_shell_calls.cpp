@@ -11,13 +11,6 @@ void EditETDGlycans() {}
 void EditGlycanModifications() {}
 void EditReleasedGlycanModifiers() {}
 
-int ProteinExportCutoff() { return 100; }  // the edit's initial text
-bool RemoveWildcardProteins() { return true; }  // the box is checked initially
-void ClearProteinResultGrid() {}
-void OutputProteinResults() {}
-
-void AddOKProtein(int) {}
-void MarkCoverageResidue(int) {}
 void HistogramListProteins() {}
 void ProteomeToYiff() {}
 void DestroySubscans() {}

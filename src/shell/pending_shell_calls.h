@@ -14,19 +14,6 @@ void EditETDGlycans();
 void EditGlycanModifications();
 void EditReleasedGlycanModifiers();
 
-// The protein result window (TFormProteins): its cut-off edit EExportCutoff read as an
-// integer (initially 100), its box CbRemoveWildcard (initially checked), the emptied
-// grid ResultgridProteins (row count 2, ProteinGridRow 0) and its refill.
-int ProteinExportCutoff();
-bool RemoveWildcardProteins();
-void ClearProteinResultGrid();
-void OutputProteinResults();
-
-// The validated-protein list adds a protein (TFormOkProtein.AddOKProtein).
-void AddOKProtein(int protein);
-// The protein sequence window selects residue `residue` (from 1) of its coverage view
-// ReCoverage and colours it blue.
-void MarkCoverageResidue(int residue);
 // The composition histogram lists the loaded proteins (TFormPHistogram).
 void HistogramListProteins();
 // The proteome-template window, on its second page, makes templates of the selected

@@ -2,17 +2,34 @@
 
 #include "model/globals.h"
 
+namespace {
+
+// The result no longer counts, and its scan counts one result less.
+void IgnoreResult(TScanResult& result) {
+  result.ignore = true;
+  if (result.ScanID >= 1 && static_cast<size_t>(result.ScanID) < Scans.size()) {
+    int32_t& matched = Scans[static_cast<size_t>(result.ScanID)].matched;
+    if (matched > 0) --matched;
+  }
+}
+
+}  // namespace
+
 void RemoveProteinFromSearch(int protein) {
   if (protein < 1 || static_cast<size_t>(protein) >= Proteins.size()) return;
   Proteins[static_cast<size_t>(protein)].IncludeProtein = false;
   for (size_t r = 1; r < ScanResults.size(); ++r) {
     TScanResult& result = ScanResults[r];
-    if (result.ProteinAID != protein || result.ignore) continue;
-    result.ignore = true;
-    if (result.ScanID >= 1 && static_cast<size_t>(result.ScanID) < Scans.size()) {
-      int32_t& matched = Scans[static_cast<size_t>(result.ScanID)].matched;
-      if (matched > 0) --matched;
-    }
+    if (result.ProteinAID == protein && !result.ignore) IgnoreResult(result);
+  }
+}
+
+void IgnoreResultsOfExcludedProteins() {
+  for (size_t r = 1; r < ScanResults.size(); ++r) {
+    TScanResult& result = ScanResults[r];
+    const int p = result.ProteinAID;
+    const bool included = p >= 1 && static_cast<size_t>(p) < Proteins.size() && Proteins[static_cast<size_t>(p)].IncludeProtein;
+    if (!included && !result.ignore) IgnoreResult(result);
   }
 }
 

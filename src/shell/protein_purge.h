@@ -8,6 +8,8 @@
 // and its scan's `matched` drops by one (never below 0), so a scan that another
 // protein's result still uses stays matched. An index outside the list does nothing.
 void RemoveProteinFromSearch(int protein);
+// The same for the results of every protein that is not included, in one pass.
+void IgnoreResultsOfExcludedProteins();
 
 // Keeps (IncludeProtein := true) every protein whose Voskelscore is at least cutoff, and
 // the Wildcard proteins below it unless alsoWildcards; removes the others.

@@ -89,14 +89,34 @@ void Memo::SelectAll() {
 void RichEdit::SetText(const std::string& t) {
   text_ = t;
   spans_.clear();
-  Changed();
+  selStart_ = selLength_ = 0;
+  Touch();
+}
+
+Color RichEdit::ColorAt(int i) const {
+  for (auto span = spans_.rbegin(); span != spans_.rend(); ++span)
+    if (i >= span->start && i < span->start + span->length && span->color != clDefault) return span->color;
+  return clDefault;
+}
+
+void RichEdit::SetFont(const std::string& name, int sizePt) {
+  FontName = name;
+  FontSize = sizePt;
+  Touch();
+}
+
+void RichEdit::Select(int start, int length) {
+  int size = static_cast<int>(text_.size());
+  selStart_ = std::clamp(start, 0, size);
+  selLength_ = std::clamp(length, 0, size - selStart_);
+  Touch();
 }
 
 void RichEdit::Append(const std::string& t, Color color, bool bold) {
   int start = static_cast<int>(text_.size());
   text_ += t;
   if (color != clDefault || bold) spans_.push_back({start, static_cast<int>(t.size()), color, bold});
-  Changed();
+  Touch();
 }
 
 void RichEdit::Format(int start, int length, Color color, bool bold) {
@@ -104,7 +124,7 @@ void RichEdit::Format(int start, int length, Color color, bool bold) {
   start = std::clamp(start, 0, size);
   length = std::clamp(length, 0, size - start);
   if (length > 0) spans_.push_back({start, length, color, bold});
-  Changed();
+  Touch();
 }
 
 // ---- CheckBox, RadioButton ----

@@ -153,13 +153,33 @@ class RichEdit : public Control {
   RichEdit(Control* parent, std::string name) : Control(parent, std::move(name)) {}
   const std::string& Text() const { return text_; }
   const std::vector<Span>& Spans() const { return spans_; }
-  void SetText(const std::string& t);  // clears the spans
+  void SetText(const std::string& t);  // clears the spans and the selection
   void Append(const std::string& t, Color color = clDefault, bool bold = false);
   void Format(int start, int length, Color color, bool bold);
+  // The colour character i is shown in: that of the last span covering it.
+  Color ColorAt(int i) const;
+
+  std::string FontName;  // empty: the view's own font
+  int FontSize = 0;      // points; 0: the view's own size
+  void SetFont(const std::string& name, int sizePt);
+
+  // The selection, in characters of Text(); the view reports the user's selection here.
+  int SelStart() const { return selStart_; }
+  int SelLength() const { return selLength_; }
+  void Select(int start, int length);  // kept inside the text
+  std::string SelText() const { return text_.substr(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_)); }
+  // Grows with every change of the text, its colours or the selection.
+  uint64_t Revision() const { return revision_; }
 
  private:
   std::string text_;
   std::vector<Span> spans_;
+  int selStart_ = 0, selLength_ = 0;
+  uint64_t revision_ = 0;
+  void Touch() {
+    ++revision_;
+    Changed();
+  }
 };
 
 class CheckBox : public Control {

@@ -112,16 +112,26 @@ bool ReadWholeFile(const std::string& path, std::string& content, std::string& r
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& content) {
+  std::string reason;
+  return WriteFileAtomic(path, content, reason);
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& content, std::string& reason) {
   fs::path target(path);
   fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   static std::mt19937 rng{std::random_device{}()};
   fs::path tmp = dir / (target.filename().string() + ".tmp" + std::to_string(rng() % 1000000));
   {
+    errno = 0;
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+    if (!out) {
+      reason = errno ? std::strerror(errno) : "it could not be created";
+      return false;
+    }
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     out.flush();
     if (!out) {
+      reason = errno ? std::strerror(errno) : "the write failed";
       out.close();
       std::error_code ec;
       fs::remove(tmp, ec);
@@ -131,6 +141,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& content) {
   std::error_code ec;
   fs::rename(tmp, target, ec);
   if (ec) {
+    reason = ec.message();
     fs::remove(tmp, ec);
     return false;
   }

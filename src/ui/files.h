@@ -36,6 +36,8 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 bool ReadWholeFile(const std::string& path, std::string& content, std::string& reason);
 // Writes to a temporary file in the same folder and renames it into place.
 bool WriteFileAtomic(const std::string& path, const std::string& content);
+// The same, with the reason when it fails ("No such file or directory", ...).
+bool WriteFileAtomic(const std::string& path, const std::string& content, std::string& reason);
 // What a writer says when its file could not be written: a log line and a message box.
 void ReportUnwritableFile(const std::string& path);
 bool FileExists(const std::string& path);

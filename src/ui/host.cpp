@@ -70,6 +70,13 @@ std::optional<uint32_t> TestHost::ColorDialog(uint32_t) {
   return c;
 }
 
+std::optional<FontChoice> TestHost::FontDialog(const FontChoice&) {
+  if (fonts.empty()) throw UnansweredDialog("TestHost: no font answer queued");
+  auto f = fonts.front();
+  fonts.pop_front();
+  return f;
+}
+
 std::optional<std::string> TestHost::InputQuery(const std::string& caption, const std::string&,
                                                 const std::string&) {
   if (inputs.empty()) throw UnansweredDialog("TestHost: no input queued for \"" + caption + "\"");

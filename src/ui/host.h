@@ -39,6 +39,12 @@ struct FileDialogRequest {
   std::string defaultExt;
 };
 
+// A font as the font dialog offers it.
+struct FontChoice {
+  std::string name;
+  int sizePt = 0;
+};
+
 struct MemoryFigures {
   uint64_t processBytes = 0;
   uint64_t totalPhysBytes = 0;
@@ -54,6 +60,8 @@ class Host {
   // Chosen files; empty when the user cancelled.
   virtual std::vector<std::string> FileDialog(const FileDialogRequest& request) = 0;
   virtual std::optional<uint32_t> ColorDialog(uint32_t initial) = 0;
+  // The font chosen; nullopt when cancelled (or where the host has no such dialog).
+  virtual std::optional<FontChoice> FontDialog(const FontChoice&) { return std::nullopt; }
   // A line of text asked from the user; nullopt when cancelled.
   virtual std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                                 const std::string& initial) = 0;
@@ -85,6 +93,7 @@ class TestHost : public Host {
   std::deque<MsgButton> answers;                // for MessageDlg
   std::deque<std::vector<std::string>> files;   // for FileDialog; an empty vector cancels
   std::deque<std::optional<uint32_t>> colors;
+  std::deque<std::optional<FontChoice>> fonts;
   std::deque<std::optional<std::string>> inputs;
   std::vector<FileDialogRequest> fileRequests;
   std::string clipboard;
@@ -103,6 +112,7 @@ class TestHost : public Host {
   MsgButton MessageDlg(const std::string& text, MsgType type, MsgButtons buttons) override;
   std::vector<std::string> FileDialog(const FileDialogRequest& request) override;
   std::optional<uint32_t> ColorDialog(uint32_t initial) override;
+  std::optional<FontChoice> FontDialog(const FontChoice& initial) override;
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;
   void SetClipboardText(const std::string& text) override { clipboard = text; }

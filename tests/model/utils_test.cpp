@@ -122,6 +122,18 @@ TEST_F(IsoelectricPointTest, GivesUpAtPh14) {
   EXPECT_TRUE(Logged("Error: pH is higher than 14"));
 }
 
+TEST_F(IsoelectricPointTest, GivesWhatThePlainStepLoopGives) {
+  std::mt19937 random(3);
+  const std::string letters = "DECYHKRGA";
+  for (int i = 0; i < 300; ++i) {
+    std::string sequence;
+    for (int n = static_cast<int>(random() % 400); n > 0; --n) sequence += letters[random() % letters.size()];
+    EXPECT_EQ(IsoelectricPoint(sequence), IsoelectricPointPlain(sequence)) << sequence;
+  }
+  const std::string arginines(200, 'R');
+  EXPECT_EQ(IsoelectricPoint(arginines), IsoelectricPointPlain(arginines));
+}
+
 TEST_F(IsoelectricPointTest, CalculatePISetsTheProteinsField) {
   Proteins.push_back(TProtein{});
   Proteins[1].Sequence = "K";
