@@ -4,9 +4,6 @@
 // before its stub is removed here.
 #define VOSKEL_PENDING __attribute__((weak))
 
-VOSKEL_PENDING void PopulateLevel0Table() {}
-VOSKEL_PENDING void OutputL1Proteins() {}
-VOSKEL_PENDING void ShowProteinsPage(int) {}
 VOSKEL_PENDING void BuildUniqueCrosslinks() {}
 VOSKEL_PENDING void CheckCrosslinksAllLinkers() {}
 VOSKEL_PENDING void CalculateInterProteinCrosslinkMap() {}

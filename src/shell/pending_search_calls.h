@@ -2,12 +2,6 @@
 // nothing until its part defines it and this definition is removed.
 #pragma once
 
-// Protein window: the level-zero and level-1 tables and which page of its PCProteins is
-// shown (its high-scoring protein grid is pending_shell_calls.h's).
-void PopulateLevel0Table();
-void OutputL1Proteins();
-void ShowProteinsPage(int pageIndex);
-
 // Cross-link post-processing.
 void BuildUniqueCrosslinks();
 void CheckCrosslinksAllLinkers();

@@ -21,6 +21,7 @@
 #include "model/settings.h"
 #include "model/spectrum_utils.h"
 #include "review/form_overscan.h"
+#include "review/form_proteins.h"
 #include "search/fragment_hits.h"
 #include "search/glyco_search.h"
 #include "search/level2_search.h"
