@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench_size.h"
+#include "generated_search_space.h"
 #include "trypsin_only.h"
 #include "model/digest.h"
 #include "model/globals.h"
@@ -27,15 +28,8 @@
 
 namespace {
 
-SearchSettings& Settings() {
-  static SearchSettings s;
-  return s;
-}
-
-void UseSettings() {
-  static const int window = 0;
-  SetSearchSettingsSource({.window = [] { return static_cast<const void*>(&window); }, .read = [] { return Settings(); }});
-}
+SearchSettings& Settings() { return BenchSettings(); }
+void UseSettings() { UseBenchSettings(); }
 
 // A scan of `peaks` peaks, a fifth of them from the peptide's b and y ions, the rest noise;
 // labelled, unlabelled and isotope peaks mixed as deisotoping leaves them.
@@ -74,34 +68,16 @@ void SetUpRun() {
   static bool done = false;
   if (done) return;
   done = true;
-  ui::AttachLogSink([](const std::string&) {});
-  ClearGlobalLists();
-  BuildDefaultResidueSets();
-  UseResidueSetA = true;
-  MinParentMass = 400;
-  MaxParentMass = 6000;
-  UseTrypsinOnly();
-  SearchSettings& s = Settings();
-  s.digest.proteaseRows = {1};
-  s.digest.missedCleavages = {2};
-  s.level2.ms2ToleranceMz = {0.2};
+  std::mt19937 random(42);
+  const int proteins = static_cast<int>(BenchSize(5000, 50));
+  MakeRandomTrypticSpace(random, proteins, 2);
+  Settings().level2.ms2ToleranceMz = {0.2};
   UseSettings();
   TolerancePPM = 10;
   ToleranceMS2 = 0.2f;
   MinFragments = 4;
   MaxFragmentCharge = 2;
   MGFFiles = {{.FragmentMode = "CID", .SResidueSet = "A"}, {}};
-
-  std::mt19937 random(42);
-  Proteins.assign(1, TProtein{});
-  const int proteins = static_cast<int>(BenchSize(5000, 50));
-  for (int i = 1; i <= proteins; ++i) {
-    TProtein& p = Proteins.emplace_back();
-    p.Name = "P" + std::to_string(i);
-    p.Sequence = RandomProtein(random);
-  }
-  ProteinCount = proteins;
-  DigestProteins(true);
 
   Scans.assign(1, TScan{});
   std::uniform_int_distribution<size_t> protein(1, static_cast<size_t>(proteins));

@@ -78,12 +78,14 @@ struct Step {
 
 class CidSeries {
  public:
-  CidSeries(const TresidueSet& set, std::string_view sequence, int letter) : set_(set), letter_(letter) {
+  // countedOnly: only the ions the hit counters and the a1 test read (b, y, a1).
+  CidSeries(const TresidueSet& set, std::string_view sequence, int letter, bool countedOnly)
+      : set_(set), letter_(letter), a1Only_(countedOnly) {
     const LadderComposition comp = ComposeLadder(sequence);
     // Peptide C gets only its b and y ions.
-    dest_ = letter < 2 && comp.DEST;
-    knqr_ = letter < 2 && comp.KNQR;
-    cmo_ = letter < 2 && comp.CMO;
+    dest_ = !countedOnly && letter < 2 && comp.DEST;
+    knqr_ = !countedOnly && letter < 2 && comp.KNQR;
+    cmo_ = !countedOnly && letter < 2 && comp.CMO;
   }
   static constexpr bool kWritesSequence = true;
 
@@ -91,7 +93,7 @@ class CidSeries {
     const double h = HydrogenMass, m = s.mass, zd = z;
     const Labels& l = SeriesLabels();
     Add(list, (m + zd * h) / zd, z, l.b[Index()], s);
-    if (letter_ < 2) Add(list, (m + zd * h - set_.CO) / zd, z, l.a[Index()], s);
+    if (letter_ < 2 && (!a1Only_ || s.count == 1)) Add(list, (m + zd * h - set_.CO) / zd, z, l.a[Index()], s);
     if (dest_) Add(list, (m + zd * h - set_.water) / zd, z, kOb, s);
     if (knqr_) Add(list, (m + zd * h - set_.ammonia) / zd, z, kStarB, s);
     if (cmo_) Add(list, (m + zd * h - kSO2Mass) / zd, z, kSO2, s);
@@ -112,12 +114,14 @@ class CidSeries {
   }
   const TresidueSet& set_;
   int letter_;
+  bool a1Only_;
   bool dest_ = false, knqr_ = false, cmo_ = false;
 };
 
 class EtdSeries {
  public:
-  EtdSeries(const TresidueSet& set, std::string_view, int letter) : set_(set), letter_(letter) {}
+  EtdSeries(const TresidueSet& set, std::string_view, int letter, bool countedOnly)
+      : set_(set), letter_(letter), a1Only_(countedOnly) {}
   static constexpr bool kWritesSequence = false;
 
   void NTerminal(Tfragment& list, const Step& s, int z) const {
@@ -127,7 +131,7 @@ class EtdSeries {
     Add(list, cStar, z, l.cStar, s);
     Add(list, cStar + hAtom / zd, z, l.cPrime, s);
     Add(list, cStar + 2 * hAtom / zd, z, l.cDouble, s);
-    Add(list, (m + zd * h - set_.CO) / zd, z, l.aEtd, s);
+    if (!a1Only_ || s.count == 1) Add(list, (m + zd * h - set_.CO) / zd, z, l.aEtd, s);
   }
   void CTerminal(Tfragment& list, const Step& s, int z) const {
     const double h = HydrogenMass, m = s.mass, zd = z, hAtom = set_.Hatom;
@@ -147,6 +151,7 @@ class EtdSeries {
   }
   const TresidueSet& set_;
   int letter_;
+  bool a1Only_;
 };
 
 float AddMass(float running, double mass) { return static_cast<float>(static_cast<double>(running) + mass); }
@@ -165,11 +170,11 @@ void AddResidue(Step& step, int& basic, const LadderPeptide& peptide, const Link
 // The N-terminal steps 1..n-1, then the C-terminal steps n..2; a link site's gain enters
 // at its residue and stays for the rest of the walk.
 template <typename Series>
-void WalkPeptide(Tfragment& list, const LinkedPeptide& linked, const TresidueSet& set, int maxCharge) {
+void WalkPeptide(Tfragment& list, const LinkedPeptide& linked, const TresidueSet& set, int maxCharge, bool countedOnly) {
   const LadderPeptide peptide = MakeLadderPeptide(*linked.peptide);
   const int n = peptide.Length();
   if (n < 2) return;
-  const Series series(set, peptide.sequence, linked.letter);
+  const Series series(set, peptide.sequence, linked.letter, countedOnly);
   Step step;
 
   int basic = 1;
@@ -178,7 +183,7 @@ void WalkPeptide(Tfragment& list, const LinkedPeptide& linked, const TresidueSet
     AddResidue(step, basic, peptide, linked, i);
     step.count = i;
     step.ionMaxCharge = basic;
-    if constexpr (Series::kWritesSequence) step.sequence.assign(peptide.sequence.substr(0, static_cast<size_t>(i)));
+    if (Series::kWritesSequence && !countedOnly) step.sequence.assign(peptide.sequence.substr(0, static_cast<size_t>(i)));
     for (int z = 1; z <= maxCharge; ++z) series.NTerminal(list, step, z);
   }
 
@@ -188,14 +193,14 @@ void WalkPeptide(Tfragment& list, const LinkedPeptide& linked, const TresidueSet
     AddResidue(step, basic, peptide, linked, i);
     step.count = n - i + 1;
     step.ionMaxCharge = basic;
-    if constexpr (Series::kWritesSequence) step.sequence.assign(peptide.sequence.substr(static_cast<size_t>(i - 1)));
+    if (Series::kWritesSequence && !countedOnly) step.sequence.assign(peptide.sequence.substr(static_cast<size_t>(i - 1)));
     for (int z = 1; z <= maxCharge; ++z) series.CTerminal(list, step, z);
   }
 }
 
 template <typename Series>
-void BuildLadders(int c, int set, bool clear) {
-  if (clear) NilCidFragment();
+void BuildLadders(Tfragment& list, int c, int set, bool clear, bool countedOnly = false) {
+  if (clear) ClearFragments(list);
   if (c < 0 || static_cast<size_t>(c) >= Crosslinks.size()) return;
   const Tcrosslink& x = Crosslinks[static_cast<size_t>(c)];
   const TresidueSet* residues = LadderResidueSet(set);
@@ -224,10 +229,17 @@ void BuildLadders(int c, int set, bool clear) {
   }
   const int maxCharge = LadderMaxCharge(MaxFragmentCharge);
   for (const LinkedPeptide& linked : walk)
-    if (linked.peptide != nullptr) WalkPeptide<Series>(CidFragment, linked, *residues, maxCharge);
+    if (linked.peptide != nullptr) WalkPeptide<Series>(list, linked, *residues, maxCharge, countedOnly);
 }
 
 }  // namespace
 
-void BuildCrosslinkLaddersCID(int c, int set, bool clear) { BuildLadders<CidSeries>(c, set, clear); }
-void BuildCrosslinkLaddersETD(int c, int set, bool clear) { BuildLadders<EtdSeries>(c, set, clear); }
+void BuildCrosslinkLaddersCID(int c, int set, bool clear) { BuildLadders<CidSeries>(CidFragment, c, set, clear); }
+void BuildCrosslinkLaddersETD(int c, int set, bool clear) { BuildLadders<EtdSeries>(CidFragment, c, set, clear); }
+
+void WriteCrosslinkLadders(Tfragment& list, bool etd, int c, int set, bool clear, bool countedOnly) {
+  if (etd)
+    BuildLadders<EtdSeries>(list, c, set, clear, countedOnly);
+  else
+    BuildLadders<CidSeries>(list, c, set, clear, countedOnly);
+}

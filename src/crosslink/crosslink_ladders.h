@@ -7,6 +7,7 @@
 // 0-based. m/z in thomson, masses in Da; running masses are rounded to float after every
 // step, each m/z is computed in double and stored as float.
 #pragma once
+#include "model/fragment.h"
 
 // Appends (or, with clear, replaces) the CID/HCD ions of candidate c, built from residue
 // set `set` (0 = A, 1 = B), to CidFragment. Nothing for a candidate without protein or
@@ -14,3 +15,7 @@
 void BuildCrosslinkLaddersCID(int c, int set, bool clear);
 // The same walk with the ETD series.
 void BuildCrosslinkLaddersETD(int c, int set, bool clear);
+// Either walk into another list: the evaluation's threads each build into their own.
+// countedOnly keeps only what the hit counters and the a1 test read (b, y, c, z and the a1
+// ions, in the same order) and leaves the fragment texts empty.
+void WriteCrosslinkLadders(Tfragment& list, bool etd, int c, int set, bool clear, bool countedOnly = false);

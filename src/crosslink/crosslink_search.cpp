@@ -1,7 +1,10 @@
 #include "crosslink/crosslink_search.h"
 
 #include "crosslink/crosslink_candidates.h"
-#include "crosslink/pending_crosslink_calls.h"
+#include "crosslink/crosslink_evaluation.h"
+#include "crosslink/crosslink_postprocess.h"
+#include "crosslink/crosswork.h"
+#include "crosslink/trinity.h"
 #include "crosslink/protein_selection.h"
 #include "crosslink/xodys_search.h"
 #include "model/globals.h"

@@ -19,6 +19,13 @@
 
 XodysSearchState Xodys;
 
+bool PassesXodysPeptideFilters(const TPeptide& p, const CrosslinkSettings& s) {
+  if (s.observedOnly && !p.LenientObservedAbove) return false;
+  if (s.deadEndOnly && !p.DeadEndObserved) return false;
+  return p.Suffix.empty() || s.linkModified;
+}
+
+
 namespace {
 
 const TPeptide& PeptideOf(int protein, int peptide) {
@@ -46,15 +53,9 @@ void XodysLadderMasses(const TPeptide& p, std::vector<float>& out) {
   }
 }
 
-bool PassesPeptideFilters(const TPeptide& p, const CrosslinkSettings& s) {
-  if (s.observedOnly && !p.LenientObservedAbove) return false;
-  if (s.deadEndOnly && !p.DeadEndObserved) return false;
-  return p.Suffix.empty() || s.linkModified;
-}
-
 // A peptide the searches start from: linkable in some way, its first A target unmodified.
 bool QualifiesAsPeptideA(const TPeptide& p, const CrosslinkSettings& s) {
-  if (!PassesPeptideFilters(p, s)) return false;
+  if (!PassesXodysPeptideFilters(p, s)) return false;
   if (!(p.CrossLinkableA || p.CrossLinkableB || p.CrossLinkableC || p.CrosslinkableN)) return false;
   return !ResidueModified(p, FirstTargetPosition(p.sequence, Xodys.targetResA));
 }
@@ -81,7 +82,7 @@ void TryPartner(int proteinA, int a, int proteinB, int b, int site, float target
   const TPeptide& pb = PeptideOf(proteinB, b);
   const float d = std::fabs(pb.mass - target);
   if (!(d <= ToleranceDa)) return;
-  if (!PassesPeptideFilters(pb, s)) return;
+  if (!PassesXodysPeptideFilters(pb, s)) return;
   if (!inter && s.nonIdentical && a == b) return;
   if (!Pairs(pa, pb, inter)) return;
   if (IsNeighbourPeptide(s, proteinA, a, proteinB, b)) return;

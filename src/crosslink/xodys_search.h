@@ -11,6 +11,9 @@
 #pragma once
 #include <string>
 
+#include "model/protein.h"
+#include "model/search_settings.h"
+
 // The linker of the current search and the candidate being assembled.
 struct XodysSearchState {
   float linkerMass = 0;
@@ -22,6 +25,10 @@ struct XodysSearchState {
   float massError = 0;
 };
 extern XodysSearchState Xodys;
+
+// The peptide filters of the partner searches: CbObservedOnly, CbDeadEndOnly and, for a
+// modified peptide, CbXlinkModified.
+bool PassesXodysPeptideFilters(const TPeptide& p, const CrosslinkSettings& s);
 
 // Clears HasIntraProteinXlinks, builds the XODYS scans with the minimum charge of EminZ
 // and loads the linker Crosslinkers[CurrentCrosslinker].

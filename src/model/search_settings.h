@@ -176,6 +176,11 @@ struct CrosslinkSettings {
   bool nonIdentical = false;         // CbNonIdentical
   bool noNeighbours = false;         // CbNeighbours
   bool including = true;             // RbIncluding of the protein-selection window
+  bool autoUndercharge = false;      // CbAutoUndercharge: also a precursor 1.0 Da lighter
+  int minABFragments = 1;            // EminABfragments when CbMinABFragments is checked, else 0
+  double scoreCutoff = 10;           // EXscorecutoff, its leading number
+  int minXlinkIons = 5;              // EMinXlinkIons, its leading whole number
+  bool deadEndProteinsOnly = false;  // CbPDeadends
   bool operator==(const CrosslinkSettings&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/globals.h"
+#include "model/search_threads.h"
 #include "model/ladder_choice.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
@@ -16,9 +17,6 @@
 #include "search/yiff_pairs.h"
 #include "ui/controls.h"
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
 namespace {
 
@@ -52,22 +50,6 @@ void RecordMatch(int scanIndex, float massError, int labelled, int unlabelled, c
   }
   AddScanResult(scanIndex, massError, labelled, unlabelled, "", 1);
   scan.matched = 2;
-}
-
-int MaxSearchThreads() {
-#ifdef _OPENMP
-  return omp_get_max_threads();
-#else
-  return 1;
-#endif
-}
-
-int ThreadNumber() {
-#ifdef _OPENMP
-  return omp_get_thread_num();
-#else
-  return 0;
-#endif
 }
 
 void SetCurrentProteinBar(int position, int maximum = -1) {

@@ -4,10 +4,6 @@
 // before its stub is removed here.
 #define VOSKEL_PENDING __attribute__((weak))
 
-VOSKEL_PENDING void BuildUniqueCrosslinks() {}
-VOSKEL_PENDING void CheckCrosslinksAllLinkers() {}
-VOSKEL_PENDING void CalculateInterProteinCrosslinkMap() {}
-VOSKEL_PENDING void AssignBestCrosslinkResults() {}
 VOSKEL_PENDING void CondXLayout() {}
 VOSKEL_PENDING void CondXPopulateListboxes() {}
 VOSKEL_PENDING void ListCrossLinkCandidates() {}

@@ -2,11 +2,7 @@
 // nothing until its part defines it and this definition is removed.
 #pragma once
 
-// Cross-link post-processing.
-void BuildUniqueCrosslinks();
-void CheckCrosslinksAllLinkers();
-void CalculateInterProteinCrosslinkMap();
-void AssignBestCrosslinkResults();
+// The heat map's conditions table and lists, and the result list's cross-link candidates.
 void CondXLayout();
 void CondXPopulateListboxes();
 void ListCrossLinkCandidates();

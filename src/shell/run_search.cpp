@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "crosslink/crosslink_postprocess.h"
 #include "crosslink/crosslink_precursor_ions.h"
 #include "crosslink/crosslink_search.h"
 #include "fapdb/form_db.h"

@@ -175,6 +175,11 @@ ScoringSettings ReadScoring(const TFormMain& f) {
   return s;
 }
 
+int LeadingInt(const ui::Edit& edit) {
+  return static_cast<int>(std::clamp<int64_t>(ui::ValInt(edit.Text()), std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()));
+}
+
 CrosslinkSettings ReadCrosslink(const TFormMain& f) {
   CrosslinkSettings x;
   x.annotateReporterIons = f.CbAnnotateXRI.Checked();
@@ -200,6 +205,11 @@ CrosslinkSettings ReadCrosslink(const TFormMain& f) {
   x.nonIdentical = f.CbNonIdentical.Checked();
   x.noNeighbours = f.CbNeighbours.Checked();
   x.including = FormXlimit == nullptr || FormXlimit->RbIncluding.Checked();
+  x.autoUndercharge = f.CbAutoUndercharge.Checked();
+  x.minABFragments = f.CbMinABFragments.Checked() ? LeadingInt(f.EminABfragments) : 0;
+  x.scoreCutoff = ui::ValFloat(f.EXscorecutoff.Text());
+  x.minXlinkIons = LeadingInt(f.EMinXlinkIons);
+  x.deadEndProteinsOnly = f.CbPDeadends.Checked();
   return x;
 }
 

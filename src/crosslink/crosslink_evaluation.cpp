@@ -1,0 +1,434 @@
+#include "crosslink/crosslink_evaluation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "crosslink/crosslink_ladders.h"
+#include "crosslink/crosslink_candidates.h"
+#include "input/progress.h"
+#include "model/compact_ladder.h"
+#include "model/globals.h"
+#include "model/search_threads.h"
+#include "model/loop_pump.h"
+#include "model/main_window.h"
+#include "model/settings.h"
+#include "search/level2_index.h"
+#include "search/yiff_pairs.h"
+#include "ui/log.h"
+
+
+namespace {
+
+// Empties the list and keeps its storage for the next ladder.
+void ClearList(Tfragment& list) {
+  list.mz.clear(), list.Z.clear(), list.ion.clear(), list.count.clear(), list.observed.clear();
+  list.Labelling.clear(), list.Ionoffset.clear(), list.ABC.clear(), list.sequence.clear();
+  list.IonMaxCharge.clear(), list.ObservedIntensity.clear(), list.ObservedMZ.clear();
+  list.byconflict.clear(), list.CarriesXlink.clear();
+}
+
+const TPeptide* PeptideAt(int protein, int peptide) {
+  if (protein < 1 || peptide < 0 || static_cast<size_t>(protein) >= Proteins.size()) return nullptr;
+  const auto& peptides = Proteins[static_cast<size_t>(protein)].Peptides;
+  if (static_cast<size_t>(peptide) >= peptides.size()) return nullptr;
+  return &peptides[static_cast<size_t>(peptide)];
+}
+
+std::string LetterAt(int protein, int peptide, int position) {
+  const TPeptide* p = PeptideAt(protein, peptide);
+  if (p == nullptr || position < 1 || static_cast<size_t>(position) > p->sequence.size()) return "";
+  return std::string(1, p->sequence[static_cast<size_t>(position - 1)]);
+}
+
+const TMGFfile* FileOfScan(const TScan& scan) {
+  if (scan.FileID < 0 || scan.FileID >= static_cast<int>(MGFFiles.size())) return nullptr;
+  return &MGFFiles[static_cast<size_t>(scan.FileID)];
+}
+
+bool Evaluable(const Tcrosslink& c) { return c.ProteinA != 0 && c.PeptideA != 0; }
+
+bool EligibleScan(const TScan& scan, const CrosslinkSettings& s) {
+  return SearchableScan(scan) && scan.numcharge >= s.minCharge.Get() && (!s.reporterScansOnly || scan.XReporterCount > 0);
+}
+
+bool Accepts(const FragmentHitCounts& l, const FragmentHitCounts& u, int minAB) {
+  return l.A + l.B + l.C > 0 && l.A + u.A >= minAB && l.B + u.B >= minAB;
+}
+
+int Total(const FragmentHitCounts& h) { return h.A + h.B + h.C; }
+
+int GroupOf(int labelled, int unlabelled) { return labelled + unlabelled >= MinXlinkIons ? 5 : 1; }
+
+// What only the evaluation's results carry besides AddCrosslinkResult's fields.
+void CompleteEvaluationResult(int r, int c, const FragmentHitCounts& l, const FragmentHitCounts& u, bool hasA1) {
+  const Tcrosslink& x = Crosslinks[static_cast<size_t>(c)];
+  TScanResult& result = ScanResults[static_cast<size_t>(r)];
+  result.ProteinCID = x.ProteinC;
+  result.PeptideCID = x.PeptideC;
+  result.ICrosslinker = x.Icrosslinker;
+  result.Frag_Apeptide = l.A + u.A;
+  result.Frag_Bpeptide = l.B + u.B;
+  result.Frag_Cpeptide = l.C + u.C;
+  result.hasA1ion = hasA1;
+  for (auto [protein, peptide] : {std::pair{x.ProteinA, x.PeptideA}, std::pair{x.ProteinB, x.PeptideB}})
+    if (PeptideAt(protein, peptide) != nullptr)
+      Proteins[static_cast<size_t>(protein)].Peptides[static_cast<size_t>(peptide)].ObservedAsCrossLinked = true;
+}
+
+void StartEvaluation() {
+  ui::LogStatus("Carrying out an in-depth evaluation of " + std::to_string(Crosslinks.size() - 1) +
+                " potential crosslinks...");
+  ShowActivity("Evaluating X-links");
+  SetProgressMax(static_cast<int>(Crosslinks.size() - 1));
+}
+
+void EndEvaluation() {
+  SetProgressPosition(0);
+  ShowActivity("Idle");
+}
+
+// ---- The indexed evaluation ----
+
+// The scans any candidate may fit, by precursor mass (ties by index).
+class ScanMassIndex {
+ public:
+  void Build(const CrosslinkSettings& s) {
+    std::vector<std::pair<float, int32_t>> byMass;
+    for (size_t k = 1; k < Scans.size(); ++k) {
+      const TScan& scan = Scans[k];
+      if (!EligibleScan(scan, s)) continue;
+      last_ = static_cast<int32_t>(k);
+      if (scan.precursormass > 0) byMass.emplace_back(scan.precursormass, static_cast<int32_t>(k));
+    }
+    std::sort(byMass.begin(), byMass.end());
+    for (const auto& [m, k] : byMass) {
+      mass_.push_back(m);
+      scan_.push_back(k);
+    }
+  }
+  // Scans whose mass lies within the tolerance (widened) of centre, appended unsorted.
+  void Window(double centre, double tolerance, std::vector<int32_t>& out) const {
+    const double slack = 1e-3 + 1e-5 * std::fabs(centre);
+    const double lo = centre - tolerance - slack, hi = centre + tolerance + slack;
+    auto it = std::lower_bound(mass_.begin(), mass_.end(), lo, [](float m, double v) { return m < v; });
+    for (size_t k = static_cast<size_t>(it - mass_.begin()); k < mass_.size() && mass_[k] <= hi; ++k)
+      out.push_back(scan_[k]);
+  }
+  // The last eligible scan: where the plain loop leaves CurrentScan.
+  int32_t Last() const { return last_; }
+
+ private:
+  std::vector<float> mass_;
+  std::vector<int32_t> scan_;
+  int32_t last_ = 0;
+};
+
+// The counted ions of a linked ladder (b, y, c, z and the a1 ions), in the list's order.
+void ToCompact(const Tfragment& list, CompactLadder& out) {
+  ClearCompactLadder(out);
+  for (size_t i = 0; i < list.mz.size(); ++i) {
+    const char letter = list.ion[i].empty() ? '\0' : list.ion[i][0];
+    IonSeries series;
+    switch (letter) {
+      case 'b': series = IonSeries::B; break;
+      case 'y': series = IonSeries::Y; break;
+      case 'c': series = IonSeries::CStar; break;
+      case 'z': series = IonSeries::ZStar; break;
+      case 'a':
+        if (list.count[i] != 1) continue;
+        series = IonSeries::A;
+        break;
+      default: continue;
+    }
+    const uint32_t step = static_cast<uint32_t>(out.steps.size());
+    const char peptide = list.ABC[i].empty() ? '\0' : list.ABC[i][0];
+    out.steps.push_back({0, 0, 0, list.count[i], 0, list.IonMaxCharge[i], peptide});
+    out.mz.push_back(list.mz[i]);
+    out.ions.push_back(CompactLadder::StepZBits(step, list.Z[i]) | CompactLadder::SeriesBits(series));
+  }
+}
+
+struct PairOutcome {
+  int32_t scan = 0;
+  bool counted = false;  // the scan's file got a ladder
+  float fittedMass = 0;
+  LadderHitCount labelled, unlabelled;
+  bool accepted = false, hasA1 = false;
+  std::vector<std::pair<int32_t, int32_t>> yiff;  // (y ion number, observations)
+};
+
+// A candidate's ladder for one kind of file.
+struct FileLadder {
+  bool etd = false;
+  std::string residueSet;
+  bool built = false;
+  CompactLadder ladder;
+};
+
+struct Scratch {
+  Tfragment list;
+  std::vector<FileLadder> ladders;
+  size_t laddersUsed = 0;
+  std::vector<int32_t> window;
+  std::vector<uint8_t> observed, peakHit;
+  std::vector<int32_t> yiffTimes;
+};
+
+// The candidate's ladder for a file, built once per file kind; null for a residue set
+// that gets none.
+const CompactLadder* LadderFor(int c, const TMGFfile& file, Scratch& m) {
+  const bool etd = file.FragmentMode == "ETD";
+  for (size_t k = 0; k < m.laddersUsed; ++k) {
+    const FileLadder& f = m.ladders[k];
+    if (f.etd == etd && f.residueSet == file.SResidueSet) return f.built ? &f.ladder : nullptr;
+  }
+  if (m.laddersUsed == m.ladders.size()) m.ladders.emplace_back();
+  FileLadder& slot = m.ladders[m.laddersUsed++];
+  slot.etd = etd;
+  slot.residueSet = file.SResidueSet;
+  slot.built = WriteCandidateLaddersForFile(m.list, c, file, true);
+  ToCompact(m.list, slot.ladder);
+  return slot.built ? &slot.ladder : nullptr;
+}
+
+struct RunContext {
+  const Level2RunIndex& peaks;
+  const ScanMassIndex& scans;
+  const SearchSettings& settings;
+  float tolerance;
+};
+
+// Reads the records only: any thread may work out any candidate.
+void WorkOutCandidate(const RunContext& run, int c, Scratch& m, std::vector<PairOutcome>& out) {
+  out.clear();
+  const Tcrosslink& x = Crosslinks[static_cast<size_t>(c)];
+  if (!Evaluable(x)) return;
+  m.laddersUsed = 0;
+  m.window.clear();
+  run.scans.Window(x.Totalmass, ToleranceDa, m.window);
+  if (x.Description == " (Pre-peak correction)") run.scans.Window(static_cast<double>(x.Totalmass) - 1.0, ToleranceDa, m.window);
+  std::sort(m.window.begin(), m.window.end());
+  m.window.erase(std::unique(m.window.begin(), m.window.end()), m.window.end());
+  const CrosslinkSettings& s = run.settings.crosslink;
+  for (int32_t k : m.window) {
+    const TScan& scan = Scans[static_cast<size_t>(k)];
+    const float fitted = FittedCandidateMass(x, scan.precursormass);
+    if (fitted == 0) continue;
+    PairOutcome& o = out.emplace_back();
+    o.scan = k;
+    const TMGFfile* file = FileOfScan(scan);
+    const CompactLadder* ladder = file != nullptr ? LadderFor(c, *file, m) : nullptr;
+    if (ladder == nullptr) continue;
+    o.counted = true;
+    o.fittedMass = fitted;
+    const int chargeLimit = FragmentChargeLimit(scan, run.settings.level2.deconvolutedScans);
+    for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
+      LadderHitCount& hits = filter == PeakFilter::Labelled ? o.labelled : o.unlabelled;
+      hits = CountLadderHits(*ladder, run.peaks.PeaksOf(k, filter), run.tolerance, chargeLimit, m.observed, m.yiffTimes,
+                             m.peakHit);
+      for (size_t i = 0; i < m.yiffTimes.size(); ++i)
+        if (m.yiffTimes[i] > 0) o.yiff.emplace_back(ladder->Count(i), m.yiffTimes[i]);
+    }
+    o.accepted = Accepts(o.labelled.counts, o.unlabelled.counts, s.minABFragments);
+    if (o.accepted) o.hasA1 = LadderHasA1Ion(*ladder, scan, ToleranceMS2);
+  }
+}
+
+// What the plain counters would have tallied on the current peptide's y-pair table.
+void ReplayYiff(const PairOutcome& o) {
+  if (CurrentProtein < 0 || CurrentProtein >= static_cast<int>(Proteins.size())) return;
+  TProtein& protein = Proteins[static_cast<size_t>(CurrentProtein)];
+  if (CurrentPeptide < 0 || CurrentPeptide >= static_cast<int>(protein.Peptides.size())) return;
+  const std::string& sequence = protein.Peptides[static_cast<size_t>(CurrentPeptide)].sequence;
+  for (const auto& [count, times] : o.yiff) CountObservedYiffPairOf(protein, sequence, count, times);
+}
+
+// Candidates worked out between two merges: enough that threads rarely wait at the end
+// of a block, few enough that windows get their messages often.
+constexpr size_t kBlock = 64, kThreadedBlock = 1024;
+
+}  // namespace
+
+bool WriteCandidateLaddersForFile(Tfragment& list, int candidate, const TMGFfile& file, bool countedOnly) {
+  const bool etd = file.FragmentMode == "ETD";
+  const std::string& set = file.SResidueSet;
+  ClearList(list);
+  if (set == "A" || set == "B") {
+    WriteCrosslinkLadders(list, etd, candidate, set == "A" ? 0 : 1, false, countedOnly);
+    return true;
+  }
+  if (set == "AB" || set == "BA") {
+    WriteCrosslinkLadders(list, etd, candidate, 0, false, countedOnly);
+    WriteCrosslinkLadders(list, etd, candidate, 1, false, countedOnly);
+    return true;
+  }
+  return false;
+}
+
+bool BuildCandidateLaddersForScan(int candidate, int scan) {
+  if (scan < 0 || scan >= static_cast<int>(Scans.size())) return false;
+  const TMGFfile* file = FileOfScan(Scans[static_cast<size_t>(scan)]);
+  if (file == nullptr) {
+    ClearList(CidFragment);
+    return false;
+  }
+  return WriteCandidateLaddersForFile(CidFragment, candidate, *file);
+}
+
+float FittedCandidateMass(const Tcrosslink& c, float precursorMass) {
+  if (!(precursorMass > 0)) return 0;
+  if (std::fabs(precursorMass - c.Totalmass) <= ToleranceDa) return c.Totalmass;
+  if (c.Description == " (Pre-peak correction)") {
+    const float corrected = static_cast<float>(static_cast<double>(c.Totalmass) - 1.0);
+    if (std::fabs(precursorMass - corrected) <= ToleranceDa) return corrected;
+  }
+  return 0;
+}
+
+std::string CrosslinkNote(const Tcrosslink& c) {
+  return c.Description + "X-link ( " + LetterAt(c.ProteinA, c.PeptideA, c.RelativeResA) + std::to_string(c.RelativeResA) +
+         " X " + LetterAt(c.ProteinB, c.PeptideB, c.RelativeResB) + std::to_string(c.RelativeResB) + " )";
+}
+
+int AppendOrReuseCandidate(const std::string& description, const PendingCrosslink& p) {
+  if (AddCrosslinkCandidate(description, p)) return static_cast<int>(Crosslinks.size()) - 1;
+  const int a = std::max(p.positionA, 1), b = std::max(p.positionB, 1);
+  for (size_t c = 1; c < Crosslinks.size(); ++c) {
+    const Tcrosslink& x = Crosslinks[c];
+    if (x.ProteinA != p.proteinA || x.ProteinB != p.proteinB) continue;
+    if ((x.PeptideA == p.peptideA && x.PeptideB == p.peptideB && x.RelativeResA == a && x.RelativeResB == b) ||
+        (x.PeptideA == p.peptideB && x.PeptideB == p.peptideA && x.RelativeResA == b && x.RelativeResB == a))
+      return static_cast<int>(c);
+  }
+  return 0;
+}
+
+int AddCrosslinkResult(int c, int scan, float fittedMass, int labelled, int unlabelled, int group) {
+  const Tcrosslink& x = Crosslinks[static_cast<size_t>(c)];
+  CurrentProtein = x.ProteinA;
+  CurrentPeptide = x.PeptideA;
+  TScan& s = Scans[static_cast<size_t>(scan)];
+  const float massError = std::fabs(s.precursormass - fittedMass);
+  AddScanResult(scan, massError, labelled, unlabelled, x.Description, group);
+  TScanResult& r = ScanResults[static_cast<size_t>(ResultCount)];
+  r.error_ppm = fittedMass != 0 ? static_cast<float>(static_cast<double>(massError) / fittedMass * 1000000.0) : 0;
+  r.note = CrosslinkNote(x);
+  if (!x.ModificationA.empty()) r.ModificationDescription = " mod.A: " + x.ModificationA;
+  if (!x.ModificationB.empty()) r.ModificationDescription += " mod.B: " + x.ModificationB;
+  r.Crosslink = true;
+  r.Crosslinkpointer = c;
+  r.ProteinAID = x.ProteinA;
+  r.PeptideAID = x.PeptideA;
+  r.ProteinBID = x.ProteinB;
+  r.PeptideBID = x.PeptideB;
+  s.matched = 1;
+  return ResultCount;
+}
+
+void EvaluateCrosslinkCandidatesPlain() {
+  if (Crosslinks.size() < 2) return;
+  StartEvaluation();
+  LoopPump pump;
+  const SearchSettings& settings = pump.Settings();
+  bool stop = false;
+  for (size_t c = 1; c < Crosslinks.size() && !stop; ++c) {
+    if (!Evaluable(Crosslinks[c])) continue;
+    for (size_t k = 0; k < Scans.size(); ++k) {
+      if (pump.Step() && pump.Aborted()) {
+        stop = true;
+        break;
+      }
+      const TScan& scan = Scans[k];
+      if (!EligibleScan(scan, settings.crosslink)) continue;
+      CurrentScan = static_cast<int32_t>(k);
+      const Tcrosslink& x = Crosslinks[c];
+      const float fitted = FittedCandidateMass(x, scan.precursormass);
+      if (fitted == 0 || !BuildCandidateLaddersForScan(static_cast<int>(c), static_cast<int>(k))) continue;
+      const FragmentHitCounts l = CountLabelledFragmentHits(static_cast<int>(k));
+      const FragmentHitCounts u = CountUnlabelledFragmentHits(static_cast<int>(k));
+      if (!Accepts(l, u, settings.crosslink.minABFragments)) continue;
+      const int r = AddCrosslinkResult(static_cast<int>(c), static_cast<int>(k), fitted, Total(l), Total(u),
+                                       GroupOf(Total(l), Total(u)));
+      CompleteEvaluationResult(r, static_cast<int>(c), l, u, HasA1Ion(static_cast<int>(k)));
+    }
+    SetProgressPosition(static_cast<int>(c));
+  }
+  EndEvaluation();
+}
+
+void EvaluateCrosslinkCandidates(int threads) {
+  if (Crosslinks.size() < 2) return;
+  StartEvaluation();
+  LoopPump pump;
+  const SearchSettings& settings = pump.Settings();
+  const float tolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
+  Level2RunIndex peaks;
+  peaks.Build();
+  ScanMassIndex scans;
+  scans.Build(settings.crosslink);
+  const RunContext run{peaks, scans, settings, tolerance};
+
+  threads = std::max(1, threads);
+  std::vector<Scratch> scratch(static_cast<size_t>(threads));
+  std::vector<std::vector<PairOutcome>> outcomes(kBlock);
+  int lastCandidate = 0, lastScan = 0;
+  bool anyEvaluated = false, stop = false;
+  const size_t block = threads > 1 ? kThreadedBlock : kBlock;
+  if (outcomes.size() < block) outcomes.resize(block);
+  for (size_t first = 1; first < Crosslinks.size() && !stop; first += block) {
+    if (pump.Step() && pump.Aborted()) {
+      stop = true;
+      break;
+    }
+    const size_t end = std::min(Crosslinks.size(), first + block);
+    if (threads > 1) {
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 16)
+      for (size_t c = first; c < end; ++c)
+        WorkOutCandidate(run, static_cast<int>(c), scratch[static_cast<size_t>(ThreadNumber())], outcomes[c - first]);
+    } else {
+      for (size_t c = first; c < end; ++c) WorkOutCandidate(run, static_cast<int>(c), scratch[0], outcomes[c - first]);
+    }
+    for (size_t c = first; c < end; ++c) {
+      if (pump.Step() && pump.Aborted()) {
+        stop = true;
+        break;
+      }
+      anyEvaluated = anyEvaluated || Evaluable(Crosslinks[c]);
+      for (const PairOutcome& o : outcomes[c - first]) {
+        lastCandidate = static_cast<int>(c);
+        lastScan = o.scan;
+        if (!o.counted) continue;
+        ReplayYiff(o);
+        LabelledHitRI = o.labelled.meanHitRI;
+        UnlabelledHitRI = o.unlabelled.meanHitRI;
+        HighBCIon = o.unlabelled.highBC;
+        HighYZIon = o.unlabelled.highYZ;
+        if (!o.accepted) continue;
+        const int l = Total(o.labelled.counts), u = Total(o.unlabelled.counts);
+        const int r = AddCrosslinkResult(static_cast<int>(c), o.scan, o.fittedMass, l, u, GroupOf(l, u));
+        CompleteEvaluationResult(r, static_cast<int>(c), o.labelled.counts, o.unlabelled.counts, o.hasA1);
+      }
+      SetProgressPosition(static_cast<int>(c));
+    }
+  }
+  if (anyEvaluated && !stop && scans.Last() > 0) CurrentScan = scans.Last();
+  if (lastCandidate > 0) {
+    // The last match's ladder with the observed flags of its last count, as the plain
+    // loop leaves them; the count's y-pair tally has been made already.
+    if (BuildCandidateLaddersForScan(lastCandidate, lastScan)) {
+      const int keep = CurrentProtein;
+      CurrentProtein = -1;
+      CountUnlabelledFragmentHits(lastScan);
+      CurrentProtein = keep;
+    }
+  }
+  EndEvaluation();
+}
+
+void EvaluateCrosslinkCandidates() {
+  const Level2Settings& l = CurrentSearchSettings().level2;
+  EvaluateCrosslinkCandidates(l.multithreading && l.ms2ToleranceMz.Ok() ? MaxSearchThreads() : 1);
+}
