@@ -495,6 +495,7 @@ void RunMS1LevelSteps(const MS1Settings& settings) {
     ui::Log("Done: all MS1-level calculations");
   }
   if (UseResidueSetA && UseResidueSetB) QuantifyLabelledCrosslinks(settings);
+  ui::Log(ui::TimeText() + " status: Carrying out an MS-level search");
   SearchMS1Precursors(settings);
   SearchMS1PrecursorsForCrosslinks(settings);
   AssignResultsToPrecursors();

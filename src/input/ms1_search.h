@@ -59,6 +59,6 @@ void QuantifyProteins(const MS1Settings& settings);
 
 // The search driver's MS1 steps after the cross-link and glyco searches, in its order:
 // with includeMS1 the peptide search of the MS1 peaks and its report; with both residue
-// sets loaded the labelled cross-links; then the feature searches and the MS/MS results of
-// each feature. (QuantifyProteins runs earlier, after protein scoring.)
+// sets loaded the labelled cross-links; then (after the log line " status: Carrying out an
+// MS-level search") the feature searches and the MS/MS results of each feature. (QuantifyProteins runs earlier, after protein scoring.)
 void RunMS1LevelSteps(const MS1Settings& settings);

@@ -40,26 +40,34 @@ void RaiseCharge(TScan& s) {
 void CalculateResultSNR(bool crosslinks, int threshold) {
   ui::Log(ui::TimeText() + " : Calculating SNR");
   const int last = std::min<int>(ResultCount, static_cast<int>(ScanResults.size()) - 1);
+  // The noise depends on the scan alone: a scan with many results sums its peaks once.
+  struct Noise {
+    double sum = 0;
+    int count = -1;  // not summed yet
+  };
+  std::vector<Noise> noiseOf(Scans.size());
   for (int r = 1; r <= last; ++r) {
     TScanResult& result = ScanResults[r];
     if (result.Crosslink != crosslinks) continue;
     if (result.ScanID < 1 || result.ScanID >= static_cast<int>(Scans.size())) continue;
-    const TScan& s = Scans[result.ScanID];
-    double sum = 0;
-    int count = 0;
-    for (size_t k = 1; k < s.mz.size(); ++k) {
-      const int relative = PeakValue(s.RelativeIntensity, k, 0);
-      if (IsIsotope(s, k) || PeakValue(s.Ioncount, k, 0) != 0 || relative <= threshold || s.mz[k] <= 250)
-        continue;
-      sum += relative;
-      ++count;
+    Noise& n = noiseOf[static_cast<size_t>(result.ScanID)];
+    if (n.count < 0) {
+      const TScan& s = Scans[result.ScanID];
+      n.count = 0;
+      for (size_t k = 1; k < s.mz.size(); ++k) {
+        const int relative = PeakValue(s.RelativeIntensity, k, 0);
+        if (IsIsotope(s, k) || PeakValue(s.Ioncount, k, 0) != 0 || relative <= threshold || s.mz[k] <= 250)
+          continue;
+        n.sum += relative;
+        ++n.count;
+      }
     }
-    if (count == 0) {
+    if (n.count == 0) {
       result.AverageRelativeMissIntensity = 0;
       result.SNR = 1.0f;
       continue;
     }
-    const double noise = sum / count;
+    const double noise = n.sum / n.count;
     result.AverageRelativeMissIntensity = static_cast<int32_t>(ui::Round(noise));
     result.SNR = static_cast<float>(result.AverageRelativeHitIntensity / noise);
   }

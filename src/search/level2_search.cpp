@@ -213,6 +213,9 @@ void WorkOut(const Level2RunIndex& index, const SearchSettings& settings, const 
 // Candidates are worked out a block at a time (on all cores when asked) and applied in
 // order; windows get their messages between applies.
 constexpr size_t kBlock = 512;
+// A smaller block is worked out in this thread: waking the other cores costs more than its
+// work, and far more on a machine that other programs keep busy.
+constexpr size_t kParallelBlock = 256;
 
 void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
   LoopPump pump;
@@ -249,7 +252,8 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
                 outcomes[k - first]);
       };
       // A tolerance text that is no number raises its error here, in this thread.
-      const int threads = now.level2.multithreading && now.level2.ms2ToleranceMz.Ok() ? MaxSearchThreads() : 1;
+      const bool spread = now.level2.multithreading && blockEnd - first >= kParallelBlock;
+      const int threads = spread && now.level2.ms2ToleranceMz.Ok() ? MaxSearchThreads() : 1;
       if (threads > 1) {
         if (static_cast<int>(scratch.size()) < threads) scratch.resize(static_cast<size_t>(threads));
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 8)

@@ -60,6 +60,8 @@ TFormMain::TFormMain() : ui::Form("FormMain", std::string(kProgramName) + "   " 
   ON1.OnClick = [this] { ON1Click(); };
   OFF1.OnClick = [this] { OFF1Click(); };
   Exit1.OnClick = [this] { Close(); };
+  BStart.OnClick = [this] { BStartClick(); };
+  BAbort.OnClick = [this] { BAbortClick(); };
   WireProteinPages();
   WireSettingsPages();
   WireResiduePages();

@@ -672,6 +672,10 @@ class TFormMain : public ui::Form {
   // before creating the window.
   static std::string StartDirectory();
 
+  // START SEARCH and Abort search.
+  void BStartClick();
+  void BAbortClick();
+
   // Reactions of the settings pages to the user's clicks and keys.
   void RbNoDecoysClick();
   void RbNoDecoysFClick();

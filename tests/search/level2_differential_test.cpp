@@ -97,7 +97,7 @@ void ExpectSame(const Observable& plain, const Observable& indexed) {
 
 class RandomRun {
  public:
-  explicit RandomRun(uint32_t seed) : rng_(seed) {}
+  explicit RandomRun(uint32_t seed, int scans = 60) : rng_(seed), scans_(scans) {}
 
   void Make() {
     MGFFiles = {{.FragmentMode = "CID", .SResidueSet = "A"}, {.FragmentMode = "ETD", .SResidueSet = "B"},
@@ -138,7 +138,7 @@ class RandomRun {
       Proteins[p].Peptides.push_back(Proteins[p].Peptides[1]);
     }
     Scans.resize(1);
-    for (int s = 0; s < 60; ++s) AddRandomScan();
+    for (int s = 0; s < scans_; ++s) AddRandomScan();
     PrepareYiffPairs();
   }
 
@@ -194,6 +194,7 @@ class RandomRun {
   }
 
   std::mt19937 rng_;
+  int scans_;
 };
 
 TEST_F(Level2Oracle, TheIndexedSearchLeavesWhatThePlainLoopLeaves) {
@@ -227,11 +228,13 @@ TEST_F(Level2Oracle, TheIndexedSearchLeavesWhatThePlainLoopLeaves) {
   EXPECT_GT(strong, 20);
 }
 
-// Spread over threads, the indexed search leaves exactly what it leaves in one.
+// Spread over threads, the indexed search leaves exactly what it leaves in one: on small
+// runs, whose blocks stay in one thread, and on runs of many scans, whose blocks are spread.
 TEST_F(Level2Oracle, FourThreadsLeaveWhatOneThreadLeaves) {
-  auto run = [](uint32_t seed, int threads) {
+  int scans = 60;
+  auto run = [&scans](uint32_t seed, int threads) {
     ClearGlobalLists();
-    RandomRun(seed).Make();
+    RandomRun(seed, scans).Make();
     SearchTest::Settings().level2.multithreading = true;
     SearchTest::Apply();
     omp_set_num_threads(threads);
@@ -247,6 +250,15 @@ TEST_F(Level2Oracle, FourThreadsLeaveWhatOneThreadLeaves) {
   for (uint32_t seed = 100; seed < 110; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Observable one = run(seed, 1);
+    ExpectSame(one, run(seed, 4));
+    if (HasFailure()) break;
+  }
+  scans = 2000;
+  for (uint32_t seed = 200; seed < 203; ++seed) {
+    SCOPED_TRACE("large seed " + std::to_string(seed));
+    const Observable one = run(seed, 1);
+    // Some protein of the three then has 256 candidates or more, a block that is spread.
+    EXPECT_GE(ResultCount, 3 * 256);
     ExpectSame(one, run(seed, 4));
     if (HasFailure()) break;
   }

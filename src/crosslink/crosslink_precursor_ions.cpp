@@ -1,0 +1,81 @@
+#include "crosslink/crosslink_precursor_ions.h"
+
+#include <cmath>
+
+#include "model/globals.h"
+#include "model/peak_label.h"
+#include "model/settings.h"
+
+namespace {
+
+const TScan* ScanOf(const TScanResult& r) {
+  if (r.ScanID < 1 || static_cast<size_t>(r.ScanID) >= Scans.size()) return nullptr;
+  return &Scans[static_cast<size_t>(r.ScanID)];
+}
+
+float PeptideMass(int32_t protein, int32_t peptide) {
+  if (protein < 1 || peptide < 1 || static_cast<size_t>(protein) >= Proteins.size()) return 0;
+  const auto& peptides = Proteins[static_cast<size_t>(protein)].Peptides;
+  if (static_cast<size_t>(peptide) >= peptides.size()) return 0;
+  return peptides[static_cast<size_t>(peptide)].mass;
+}
+
+float Mz(float mass, int z) { return (mass + static_cast<float>(z) * HydrogenMass) / static_cast<float>(z); }
+
+}  // namespace
+
+void CheckCrosslinkersSelected() {
+  AnyCrosslinkerSelected = false;
+  for (const TTypecrosslinker& linker : Crosslinkers)
+    if (linker.Selected) AnyCrosslinkerSelected = true;
+}
+
+void CalculateCrosslinkPrecursorIons() {
+  for (size_t i = 1; i < ScanResults.size(); ++i) {
+    TScanResult& r = ScanResults[i];
+    TprecursorIons& ions = r.PrecursorIon;
+    for (auto* a : {&ions.MypepA, &ions.mypepAX, &ions.mypepB, &ions.mypepBX, &ions.mypepC, &ions.mypepCX,
+                    &ions.mypepAXM, &ions.mypepBXM, &ions.mypepCXM})
+      a->fill(0);
+    const TScan* scan = ScanOf(r);
+    ions.MyPrec[1] = scan ? scan->precursor : 0;
+    float linkerA = 0, linkerB = 0;
+    if (r.ICrosslinker >= 0 && static_cast<size_t>(r.ICrosslinker) < Crosslinkers.size()) {
+      const TTypecrosslinker& linker = Crosslinkers[static_cast<size_t>(r.ICrosslinker)];
+      linkerA = linker.MassA != 0 ? linker.MassA : linker.mass;
+      linkerB = linker.MassB != 0 ? linker.MassB : linker.mass;
+    }
+    const float massA = PeptideMass(r.ProteinAID, r.PeptideAID);
+    const float massB = PeptideMass(r.ProteinBID, r.PeptideBID);
+    const float massC = PeptideMass(r.ProteinCID, r.PeptideCID);
+    const int top = scan ? scan->numcharge : 0;
+    for (int z = 1; z <= 3 && z <= top; ++z) {
+      ions.MypepA[z] = Mz(massA, z);
+      if (!r.Crosslink) continue;
+      ions.mypepAX[z] = Mz(massA + linkerA, z);
+      ions.mypepB[z] = Mz(massB, z);
+      ions.mypepBX[z] = Mz(massB + linkerB, z);
+      ions.mypepC[z] = Mz(massC, z);
+      ions.mypepCX[z] = Mz(massC + linkerB, z);
+    }
+  }
+}
+
+void FindCrosslinkPrecursorPeaks() {
+  for (size_t i = 1; i < ScanResults.size(); ++i) {
+    TScanResult& r = ScanResults[i];
+    r.HasPA = r.HasPAX = r.HasPB = r.HasPBX = false;
+    const TScan* scan = ScanOf(r);
+    if (!r.Crosslink || !scan) continue;
+    const TprecursorIons& ions = r.PrecursorIon;
+    for (int z = 1; z <= 3; ++z)
+      for (size_t p = 1; p < scan->mz.size(); ++p) {
+        if (p < scan->peaktype.size() && scan->peaktype[p] == kIsotope) continue;
+        const float mz = scan->mz[p];
+        if (std::fabs(mz - ions.MypepA[z]) <= 0.5f) r.HasPA = true;
+        if (std::fabs(mz - ions.mypepAX[z]) <= 0.5f) r.HasPAX = true;
+        if (std::fabs(mz - ions.mypepB[z]) <= 0.5f) r.HasPB = true;
+        if (std::fabs(mz - ions.mypepBX[z]) <= 0.5f) r.HasPBX = true;
+      }
+  }
+}

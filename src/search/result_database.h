@@ -1,0 +1,12 @@
+// The pre-search of the spectral database: each loaded scan is linked to the first stored
+// identification of the same precursor charge whose precursor mass lies within ToleranceDa
+// of the scan's, and the stored identification is collected in DbMatches.
+//
+// Reads FormDB's TableHeaders through an in-memory copy (MemTableHeaders in "MEMORY",
+// deleted afterwards). Scans are visited from index 0; records count from 1. DbMatches is
+// 1-based, one entry per matched scan, in scan order. Every scan's DbResult starts at 0.
+// Polls AbortSearch after each scan: the scans after an abort are not compared and the
+// matches found stay. A table lacking a needed field is reported in the log and not searched.
+#pragma once
+
+void SearchResultDatabase();

@@ -1,0 +1,18 @@
+// Calls of the search run into parts of the program that are not built yet: each does
+// nothing until its part defines it and this definition is removed.
+#pragma once
+
+// The heat map's conditions table and lists, and the result list's cross-link candidates.
+void CondXLayout();
+void CondXPopulateListboxes();
+void ListCrossLinkCandidates();
+
+// Scan labels and precursor tools.
+void AnnotateImmonium();
+void AnnotatePhosphoLosses();
+void CorrectPrecursors();
+void IonFistResults();
+
+// Steps that a ticked option asks for but that do not exist yet; the run says so once.
+inline constexpr bool kAdductAnnotationBuilt = false;
+inline constexpr bool kPrecursorCorrectionBuilt = false;

@@ -1,0 +1,467 @@
+#include "shell/run_search.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "crosslink/crosslink_postprocess.h"
+#include "crosslink/crosslink_precursor_ions.h"
+#include "crosslink/crosslink_search.h"
+#include "fapdb/form_db.h"
+#include "input/ms1_search.h"
+#include "input/proteome.h"
+#include "input/unique_precursors.h"
+#include "model/decoys.h"
+#include "model/digest.h"
+#include "model/domains.h"
+#include "model/flanking_residues.h"
+#include "model/globals.h"
+#include "model/search_settings.h"
+#include "model/settings.h"
+#include "model/spectrum_utils.h"
+#include "review/form_overscan.h"
+#include "review/form_proteins.h"
+#include "search/fragment_hits.h"
+#include "search/glyco_search.h"
+#include "search/level2_search.h"
+#include "search/level_one.h"
+#include "search/level_zero.h"
+#include "search/modification_expansion.h"
+#include "search/peptide_observations.h"
+#include "search/promob.h"
+#include "search/protein_scoring.h"
+#include "search/result_database.h"
+#include "search/result_scoring.h"
+#include "shell/forms.h"
+#include "shell/glyco_searches.h"
+#include "shell/pending_search_calls.h"
+#include "shell/pending_shell_calls.h"
+#include "shell/settings_modifications.h"
+#include "ui/host.h"
+#include "ui/log.h"
+#include "ui/numbers.h"
+
+namespace {
+
+int LastProtein() { return static_cast<int>(Proteins.size()) - 1; }
+
+float FloatOrZero(const ui::Edit& edit) { return static_cast<float>(ui::StrToFloatDef(edit.Text(), 0)); }
+int IntOrZero(const ui::Edit& edit) { return static_cast<int>(ui::StrToIntDef(edit.Text(), 0)); }
+
+// Step 3: the run's copies of the main window's settings; a text that is no number gives 0.
+void CopyRunSettings(TFormMain& m) {
+  TolerancePPM = FloatOrZero(m.EMSTolerancePPM);
+  ToleranceDa = FloatOrZero(m.EmsToleranceDa);
+  ToleranceMS2 = FloatOrZero(m.MainEms2tolerance);
+  IntensityCutoff = IntOrZero(m.EintensityCutoff);
+  ToleranceMS1 = FloatOrZero(m.EMS1Tolerance);
+  AnyCrosslinkerSelected = false;
+  HiScore = IntOrZero(m.EHiScore);
+  MinFragments = IntOrZero(m.EminFragments);
+  MinScore = IntOrZero(m.EMinScore);
+  MinXlinkIons = IntOrZero(m.EMinXlinkIons);
+  const int overhead = m.CbAllowOverhead.Checked() ? IntOrZero(m.EZoverhead) : 0;
+  if (m.CbManualMaxCharge.Checked()) MaxPrecursorCharge = IntOrZero(m.EmanualMaxZ);
+  MaxFragmentCharge = MaxPrecursorCharge + overhead;
+}
+
+// Decoys of an earlier run sit at the end of the list, unless proteins were loaded after
+// them; a new run makes its own, so the old ones are dropped, or left out of the search
+// where later proteins keep their places.
+void RetireEarlierDecoys() {
+  while (Proteins.size() > 1 && Proteins.back().isdecoy) Proteins.pop_back();
+  ProteinCount = LastProtein();
+  for (TProtein& p : Proteins)
+    if (p.isdecoy) p.IncludeProtein = false;
+}
+
+// The contaminants are appended once per search space: a later START finds them where the
+// first one put them, also when proteins were added after them.
+struct ContaminantMark {
+  size_t begin = 0, end = 0;
+  std::string firstName, lastName;
+} contaminants;
+
+void AppendContaminantsOnce() {
+  if (contaminants.end > contaminants.begin && contaminants.begin > 0 && Proteins.size() >= contaminants.end &&
+      Proteins[contaminants.begin].Name == contaminants.firstName &&
+      Proteins[contaminants.end - 1].Name == contaminants.lastName)
+    return;
+  const size_t before = std::max<size_t>(Proteins.size(), 1);
+  AddContaminants();
+  // Appended to be searched: no selection grid lists them.
+  for (size_t i = before; i < Proteins.size(); ++i) Proteins[i].IncludeProtein = true;
+  if (Proteins.size() > before) contaminants = {before, Proteins.size(), Proteins[before].Name, Proteins.back().Name};
+}
+
+// The proteins the last run's purge left out, so the next run searches them again: the
+// purge judges one run's results, not the search space.
+std::vector<std::pair<size_t, std::string>> purged;
+
+void PurgeRememberingProteins(int threshold) {
+  std::vector<bool> before(Proteins.size());
+  for (size_t i = 0; i < Proteins.size(); ++i) before[i] = Proteins[i].IncludeProtein;
+  PurgePoorProteins(threshold);
+  purged.clear();
+  for (size_t i = 1; i < Proteins.size(); ++i)
+    if (before[i] && !Proteins[i].IncludeProtein) purged.emplace_back(i, Proteins[i].Name);
+}
+
+void IncludePurgedProteins() {
+  for (const auto& [index, name] : purged)
+    if (index < Proteins.size() && Proteins[index].Name == name) Proteins[index].IncludeProtein = true;
+  purged.clear();
+}
+
+void NotAvailable(const std::string& step) { ui::LogInfo(step + " is not available yet"); }
+
+void ShowProteinWindows(bool withSequence) {
+  FormProteins->Show();
+  if (withSequence) FormProteinSequence->Show();
+  ShowProteinsPage(1);
+}
+
+// Step 18: the deep search of every forwarded protein; the loop polls ABORT after each
+// protein and lets window messages run at most every few milliseconds.
+void DeepSearchForwardedProteins(TFormMain& m) {
+  ui::LogStatus("Level 2 validation on the following proteins: ");
+  const int n = LastProtein();
+  m.PgProgress.SetMax(std::max(n, 1));
+  int candidate = 1;
+  auto nextPump = std::chrono::steady_clock::now();
+  for (int w = 1; w <= n; ++w) {
+    TProtein& protein = Proteins[static_cast<size_t>(w)];
+    if (protein.L1accept && protein.IncludeProtein) {
+      ui::Log("Candidate: " + std::to_string(candidate) + "; protein " + std::to_string(w) + " / " +
+              std::to_string(n) + " : " + protein.Name);
+      CurrentProtein = w;
+      ++candidate;
+      ResetProteinCoverage();
+      Level2FragmentSearch();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= nextPump || w == n || AbortSearch) {
+      m.PgProgress.SetPosition(w);
+      ui::host().ProcessMessages();
+      nextPump = now + std::chrono::milliseconds(15);
+    }
+    if (AbortSearch) break;
+  }
+}
+
+void ScoreResultsAndProteins(TFormMain& m, const SearchSettings& settings) {
+  CalculateResultIntensityScore();
+  YiffScoreAllResults();
+  CalculateSNR();
+  ScoreLinearResults();
+  PeptideObservationStats();
+  if (m.CbCheckAdducts.Checked()) {
+    if (kAdductAnnotationBuilt)
+      IonFistResults();
+    else
+      NotAvailable("Adduct annotation");
+  }
+  const bool internal = m.CbInternalValidation.Checked();
+  if (internal) {
+    CountInternalFragmentHits();
+    CalculateDoubleFragmentationScores();
+  }
+  CalculateFragmentScore();
+  if (internal) CalculateInternalFragmentScore();
+  CrunchResults();
+  ScoringSettings scoring = settings.scoring;
+  scoring.internalValidation = internal;
+  AssignResults(scoring);
+  ScorePeptides();
+  CalculateResidueCoverage();
+
+  ui::LogStatus("matching expected fragmentation");
+  SumYiffScores();
+  ui::Log(ui::TimeText() + " - Done: matching expected fragmentation");
+
+  CalculateFinalProteinScore();
+  RankProteins();
+  if (MS1ScanCount > 1) QuantifyProteins(settings.ms1);
+  if (!m.RbForwardAll.Checked()) PurgeRememberingProteins(MinScore);
+}
+
+void CrosslinkPart(TFormMain& m) {
+  CheckCrosslinkersSelected();
+  if (!AnyCrosslinkerSelected) return;
+  RunCrosslinkSearch();
+  YiffScoreCrosslinks();
+  CalculateCrosslinkSNR();
+  ScoreCrosslinkResults();
+  for (int i = 1; i <= LastProtein(); ++i) {
+    TProtein& p = Proteins[static_cast<size_t>(i)];
+    p.XAPepObservations = p.XBPepObservations = p.XABPepObservations = 0;
+  }
+  RankProteinsByCrosslinks();
+  if (m.CbAutoMap.Checked()) ReportCrosslinkObservations();
+}
+
+void GlycoPart(TFormMain& m) {
+  bool predefined = false;
+  for (const TProtein& p : Proteins)
+    if (p.DefGlycosylation.size() > 1) predefined = true;
+  predefined = predefined && m.CbDefMod.Checked();
+  if (predefined) ApplyDefinedGlycosylation();
+  if (!((m.CbAutoGlycanthrope.Checked() && m.CbIncludeFragGlycans.Checked()) || predefined)) return;
+  m.Lprogress.SetCaption("Analysing glyco");
+  ui::host().ProcessMessages();
+  const GlycoSettings glyco = ReadGlycoSettings(m);
+  InitGlycoSearch(glyco);
+  FreeGlycanSearch(glyco);
+  GlycoSearch(glyco);
+  ProfilePopulateListboxes();
+}
+
+void MS1Part(const MS1Settings& ms1) {
+  if (MS1ScanCount <= 1) return;
+  ui::Log("Info: you have " + std::to_string(MS1ScanCount) + " MS1-level scans");
+  RunMS1LevelSteps(ms1);
+  FormPrecursors->DrawMSprecursors();
+  FormPrecursors->Show();
+  FormPrecursors->PageControlMSP.SetActivePage(&FormPrecursors->TabSheetMS);
+  ui::Log(ui::TimeText() + " Done: Carrying out an MS-level search");
+}
+
+void ReportUniqueCrosslinks() {
+  ui::LogStatus("Reporting unique crosslinks");
+  BuildUniqueCrosslinks();
+  CheckCrosslinksAllLinkers();
+  FormOverscan->OutputUniqueCrosslinks();
+  CalculateInterProteinCrosslinkMap();
+  CondXLayout();
+  CondXLayout();
+  CondXPopulateListboxes();
+  AssignBestCrosslinkResults();
+  ListCrossLinkCandidates();
+}
+
+}  // namespace
+
+void ClearSearchResults() {
+  ResetList(ScanResults, 1);
+  ResultCount = 0;
+  ResetList(GlycoResults, 1);
+  ResetList(FreeGlycanResults, 0);
+  ResetList(Crosslinks, 1);
+  ResetList(UniqueCrosslinks, 1);
+  ResetList(MS1Results, 1);
+  ResetList(LevelZeroResults, 1);
+  ResetList(DbMatches, 1);
+  ResetList(InternalFragments, 1);
+  CidFragment = Tfragment{};
+  for (TScan& s : Scans) {
+    s.matched = 0;
+    s.Scanresults = 0;
+    s.Topresult = 0;
+    s.Topscore = 0;
+    s.HighestScore = 0;
+    s.DbResult = 0;
+  }
+  for (TUniquePrecursor& u : UniquePrecursors) {
+    u.Bestscore = -1.0f;
+    u.ResultGroup = u.ResultPA = u.ResultEA = u.ResultPB = u.ResultEB = 0;
+    u.Matchcounter = 0;
+    u.MMP.clear();
+    u.MME.clear();
+    u.MMD.clear();
+    u.ignore = false;
+  }
+  for (TMSPrecursor& f : MSPrecursors) {
+    f.MSresult = TMSresultSlots{};
+    f.RP = 0;
+    f.MSMSresults.clear();
+  }
+}
+
+void ApplyProteinSelection() {
+  const ui::StringGrid& grid = FormMain->SgProteinSelect;
+  const int selected = grid.ColumnByHeader("Selected"), id = grid.ColumnByHeader("#");
+  if (selected < 0 || id < 0) return;
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    if (grid.Cells(id, r).empty()) continue;
+    const int64_t protein = ui::StrToIntDef(grid.Cells(id, r), 0);
+    if (protein < 1 || protein > LastProtein()) continue;
+    Proteins[static_cast<size_t>(protein)].IncludeProtein = grid.CheckBoxState(selected, r);
+  }
+}
+
+void ApplyFileTimepoints() {
+  const ui::StringGrid& grid = FormMain->Stringgridreffile;
+  const int name = grid.ColumnByHeader("Filename"), timepoint = grid.ColumnByHeader("Timepoint");
+  if (name < 0 || timepoint < 0) return;
+  std::vector<bool> used(MGFFiles.size(), false);
+  for (size_t s = 1; s < Scans.size(); ++s)
+    if (Scans[s].FileID >= 0 && static_cast<size_t>(Scans[s].FileID) < used.size()) used[static_cast<size_t>(Scans[s].FileID)] = true;
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    const std::string& text = grid.Cells(name, r);
+    if (text.empty()) continue;
+    const int value = static_cast<int>(ui::StrToIntDef(grid.Cells(timepoint, r), 0));
+    for (size_t f = 0; f < MGFFiles.size(); ++f) {
+      if (!used[f]) continue;
+      // The grid names a file by its name, the loaded list by its path.
+      const std::string& loaded = MGFFiles[f].Filename;
+      if (loaded == text || std::filesystem::path(loaded).filename().string() == text) MGFFiles[f].Timepoint = value;
+    }
+  }
+}
+
+void ResetProteinCoverage() {
+  if (CurrentProtein < 0 || CurrentProtein > LastProtein()) return;
+  TProtein& p = Proteins[static_cast<size_t>(CurrentProtein)];
+  p.ResidueCovered.assign(p.Sequence.size() + 1, false);
+  p.Voskelscore = 0;
+  p.Wildcard = false;
+}
+
+void ReportCrosslinkObservations() {
+  ui::Log("Now automapping the neighbourhood");
+  for (const TProtein& p : Proteins)
+    if (p.XABPepObservations > 0)
+      ui::Log("Protein " + p.Name + " X observations: " + std::to_string(p.XABPepObservations));
+}
+
+void OutputSearchResults() {
+  ui::LogStatus("Formatting results for output");
+  OutputProteinResults();
+  FormOverscan->ClearResultGrids();
+  FormMain->ReportscanResults();
+  FormMain->ReportXlinkResults();
+  FormPrecursors->ReportUniquePrecursors();
+  FormPrecursors->DrawPrecursorChart();
+  if (FormOverscan->RbPieByScans.Checked())
+    FormOverscan->PopulatePieChartByScans();
+  else
+    FormOverscan->PopulatePieChartByResults();
+}
+
+void NumberSelectedCrosslinkers() {
+  int next = 1;
+  for (TTypecrosslinker& linker : Crosslinkers)
+    if (linker.Selected) linker.SelectedPriority = next++;
+}
+
+void RunSearch() {
+  TFormMain& m = *FormMain;
+  if (LastProtein() < 2) m.CbInterProtein.SetChecked(false);
+  AbortSearch = false;
+  FormOverscan->Hide();
+  FormPeptide->Height = 111;
+
+  CopyRunSettings(m);
+  const std::string startTime = ui::TimeText();
+  const SearchSettings settings = CurrentSearchSettings();
+  ClearSearchResults();
+  IncludePurgedProteins();
+  RetireEarlierDecoys();
+
+  const ModificationSettings modifications = ReadModificationSettings();
+  ReadModificationSelection(modifications);
+  ApplyModifications(1, modifications);
+  if (m.CbContaminants.Checked()) AppendContaminantsOnce();
+  if (LastProtein() < 1) {
+    ui::host().ShowMessage(
+        "Oops! You have not yet selected any protein sequence(s) or organism(s) to search against.\r\n"
+        " Please define a search space, then press START again");
+    return;
+  }
+  if (m.CbPrecursorOne.Checked()) CountPassingPrecursors();
+  ApplyProteinSelection();
+  ApplyFileTimepoints();
+  if (FormDB->CbIncludeDB.Checked()) SearchResultDatabase();
+
+  for (int i = 1; i <= LastProtein(); ++i) {
+    CurrentProtein = i;
+    TProtein& p = Proteins[static_cast<size_t>(i)];
+    p.LZPASS = true;
+    p.pI = 0;
+    p.ToExport = false;
+    ResetProteinCoverage();
+  }
+
+  if (LastProtein() > 100 || m.RbL0.Checked()) {
+    RunLevelZero(settings);
+    PopulateLevel0Table();
+  }
+  if (m.RbL0.Checked()) {
+    ui::Log("Exiting after Level zero search");
+    FormProteins->Show();
+    ShowProteinsPage(1);
+    return;
+  }
+
+  m.Lprogress.SetCaption("Level 1 search");
+  Level1Search(settings);
+  RankProteinsByL1Score();
+  Level1YIFFScoring(settings.prefilter);
+  RankProteinsByYIFFScore();
+  ForwardProteinsToDeepSearch(settings.prefilter);
+  OutputL1Proteins();
+  if (!m.RbL2.Checked()) {
+    ui::Log("Info: Finsishing search after level 1.");
+    ShowProteinWindows(true);
+    return;
+  }
+
+  if (m.RbRevDecoys.Checked()) AddReversedDecoys();
+  if (m.RbScramDecoys.Checked()) AddScrambledDecoys();
+  DigestProteins(true);
+  AssignFlankingResidues();
+  m.PgProgress.SetPosition(0);
+  m.Lprogress.SetCaption("");
+
+  LabelETDPrecursorPeaks();
+
+  m.Lprogress.SetCaption("Deep search");
+  m.PgProgress.SetPosition(0);
+  if (m.CbDefMod.Checked()) ApplyDefinedModifications();
+  ApplyModifications(2, modifications);
+  if (m.CbAutoGlycanthrope.Checked() && m.CbIncludeETDGlycans.Checked()) GlycosylateProteins();
+  AssignDomains();
+
+  PrepareLevel2Run();
+  DeepSearchForwardedProteins(m);
+  ReleaseLevel2Run();
+
+  ui::Log(ui::TimeText() + " Finished: Level 2 Fragment search.");
+  if (ScanResults.size() < 2)
+    ui::Log("Hint! The main search did not return any results... Try adjusting your search settings");
+  ui::Log(ui::TimeText() + " Finished: Computing score for each result.");
+  ScoreResultsAndProteins(m, settings);
+
+  CrosslinkPart(m);
+  GlycoPart(m);
+
+  if (m.CbAutoUndercharge.Checked()) {
+    if (kPrecursorCorrectionBuilt)
+      CorrectPrecursors();
+    else
+      NotAvailable("Precursor correction");
+  }
+  if (m.CbAnnotateImmonium.Checked()) AnnotateImmonium();
+
+  MS1Part(settings.ms1);
+
+  CalculateCrosslinkPrecursorIons();
+  FindCrosslinkPrecursorPeaks();
+  AnnotatePhosphoLosses();
+  CheckResultRedundancy();
+  NormaliseResultScores();
+  OutputSearchResults();
+
+  if (AnyCrosslinkerSelected) ReportUniqueCrosslinks();
+
+  ui::host().ShowMessage("Search Done!");
+  ui::Log("Search started at: " + startTime);
+  ui::Log("Search ended at: " + ui::TimeText());
+  m.Lprogress.SetCaption("Idle");
+  FormOverscan->Show();
+  FormOverscan->HideIDFields();
+  FormProteins->Show();
+  FormProteinSequence->Show();
+}

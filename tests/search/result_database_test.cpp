@@ -1,0 +1,157 @@
+// The spectral-database pre-search against a small stored table.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fapdb/form_db.h"
+#include "model/globals.h"
+#include "model/settings.h"
+#include "search/result_database.h"
+#include "ui/host.h"
+#include "ui/log.h"
+
+namespace {
+
+struct Record {
+  int charge;
+  double mass;
+  std::string peptide;
+};
+
+class ResultDatabaseTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ClearGlobalLists();
+    ResetRunState();
+    ToleranceDa = 0.1f;
+    path_ = std::filesystem::temp_directory_path() / ("voskel-presearch-" + std::to_string(::getpid()) + ".abs");
+    std::filesystem::remove(path_);
+    form_ = std::make_unique<TFormDB>();
+    FormDB = form_.get();
+    ui::AttachLogSink([this](const std::string& line) { log_.push_back(line); });
+  }
+  void TearDown() override {
+    ui::DetachLogSink();
+    FormDB = nullptr;
+    form_.reset();
+    file_.reset();
+    std::filesystem::remove(path_);
+    ClearGlobalLists();
+    ResetRunState();
+  }
+  // The stored table, with its fields or with one left out.
+  void Store(const std::vector<Record>& records, const std::string& leftOut = "") {
+    file_ = std::make_unique<db::Database>(path_.string());
+    std::string fields;
+    for (const char* f : {"scan", "protein_A", "peptide_A", "protein_B", "peptide_B", "modification", "mod_mass",
+                          "score", "mass_error", "charge", "precursor_mass", "observations"})
+      if (f != leftOut) fields += std::string(fields.empty() ? "" : ", ") + f;
+    ASSERT_TRUE(file_->Exec("DROP TABLE IF EXISTS headers"));
+    ASSERT_TRUE(file_->Exec("CREATE TABLE headers (" + fields + ")"));
+    int n = 0;
+    for (const Record& r : records) {
+      ++n;
+      std::string values;
+      for (const std::string f : {"scan", "protein_A", "peptide_A", "protein_B", "peptide_B", "modification",
+                                  "mod_mass", "score", "mass_error", "charge", "precursor_mass", "observations"}) {
+        if (f == leftOut) continue;
+        std::string v = f == "scan"             ? std::to_string(100 + n)
+                        : f == "peptide_A"      ? "'" + r.peptide + "'"
+                        : f == "protein_A"      ? "'ALBU'"
+                        : f == "charge"         ? std::to_string(r.charge)
+                        : f == "precursor_mass" ? std::to_string(r.mass)
+                        : f == "score"          ? "12.5"
+                        : f == "observations"   ? "3"
+                                                : "''";
+        values += (values.empty() ? "" : ", ") + v;
+      }
+      ASSERT_TRUE(file_->Exec("INSERT INTO headers (" + fields + ") VALUES (" + values + ")"));
+    }
+    FormDB->TableHeaders.SetDatabase(file_.get());
+    ASSERT_TRUE(FormDB->TableHeaders.Open());
+  }
+  static void AddScan(int charge, float mass) {
+    if (Scans.empty()) Scans.resize(1);
+    TScan& s = Scans.emplace_back();
+    s.numcharge = charge;
+    s.precursormass = mass;
+  }
+  bool Logged(const std::string& line) const { return std::find(log_.begin(), log_.end(), line) != log_.end(); }
+
+  std::filesystem::path path_;
+  std::unique_ptr<db::Database> file_;
+  std::unique_ptr<TFormDB> form_;
+  std::vector<std::string> log_;
+  ui::ScopedTestHost host_;
+};
+
+TEST_F(ResultDatabaseTest, EachScanTakesTheFirstRecordOfItsChargeWithinTheTolerance) {
+  Store({{2, 1000.0, "FIRST"}, {2, 1000.05, "SECOND"}, {3, 1500.0, "THIRD"}, {0, 800.0, "NOCHARGE"}});
+  AddScan(2, 1000.02f);  // records 1 and 2 both match: the lower number wins
+  AddScan(3, 1500.09f);  // the last record of its charge, within the tolerance
+  AddScan(3, 1000.0f);   // mass of records 1 and 2, but not their charge
+  AddScan(0, 800.0f);    // no charge: only the record stored without one
+  AddScan(2, 800.0f);
+  AddScan(2, 1000.2f);   // outside 0.1 Da
+  Scans[6].DbResult = 4;  // left by an earlier pre-search
+  SearchResultDatabase();
+  ASSERT_EQ(DbMatches.size(), 3u + 1u);
+  EXPECT_EQ(Scans[1].DbResult, 1);
+  EXPECT_EQ(Scans[2].DbResult, 3);
+  EXPECT_EQ(Scans[3].DbResult, 0);
+  EXPECT_EQ(Scans[4].DbResult, 4);
+  EXPECT_EQ(Scans[5].DbResult, 0);
+  EXPECT_EQ(Scans[6].DbResult, 0);
+  EXPECT_EQ(DbMatches[1].Peptide_A, "FIRST");
+  EXPECT_EQ(DbMatches[1].scanpointer, 101);
+  EXPECT_EQ(DbMatches[1].Protein_A, "ALBU");
+  EXPECT_EQ(DbMatches[1].charge, 2);
+  EXPECT_FLOAT_EQ(DbMatches[1].score, 12.5f);
+  EXPECT_EQ(DbMatches[1].observations, 3);
+  EXPECT_EQ(DbMatches[2].Peptide_A, "THIRD");
+  EXPECT_EQ(DbMatches[3].Peptide_A, "NOCHARGE");
+  EXPECT_TRUE(Logged("mem table created with 4 entries"));
+  EXPECT_TRUE(Logged("The database pre-search returned 3 matches"));
+  EXPECT_FALSE(db::Database::Memory().HasTable("MemTableHeaders"));
+  EXPECT_TRUE(FormDB->DBGridHeaders.Visible());
+  EXPECT_TRUE(FormDB->DBGridHeaders.Enabled());
+}
+
+TEST_F(ResultDatabaseTest, ALoneRecordIsComparedAndAnEmptyTableDoesNothing) {
+  AddScan(2, 1000.0f);
+  Store({});
+  SearchResultDatabase();
+  EXPECT_TRUE(log_.empty());
+  Store({{2, 1000.0, "ONLY"}});
+  SearchResultDatabase();
+  EXPECT_EQ(Scans[1].DbResult, 1);
+  ASSERT_EQ(DbMatches.size(), 2u);
+}
+
+TEST_F(ResultDatabaseTest, ATableWithoutAFieldIsReportedAndNotSearched) {
+  AddScan(2, 1000.0f);
+  Scans[1].DbResult = 9;
+  Store({{2, 1000.0, "A"}, {2, 1000.0, "B"}}, "charge");
+  SearchResultDatabase();
+  EXPECT_TRUE(Logged("Error: the result-database has no field \"charge\" and is not searched"));
+  EXPECT_EQ(Scans[1].DbResult, 9);
+}
+
+TEST_F(ResultDatabaseTest, AbortPassesOverTheRemainingScansAndKeepsTheMatches) {
+  Store({{0, 0.0, "BLANK"}, {2, 1000.0, "LATER"}});
+  AddScan(2, 1000.0f);
+  // ABORT pressed at the first message pump, right after scan 0.
+  host_->pumpActions.push_back([] { AbortSearch = true; });
+  SearchResultDatabase();
+  EXPECT_EQ(Scans[0].DbResult, 1);
+  EXPECT_EQ(Scans[1].DbResult, 0);
+  EXPECT_EQ(DbMatches.size(), 2u);
+  EXPECT_TRUE(Logged("The database pre-search returned 1 matches"));
+  EXPECT_TRUE(FormDB->DBGridHeaders.Visible());
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// Whole searches that must identify: a run simulated from real proteins hidden among
+// thousands of others, and a real run whose linear identifications were published.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "search_run_fixture.h"
+#include "support/gunzip.h"
+
+namespace {
+
+constexpr const char* kDatabank = "/usr/share/doc/mmseqs2/example-data/DB.fasta.gz";
+
+// The shared data lie beside the repository; a work tree further down finds them at /work.
+std::string AlbuminFolder() {
+  for (const std::string root : {std::string(VOSKEL_SOURCE_DIR) + "/../shared", std::string("/work/shared")}) {
+    const std::string dir = root + "/data/real/xl_hsa_bs3";
+    if (std::ifstream(dir + "/HSA_BS3_example.mgf")) return dir;
+  }
+  return {};
+}
+
+struct FastaEntry {
+  std::string header, sequence;
+};
+
+std::vector<FastaEntry> ReadFasta(const std::string& text) {
+  std::vector<FastaEntry> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    if (line[0] == '>')
+      out.push_back({line, ""});
+    else if (!out.empty())
+      out.back().sequence += line;
+  }
+  return out;
+}
+
+// I and L weigh the same: a search can tell them apart only by the protein.
+std::string SameMass(std::string s) {
+  for (char& c : s)
+    if (c == 'I') c = 'L';
+  return s;
+}
+
+}  // namespace
+
+TEST_F(SearchRunTest, ASimulatedRunIsIdentifiedAmongThousandsOfProteinsWithDecoys) {
+  const std::vector<FastaEntry> databank = ReadFasta(Gunzip(kDatabank));
+  ASSERT_GE(databank.size(), 3000u);
+  // Every 100th of the first 3,000 entries is in the sample: 30 proteins, up to 10
+  // peptides each, each peptide seen in two scans.
+  std::mt19937 random(11);
+  std::vector<sim::Spectrum> run;
+  std::string fasta;
+  for (size_t i = 0; i < 3000; ++i) {
+    fasta += databank[i].header + "\n" + databank[i].sequence + "\n";
+    if (i % 100 != 0) continue;
+    int taken = 0;
+    for (const std::string& peptide : sim::TrypticPeptides(databank[i].sequence)) {
+      if (taken++ == 10) break;
+      for (int copy = 0; copy < 2; ++copy)
+        run.push_back(sim::Simulate(peptide, 2, random, {.keep = 0.6, .mzErrorDa = 0.02, .noisePeaks = 60}));
+    }
+  }
+  ASSERT_GT(run.size(), 200u);
+  LoadFasta(fasta);
+  ChoosePeakList(sim::Mgf(run));
+  FormMain->RbRevDecoys.SetChecked(true);
+  host_->answers.push_back(ui::mbOK);  // decoys for a search this large, too
+  Start();
+  ASSERT_TRUE(host_->Shown("Search Done!"));
+
+  int own = 0, decoys = 0, identified = 0, accepted = 0, acceptedDecoys = 0;
+  for (size_t s = 1; s < Scans.size(); ++s) {
+    const int top = Scans[s].Topresult;
+    if (top < 1) continue;
+    const TScanResult& r = ScanResults[static_cast<size_t>(top)];
+    const TProtein& p = Proteins[static_cast<size_t>(r.ProteinAID)];
+    ++identified;
+    if (p.isdecoy) ++decoys;
+    if (r.resultscore >= static_cast<float>(HiScore)) {
+      ++accepted;
+      if (p.isdecoy) ++acceptedDecoys;
+    }
+    if (SameMass(p.Peptides[static_cast<size_t>(r.PeptideAID)].sequence) == SameMass(run[s - 1].peptide)) ++own;
+  }
+  std::cout << own << " of " << run.size() << " scans with their own peptide on top, " << decoys
+            << " decoys among " << identified << " top results, " << acceptedDecoys << " among the " << accepted
+            << " scoring at least " << HiScore << "\n";
+  EXPECT_GE(own * 10, static_cast<int>(run.size()) * 8);
+  EXPECT_LE(decoys * 20, identified);
+  EXPECT_LE(acceptedDecoys * 100, accepted);
+}
+
+TEST_F(SearchRunTest, ALinearSearchOfRealAlbuminDataFindsPublishedIdentifications) {
+  const std::string dir = AlbuminFolder();
+  if (dir.empty()) GTEST_SKIP() << "real data not present";
+  std::ifstream fasta(dir + "/P02768_HSAActive.fasta");
+  std::stringstream text;
+  text << fasta.rdbuf();
+  LoadFasta(text.str());
+  host_->files.push_back({dir + "/HSA_BS3_example.mgf"});
+  host_->answers.push_back(ui::mbCancel);
+  FormMain->CIDHCD1.Click();
+  Start();
+  ASSERT_TRUE(host_->Shown("Search Done!"));
+
+  // The published linear target identifications: scan number and plain sequence.
+  std::ifstream csv(dir + "/HSA_BS3_identifications.csv");
+  std::string line;
+  std::getline(csv, line);
+  std::map<std::string, std::string> published;
+  while (std::getline(csv, line)) {
+    std::vector<std::string> f;
+    std::stringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, ',');) f.push_back(cell);
+    if (f.size() < 17 || !f[1].empty() || f[6] != "False") continue;
+    std::string plain;
+    for (char c : f[0])
+      if (c >= 'A' && c <= 'Z') plain += c;
+    published[f[16].substr(f[16].rfind('=') + 1)] = SameMass(plain);
+  }
+  ASSERT_EQ(published.size(), 122u);
+
+  int found = 0;
+  for (size_t s = 1; s < Scans.size(); ++s) {
+    const auto it = published.find(Scans[s].finnegan);
+    const int top = Scans[s].Topresult;
+    if (it == published.end() || top < 1) continue;
+    const TScanResult& r = ScanResults[static_cast<size_t>(top)];
+    const std::string& sequence = Proteins[static_cast<size_t>(r.ProteinAID)].Peptides[static_cast<size_t>(r.PeptideAID)].sequence;
+    if (SameMass(sequence) == it->second) ++found;
+  }
+  std::cout << found << " of " << published.size() << " published linear identifications found as top results\n";
+  EXPECT_EQ(found, 78);
+}

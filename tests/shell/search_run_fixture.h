@@ -1,0 +1,85 @@
+// A started program that is given proteins and simulated peak lists through its windows,
+// as a user would, and presses START.
+#pragma once
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "model/globals.h"
+#include "run_preparation_fixture.h"
+#include "shell/form_main.h"
+#include "support/simulated_run.h"
+
+// Three small human proteins, as in the databank.
+inline const char* const kUbiquitin =
+    "MQIFVKTLTGKTITLEVEPSDTIENVKAKIQDKEGIPPDQQRLIFAGKQLEDGRTLSDYNIQKESTLHLVLRLRGG";
+inline const char* const kMyoglobin =
+    "MGLSDGEWQLVLNVWGKVEADIPGHGQEVLIRLFKGHPETLEKFDKFKHLKSEDEMKASEDLKKHGATVLTALGGILKKKGHHEAEIKPLAQSHATKHKIPVKYLEFISECIIQVLQSKHPGDFGADAQGAMNKALELFRKDMASNYKELGFQG";
+inline const char* const kCytochromeC =
+    "MGDVEKGKKIFVQKCAQCHTVEKGGKHKTGPNLHGLFGRKTGQAPGFSYTDANKNKGITWGEETLMEYLENPKKYIPGTKMIFAGIKKKGEREDLIAYLKKATNE";
+
+class SearchRunTest : public RunPreparationProgramTest {
+ protected:
+  void LoadFasta(const std::string& text) {
+    host_->files.push_back({Write("proteins.fasta", text)});
+    FormMain->BLoadFASTA.Click();
+  }
+  // Lists the peak list in the data-file grid without loading it: START loads it.
+  void ChoosePeakList(const std::string& mgf) { ChooseCID({Write("run.mgf", mgf)}, ui::mbCancel); }
+  // The three proteins, and two or three doubly charged scans of peptides of each.
+  std::vector<sim::Spectrum> SmallRun() {
+    LoadFasta(std::string(">sp|UBIQ|Ubiquitin\n") + kUbiquitin + "\n>sp|MYG|Myoglobin\n" + kMyoglobin +
+              "\n>sp|CYC|Cytochrome c\n" + kCytochromeC + "\n");
+    return SmallRunSpectra();
+  }
+  static std::vector<sim::Spectrum> SmallRunSpectra() {
+    std::mt19937 random(7);
+    std::vector<sim::Spectrum> run;
+    for (const char* protein : {kUbiquitin, kMyoglobin, kCytochromeC}) {
+      int taken = 0;
+      for (const std::string& peptide : sim::TrypticPeptides(protein))
+        if (peptide.find_first_of("CM") == std::string::npos && taken++ < 3) run.push_back(sim::Simulate(peptide, 2, random));
+    }
+    return run;
+  }
+  void Start() { FormMain->BStart.Click(); }
+  // Presses START; at the first message pump of the run at which `now` answers true, the
+  // user presses ABORT and confirms.
+  void StartAndAbortWhen(const std::function<bool()>& now) {
+    auto press = std::make_shared<std::function<void()>>();
+    *press = [this, now, weak = std::weak_ptr<std::function<void()>>(press)] {
+      if (now()) {
+        host_->answers.push_back(ui::mbOK);
+        FormMain->BAbort.Click();
+      } else if (auto again = weak.lock()) {
+        host_->pumpActions.push_back(*again);
+      }
+    };
+    host_->pumpActions.push_back(*press);
+    Start();
+    host_->pumpActions.clear();
+  }
+
+  // What a run found: per scan its top result's protein, peptide sequence and score.
+  using Found = std::map<int, std::tuple<std::string, std::string, float>>;
+  static Found TopResults() {
+    Found found;
+    for (size_t s = 1; s < Scans.size(); ++s) {
+      const int top = Scans[s].Topresult;
+      if (top < 1 || static_cast<size_t>(top) >= ScanResults.size()) continue;
+      const TScanResult& r = ScanResults[static_cast<size_t>(top)];
+      const TProtein& p = Proteins[static_cast<size_t>(r.ProteinAID)];
+      found[static_cast<int>(s)] = {p.Name, p.Peptides[static_cast<size_t>(r.PeptideAID)].sequence, r.resultscore};
+    }
+    return found;
+  }
+  void ExpectIdle() {
+    EXPECT_TRUE(FormMain->BStart.Enabled());
+    EXPECT_FALSE(FormMain->BAbort.Enabled());
+    EXPECT_FALSE(host_->keepAwake);
+  }
+};
