@@ -2,10 +2,9 @@
 // nothing until its part defines it and this definition is removed.
 #pragma once
 
-// The heat map's conditions table and lists, and the result list's cross-link candidates.
+// The heat map's conditions table and lists.
 void CondXLayout();
 void CondXPopulateListboxes();
-void ListCrossLinkCandidates();
 
 // Scan labels and precursor tools.
 void AnnotateImmonium();
