@@ -82,13 +82,13 @@ TFormChart::TFormChart() : ui::Form("FormChart", "Currently selected scan", 1100
   Chart1.LeftAxis().SetTitleVisible(false);
   Chart1.BottomAxis().SetTitle("m/z");
   Chart1.BottomAxis().SetTitleVisible(false);
-  for (const ChartSeriesSpec& spec : kSeriesTable) {
-    ui::ChartSeries& s = Chart1.AddSeries(spec.kind, spec.name, spec.title ? spec.title : spec.name);
-    s.SetActive(spec.active);
-    s.SetDepth(spec.depth);
-    s.SetColor(spec.color);
-    if (spec.kind == SeriesKind::Bar) s.SetBarWidth(1);
-    if (spec.kind == SeriesKind::Point) s.SetPointer(ui::PointStyle::Rectangle);
+  for (const ChartSeriesSpec& entry : kSeriesTable) {
+    ui::ChartSeries& s = Chart1.AddSeries(entry.kind, entry.name, entry.title ? entry.title : entry.name);
+    s.SetActive(entry.active);
+    s.SetDepth(entry.depth);
+    s.SetColor(entry.color);
+    if (entry.kind == SeriesKind::Bar) s.SetBarWidth(1);
+    if (entry.kind == SeriesKind::Point) s.SetPointer(ui::PointStyle::Rectangle);
   }
   for (int i : kHairlineSeries) Series(i).SetBarWidth(0);
   for (int i = 2; i < kChartSeriesCount; ++i) {

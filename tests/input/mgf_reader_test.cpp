@@ -7,6 +7,7 @@
 #include "input/scan_peaks.h"
 #include "model/scan_annotations.h"
 #include "peaklist_fixture.h"
+#include "support/real_data.h"
 #include "ui/files.h"
 
 namespace {
@@ -269,10 +270,9 @@ TEST_F(MgfReaderTest, ABadIntensityKeepsItsPeakAtZero) {
 }
 
 TEST_F(MgfReaderTest, RealFileScanCountAndValues) {
-  const std::string path = std::string(VOSKEL_SOURCE_DIR) +
-                           "/../shared/data/real/xl_ecoli_dsso/"
-                           "recal_B190717_20_HF_LS_IN_130_ECLP_DSSO_01_SCX23_hSAX01_rep2.mgf";
-  if (!ui::FileExists(path)) GTEST_SKIP() << "real data not present: " << path;
+  const std::string folder = RealDataFolder("xl_ecoli_dsso");
+  if (folder.empty()) GTEST_SKIP() << "real data not present";
+  const std::string path = folder + "/recal_B190717_20_HF_LS_IN_130_ECLP_DSSO_01_SCX23_hSAX01_rep2.mgf";
   ASSERT_TRUE(LoadMGF(0, path, 0));
   ASSERT_EQ(Scans.size(), 12u);  // 11 BEGIN IONS blocks
   EXPECT_EQ(Logged("Error"), 0) << LogText();

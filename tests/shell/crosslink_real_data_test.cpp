@@ -22,12 +22,11 @@
 #include "search/modification_expansion.h"
 #include "search/result_scoring.h"
 #include "shell/settings_modifications.h"
+#include "support/real_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kReal = "/work/shared/data/real";
 
 // A residue pair as "accession:residue", the two ends in sorted order.
 using Pair = std::pair<std::string, std::string>;
@@ -143,8 +142,8 @@ int ScanNumber(const std::string& title) {
 }
 
 TEST_F(CrosslinkRealData, PolymeraseTwoAgreesWithThePublishedPairs) {
-  const fs::path dir = kReal / "xl_polII_bs3";
-  if (!fs::exists(dir)) GTEST_SKIP() << "no real data here";
+  const fs::path dir = RealDataFolder("xl_polII_bs3");
+  if (dir.empty()) GTEST_SKIP() << "no real data here";
   std::vector<std::string> header;
   const auto rows = ReadCsv(dir / "PolII_XiVersion1.6.742_PSM_xiFDR1.1.27.csv", header);
   const int run = Column(header, "run"), scan = Column(header, "scan"), p1 = Column(header, "Protein1"),
@@ -189,8 +188,8 @@ TEST_F(CrosslinkRealData, PolymeraseTwoAgreesWithThePublishedPairs) {
 }
 
 TEST_F(CrosslinkRealData, SerumAlbuminAgreesWithThePublishedPairs) {
-  const fs::path dir = kReal / "xl_hsa_bs3";
-  if (!fs::exists(dir)) GTEST_SKIP() << "no real data here";
+  const fs::path dir = RealDataFolder("xl_hsa_bs3");
+  if (dir.empty()) GTEST_SKIP() << "no real data here";
   std::ifstream fastaIn(dir / "P02768_HSAActive.fasta");
   std::string line, sequence;
   std::getline(fastaIn, line);

@@ -12,6 +12,7 @@
 #include "search/glyco_search.h"
 #include "shell/form_main.h"
 #include "shell/glyco_searches.h"
+#include "support/real_data.h"
 #include "ui/host.h"
 
 namespace {
@@ -70,9 +71,7 @@ TEST_F(GlycoSearches, EachSearchTakesTheSelectionsAgain) {
 // Real N-glycopeptide spectra of alpha-1-acid glycoprotein: its tryptic glycopeptides are
 // found at its sequons.
 TEST_F(GlycoSearches, RealGlycopeptidesAtTheSequons) {
-  // The shared data lie beside the main checkout, which a worktree sits one level below.
-  std::filesystem::path folder = std::filesystem::path(VOSKEL_SOURCE_DIR) / "../shared/data/real/glyco_agp_qtof";
-  if (!std::filesystem::exists(folder)) folder = std::filesystem::path(VOSKEL_SOURCE_DIR) / "../../shared/data/real/glyco_agp_qtof";
+  const std::filesystem::path folder = RealDataFolder("glyco_agp_qtof");
   const std::string mgf = (folder / "20150710_3um_AGP_001_29_30.preprocessed.mgf").string();
   if (!std::filesystem::exists(mgf)) GTEST_SKIP() << "real data not present: " << mgf;
   host_->files.push_back({mgf});

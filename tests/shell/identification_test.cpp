@@ -8,19 +8,11 @@
 
 #include "search_run_fixture.h"
 #include "support/gunzip.h"
+#include "support/real_data.h"
 
 namespace {
 
 constexpr const char* kDatabank = "/usr/share/doc/mmseqs2/example-data/DB.fasta.gz";
-
-// The shared data lie beside the repository; a work tree further down finds them at /work.
-std::string AlbuminFolder() {
-  for (const std::string root : {std::string(VOSKEL_SOURCE_DIR) + "/../shared", std::string("/work/shared")}) {
-    const std::string dir = root + "/data/real/xl_hsa_bs3";
-    if (std::ifstream(dir + "/HSA_BS3_example.mgf")) return dir;
-  }
-  return {};
-}
 
 struct FastaEntry {
   std::string header, sequence;
@@ -98,7 +90,7 @@ TEST_F(SearchRunTest, ASimulatedRunIsIdentifiedAmongThousandsOfProteinsWithDecoy
 }
 
 TEST_F(SearchRunTest, ALinearSearchOfRealAlbuminDataFindsPublishedIdentifications) {
-  const std::string dir = AlbuminFolder();
+  const std::string dir = RealDataFolder("xl_hsa_bs3");
   if (dir.empty()) GTEST_SKIP() << "real data not present";
   std::ifstream fasta(dir + "/P02768_HSAActive.fasta");
   std::stringstream text;
