@@ -20,26 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Picks `names` (in the dialog's folder) in the next file dialog, from inside its own loop.
-void AnswerNextFileDialog(const QString& folder, const QStringList& names) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, folder, names] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<QFileDialog*>(w);
-      if (!dialog || !dialog->isVisible()) continue;
-      poll->stop();
-      poll->deleteLater();
-      dialog->setDirectory(folder);
-      QStringList quoted;
-      for (const QString& n : names) quoted << '"' + n + '"';
-      dialog->selectFile(names.size() == 1 ? names.front() : quoted.join(' '));
-      QMetaObject::invokeMethod(dialog, "accept");
-      return;
-    }
-  });
-  poll->start(10);
-}
-
 class DataFilesOnTheDesktop : public MainWindowShownTest<RunPreparationProgramTest> {
  protected:
   void SetUp() override {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,6 +22,15 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The shared data lie beside the repository; a work tree further down finds them at /work.
+std::string AlbuminFolder() {
+  for (const std::string& root : {std::string(VOSKEL_SOURCE_DIR) + "/../shared", std::string("/work/shared")}) {
+    const std::string dir = root + "/data/real/xl_hsa_bs3";
+    if (std::ifstream(dir + "/HSA_BS3_example.mgf")) return dir;
+  }
+  return {};
+}
 
 using SearchOnTheDesktop = MainWindowShownTest<SearchRunTest>;
 
@@ -71,6 +81,70 @@ TEST_F(SearchOnTheDesktop, StartRunsToSearchDoneAndShowsTheResultList) {
   EXPECT_EQ(FormMain->Lprogress.Caption(), "Finished");
   QApplication::processEvents();
   const std::string path = ArtifactPath("search_result_list.png");
+  ASSERT_TRUE(desktop::GrabWindow(*FormOverscan, path));
+  EXPECT_GT(fs::file_size(path), 1000u);
+}
+
+// A BS3 cross-link search of real serum albumin data, set up on the main window's controls
+// as a user would: its high-scoring cross-links are listed and photographed.
+TEST_F(SearchOnTheDesktop, RealCrossLinkSearchListsHighScoringCrossLinks) {
+  const std::string dir = AlbuminFolder();
+  if (dir.empty()) GTEST_SKIP() << "real data not present";
+  TFormMain& m = *FormMain;
+  AnswerNextFileDialog(QString::fromStdString(dir), {"P02768_HSAActive.fasta"});
+  Widget<QPushButton>(m.BLoadFASTA)->click();
+  ASSERT_GT(Proteins.size(), 1u);
+  // Listed without loading: START loads it.
+  AnswerNextFileDialog(QString::fromStdString(dir), {"HSA_BS3_example.mgf"});
+  AnswerNextMessageBox([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+  Widget<QPushButton>(m.Button3)->click();
+  ASSERT_TRUE(WaitFor([&] { return m.Stringgridreffile.RowCount() == 2; }));
+
+  for (int k = 0; k < m.ListBoxProteases.Items.Count(); ++k)
+    m.ListBoxProteases.SetSelected(k, m.ListBoxProteases.Items[k] == "Trypsin");
+  m.ListBoxProteases.Click();
+  m.Eskip.SetText("2");
+  m.RbDa.SetChecked(true);
+  m.EmsToleranceDa.SetText("0.03");
+  m.MainEms2tolerance.SetText("0.02");
+  m.EminFragments.SetText("4");
+  m.EMinXlinkIons.SetText("5");
+  ui::StringGrid& mods = m.SgModifications;
+  for (int row = 1; row < mods.RowCount(); ++row)
+    if (mods.Cells(mods.ColumnByHeader("Name"), row).starts_with("Carbamidomethyl (C)")) {
+      mods.ClickCell(mods.ColumnByHeader("Include"), row);
+      mods.ClickCell(mods.ColumnByHeader("Fixed mod"), row);
+    }
+  ui::StringGrid& linkers = m.SgXlinkers;
+  const int selected = linkers.ColumnByHeader("Selected");
+  int bs3 = 0;
+  for (int row = 1; row < linkers.RowCount(); ++row)
+    if (linkers.Cells(linkers.ColumnByHeader("Name"), row) == "DSS/BS3") bs3 = row;
+  ASSERT_GT(bs3, 0);
+  linkers.ToggleCheckBox(selected, bs3);
+
+  std::string done;
+  AnswerNextMessageBox([&](QMessageBox& box) {
+    done = box.text().toStdString();
+    box.button(QMessageBox::Ok)->click();
+  });
+  Widget<QPushButton>(m.BStart)->click();
+  ASSERT_EQ(done, "Search Done!");
+
+  FormOverscan->Show();
+  FormOverscan->PCResults.SetActivePage(&FormOverscan->TabXlinked);
+  FormOverscan->PageControlXlinks.SetActivePage(&FormOverscan->AdvTabSheet2);
+  QApplication::processEvents();
+  auto* grid = Widget<QTableView>(FormOverscan->stringgridCrossLinked);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(ShownOnScreen(grid));
+  // The grid keeps an empty first row; the cross-links are the rows with a result number.
+  int rows = 0;
+  for (int r = 0; r < grid->model()->rowCount(); ++r) rows += !grid->model()->index(r, 0).data().toString().isEmpty();
+  EXPECT_GE(rows, 1);
+  std::printf("%d high-scoring cross-link rows\n", rows);
+  fs::create_directories(fs::path(VOSKEL_BINARY_DIR) / "artifacts");
+  const std::string path = ArtifactPath("result_list_crosslinks_real.png");
   ASSERT_TRUE(desktop::GrabWindow(*FormOverscan, path));
   EXPECT_GT(fs::file_size(path), 1000u);
 }
