@@ -18,19 +18,11 @@
 #include "review/form_overscan.h"
 #include "review/result_report.h"
 #include "shell/search_run_fixture.h"
+#include "support/real_data.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The shared data lie beside the repository; a work tree further down finds them at /work.
-std::string AlbuminFolder() {
-  for (const std::string& root : {std::string(VOSKEL_SOURCE_DIR) + "/../shared", std::string("/work/shared")}) {
-    const std::string dir = root + "/data/real/xl_hsa_bs3";
-    if (std::ifstream(dir + "/HSA_BS3_example.mgf")) return dir;
-  }
-  return {};
-}
 
 using SearchOnTheDesktop = MainWindowShownTest<SearchRunTest>;
 
@@ -88,7 +80,7 @@ TEST_F(SearchOnTheDesktop, StartRunsToSearchDoneAndShowsTheResultList) {
 // A BS3 cross-link search of real serum albumin data, set up on the main window's controls
 // as a user would: its high-scoring cross-links are listed and photographed.
 TEST_F(SearchOnTheDesktop, RealCrossLinkSearchListsHighScoringCrossLinks) {
-  const std::string dir = AlbuminFolder();
+  const std::string dir = RealDataFolder("xl_hsa_bs3");
   if (dir.empty()) GTEST_SKIP() << "real data not present";
   TFormMain& m = *FormMain;
   AnswerNextFileDialog(QString::fromStdString(dir), {"P02768_HSAActive.fasta"});
