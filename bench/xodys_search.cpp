@@ -11,24 +11,15 @@
 #include "bench_size.h"
 #include "crosslink/crosslink_candidates.h"
 #include "crosslink/xodys_search.h"
-#include "model/digest.h"
+#include "generated_search_space.h"
 #include "model/globals.h"
 #include "model/residues.h"
 #include "model/search_settings.h"
 #include "model/settings.h"
-#include "support/default_residues.h"
-#include "support/random_protein.h"
-#include "trypsin_only.h"
-#include "ui/log.h"
 
 namespace {
 
 constexpr float kDss = 138.068f;
-
-SearchSettings& Settings() {
-  static SearchSettings s;
-  return s;
-}
 
 // The b and y ions of a peptide at charge z, singly charged masses folded as a scan
 // shows them.
@@ -52,31 +43,11 @@ void SetUpRun() {
   static bool done = false;
   if (done) return;
   done = true;
-  ui::AttachLogSink([](const std::string&) {});
-  ClearGlobalLists();
-  BuildDefaultResidueSets();
-  UseResidueSetA = true;
-  MinParentMass = 400;
-  MaxParentMass = 6000;
-  UseTrypsinOnly();
-  Settings().digest.proteaseRows = {1};
-  Settings().digest.missedCleavages = {0};
-  static const int window = 0;
-  SetSearchSettingsSource({.window = [] { return static_cast<const void*>(&window); }, .read = [] { return Settings(); }});
+  std::mt19937 random(42);
+  MakeRandomTrypticSpace(random, static_cast<int>(BenchSize(200, 10)), 0);
+  for (size_t p = 1; p < Proteins.size(); ++p) Proteins[p].L1accept = Proteins[p].SelectedForCrosslink = true;
   ToleranceMS2 = 0.2f;
   ToleranceDa = 0.02f;
-
-  std::mt19937 random(42);
-  Proteins.assign(1, TProtein{});
-  const int proteins = static_cast<int>(BenchSize(200, 10));
-  for (int i = 1; i <= proteins; ++i) {
-    TProtein& p = Proteins.emplace_back();
-    p.Name = "P" + std::to_string(i);
-    p.Sequence = RandomProtein(random);
-    p.L1accept = p.SelectedForCrosslink = true;
-  }
-  ProteinCount = proteins;
-  DigestProteins(true);
 
   Crosslinkers.assign(1, TTypecrosslinker{});
   TTypecrosslinker& dss = Crosslinkers.emplace_back();
@@ -86,7 +57,7 @@ void SetUpRun() {
   dss.amine = true;
   dss.Selected = true;
   CurrentCrosslinker = 1;
-  ActivateCrosslinkPeptides(Settings().crosslink);
+  ActivateCrosslinkPeptides(BenchSettings().crosslink);
 
   std::vector<const TPeptide*> linkable;
   for (size_t p = 1; p < Proteins.size(); ++p)
@@ -139,7 +110,7 @@ void BM_XodysCandidates200ProteinsBy5000Scans(benchmark::State& state) {
   SetUpRun();
   for (auto _ : state) {
     Crosslinks.assign(1, Tcrosslink{});
-    ActivateCrosslinkPeptides(Settings().crosslink);
+    ActivateCrosslinkPeptides(BenchSettings().crosslink);
     PrepareXodysSearch();
     XodysIntraProteinSearch();
     XodysInterProteinSearch();
