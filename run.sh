@@ -5,6 +5,8 @@ cd "$(dirname "$0")"
 scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOSKEL_TESTS=OFF >/dev/null
 cmake --build build
+# The de novo block libraries are made, not shipped.
+build/voskel_blocks data >/dev/null
 # Without a protein databank of the user's own, the UniProt-format example databank that
 # Debian ships serves for picking whole proteomes.
 example=/usr/share/doc/mmseqs2/example-data/DB.fasta.gz

@@ -10,5 +10,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVOSKEL_SANITIZE=ON >/dev/null
 cmake --build build-test
+# The de novo block libraries are made, not shipped.
+build-test/voskel_blocks data >/dev/null
 cd build-test
 ctest --output-on-failure -j "$(nproc)"

@@ -12,6 +12,7 @@
 
 #include "model/analysis_results.h"
 #include "model/definitions.h"
+#include "model/denovo_blocks.h"
 #include "model/fragment.h"
 #include "model/precursor.h"
 #include "model/protein.h"
@@ -97,8 +98,8 @@ extern std::vector<TGlyresult> GlycoResults;                        // 1-based
 extern std::vector<TFreeGlycanResult> FreeGlycanResults;            // 0-based
 extern std::vector<THDXresult> HDXResults;                          // 1-based
 // 0-based, length = block lines + 1: the same blocks for the y and the b series.
-extern std::vector<Tdenovo> DenovoBlocksY, DenovoBlocksB;
-extern std::vector<Tdenovo> DenovoTrioBlocks;     // 0-based
+extern DenovoBlockList DenovoBlocksY, DenovoBlocksB;  // 0-based; see denovo_blocks.h
+extern DenovoBlockList DenovoTrioBlocks;
 extern std::vector<TPDBResidue> PDBResidues;      // 1-based, first model's C-alpha atoms
 extern std::vector<Tdbmatch> DbMatches;           // 1-based
 extern std::vector<TMGCscan> NuSensScans;         // as the search engine builds it

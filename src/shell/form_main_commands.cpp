@@ -3,6 +3,7 @@
 // bottom bar's wizard and logo, and the developer tools of the "Engine room".
 #include <algorithm>
 
+#include "denovo/block_library.h"
 #include "model/globals.h"
 #include "review/form_overscan.h"
 #include "shell/forms.h"

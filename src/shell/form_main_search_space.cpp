@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "denovo/block_library.h"
 #include "model/globals.h"
 #include "model/settings.h"
 #include "review/form_overscan.h"
@@ -65,8 +66,12 @@ void TFormMain::ConfirmNewSearch() {
   PeakListCount = 0;
   MPeakLists.Lines.Clear();
   Stringgridreffile.SetRowCount(1);
+  // Both block lists go, with the step grids that name their entries; the blocks are read
+  // again when de novo sequencing next needs them.
   DenovoBlocksY.clear();
-  // The blocks are read again when de novo sequencing next needs them.
+  DenovoBlocksB.clear();
+  ForgetBlockFiles();
+  FormDenovo->ClearStepGrids();
   DenovoBlocksLoaded = false;
   ClearProteins();
   // The organisms come back from organisms.txt, so the proteome page can be used at once.

@@ -4,6 +4,7 @@
 
 #include "crosslink/form_cross_link_heatmap.h"
 #include "crosslink/form_custom_xlink.h"
+#include "denovo/form_denovo.h"
 #include "fapdb/form_db.h"
 #include "shell/form_debug.h"
 #include "shell/form_hint.h"

@@ -36,7 +36,6 @@ VOSKEL_EMPTY_FORM(TFormPHistogram, FormPHistogram, "Protein Composition Histogra
 VOSKEL_EMPTY_FORM(TFSaveScans, FSaveScans, "Save scans")
 VOSKEL_EMPTY_FORM(TFormRunWizard, FormRunWizard, "Search Wizard")
 VOSKEL_EMPTY_FORM(TFormSocket, FormSocket, "Network client")
-VOSKEL_EMPTY_FORM(TFormDenovo, FormDenovo, "Denovo")
 VOSKEL_EMPTY_FORM(TFormClusterFK, FormClusterFK, "Scan similarity")
 VOSKEL_EMPTY_FORM(TFormTimeLine, FormTimeLine, "FormTimeLine")
 VOSKEL_EMPTY_FORM(TFormGFXlink, FormGFXlink, "Visualize X-links")

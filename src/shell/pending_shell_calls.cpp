@@ -22,7 +22,6 @@ void ProfilePopulateListboxes() {}
 void SelectAllXlinkProteins() {}
 void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}
-void CreateDeNovoBlocks() {}
 void ClearCompareCharts() {}
 void ClearPrecursorTable() {}
 

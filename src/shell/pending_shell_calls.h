@@ -37,8 +37,6 @@ void SelectAllXlinkProteins();
 void IonFistAllPeptides();
 // Chimera check of the high-scoring cross-links.
 void CheckHighScoringCrosslinks();
-// De novo block library.
-void CreateDeNovoBlocks();
 // The file-comparison window empties the first series of ChartFileA, ChartFileB,
 // chartSubtractive and ChartAdditive.
 void ClearCompareCharts();

@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "model/fragment.h"
@@ -26,6 +27,17 @@ ListCase Case(std::string name, std::vector<T>& list, size_t startSize, F T::*fi
           },
           [&list] { return list.size(); },
           [&list, field] { return list.empty() || list[0].*field == T{}.*field; }};
+}
+
+// The block lists share a parsed library instead of holding records.
+ListCase BlockCase(std::string name, DenovoBlockList& list) {
+  return {std::move(name), 0,
+          [&list] {
+            auto library = std::make_shared<DenovoLibrary>();
+            for (int i = 0; i < 4; ++i) library->Add("x", 1, 0);
+            list.Assign(library);
+          },
+          [&list] { return list.size(); }, [&list] { return list.empty(); }};
 }
 
 using RecordsTest = ModelTest;
@@ -63,9 +75,9 @@ TEST_F(RecordsTest, ClearGlobalListsRestoresEachListsBase) {
       Case("GlycoResults", GlycoResults, 1, &TGlyresult::notes, x),
       Case("FreeGlycanResults", FreeGlycanResults, 0, &TFreeGlycanResult::ScanID, 2),
       Case("HDXResults", HDXResults, 1, &THDXresult::Index, 2),
-      Case("DenovoBlocksY", DenovoBlocksY, 0, &Tdenovo::sequence, x),
-      Case("DenovoBlocksB", DenovoBlocksB, 0, &Tdenovo::sequence, x),
-      Case("DenovoTrioBlocks", DenovoTrioBlocks, 0, &Tdenovo::sequence, x),
+      BlockCase("DenovoBlocksY", DenovoBlocksY),
+      BlockCase("DenovoBlocksB", DenovoBlocksB),
+      BlockCase("DenovoTrioBlocks", DenovoTrioBlocks),
       Case("PDBResidues", PDBResidues, 1, &TPDBResidue::Chain, x),
       Case("DbMatches", DbMatches, 1, &Tdbmatch::Protein_A, x),
       Case("NuSensScans", NuSensScans, 0, &TMGCscan::finnegan, x),

@@ -13,11 +13,13 @@
 #include "ui/host.h"
 
 // Copies the definition files that ship with the program into `dataDir`, so a started
-// program finds every file it reads at start-up.
+// program finds every file it reads at start-up. The large made files (the protein
+// databank, the de novo block libraries) stay behind.
 inline void CopyShippedDataFolder(const std::filesystem::path& dataDir) {
   std::filesystem::create_directories(dataDir);
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VOSKEL_SOURCE_DIR) / "data"))
-    if (entry.is_regular_file() && entry.path().filename() != "uniprot_sprot.fasta")
+    if (entry.is_regular_file() && entry.path().filename() != "uniprot_sprot.fasta" &&
+        entry.path().filename().string().rfind("DN", 0) != 0)
       std::filesystem::copy_file(entry.path(), dataDir / entry.path().filename(),
                                  std::filesystem::copy_options::overwrite_existing);
 }

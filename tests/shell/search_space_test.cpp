@@ -26,7 +26,10 @@ TEST_F(SearchSpace, ResetAsksFirstThenEmptiesTheRunAndReloadsTheLists) {
   ScanResults.resize(3);
   UniquePrecursors.resize(2);
   FastaLines = {">P", "PEPTIDE"};
-  DenovoBlocksY.resize(4);
+  auto library = std::make_shared<DenovoLibrary>();
+  library->Add("PEPK", 400, 0);
+  DenovoBlocksY.Assign(library);
+  DenovoBlocksB.Assign(library);
   m.ListFastaProteins();
   m.MPeakLists.Lines.Add("/data/a.mgf");
   m.Stringgridreffile.SetRowCount(2);
@@ -64,6 +67,7 @@ TEST_F(SearchSpace, ResetAsksFirstThenEmptiesTheRunAndReloadsTheLists) {
   EXPECT_EQ(UniquePrecursors.size(), 1u);
   EXPECT_TRUE(FastaLines.empty());
   EXPECT_TRUE(DenovoBlocksY.empty());
+  EXPECT_TRUE(DenovoBlocksB.empty());
   EXPECT_EQ(m.MPeakLists.Lines.Count(), 0);
   EXPECT_EQ(m.Stringgridreffile.RowCount(), 1);
   EXPECT_EQ(m.SGProteins.Cells(m.SGProteins.ColumnByHeader("Id"), 1), "");
