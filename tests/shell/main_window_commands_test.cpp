@@ -92,9 +92,10 @@ TEST_F(MainCommands, EveryEntryShowsItsWindows) {
   }
   EXPECT_TRUE(host_->messages.empty());
 
-  // Engine-room tools that only call their tool show nothing and say nothing.
+  // Engine-room tools that only call their tool show nothing and say nothing ("Make
+  // blocks", Button7, says "blocks created ok": tests/denovo).
   HideAllButMain();
-  for (ui::Button* b : {&m.Button26, &m.Button37, &m.Button5, &m.Button7, &m.Button4, &m.Button42}) b->Click();
+  for (ui::Button* b : {&m.Button26, &m.Button37, &m.Button5, &m.Button4, &m.Button42}) b->Click();
   EXPECT_TRUE(VisibleForms().empty());
   EXPECT_TRUE(host_->messages.empty());
 }
