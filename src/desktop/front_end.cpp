@@ -68,8 +68,10 @@ std::vector<ui::ScreenRect> KeptInView() {
 // A window that nothing places opens cascaded from the last one so placed, on the screen
 // of the main window, clear of what the shown windows keep in view.
 void PlaceNewWindow(ui::Form& form, QWidget& window) {
-  if (&form == state().mainForm || !ui::OpensWithoutPosition(form.Left, form.Top, form.CenterOnShow)) return;
-  const QWidget* main = state().mainForm ? WindowOf(*state().mainForm) : nullptr;
+  // Before Run names it, the main window is the first created.
+  ui::Form* mainForm = state().mainForm ? state().mainForm : ui::Form::All().front();
+  if (&form == mainForm || !ui::OpensWithoutPosition(form.Left, form.Top, form.CenterOnShow)) return;
+  const QWidget* main = WindowOf(*mainForm);
   const bool mainShown = main && main->isVisible();
   const QScreen* screen = mainShown && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
