@@ -1299,4 +1299,31 @@ void DrawChart(const Chart& chart, Canvas& canvas, int width, int height) {
   if (chart.OnAfterDraw) chart.OnAfterDraw(canvas, width, height);
 }
 
+std::vector<std::string> WrapText(Canvas& canvas, const std::string& text, double sizePt, double maxWidthPx) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && canvas.MeasureText(longer, sizePt).width > maxWidthPx) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+    start = end + 1;
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
+void ClearAllSeries(Chart& chart) {
+  chart.BeginUpdate();
+  for (int i = 0; i < chart.SeriesCount(); ++i) chart.Series(i).Clear();
+  chart.EndUpdate();
+}
+
 }  // namespace ui

@@ -357,4 +357,11 @@ class Chart : public Control {
 // marks, the colour line and the legend, then runs OnAfterDraw.
 void DrawChart(const Chart& chart, Canvas& canvas, int width, int height);
 
+// The text broken at blanks into lines no wider than maxWidthPx in the canvas's font; a
+// word wider than that stands on a line of its own.
+std::vector<std::string> WrapText(Canvas& canvas, const std::string& text, double sizePt, double maxWidthPx);
+
+// Every series emptied of its points; the series themselves and their settings stay.
+void ClearAllSeries(Chart& chart);
+
 }  // namespace ui
