@@ -112,7 +112,7 @@ class Savepoint {
 
 }  // namespace
 
-TFormDB::TFormDB() : ui::Form("FormDB", "Database of Identified scans", 800, 600) {
+TFormDB::TFormDB() : ui::Form("FormDB", "Database of Identified scans", 1200, 640) {
   Menu = &MainMenu1;
   OpenDatabase1.OnClick = [this] { OpenDatabase1Click(); };
   CloseDatabase1.OnClick = [this] { CloseDatabase1Click(); };
@@ -303,10 +303,9 @@ void TFormDB::CbShowClick() { DBGridHeaders.SetVisible(CbShow.Checked()); }
 // ---- archiving ----
 
 void TFormDB::PumpMessages() {
-  static auto next = std::chrono::steady_clock::now();
   const auto now = std::chrono::steady_clock::now();
-  if (now < next) return;
-  next = now + std::chrono::milliseconds(15);
+  if (now < nextPump_) return;
+  nextPump_ = now + std::chrono::milliseconds(15);
   // Commands that would change the results refuse while the archive reads them.
   ui::BusyScope busy;
   ui::host().ProcessMessages();
@@ -360,6 +359,7 @@ void TFormDB::ArchiveTopscore() {
   if (!TableSample.Active()) TableSample.Open();
   nextEntry_ = NextEntryNumber();
   lastArchived_ = 0;
+  nextPump_ = std::chrono::steady_clock::now();
   DbVoskel.StartTransaction();
   int sinceCommit = 0;
   try {

@@ -8,6 +8,7 @@
 // Scans and Proteins are 1-based, MGFFiles 0-based by a scan's FileID; records of a table
 // count from 1. Messages go to MemoDB.
 #pragma once
+#include <chrono>
 #include <string>
 
 #include "db/database.h"
@@ -138,6 +139,7 @@ class TFormDB : public ui::Form {
   int nextEntry_ = 0;
   int lastArchived_ = 0;
   float archiveCutoff_ = 0;
+  std::chrono::steady_clock::time_point nextPump_;
 };
 
 extern TFormDB* FormDB;
