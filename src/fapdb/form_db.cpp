@@ -327,16 +327,22 @@ void TFormDB::Button1Click() {
   archiving_ = true;
   DBGridHeaders.SetVisible(false);
   std::string failure;
+  auto restore = [this] {
+    archiving_ = false;
+    ShowSpectrumAgain();
+    DBGridHeaders.SetVisible(true);
+    PbDb.SetPosition(0);
+  };
   try {
     ArchiveTopscore();
     ExportProteins();
   } catch (const db::Error& e) {
     failure = e.what();
+  } catch (...) {
+    restore();
+    throw;
   }
-  archiving_ = false;
-  ShowSpectrumAgain();
-  DBGridHeaders.SetVisible(true);
-  PbDb.SetPosition(0);
+  restore();
   if (!failure.empty()) {
     Say("Error! The archive stopped: " + failure);
     ui::host().ShowMessage("The archive stopped: " + failure);
