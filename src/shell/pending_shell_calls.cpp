@@ -19,7 +19,6 @@ void PopulateGraphics() {}
 void PopulateListbox() {}
 void PopulateHeatmapListboxes() {}
 void ProfilePopulateListboxes() {}
-void SelectAllXlinkProteins() {}
 void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}
 void CreateDeNovoBlocks() {}
