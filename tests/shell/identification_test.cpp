@@ -131,7 +131,7 @@ TEST_F(SearchRunTest, ALinearSearchOfRealAlbuminDataFindsPublishedIdentification
     if (SameMass(sequence) == it->second) ++found;
   }
   std::cout << found << " of " << published.size() << " published linear identifications found as top results\n";
-  EXPECT_EQ(found, 78);
+  EXPECT_EQ(found, 85);
 }
 
 // Serum albumin behind the 20,000 proteins of a databank, searched with the program's
