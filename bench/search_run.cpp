@@ -296,7 +296,8 @@ BENCHMARK(BM_WholeSearch)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// The memory a search takes when a protease's click ticks "Allow semi tryptic digest":
+// The memory a search takes with "Allow semi tryptic digest" ticked (as a click on trypsin
+// ticks it), trypsin selected as the program starts:
 // 3,000 proteins, 2,000 scans of the first 30 % of them, the default forwarding of the top
 // 100 to the deep search. Only the forwarded proteins (and decoys) are digested
 // semi-specifically; the pre-filters keep their tryptic digest.
@@ -304,20 +305,17 @@ void BM_SemiSpecificSearchMemory(benchmark::State& state) {
   static const Inputs in = GenerateInputs(static_cast<int>(BenchSize(3000, 120)), static_cast<int>(BenchSize(2000, 100)));
   Program program;
   program.Load(in);
-  ui::ListBox& proteases = FormMain->ListBoxProteases;
-  for (int k = 0; k < proteases.Items.Count(); ++k) proteases.SetSelected(k, proteases.Items[k] == "Trypsin");
-  for (int k = 0; k < proteases.Items.Count(); ++k)
-    if (proteases.Items[k] == "Trypsin") {
-      proteases.SetItemIndex(k);
-      proteases.Click();
-    }
   FormMain->CbSemiDigest.SetChecked(true);
   FormMain->RbForwardBest.SetChecked(true);
   for (auto _ : state) {
     ResetPeakResident();
     program.Search(nullptr);
   }
-  if (!program.Done()) state.SkipWithError("the search did not run to Search Done!");
+  if (!program.Done()) {
+    std::string shown;
+    for (const std::string& m : program.Messages()) shown += " | " + m;
+    state.SkipWithError(("the search did not run to Search Done!" + shown).c_str());
+  }
   size_t forwarded = 0, peptides = 0;
   for (size_t p = 1; p < Proteins.size(); ++p) {
     if (Proteins[p].L1accept) ++forwarded;
