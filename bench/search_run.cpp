@@ -51,33 +51,35 @@ struct Inputs {
 
 // A sample holds the first 30 % of the proteins, the k-th of them with abundance 1/k^0.7,
 // so the abundant ones are seen in many scans and the rare ones in few.
+Inputs GenerateInputs(int proteins, int scans) {
+  std::mt19937 random(17);
+  std::vector<std::string> sequences;
+  std::string fastaText;
+  for (int i = 1; i <= proteins; ++i) {
+    sequences.push_back(RandomProtein(random));
+    fastaText += ">sp|P" + std::to_string(i) + "|generated\n" + sequences.back() + "\n";
+  }
+  const size_t sample = sequences.size() * 3 / 10;
+  std::vector<double> weight;
+  for (size_t k = 1; k <= sample; ++k) weight.push_back(1.0 / std::pow(static_cast<double>(k), 0.7));
+  std::discrete_distribution<size_t> protein(weight.begin(), weight.end());
+  std::vector<sim::Spectrum> spectra;
+  spectra.reserve(static_cast<size_t>(scans));
+  while (spectra.size() < static_cast<size_t>(scans)) {
+    const std::vector<std::string> peptides = sim::TrypticPeptides(sequences[protein(random)]);
+    if (peptides.empty()) continue;
+    const std::string& peptide = peptides[std::uniform_int_distribution<size_t>(0, peptides.size() - 1)(random)];
+    const int charge = peptide.size() > 14 ? 3 : 2;
+    spectra.push_back(sim::Simulate(peptide, charge, random, {.keep = 0.6, .mzErrorDa = 0.005, .totalPeaks = kPeaks}));
+  }
+  Inputs in;
+  in.fasta = std::make_unique<GeneratedFile>("-search.fasta", fastaText);
+  in.mgf = std::make_unique<GeneratedFile>("-search.mgf", sim::Mgf(spectra));
+  return in;
+}
+
 const Inputs& MakeInputs() {
-  static const Inputs inputs = [] {
-    std::mt19937 random(17);
-    std::vector<std::string> sequences;
-    std::string fastaText;
-    for (int i = 1; i <= kProteins; ++i) {
-      sequences.push_back(RandomProtein(random));
-      fastaText += ">sp|P" + std::to_string(i) + "|generated\n" + sequences.back() + "\n";
-    }
-    const size_t sample = sequences.size() * 3 / 10;
-    std::vector<double> weight;
-    for (size_t k = 1; k <= sample; ++k) weight.push_back(1.0 / std::pow(static_cast<double>(k), 0.7));
-    std::discrete_distribution<size_t> protein(weight.begin(), weight.end());
-    std::vector<sim::Spectrum> spectra;
-    spectra.reserve(static_cast<size_t>(kScans));
-    while (spectra.size() < static_cast<size_t>(kScans)) {
-      const std::vector<std::string> peptides = sim::TrypticPeptides(sequences[protein(random)]);
-      if (peptides.empty()) continue;
-      const std::string& peptide = peptides[std::uniform_int_distribution<size_t>(0, peptides.size() - 1)(random)];
-      const int charge = peptide.size() > 14 ? 3 : 2;
-      spectra.push_back(sim::Simulate(peptide, charge, random, {.keep = 0.6, .mzErrorDa = 0.005, .totalPeaks = kPeaks}));
-    }
-    Inputs in;
-    in.fasta = std::make_unique<GeneratedFile>("-search.fasta", fastaText);
-    in.mgf = std::make_unique<GeneratedFile>("-search.mgf", sim::Mgf(spectra));
-    return in;
-  }();
+  static const Inputs inputs = GenerateInputs(kProteins, kScans);
   return inputs;
 }
 
@@ -114,6 +116,9 @@ struct StageClock {
     since = now;
   }
 };
+
+// Starts the peak resident memory afresh, so a figure belongs to what ran after.
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 long PeakResidentKiB() {
   std::ifstream status("/proc/self/status");
@@ -290,5 +295,37 @@ BENCHMARK(BM_WholeSearch)
     ->Args({1, 8, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The memory a search takes with "Allow semi tryptic digest" ticked (as a click on trypsin
+// ticks it), trypsin selected as the program starts:
+// 3,000 proteins, 2,000 scans of the first 30 % of them, the default forwarding of the top
+// 100 to the deep search. Only the forwarded proteins (and decoys) are digested
+// semi-specifically; the pre-filters keep their tryptic digest.
+void BM_SemiSpecificSearchMemory(benchmark::State& state) {
+  static const Inputs in = GenerateInputs(static_cast<int>(BenchSize(3000, 120)), static_cast<int>(BenchSize(2000, 100)));
+  Program program;
+  program.Load(in);
+  FormMain->CbSemiDigest.SetChecked(true);
+  FormMain->RbForwardBest.SetChecked(true);
+  for (auto _ : state) {
+    ResetPeakResident();
+    program.Search(nullptr);
+  }
+  if (!program.Done()) {
+    std::string shown;
+    for (const std::string& m : program.Messages()) shown += " | " + m;
+    state.SkipWithError(("the search did not run to Search Done!" + shown).c_str());
+  }
+  size_t forwarded = 0, peptides = 0;
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    if (Proteins[p].L1accept) ++forwarded;
+    peptides += Proteins[p].Peptides.size();
+  }
+  state.counters["proteins"] = static_cast<double>(Proteins.size() - 1);
+  state.counters["forwarded"] = static_cast<double>(forwarded);
+  state.counters["peptides"] = static_cast<double>(peptides);
+  state.counters["peak_MiB"] = static_cast<double>(PeakResidentKiB()) / 1024.0;
+}
+BENCHMARK(BM_SemiSpecificSearchMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -28,7 +28,9 @@ void SearchLinker(int linker) {
       XodysIntraProteinSearch();
       if (Settings().requiresIntraXlinks) RequireIntraProteinCrosslinks();
     }
-    if (Settings().interProtein && !AbortSearch) XodysInterProteinSearch();
+    // Counted now, decoys included: one target protein with its decoy still makes pairs.
+    // The user's box is left as set, for later runs.
+    if (Settings().interProtein && Proteins.size() > 2 && !AbortSearch) XodysInterProteinSearch();
   }
   if (Settings().crossWork && !AbortSearch) CrossWorkSearch();
   if (Settings().threePeptides && !AbortSearch) XodysDoubleCrosslinkSearch();

@@ -198,19 +198,24 @@ PairIndex& PairsSeen() {
 
 // --- The indexed search's tables, built once per linker ---
 
-// Where each 1 Da slice of an ascending mass array begins, so that a look-up reads a few
-// entries instead of searching the whole array.
+// Where each slice of an ascending mass array begins, so that a look-up reads a few
+// entries instead of searching the whole array. Slices are 1 Da wide unless the masses
+// span more than a few slices per entry: one stray extreme value (a peak at m/z 1e12)
+// then widens the slices instead of asking for a table of that many Daltons.
 class MassBins {
  public:
   void Build(const std::vector<float>& sorted) {
     start_.clear();
     if (sorted.empty()) return;
     origin_ = std::floor(static_cast<double>(sorted.front()));
-    const size_t bins = static_cast<size_t>(static_cast<double>(sorted.back()) - origin_) + 2;
+    const double span = static_cast<double>(sorted.back()) - origin_;
+    const double most = 4.0 * static_cast<double>(sorted.size()) + 65536;
+    width_ = span < most ? 1.0 : span / most;
+    const size_t bins = static_cast<size_t>(span / width_) + 2;
     start_.resize(bins + 1);
     size_t k = 0;
     for (size_t b = 0; b <= bins; ++b) {
-      const double edge = origin_ + static_cast<double>(b);
+      const double edge = origin_ + static_cast<double>(b) * width_;
       while (k < sorted.size() && sorted[k] < edge) ++k;
       start_[b] = k;
     }
@@ -222,13 +227,14 @@ class MassBins {
       const double last = static_cast<double>(start_.size() - 1);
       return x <= 0 ? size_t{0} : x >= last ? start_.size() - 1 : static_cast<size_t>(x);
     };
-    const double v0 = static_cast<double>(v) - static_cast<double>(tol) - origin_;
-    const double v1 = static_cast<double>(v) + static_cast<double>(tol) - origin_;
+    const double v0 = (static_cast<double>(v) - static_cast<double>(tol) - origin_) / width_;
+    const double v1 = (static_cast<double>(v) + static_cast<double>(tol) - origin_) / width_;
     return {start_[bin(v0 - 1)], start_[bin(v1 + 2)]};
   }
 
  private:
   double origin_ = 0;
+  double width_ = 1;
   std::vector<size_t> start_;
 };
 

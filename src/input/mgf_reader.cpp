@@ -138,6 +138,11 @@ class MGFReader {
     }
     float mz = 0, intensity = 0;
     if (!ParseFloat(parts[0], mz)) return Fail("peak m/z '" + ClipForLog(parts[0]) + "' is not a number");
+    if (!PeakMzUsable(mz)) {
+      faults_.Report("Error: " + fileName_ + " line " + ui::IntToStr(lineNo_) + ": peak m/z '" +
+                     ClipForLog(parts[0]) + "' lies outside 0 to 100000; peak left out");
+      return;
+    }
     if (n > 1 && !ParseFloat(parts[1], intensity)) {
       intensity = 0;
       faults_.Report("Hint: one bad ion intensity value found (" + fileName_ + " line " + ui::IntToStr(lineNo_) +

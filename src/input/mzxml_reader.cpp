@@ -317,7 +317,16 @@ class MzXMLReader {
     }
     // NaN or a value beyond single precision would spoil every sum over the peaks.
     if (!finite) return Fail("peak data holds a value that is no finite number");
-    StorePeaks(Current(), mz_.data(), intensity_.data(), nullptr, count);
+    size_t kept = 0;
+    for (size_t k = 0; k < count; ++k)
+      if (PeakMzUsable(mz_[k])) {
+        mz_[kept] = mz_[k];
+        intensity_[kept++] = intensity_[k];
+      }
+    if (kept < count)
+      faults_.Report("Error: " + Where() + ": " + ui::IntToStr(static_cast<int64_t>(count - kept)) +
+                     " peak(s) with m/z outside 0 to 100000 left out");
+    StorePeaks(Current(), mz_.data(), intensity_.data(), nullptr, kept);
   }
 
   bool Int(std::string_view key, std::string_view value, int32_t& field) {

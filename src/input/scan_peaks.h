@@ -27,6 +27,12 @@ void ReserveScanRecords(size_t more);
 // empty until SizePeakAnnotations sizes it with the rest.
 void StorePeaks(TScan& scan, const float* mz, const float* intensity, const int* charge, size_t count);
 
+// The m/z range of a peak the readers keep: 0 to 100,000. A peak outside it is no
+// measurement (one at 1e12 would size mass tables by its value); it is reported with its
+// file and line and left out, the scan's other peaks kept.
+inline constexpr float kHighestPeakMz = 100000.0f;
+inline bool PeakMzUsable(float mz) { return mz >= 0.0f && mz <= kHighestPeakMz; }
+
 // Neutral precursor mass from m/z and charge: mz * z - z * HydrogenMass, with z *
 // HydrogenMass taken in single precision and the rest in double. 0 when z is 0.
 float PrecursorMass(float mz, int z);

@@ -1,6 +1,9 @@
 #include "model/globals.h"
 #include "model/settings.h"
 
+#include <algorithm>
+#include <climits>
+
 float TolerancePPM;
 float ToleranceDa;
 float ToleranceMS2;
@@ -68,4 +71,10 @@ void ResetRunState() {
   ProteomeFile.clear();
   Conditions.clear();
   HuntWindowBefore = HuntWindowAfter = 0;
+}
+
+int ChargeWithOverhead(int maxPrecursorCharge, long long overhead) {
+  constexpr long long kMaxOverhead = 1000;
+  const long long sum = static_cast<long long>(maxPrecursorCharge) + std::clamp(overhead, -kMaxOverhead, kMaxOverhead);
+  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }

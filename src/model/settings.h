@@ -20,6 +20,9 @@ extern int MinFragments;
 extern int MinXlinkIons;
 extern int MaxPrecursorCharge;
 extern int MaxFragmentCharge;
+// MaxFragmentCharge = MaxPrecursorCharge + the charge overhead ("Z overhead"), the overhead
+// held to +-1000 so that an absurd text cannot overflow the sum.
+int ChargeWithOverhead(int maxPrecursorCharge, long long overhead);
 
 // Mass range and intensity statistics of the loaded scans.
 extern float MinParentMass;       // Da; the precursor statistics give 10000 when no scan is loaded

@@ -23,7 +23,10 @@ int PeptideCount(const TProtein& protein) {
 
 void DropOrganism(const std::string& organism, bool keepOnly) {
   for (size_t p = 1; p < Proteins.size(); ++p)
-    if ((Proteins[p].organism == organism) != keepOnly) Proteins[p].IncludeProtein = false;
+    if ((Proteins[p].organism == organism) != keepOnly) {
+      ForgetRunPurge(static_cast<int>(p));
+      Proteins[p].IncludeProtein = false;
+    }
   IgnoreResultsOfExcludedProteins();
 }
 

@@ -41,8 +41,10 @@ void ScoreResult(int index, TScanResult& r, TScan& scan, int fragments, int resi
   float ratio = 1;
   if (scan.AverageIntensity > 0 && r.AverageRelativeHitIntensity != 0 && scan.TotalPeakIntensity != 0)
     ratio = static_cast<float>(static_cast<double>(scan.TotalPeakIntensity) / r.AverageRelativeHitIntensity);
+  // t below 1 counts as 1: as t nears 0, B / t would grow without bound, so a peak list
+  // in small intensity units would score by its units instead of its fragments.
   const float t = static_cast<float>(std::log(static_cast<double>(ratio)));
-  const float q = t > 0 ? static_cast<float>(static_cast<double>(b) / t) : 1.0f;
+  const float q = t >= 1 ? static_cast<float>(static_cast<double>(b) / t) : b;
   double score = (static_cast<double>(q) + r.SNR) * w.final;
   if (w.addDoubleFragmentation) score += r.DoubleFragmentationScore;
   float s = static_cast<float>(score);

@@ -102,7 +102,7 @@ void TFormMain::BFreeGlycansManualStartClick() {
 
 void TFormMain::Button34Click() { FormRunWizard->Show(); }
 void TFormMain::AdvOfficeImage1Click() { AboutVoskel1Click(); }
-void TFormMain::RbXallProteinsClick() { SelectAllXlinkProteins(); }
+void TFormMain::RbXallProteinsClick() { FormXlimit->SelectAll(); }
 void TFormMain::RbXManualClick() { FormXlimit->Show(); }
 
 // --- "Engine room" ---

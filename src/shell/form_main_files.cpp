@@ -110,8 +110,6 @@ void TFormMain::LoadSelectedFiles(bool running) {
   ui::BusyScope busy;
   const MS1Settings ms1 = CurrentSearchSettings().ms1;
   ToleranceMS1 = ms1.toleranceMS1Mz;
-  // Otherwise a load before the first search would filter nothing and later loads would.
-  IntensityCutoff = static_cast<int>(ui::StrToIntDef(EintensityCutoff.Text(), 0));
   BStart.SetEnabled(false);
   // Features of an earlier load would index its scans, not these.
   ClearMS1Features();

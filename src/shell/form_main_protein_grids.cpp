@@ -6,6 +6,7 @@
 
 #include "model/globals.h"
 #include "shell/form_main.h"
+#include "shell/protein_purge.h"
 #include "ui/numbers.h"
 
 namespace {
@@ -35,7 +36,10 @@ void TFormMain::WireProteinGrids() {
 
 void TFormMain::SGProteinsCheckBoxClick(int col, int row, bool state) {
   if (col != SGProteins.ColumnByHeader("Include")) return;
-  if (const int protein = ProteinOfRow(row)) Proteins[static_cast<size_t>(protein)].IncludeProtein = state;
+  if (const int protein = ProteinOfRow(row)) {
+    ForgetRunPurge(protein);
+    Proteins[static_cast<size_t>(protein)].IncludeProtein = state;
+  }
 }
 
 // The range becomes the selection of the sequence box; outside the text it is empty.

@@ -14,10 +14,6 @@
 #include "ui/log.h"
 #include "ui/numbers.h"
 
-namespace {
-constexpr int64_t kMaxOverhead = 1000;
-}  // namespace
-
 void TFormMain::WireSettingsPages() {
   SgModifications.SetHeaders(
       {"#", "Include", "Fixed mod", "Name", "Mass", "Target residue(s)", "Terminal preference", "Chemistry", "Priority"});
@@ -134,10 +130,10 @@ void TFormMain::CbAllowOverheadClick() {
     return;
   }
   // A bad overhead is the user's to correct: the strict read names the edit.
-  // Charges are small numbers; an absurd overhead must not overflow the sum.
-  const int64_t overhead = std::clamp<int64_t>(ui::ReadInt(EZoverhead), -kMaxOverhead, kMaxOverhead);
-  MaxFragmentCharge = MaxPrecursorCharge + static_cast<int>(overhead);
-  ui::LogInfo("Max charge of " + ui::IntToStr(MaxPrecursorCharge) + " alowed overhead of " + ui::IntToStr(overhead));
+  const int64_t overhead = ui::ReadInt(EZoverhead);
+  MaxFragmentCharge = ChargeWithOverhead(MaxPrecursorCharge, overhead);
+  ui::LogInfo("Max charge of " + ui::IntToStr(MaxPrecursorCharge) + " alowed overhead of " +
+              ui::IntToStr(MaxFragmentCharge - MaxPrecursorCharge));
 }
 
 void TFormMain::AdvTabSheet1Show() { SettingsTabVisited = true; }

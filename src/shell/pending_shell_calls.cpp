@@ -18,7 +18,6 @@ void PopulateGraphics() {}
 void PopulateListbox() {}
 void PopulateHeatmapListboxes() {}
 void ProfilePopulateListboxes() {}
-void SelectAllXlinkProteins() {}
 void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}
 void ClearCompareCharts() {}

@@ -29,8 +29,6 @@ void PopulateListbox();
 void PopulateHeatmapListboxes();
 // The glyco-profiling window fills its lists (TFormProfile.PopulateListboxes).
 void ProfilePopulateListboxes();
-// The cross-link protein selection takes all proteins (TFormXlimit.SelectAll).
-void SelectAllXlinkProteins();
 // The ion-fist window probes every peptide (TFormDMIonFist.IonFistAllPeptides).
 void IonFistAllPeptides();
 // Chimera check of the high-scoring cross-links.

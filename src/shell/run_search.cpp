@@ -1,6 +1,9 @@
 #include "shell/run_search.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -38,6 +41,7 @@
 #include "shell/glyco_searches.h"
 #include "shell/pending_search_calls.h"
 #include "shell/pending_shell_calls.h"
+#include "shell/protein_purge.h"
 #include "shell/settings_modifications.h"
 #include "ui/host.h"
 #include "ui/log.h"
@@ -48,7 +52,9 @@ namespace {
 int LastProtein() { return static_cast<int>(Proteins.size()) - 1; }
 
 float FloatOrZero(const ui::Edit& edit) { return static_cast<float>(ui::StrToFloatDef(edit.Text(), 0)); }
-int IntOrZero(const ui::Edit& edit) { return static_cast<int>(ui::StrToIntDef(edit.Text(), 0)); }
+int IntOrZero(const ui::Edit& edit) {
+  return static_cast<int>(std::clamp<int64_t>(ui::StrToIntDef(edit.Text(), 0), INT_MIN, INT_MAX));
+}
 
 // Step 3: the run's copies of the main window's settings; a text that is no number gives 0.
 void CopyRunSettings(TFormMain& m) {
@@ -62,9 +68,9 @@ void CopyRunSettings(TFormMain& m) {
   MinFragments = IntOrZero(m.EminFragments);
   MinScore = IntOrZero(m.EMinScore);
   MinXlinkIons = IntOrZero(m.EMinXlinkIons);
-  const int overhead = m.CbAllowOverhead.Checked() ? IntOrZero(m.EZoverhead) : 0;
+  const int64_t overhead = m.CbAllowOverhead.Checked() ? ui::StrToIntDef(m.EZoverhead.Text(), 0) : 0;
   if (m.CbManualMaxCharge.Checked()) MaxPrecursorCharge = IntOrZero(m.EmanualMaxZ);
-  MaxFragmentCharge = MaxPrecursorCharge + overhead;
+  MaxFragmentCharge = ChargeWithOverhead(MaxPrecursorCharge, overhead);
 }
 
 // Decoys of an earlier run sit at the end of the list, unless proteins were loaded after
@@ -96,23 +102,11 @@ void AppendContaminantsOnce() {
   if (Proteins.size() > before) contaminants = {before, Proteins.size(), Proteins[before].Name, Proteins.back().Name};
 }
 
-// The proteins the last run's purge left out, so the next run searches them again: the
-// purge judges one run's results, not the search space.
-std::vector<std::pair<size_t, std::string>> purged;
-
 void PurgeRememberingProteins(int threshold) {
   std::vector<bool> before(Proteins.size());
   for (size_t i = 0; i < Proteins.size(); ++i) before[i] = Proteins[i].IncludeProtein;
   PurgePoorProteins(threshold);
-  purged.clear();
-  for (size_t i = 1; i < Proteins.size(); ++i)
-    if (before[i] && !Proteins[i].IncludeProtein) purged.emplace_back(i, Proteins[i].Name);
-}
-
-void IncludePurgedProteins() {
-  for (const auto& [index, name] : purged)
-    if (index < Proteins.size() && Proteins[index].Name == name) Proteins[index].IncludeProtein = true;
-  purged.clear();
+  RememberRunPurge(before);
 }
 
 void NotAvailable(const std::string& step) { ui::LogInfo(step + " is not available yet"); }
@@ -352,7 +346,6 @@ void NumberSelectedCrosslinkers() {
 
 void RunSearch() {
   TFormMain& m = *FormMain;
-  if (LastProtein() < 2) m.CbInterProtein.SetChecked(false);
   AbortSearch = false;
   FormOverscan->Hide();
   FormPeptide->Height = 111;
@@ -361,7 +354,7 @@ void RunSearch() {
   const std::string startTime = ui::TimeText();
   const SearchSettings settings = CurrentSearchSettings();
   ClearSearchResults();
-  IncludePurgedProteins();
+  IncludeRunPurgedProteins();
   RetireEarlierDecoys();
 
   const ModificationSettings modifications = ReadModificationSettings();
@@ -414,7 +407,9 @@ void RunSearch() {
 
   if (m.RbRevDecoys.Checked()) AddReversedDecoys();
   if (m.RbScramDecoys.Checked()) AddScrambledDecoys();
-  DigestProteins(true);
+  // Only what the deep search reads: a semi-specific digest of every loaded protein
+  // would cost memory and time for proteins no later step searches.
+  DigestProteins(false);
   AssignFlankingResidues();
   m.PgProgress.SetPosition(0);
   m.Lprogress.SetCaption("");

@@ -81,6 +81,18 @@ class XodysOracle : public CrosslinkTest {
     }
   }
 
+  // A peak no reader would keep, as a scan built in memory may still hold: the tables must
+  // not size themselves by its value.
+  static void AddStrayPeak(float mz) {
+    TScan& s = Scans.back();
+    s.mz.push_back(mz);
+    s.intensity.push_back(200);
+    s.peakCharge.push_back(0);
+    s.RelativeIntensity.push_back(50);
+    s.peaktype.push_back("");
+    s.Iontype.push_back("");
+  }
+
   struct Outcome {
     std::vector<std::tuple<std::string, int, int, int, int, int, int, int, int, float, float, int, float>> candidates;
     std::vector<bool> intra, selected;
@@ -129,6 +141,7 @@ TEST_F(XodysOracle, IndexedSearchMatchesThePlainLoops) {
     if (Chance(0.5)) AddLinker("KS", 96.021f, "K", "S", true);
     MakeProteins();
     MakeScans(Crosslinkers[1].mass);
+    if (seed % 3 == 0) AddStrayPeak(seed % 2 == 0 ? 1e12f : -1e9f);
     ToleranceMS2 = static_cast<float>(Uniform(5, 50)) / 100.0f;
     ToleranceDa = static_cast<float>(Uniform(2, 50)) / 100.0f;
     CrosslinkSettings& s = Settings().crosslink;

@@ -248,6 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
                "line 3: peak charge value '2-' is no charge"},
         BadMgf{"hugetime", "BEGIN IONS\nTITLE=a\nRTINSECONDS=1e12\nEND IONS\n", {},
                "line 3: RTINSECONDS value '1e12' is out of range"},
+        BadMgf{"hugemz", "BEGIN IONS\nTITLE=a\n100 1\n1e12 5\n200 2\nEND IONS\n", {"TITLE=a"},
+               "hugemz.mgf line 4: peak m/z '1e12' lies outside 0 to 100000; peak left out"},
+        BadMgf{"negativemz", "BEGIN IONS\nTITLE=a\n-5 1\n200 2\nEND IONS\n", {"TITLE=a"},
+               "negativemz.mgf line 3: peak m/z '-5' lies outside 0 to 100000; peak left out"},
         BadMgf{"wordsonly", "TITLE=BEGIN IONS\nCOM=BEGIN IONS or END IONS\n", {}, "holds no BEGIN IONS block"}),
     [](const testing::TestParamInfo<BadMgf>& info) { return std::string(info.param.name); });
 
@@ -260,6 +264,15 @@ TEST_F(MgfReaderTest, AFileThatCannotBeOpenedIsReported) {
     EXPECT_EQ(MGFFiles[0].FileScancount, 0);
     EXPECT_EQ(Logged("Error: file " + path + " could not be read. File skipped."), 1) << LogText();
   }
+}
+
+// A peak outside 0 to 100000 m/z is left out; the edges and the scan's other peaks stay.
+TEST_F(MgfReaderTest, APeakOutsideTheMzRangeIsLeftOutAndTheOtherPeaksKept) {
+  LoadMGF(0, Write("range.mgf", "BEGIN IONS\nTITLE=a\n0 3\n1e12 5\n100 1\n-0.5 4\n100000 2\n100000.02 6\nEND IONS\n"), 0);
+  ASSERT_EQ(Scans.size(), 2u);
+  EXPECT_EQ(Scans[1].mz, (std::vector<float>{0, 0, 100, 100000}));
+  EXPECT_EQ(Scans[1].intensity, (std::vector<float>{0, 3, 1, 2}));
+  EXPECT_EQ(Logged("peak left out"), 3) << LogText();
 }
 
 TEST_F(MgfReaderTest, ABadIntensityKeepsItsPeakAtZero) {

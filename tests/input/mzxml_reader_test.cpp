@@ -169,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadMzXML{"hugepeak", MzXML(Scan("1") + "<scan num=\"2\"><peaks precision=\"64\" pairOrder=\"m/z-int\">" +
                                         PeaksBase64({1e300, 5}, 64) + "</peaks></scan>\n"), {"1"},
                  "scan 2: peak data holds a value that is no finite number; scan skipped"},
+        BadMzXML{"farpeak", MzXML(Scan("1", "", PeaksBase64({100, 1, 1e12, 5, -3, 2, 200, 2}, 32)) + Scan("2")),
+                 {"1", "2"}, "line 5, scan 1: 2 peak(s) with m/z outside 0 to 100000 left out"},
         BadMzXML{"hugetime", MzXML(Scan("1", "retentionTime=\"PT1e300S\"") + Scan("2")), {"2"},
                  "scan 1: retentionTime 'PT1e300S' is not a duration"},
         BadMzXML{"hugetic", MzXML(Scan("1", "totIonCurrent=\"1e39\"") + Scan("2")), {"2"},
@@ -178,6 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    "pairOrder=\"m/z-int\">eJzzSM3JyQcABiwCFQ==</peaks></scan>\n"),
                  {}, "Error: This file has been compressed ! Skipping file"}),
     [](const testing::TestParamInfo<BadMzXML>& info) { return std::string(info.param.name); });
+
+TEST_F(MzXMLReaderTest, APeakOutsideTheMzRangeIsLeftOutAndTheOtherPeaksKept) {
+  LoadMzXML(0, Write("range.mzXML", MzXML(Scan("1", "", PeaksBase64({0, 3, 1e12, 5, 100, 1, -0.5, 4, 100000, 2}, 32)))));
+  ASSERT_EQ(Scans.size(), 2u);
+  EXPECT_EQ(Scans[1].mz, (std::vector<float>{0, 0, 100, 100000}));
+  EXPECT_EQ(Scans[1].intensity, (std::vector<float>{0, 3, 1, 2}));
+  EXPECT_EQ(Logged("2 peak(s) with m/z outside 0 to 100000 left out"), 1) << LogText();
+}
 
 TEST_F(MzXMLReaderTest, AFileThatCannotBeOpenedIsReported) {
   std::filesystem::create_directory(dir_ / "folder.mzXML");

@@ -1,5 +1,7 @@
 // Shared set-up of the peak-list tests: empty global lists, a folder of their own for
-// written files, the log lines, and builders of small mzXML files.
+// written files, the log lines, and builders of small mzXML files. A test that creates a
+// main window (which makes its data folder current) gets the folder and the run state
+// back as they were.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@ class PeakListTest : public testing::Test {
   void SetUp() override {
     ClearGlobalLists();
     ScanCounter = 1;
+    previousFolder_ = std::filesystem::current_path();
     dir_ = std::filesystem::temp_directory_path() /
            ("voskel-peaklists-" + std::to_string(::getpid()) + "-" +
             testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -33,6 +36,8 @@ class PeakListTest : public testing::Test {
   void TearDown() override {
     ui::DetachLogSink();
     ClearGlobalLists();
+    ResetRunState();
+    std::filesystem::current_path(previousFolder_);
     std::filesystem::remove_all(dir_);
   }
 
@@ -55,7 +60,7 @@ class PeakListTest : public testing::Test {
     return all;
   }
 
-  std::filesystem::path dir_;
+  std::filesystem::path dir_, previousFolder_;
   std::vector<std::string> log_;
   ui::ScopedTestHost host_;
 };

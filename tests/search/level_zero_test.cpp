@@ -232,6 +232,21 @@ TEST_F(LevelZeroTest, FastAndThreadedFormsMatchThePlainLoop) {
   }
 }
 
+// No bound on the list: behind ten thousand proteins without a taking-part peptide, the
+// last protein's hits are found by every variant.
+TEST_F(LevelZeroTest, ALongListIsSearchedToItsLastProtein) {
+  const std::string last = "ADEFGHIKLMNPQSTVWYR";
+  for (int i = 0; i < 10000; ++i) AddProtein("GGGK");
+  const int target = AddProtein(last);
+  AddPrecursor(PeptideMass(last, last));
+  for (const Variant& v : Variants()) {
+    v.run(Settings());
+    ASSERT_EQ(LevelZeroResults.size(), 2u) << v.name;
+    EXPECT_EQ(LevelZeroResults[1].ProteinPointer, target) << v.name;
+    EXPECT_EQ(Proteins[static_cast<size_t>(target)].LZObs, 1) << v.name;
+  }
+}
+
 TEST_F(LevelZeroTest, AbortEndsTheSearchAfterTheProtein) {
   SearchSettings s = Settings();
   prefilter_data::MakeSpace(s, 7, 20, 300);

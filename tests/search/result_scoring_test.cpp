@@ -35,16 +35,20 @@ TEST_F(ResultScoring, ALinearScoreFollowsFragmentsErrorAndIntensityRatio) {
     float snr, doubleFragmentation;
     double expected;
   };
-  // R = 2000 / 100 = 20 unless a ratio has no value or is below 1; then Q = 1.
+  // R = 2000 / 100 = 20, Q = B / ln R. Where a ratio has no value, or ln R is below 1,
+  // Q = B = 17.7: the score no longer grows without bound as ln R nears 0.
   const Case cases[] = {
       {"ratio 20", 0, 100, 2000, 100, 0, 0, 23.63362},
       {"10 ppm halves the sum", 10, 100, 2000, 100, 0, 0, 11.81681},
       {"signal to noise", 0, 100, 2000, 100, 1, 0, 27.63362},
-      {"no scan intensity", 0, 0, 2000, 100, 1.5f, 0.25f, 10.25},
-      {"no hit intensity", 0, 100, 2000, 0, 1.5f, 0.25f, 10.25},
-      {"no summed intensity", 0, 100, 0, 100, 1.5f, 0.25f, 10.25},
-      {"ratio below 1", 0, 100, 50, 100, 1.5f, 0.25f, 10.25},
-      {"never negative", 0, 0, 2000, 100, -3, 0, 0},
+      {"ln R just above 1", 0, 100, 2719, 1000, 0, 0, 70.78130},
+      {"ln R just below 1", 0, 100, 2718, 1000, 0, 0, 70.8},
+      {"no scan intensity", 0, 0, 2000, 100, 1.5f, 0.25f, 77.05},
+      {"no hit intensity", 0, 100, 2000, 0, 1.5f, 0.25f, 77.05},
+      {"no summed intensity", 0, 100, 0, 100, 1.5f, 0.25f, 77.05},
+      {"ratio below 1", 0, 100, 50, 100, 1.5f, 0.25f, 77.05},
+      {"ratio just above 1", 0, 100, 101, 100, 0, 0, 70.8},
+      {"never negative", 0, 0, 2000, 100, -20, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,10 +89,10 @@ TEST_F(ResultScoring, ACrosslinkScoreWeighsBothPeptidesAndMayBeNegative) {
   EXPECT_EQ(Scan(scan_).Topresult, x);
   EXPECT_EQ(Scan(scan_).Topscore, 39);
 
-  Scan(scan_).AverageIntensity = 0;
-  r.SNR = -3;
+  Scan(scan_).AverageIntensity = 0;  // Q = B = 20.4
+  r.SNR = -25;
   ScoreCrosslinkResults();
-  EXPECT_FLOAT_EQ(r.resultscore, -10);
+  EXPECT_NEAR(r.resultscore, -23, 1e-4);
 }
 
 // An index that names no protein or peptide (0 included) leaves the score at 0, linear or
@@ -126,21 +130,21 @@ TEST_F(ResultScoring, TopResultsComeFromThisRunOnly) {
   const int low = AddScoredResult(scan_);
   const int high = AddScoredResult(scan_);
   const int elsewhere = AddScoredResult(other);
-  Result(low).SNR = 1;       // 8
-  Result(high).SNR = 1.6f;   // 10.4
+  Result(low).SNR = 1;       // (17.7 + 1) x 4 = 74.8
+  Result(high).SNR = 1.6f;   // 77.2
   Result(elsewhere).SNR = 2;
   ScoreLinearResults();
   EXPECT_EQ(Scan(scan_).Topresult, high);
-  EXPECT_EQ(Scan(scan_).Topscore, 10);
+  EXPECT_EQ(Scan(scan_).Topscore, 77);
   EXPECT_EQ(Scan(other).Topresult, elsewhere);
   // A second run without the other scan's result: no pointer to a result of the first.
   ScanResults.resize(static_cast<size_t>(elsewhere));
-  Result(high).SNR = 0.5f;  // 6
+  Result(high).SNR = 0.5f;  // 72.8
   ScoreLinearResults();
   EXPECT_EQ(Scan(other).Topresult, 0);
   EXPECT_EQ(Scan(other).Topscore, 0);
   EXPECT_EQ(Scan(scan_).Topresult, low);
-  EXPECT_EQ(Scan(scan_).Topscore, 8);
+  EXPECT_EQ(Scan(scan_).Topscore, 75);
 }
 
 TEST_F(ResultScoring, DoubleFragmentationScoresFromHitAndInternalIntensity) {

@@ -52,6 +52,7 @@ TEST_F(FormXlimitTest, ShowsTheSelectionAndWritesTheUsersChoiceBack) {
   EXPECT_EQ(Flags(), (std::vector<bool>{false, true, true}));
 
   FormMain->RbXallProteins.SetChecked(true);
+  EXPECT_EQ(Flags(), (std::vector<bool>{true, true, true})) << "\"All proteins\" selects every accepted protein";
   FormXlimit->BIncludeNone.Click();
   EXPECT_TRUE(FormMain->RbXManual.Checked());
   EXPECT_EQ(Flags(), (std::vector<bool>{false, false, false}));

@@ -110,4 +110,47 @@ TEST_F(GlycoSearches, RealGlycopeptidesAtTheSequons) {
   EXPECT_EQ(FormOverscan->ResultGridGlyco.RowCount(), listed + 2);
 }
 
+// The same run through START, as a user sets it up: the glycosylation page's options and
+// tolerances typed into the main window. Both proteins reach the deep search, and the
+// glycopeptides are listed.
+TEST_F(GlycoSearches, RealGlycopeptidesAfterAStart) {
+  const std::filesystem::path folder = RealDataFolder("glyco_agp_qtof");
+  const std::string mgf = (folder / "20150710_3um_AGP_001_29_30.preprocessed.mgf").string();
+  if (!std::filesystem::exists(mgf)) GTEST_SKIP() << "real data not present: " << mgf;
+  host_->files.push_back({(folder / "agp.fasta").string()});
+  FormMain->BLoadFASTA.Click();
+  host_->files.push_back({mgf});
+  host_->answers.push_back(ui::mbCancel);
+  FormMain->CIDHCD1.Click();
+  FormMain->Eskip.SetText("2");
+  FormMain->RbDa.SetChecked(true);
+  FormMain->EmsToleranceDa.SetText("0.05");
+  FormMain->MainEms2tolerance.SetText("0.05");
+  FormMain->EglycanthropeCutoff.SetText("0");
+  FormMain->EoxoniumTolerance.SetText("0.02");
+  FormMain->ListBoxGlycanGroups.Click();
+  ASSERT_TRUE(FormMain->CbAutoGlycanthrope.Checked() && FormMain->CbIncludeFragGlycans.Checked());
+  FormMain->BStart.Click();
+  ASSERT_TRUE(host_->Shown("Search Done!"));
+
+  int candidates = 0;
+  for (const std::string& line : FormDebug->Minfo.Lines.Items()) candidates += line.rfind("Candidate: ", 0) == 0;
+  EXPECT_EQ(candidates, 2);
+  const GlycoSettings settings = ReadGlycoSettings(*FormMain);
+  std::set<int> scans, sites;
+  int listed = 0;
+  for (size_t r = 1; r < GlycoResults.size(); ++r) {
+    const TGlyresult& g = GlycoResults[r];
+    if (g.anchors < settings.reqAnchors || g.Oxonia < settings.reqOxonium) continue;
+    ++listed;
+    scans.insert(g.Scan);
+    sites.insert(g.Residue);
+  }
+  std::cout << GlycoResults.size() - 1 << " glyco results, " << listed << " listed, in " << scans.size() << " scans\n";
+  const std::set<int> sequons{33, 56, 72, 93, 103};
+  for (int site : sites) EXPECT_TRUE(sequons.count(site)) << "site " << site;
+  EXPECT_GE(scans.size(), 10u);
+  EXPECT_EQ(FormOverscan->ResultGridGlyco.RowCount(), listed + 2);
+}
+
 }  // namespace

@@ -2,10 +2,12 @@
 // thousands of others, and a real run whose linear identifications were published.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "search/level_zero.h"
 #include "search_run_fixture.h"
 #include "support/gunzip.h"
 #include "support/real_data.h"
@@ -129,5 +131,49 @@ TEST_F(SearchRunTest, ALinearSearchOfRealAlbuminDataFindsPublishedIdentification
     if (SameMass(sequence) == it->second) ++found;
   }
   std::cout << found << " of " << published.size() << " published linear identifications found as top results\n";
-  EXPECT_EQ(found, 78);
+  EXPECT_EQ(found, 85);
+}
+
+// Serum albumin behind the 20,000 proteins of a databank, searched with the program's
+// defaults: the pre-filters must let the deep search see it.
+TEST_F(SearchRunTest, SerumAlbuminBehindTwentyThousandProteinsReachesTheDeepSearch) {
+  const std::string dir = RealDataFolder("xl_hsa_bs3");
+  if (dir.empty() || !std::filesystem::exists(kDatabank)) GTEST_SKIP() << "real data not present";
+  std::ifstream albumin(dir + "/P02768_HSAActive.fasta");
+  std::stringstream text;
+  text << Gunzip(kDatabank) << "\n" << albumin.rdbuf();
+  LoadFasta(text.str());
+  ASSERT_EQ(ProteinCount, 20001);
+  const int hsa = 20001;
+  ASSERT_NE(Proteins[hsa].Name.find("ALBU"), std::string::npos);
+  host_->files.push_back({dir + "/HSA_BS3_example.mgf"});
+  host_->answers.push_back(ui::mbCancel);
+  FormMain->CIDHCD1.Click();
+  Start();
+  ASSERT_TRUE(host_->Shown("Search Done!"));
+  // Every precursor of this run is triply charged or more, so level zero (charges 1 and 2)
+  // has nothing to match and no protein scores there: none falls below its cut-off. START's
+  // load turns level 1 from "2+ only" to a choice that admits these charges.
+  int levelZeroPrecursors = 0;
+  for (size_t u = 1; u < UniquePrecursors.size(); ++u) levelZeroPrecursors += LevelZeroPrecursorTakesPart(UniquePrecursors[u]);
+  EXPECT_EQ(levelZeroPrecursors, 0);
+  EXPECT_FALSE(FormMain->RbZ2.Checked());
+  int passing = 0, forwarded = 0, albuminTop = 0;
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    passing += Proteins[p].LZPASS;
+    forwarded += Proteins[p].L1accept;
+  }
+  for (size_t s = 1; s < Scans.size(); ++s)
+    if (Scans[s].Topresult > 0 && ScanResults[static_cast<size_t>(Scans[s].Topresult)].ProteinAID == hsa) ++albuminTop;
+  const TProtein& p = Proteins[hsa];
+  std::cout << passing << " proteins pass level zero, " << forwarded << " forwarded; albumin: level-1 score "
+            << p.L1score << ", rank " << p.L1Rank << ", top result of " << albuminTop << " scans\n";
+  EXPECT_EQ(passing, 20001);
+  EXPECT_EQ(forwarded, 100);
+  EXPECT_TRUE(p.L1accept);
+  EXPECT_EQ(p.L1Rank, 1);
+  EXPECT_GE(albuminTop, 60);
+  int searched = 0;
+  for (const std::string& line : Log()) searched += line.rfind("Candidate: ", 0) == 0;
+  EXPECT_EQ(searched, 100) << "the deep search reads the forwarded proteins";
 }

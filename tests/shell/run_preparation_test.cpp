@@ -48,7 +48,7 @@ TEST_F(RunPreparation, LoadOfTwoFilesRunsTheWholeChainInOrder) {
   EXPECT_EQ(MSPrecursors[1].MSMSscans, (std::vector<int32_t>{0, 2, 6}));
   // Settings copied at the start of the load.
   EXPECT_FLOAT_EQ(ToleranceMS1, 0.02f);
-  EXPECT_EQ(IntensityCutoff, 4000);
+  EXPECT_EQ(IntensityCutoff, 0) << "the cut-off is the search's, copied when START runs";
   EXPECT_EQ(FormMain->EMaxCharge.Text(), "3");
   EXPECT_EQ(MaxPrecursorCharge, 3);
 

@@ -1,16 +1,22 @@
 // START, ABORT and the search run, driven through the main window of a started program.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <memory>
 
 #include "db/database.h"
 #include "fapdb/form_db.h"
 #include "review/form_overscan.h"
+#include "review/form_proteins.h"
+#include "review/protein_results.h"
 #include "review/result_report.h"
 #include "search_run_fixture.h"
 #include "shell/run_search.h"
 #include "support/random_protein.h"
+#include "support/real_data.h"
 #include "ui/busy.h"
 #include "ui/dispatch.h"
 
@@ -20,6 +26,12 @@ int LinesEndingWith(const std::string& tail) {
   int n = 0;
   for (const std::string& line : FormDebug->Minfo.Lines.Items())
     if (line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0) ++n;
+  return n;
+}
+
+int LinesContaining(const std::string& part) {
+  int n = 0;
+  for (const std::string& line : FormDebug->Minfo.Lines.Items()) n += line.find(part) != std::string::npos;
   return n;
 }
 
@@ -62,6 +74,90 @@ TEST_F(SearchRunTest, StartFindsEachScansPeptideAndASecondStartFindsTheSame) {
   EXPECT_EQ(TopResults(), first);
   EXPECT_EQ(ScanResults.size(), results);
   for (size_t p = 1; p < Proteins.size(); ++p) EXPECT_EQ(Proteins[p].Voskelscore, scores[p - 1]) << p;
+}
+
+// "Min. average peak-intensity" belongs to the searches: START copies it after its own
+// load, so a first search skips no scan whatever units the intensities are in, and a
+// load after a START filters by the value that START copied.
+TEST_F(SearchRunTest, TheIntensityCutoffTakesEffectAtLoadsAfterTheStartThatCopiedIt) {
+  std::vector<sim::Spectrum> run = SmallRun();
+  for (sim::Spectrum& s : run)
+    for (auto& peak : s.peaks) peak.second *= 1e-3;  // peaks averaging about 60
+  ChoosePeakList(sim::Mgf(run));
+  const std::string all = std::to_string(run.size());
+  struct Step {
+    const char* name;
+    const char* cutoffText;
+    bool reloadFirst;
+    int cutoffAfterStart;
+    const char* skipped;  // the load's count of low-intensity scans
+    bool found;
+  };
+  const Step steps[] = {
+      {"first START loads and skips nothing", "4000", false, 4000, "0", true},
+      {"a load after it filters by 4000", "4000", true, 4000, all.c_str(), false},
+      {"a new value counts from the START that copies it", "1", true, 1, all.c_str(), false},
+      {"and the next load uses it", "1", true, 1, "0", true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    FormMain->EintensityCutoff.SetText(step.cutoffText);
+    FormDebug->Minfo.Lines.Clear();
+    host_->messages.clear();
+    if (step.reloadFirst) FormMain->LOADselectedfiles1Click();
+    Start();
+    ASSERT_TRUE(host_->Shown("Search Done!"));
+    EXPECT_EQ(IntensityCutoff, step.cutoffAfterStart);
+    EXPECT_EQ(LinesEndingWith(std::string(" - Info: Low intensity scans skipped: ") + step.skipped + " out of " + all), 1);
+    EXPECT_EQ(TopResults().empty(), !step.found);
+  }
+}
+
+// The units of a peak list's intensities must not decide its scores: spectra whose peaks
+// are written near 0.5 (as some instruments write them), and the same at 1e-4 and 1e4
+// times, rank every scan's candidates alike, with finite scores.
+TEST_F(SearchRunTest, ScoresKeepTheirOrderWhenIntensitiesAreScaled) {
+  std::vector<sim::Spectrum> base = SmallRun();
+  for (sim::Spectrum& s : base)
+    for (auto& peak : s.peaks) peak.second *= 1e-5;
+  FormMain->EintensityCutoff.SetText("0");  // the loads after the first START keep every scan
+  // A wide precursor window gives each scan several candidates to rank.
+  FormMain->RbDa.SetChecked(true);
+  FormMain->EmsToleranceDa.SetText("40");
+  using Ranking = std::map<int, std::vector<std::string>>;
+  auto search = [&](double factor) {
+    std::vector<sim::Spectrum> run = base;
+    for (sim::Spectrum& s : run)
+      for (auto& peak : s.peaks) peak.second *= factor;
+    FormMain->Clearfileselection1Click();
+    ChoosePeakList(sim::Mgf(run));
+    FormMain->LOADselectedfiles1Click();
+    host_->messages.clear();
+    Start();
+    EXPECT_TRUE(host_->Shown("Search Done!"));
+    std::map<int, std::vector<std::pair<float, std::string>>> scored;
+    for (size_t r = 1; r < ScanResults.size(); ++r) {
+      const TScanResult& x = ScanResults[r];
+      EXPECT_TRUE(std::isfinite(x.resultscore)) << r;
+      EXPECT_LT(x.resultscore, 1000) << r;
+      const std::string& peptide =
+          Proteins[static_cast<size_t>(x.ProteinAID)].Peptides[static_cast<size_t>(x.PeptideAID)].sequence;
+      scored[x.ScanID].emplace_back(x.resultscore, peptide);
+    }
+    Ranking ranking;
+    for (auto& [scan, list] : scored) {
+      std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      for (const auto& entry : list) ranking[scan].push_back(entry.second);
+    }
+    return ranking;
+  };
+  const Ranking plain = search(1);
+  ASSERT_EQ(plain.size(), base.size());
+  size_t candidates = 0;
+  for (const auto& [scan, peptides] : plain) candidates += peptides.size();
+  ASSERT_GE(candidates, 3 * base.size());
+  EXPECT_EQ(search(1e-4), plain);
+  EXPECT_EQ(search(1e4), plain);
 }
 
 TEST_F(SearchRunTest, StartChecksItsInputsInOrderAndStaysIdle) {
@@ -223,7 +319,9 @@ TEST_F(SearchRunTest, FragmentChargeLimitFollowsThePrecursorChargeAndTheOverhead
   };
   ChoosePeakList(sim::Mgf(SmallRun()));
   for (const Case c : {Case{false, "3", false, "6", 2, 2}, Case{true, "3", false, "6", 2, 5},
-                       Case{true, "x", false, "6", 2, 2}, Case{true, "1", true, "4", 4, 5}}) {
+                       Case{true, "x", false, "6", 2, 2}, Case{true, "1", true, "4", 4, 5},
+                       // START holds the overhead to +-1000, as the settings page does.
+                       Case{true, "2147483647", false, "6", 2, 1002}, Case{true, "-99999999999", false, "6", 2, -998}}) {
     SCOPED_TRACE(std::string(c.overheadText) + " " + c.manualText);
     FormMain->CbAllowOverhead.SetChecked(c.overhead);
     FormMain->EZoverhead.SetText(c.overheadText);
@@ -236,15 +334,42 @@ TEST_F(SearchRunTest, FragmentChargeLimitFollowsThePrecursorChargeAndTheOverhead
   }
 }
 
-TEST_F(SearchRunTest, InterProteinLinksAreOffForOneProtein) {
-  for (const bool two : {false, true}) {
-    FormMain->ClearProteins();
-    FormMain->CbInterProtein.SetChecked(true);
-    LoadFasta(std::string(">sp|UBIQ|Ubiquitin\n") + kUbiquitin + "\n" +
-              (two ? std::string(">sp|CYC|Cytochrome c\n") + kCytochromeC + "\n" : ""));
-    if (Scans.size() < 2) ChoosePeakList(sim::Mgf(SmallRunSpectra()));
+// One target protein: without decoys there is no pair to search between proteins; with
+// decoys each target-decoy pair is searched, so decoy hits exist to count errors by. The
+// user's "Inter protein" box stays as set either way.
+TEST_F(SearchRunTest, OneProteinWithDecoysSearchesTargetDecoyPairs) {
+  const std::string dir = RealDataFolder("xl_hsa_bs3");
+  if (dir.empty()) GTEST_SKIP() << "real data not present";
+  std::ifstream fasta(dir + "/P02768_HSAActive.fasta");
+  std::stringstream text;
+  text << fasta.rdbuf();
+  LoadFasta(text.str());
+  host_->files.push_back({dir + "/HSA_BS3_example.mgf"});
+  host_->answers.push_back(ui::mbCancel);
+  FormMain->CIDHCD1.Click();
+  for (TTypecrosslinker& linker : Crosslinkers) linker.Selected = linker.name == "DSS/BS3";
+  FormMain->CbInterProtein.SetChecked(true);
+  for (const bool decoys : {false, true}) {
+    SCOPED_TRACE(decoys);
+    (decoys ? FormMain->RbRevDecoys : FormMain->RbNoDecoys).SetChecked(true);
+    FormDebug->Minfo.Lines.Clear();
+    host_->messages.clear();
     Start();
-    EXPECT_EQ(FormMain->CbInterProtein.Checked(), two);
+    ASSERT_TRUE(host_->Shown("Search Done!"));
+    EXPECT_TRUE(FormMain->CbInterProtein.Checked());
+    EXPECT_EQ(LinesContaining("-protein cross-links with DSS/BS3"), decoys ? 2 : 1);
+    int targetDecoy = 0;
+    for (size_t c = 1; c < Crosslinks.size(); ++c) {
+      const Tcrosslink& x = Crosslinks[c];
+      if (Proteins[static_cast<size_t>(x.ProteinA)].isdecoy != Proteins[static_cast<size_t>(x.ProteinB)].isdecoy)
+        ++targetDecoy;
+    }
+    std::cout << (decoys ? "with" : "without") << " decoys: " << Crosslinks.size() - 1 << " candidates, "
+              << targetDecoy << " between target and decoy\n";
+    if (decoys)
+      EXPECT_GT(targetDecoy, 0);
+    else
+      EXPECT_EQ(targetDecoy, 0);
   }
 }
 
@@ -359,16 +484,52 @@ TEST_F(SearchRunTest, AnErrorInTheRunStillLeavesStartIdleAndTheMachineFreeToSlee
   EXPECT_TRUE(host_->Shown("Search Done!"));
 }
 
-TEST_F(SearchRunTest, AProteinThePurgeLeftOutIsSearchedAgainByTheNextStart) {
-  LoadFasta(std::string(">sp|UBIQ|Ubiquitin\n") + kUbiquitin + "\n>sp|NONE|Not in the sample\n" +
-            "MSTNPKPQRKTKRNTNRRPQDVKFPGGGQIVGGVYLLPRRGPRLGVRATRKTSERSQPRGRRQPIPKARRPEGRTWAQPGYPWPLYGNEGCGWAGWLLSPRGSRPSWGPTDPRRRSRNLGKVIDTLTCGFADLMGYIPLVGAPLGGAARALAHGVRVLEDGVNYATGNLPGCSFSIFLLALLSCLTVPASA\n");
+// The purge of a run judges that run's results: its proteins come back at the next START,
+// unless the user has removed them by hand since.
+TEST_F(SearchRunTest, AProteinThePurgeLeftOutIsSearchedAgainByTheNextStartUnlessRemovedByHand) {
+  struct Case {
+    const char* name;
+    std::function<void()> byHand;
+  };
+  const Case cases[] = {
+      {"nothing by hand", [] {}},
+      {"Purge protein",
+       [this] {
+         CurrentProtein = 2;
+         host_->answers.push_back(ui::mbOK);
+         FormMain->PurgeProtein();
+       }},
+      {"organism purge",
+       [] {
+         Proteins[2].organism = "Hepatitis C virus";
+         DropOrganism("Hepatitis C virus", false);
+       }},
+      {"crop",
+       [this] {
+         FormProteins->EExportCutoff.SetText("1");
+         host_->answers.push_back(ui::mbOK);
+         FormMain->CropProteins();
+       }},
+  };
   std::mt19937 random(9);
   ChoosePeakList(sim::Mgf({sim::Simulate("TITLEVEPSDTIENVK", 2, random), sim::Simulate("TLSDYNIQK", 2, random)}));
-  Start();
-  ASSERT_TRUE(host_->Shown("Search Done!"));
-  ASSERT_FALSE(Proteins[2].IncludeProtein) << "the protein without results is purged";
-  Start();
-  EXPECT_EQ(LinesEndingWith("Candidate: 2; protein 2 / 2 : SP|NONE|NOT IN THE SAMPLE"), 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormMain->ClearProteins();
+    LoadFasta(std::string(">sp|UBIQ|Ubiquitin\n") + kUbiquitin + "\n>sp|NONE|Not in the sample\n" +
+              "MSTNPKPQRKTKRNTNRRPQDVKFPGGGQIVGGVYLLPRRGPRLGVRATRKTSERSQPRGRRQPIPKARRPEGRTWAQPGYPWPLYGNEGCGWAGWLLSPRGSRPSWGPTDPRRRSRNLGKVIDTLTCGFADLMGYIPLVGAPLGGAARALAHGVRVLEDGVNYATGNLPGCSFSIFLLALLSCLTVPASA\n");
+    FormDebug->Minfo.Lines.Clear();
+    host_->messages.clear();
+    Start();
+    ASSERT_TRUE(host_->Shown("Search Done!"));
+    ASSERT_FALSE(Proteins[2].IncludeProtein) << "the protein without results is purged";
+    c.byHand();
+    ASSERT_FALSE(Proteins[2].IncludeProtein);
+    ASSERT_TRUE(Proteins[1].IncludeProtein);
+    Start();
+    const bool removedByHand = std::string(c.name) != "nothing by hand";
+    EXPECT_EQ(LinesEndingWith("Candidate: 2; protein 2 / 2 : SP|NONE|NOT IN THE SAMPLE"), removedByHand ? 1 : 2);
+  }
 }
 
 TEST_F(SearchRunTest, TheGlycoSearchesRunWhenAskedFor) {

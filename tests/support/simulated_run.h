@@ -112,6 +112,15 @@ inline std::string Number(double x, int decimals) {
   return buf;
 }
 
+// An intensity with one decimal, or six significant digits when it is small, so that a
+// peak list in small units keeps its values.
+inline std::string IntensityText(double x) {
+  if (x >= 10) return Number(x, 1);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6g", x);
+  return buf;
+}
+
 // One MGF block per spectrum, scan numbers from `firstScan`.
 inline std::string Mgf(const std::vector<Spectrum>& spectra, int firstScan = 1) {
   std::string t;
@@ -120,7 +129,7 @@ inline std::string Mgf(const std::vector<Spectrum>& spectra, int firstScan = 1) 
     t += "BEGIN IONS\nTITLE=scan " + std::to_string(scan) + "\nPEPMASS=" + Number(s.precursorMz, 5) +
          " 100000\nCHARGE=" + std::to_string(s.charge) + "+\nRTINSECONDS=" + std::to_string(60 + scan) +
          "\nSCANS=" + std::to_string(scan) + "\n";
-    for (const auto& [mz, intensity] : s.peaks) t += Number(mz, 5) + " " + Number(intensity, 1) + "\n";
+    for (const auto& [mz, intensity] : s.peaks) t += Number(mz, 5) + " " + IntensityText(intensity) + "\n";
     t += "END IONS\n";
     ++scan;
   }
