@@ -28,6 +28,8 @@ class Database {
   const std::string& Error() const { return error_; }
   // Runs SQL without results; false (and Error()) when it fails.
   bool Exec(const std::string& sql);
+  // False also when the file cannot be read as a database (Error() then says why, e.g.
+  // "file is not a database").
   bool HasTable(const std::string& name);
   sqlite3* Handle() const { return handle_; }
 
