@@ -565,4 +565,10 @@ bool StringGrid::SaveToXLSX(const std::string& path, std::string& reason) const 
   return WorkbookIsWhole(file.TempPath(), reason) && file.CommitWrittenByName(reason);
 }
 
+void EmptyRows(StringGrid& grid) {
+  const int fixed = grid.FixedRows();
+  grid.ClearRows(fixed, grid.RowCount() - fixed);
+  grid.SetRowCount(fixed + 1);
+}
+
 }  // namespace ui
