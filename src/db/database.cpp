@@ -238,12 +238,18 @@ void Database::Run(const std::string& sql) {
 
 bool Database::HasTable(const std::string& name) {
   if (!handle_) return false;
+  error_.clear();
   Statement s;
+  // A file that is no database opens fine and fails at its first read: that is said here.
   if (sqlite3_prepare_v2(handle_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", -1,
-                         &s.stmt, nullptr) != SQLITE_OK)
+                         &s.stmt, nullptr) != SQLITE_OK) {
+    error_ = sqlite3_errmsg(handle_);
     return false;
+  }
   sqlite3_bind_text(s.stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-  return sqlite3_step(s.stmt) == SQLITE_ROW;
+  const int step = sqlite3_step(s.stmt);
+  if (step != SQLITE_ROW && step != SQLITE_DONE) error_ = sqlite3_errmsg(handle_);
+  return step == SQLITE_ROW;
 }
 
 std::vector<std::string> Database::TableNames() {
@@ -423,7 +429,7 @@ bool Table::Open() {
     return false;
   }
   if (!database_->HasTable(tableName_)) {
-    error_ = "no table " + tableName_;
+    error_ = database_->Error().empty() ? "no table " + tableName_ : database_->Error();
     if (wasActive) Notify(Change::Reset, 0);
     return false;
   }

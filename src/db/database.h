@@ -57,6 +57,8 @@ class Database {
   bool Exec(const std::string& sql);
   // Runs SQL without results or raises db::Error.
   void Run(const std::string& sql);
+  // False also when the file cannot be read as a database (Error() then says why, e.g.
+  // "file is not a database").
   bool HasTable(const std::string& name);
   // Every table's name, in the order the file lists them.
   std::vector<std::string> TableNames();

@@ -1,6 +1,7 @@
 #include "input/crosslinker_file.h"
 
 #include <optional>
+#include <set>
 
 #include "model/globals.h"
 #include "model/main_window.h"
@@ -48,7 +49,7 @@ void ReadTags(const DefinitionFile& file, int lineNo, const std::string& line, P
     if (auto mass = ReadMass(*value)) {
       target = *mass;
     } else if (pending.fault.empty()) {
-      pending.fault = "line " + std::to_string(lineNo) + ": " + tag + " \"" + *value + "\" is not a number";
+      pending.fault = "line " + std::to_string(lineNo) + ": " + MassFault(tag, *value);
     }
   };
   auto residues = [&](const std::string& tag, std::string& target) {
@@ -87,12 +88,15 @@ bool HoldsATag(const std::string& line) {
 void ReadCrosslinkerFile(const DefinitionFile& file) {
   Crosslinkers.assign(1, TTypecrosslinker{});
   std::optional<PendingRecord> pending;
+  std::set<std::string> names;
   auto finish = [&] {
     if (!pending) return;
     // A misspelt tag ("<Mass>") would otherwise search a linker of mass 0 unnoticed, and a
     // linker without a name could not be chosen or told apart in any list.
     if (pending->fault.empty() && !pending->hasMass) pending->fault = "it has no <MASS>";
     if (pending->fault.empty() && pending->record.name.empty()) pending->fault = "it has no <NAME>";
+    // Two linkers of one name could not be told apart in any list; the first stands.
+    if (pending->fault.empty() && !names.insert(pending->record.name).second) pending->fault = "its name is given before";
     if (pending->fault.empty())
       Crosslinkers.push_back(pending->record);
     else

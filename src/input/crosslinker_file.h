@@ -5,8 +5,8 @@
 // reporter ions as m/z, each record's `ReporterIons` 1-based with element 0 = 0).
 //
 // Tags before the first "<XL>" belong to no record and are reported. A record with a
-// mass or reporter ion that is not a number is reported and left out, so no wrong mass
-// reaches the search; residues other than letters or "*", and a record without
+// mass or reporter ion that is not a number within ±10⁶, or with the name of an earlier
+// record, is reported and left out, so no wrong mass reaches the search; residues other than letters or "*", and a record without
 // "<MASS>", are reported and kept.
 #pragma once
 #include "input/definition_file.h"

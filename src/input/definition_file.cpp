@@ -20,6 +20,7 @@ std::optional<DefinitionFile> ReadDefinitionFile(const std::string& dir, const s
     ui::Log("Error: " + path + " could not be read: " + reason);
     return std::nullopt;
   }
+  if (TrimView(content).empty()) ui::Log("Error: " + path + " is empty");
   return DefinitionFileFromText(name, content);
 }
 
@@ -53,8 +54,15 @@ void ReportProblem(const DefinitionFile& file, int lineNo, const std::string& pr
 
 std::optional<float> ReadMass(std::string_view text) {
   double value = 0;
-  if (!ui::TryStrToFloat(text, value) || !std::isfinite(value) || std::fabs(value) > FLT_MAX) return std::nullopt;
+  if (!ui::TryStrToFloat(text, value) || !std::isfinite(value) || std::fabs(value) > kMaxDefinitionMass)
+    return std::nullopt;
   return static_cast<float>(value);
+}
+
+std::string MassFault(std::string_view what, std::string_view text) {
+  double value = 0;
+  const bool number = ui::TryStrToFloat(text, value) && std::isfinite(value);
+  return std::string(what) + " \"" + ClipForLog(text) + "\" " + (number ? "is beyond ±1000000" : "is not a number");
 }
 
 std::optional<int32_t> ReadCount(std::string_view text) {

@@ -19,6 +19,7 @@ struct DefinitionFile {
 
 // Reads `name` from `dir`; nullopt when there is no such file, or when it cannot be read
 // (a folder, a pipe, no read permission, UTF-16 without its mark: logged with the reason).
+// An empty (or blank) file is logged as such and read as holding no record.
 std::optional<DefinitionFile> ReadDefinitionFile(const std::string& dir, const std::string& name);
 // The lines of a text already in memory, split as a file's would be; a leading UTF-8
 // byte order mark is dropped.
@@ -33,9 +34,15 @@ void ReportSkipped(const DefinitionFile& file, int lineNo, const std::string& re
 // reports are shown; the 21st says that the rest are not.
 void ReportProblem(const DefinitionFile& file, int lineNo, const std::string& problem);
 
+// Larger masses (Da) or m/z values are typing errors: one such mass on a residue would
+// put every peptide holding it out of reach of any search.
+constexpr double kMaxDefinitionMass = 1e6;
 // A mass or m/z: a decimal number with '.' as separator, blanks around it allowed, and
-// finite in single precision. nullopt for anything else.
+// within ±kMaxDefinitionMass. nullopt for anything else.
 std::optional<float> ReadMass(std::string_view text);
+// Why ReadMass refused `text`, for a report: `what` (e.g. "the mass"), the text cut for
+// the log, and "is not a number" or "is beyond ±1000000".
+std::string MassFault(std::string_view what, std::string_view text);
 // A whole number in the 32-bit range, blanks around it allowed.
 std::optional<int32_t> ReadCount(std::string_view text);
 

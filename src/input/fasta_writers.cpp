@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "input/line_text.h"
 #include "model/globals.h"
 #include "model/main_window.h"
 #include "ui/files.h"
@@ -41,7 +42,9 @@ std::string ExportedOk(int count) { return std::to_string(count) + " protein seq
 
 }  // namespace
 
-std::string FastaEntryText(const TProtein& p) { return ">" + p.Name + "\r\n" + p.Sequence + "\r\n\r\n"; }
+std::string FastaEntryText(const TProtein& p) {
+  return ">" + OneLineText(p.Name) + "\r\n" + OneLineText(p.Sequence) + "\r\n\r\n";
+}
 
 int WriteFastaSelection(const std::string& path, const std::function<bool(const TProtein&)>& wanted, bool logEach) {
   std::string text;
@@ -85,29 +88,12 @@ void ExportOrganismProteome(const std::vector<std::string>& organisms) {
 }
 
 bool CopyFileByStream(const std::string& source, const std::string& destination) {
-  std::ifstream in(source, std::ios::binary);
-  if (!in) return false;
-  const fs::path target(destination);
-  const fs::path tmp = target.string() + ".tmp-copy";
-  std::error_code ec;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    std::vector<char> block(kCopyBlockBytes);
-    while (in) {
-      in.read(block.data(), static_cast<std::streamsize>(block.size()));
-      out.write(block.data(), in.gcount());
-      if (!out) break;
-    }
-    out.flush();
-    if (!out || in.bad()) {
-      out.close();
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, target, ec);
-  if (!ec) return true;
-  fs::remove(tmp, ec);
-  return false;
+  ui::InputFile in;
+  ui::OutputFile out;
+  std::string reason;
+  if (!in.Open(source, reason) || !out.Open(destination, reason)) return false;
+  std::vector<char> block(kCopyBlockBytes);
+  for (size_t n; (n = in.Read(block.data(), block.size())) > 0;)
+    if (!out.Write(std::string_view(block.data(), n))) break;
+  return !in.Failed() && out.Commit(reason);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "input/line_text.h"
 #include "model/globals.h"
 #include "model/residues.h"
 #include "model/settings.h"
@@ -73,8 +74,12 @@ void ReadFragmentGroupFile(const DefinitionFile& file) {
     }
     const auto mass = ReadMass(p[1]);
     const auto charge = ReadCount(p[2]);
-    if (!mass || !charge) {
-      ReportSkipped(file, lineNo, "the mass \"" + p[1] + "\" or the charge \"" + p[2] + "\" is not a number");
+    if (!mass) {
+      ReportSkipped(file, lineNo, MassFault("the mass", p[1]));
+      continue;
+    }
+    if (!charge) {
+      ReportSkipped(file, lineNo, "the charge \"" + ClipForLog(p[2]) + "\" is not a number");
       continue;
     }
     auto& ions = LossGroups[g].LossIon;

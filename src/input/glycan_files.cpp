@@ -31,9 +31,7 @@ void ForEachRecord(const DefinitionFile& file, size_t fields, const std::functio
   }
 }
 
-std::string NotANumber(const std::string& what, const std::string& text) {
-  return "the " + what + " \"" + ClipForLog(text) + "\" is not a number";
-}
+std::string BadMass(const std::string& what, const std::string& text) { return MassFault("the " + what, text); }
 
 std::optional<DefinitionFile> OpenGlycanFile(const std::string& name, const std::string& kind) {
   auto file = ReadDefinitionFile(DataDir, name);
@@ -47,7 +45,7 @@ void ReadEtdGlycanFile(const DefinitionFile& file, ui::ListBox& list) {
   EtdGlycans.assign(1, Tmodification{});
   ForEachRecord(file, 5, [&](const Pieces& p) -> std::string {
     const auto mass = ReadMass(p[3]);
-    if (!mass) return NotANumber("mass", p[3]);
+    if (!mass) return BadMass("mass", p[3]);
     if (!IsResiduePattern(p[0])) return "the residue \"" + p[0] + "\" is not a residue";
     Tmodification glycan;
     glycan.residue = p[0];
@@ -65,7 +63,7 @@ void ReadGlycanModificationFile(const DefinitionFile& file, ui::ListBox& list) {
   GlycanModifications.assign(1, TGlycanmodification{});
   ForEachRecord(file, 3, [&](const Pieces& p) -> std::string {
     const auto mass = ReadMass(p[1]);
-    if (!mass) return NotANumber("mass", p[1]);
+    if (!mass) return BadMass("mass", p[1]);
     TGlycanmodification mod;
     mod.Name = p[0];
     mod.Mass = *mass;
@@ -80,7 +78,7 @@ void ReadGlycanModifierFile(const DefinitionFile& file, ui::ListBox& list) {
   GlycanModifiers.assign(1, TglycanModifier{});
   ForEachRecord(file, 2, [&](const Pieces& p) -> std::string {
     const auto mass = ReadMass(p[1]);
-    if (!mass) return NotANumber("mass", p[1]);
+    if (!mass) return BadMass("mass", p[1]);
     TglycanModifier modifier;
     modifier.Name = p[0];
     modifier.Mass = *mass;
@@ -94,7 +92,7 @@ void ReadGlycanReporterFile(const DefinitionFile& file) {
   OxoniumIons.clear();
   ForEachRecord(file, 4, [&](const Pieces& p) -> std::string {
     const auto mz = ReadMass(p[1]);
-    if (!mz) return NotANumber("m/z", p[1]);
+    if (!mz) return BadMass("m/z", p[1]);
     const auto weight = ReadCount(p[3]);
     if (!weight) return "the sialic-acid weight \"" + p[3] + "\" is not a whole number";
     TOxonium ion;
@@ -111,7 +109,7 @@ void ReadAnchorFile(const DefinitionFile& file) {
   GlycoAnchors.assign(1, TGlycoAnchor{});
   ForEachRecord(file, 3, [&](const Pieces& p) -> std::string {
     const auto mass = ReadMass(p[0]);
-    if (!mass) return NotANumber("mass", p[0]);
+    if (!mass) return BadMass("mass", p[0]);
     const auto score = ReadCount(p[2]);
     if (!score) return "the score \"" + p[2] + "\" is not a whole number";
     TGlycoAnchor anchor;

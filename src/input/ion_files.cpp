@@ -22,7 +22,7 @@ void ForEachIon(const DefinitionFile& file, size_t fields, size_t mzField, Store
     }
     const auto mz = ReadMass(p[mzField]);
     if (!mz) {
-      ReportSkipped(file, lineNo, "the m/z \"" + p[mzField] + "\" is not a number");
+      ReportSkipped(file, lineNo, MassFault("the m/z", p[mzField]));
       continue;
     }
     store(p, *mz);

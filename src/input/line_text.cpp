@@ -96,7 +96,13 @@ bool ReadFileLines(const std::string& path, std::string& reason, const std::func
     const size_t got = in.Read(block.data() + held, block.size() - held);
     bool last = held + got < block.size();
     std::string_view text(block.data(), held + got);
-    if (first && (Utf16Mark(text) || LooksLikeUtf16WithoutMark(text))) {
+    if (first && !Utf16Mark(text) && LooksLikeUtf16WithoutMark(text)) {
+      // Refused on its first block: reading on would only hold more of what is refused.
+      std::string start(text.substr(0, 512));
+      DecodeText(start, reason);
+      return false;
+    }
+    if (first && Utf16Mark(text)) {
       std::string whole(text);
       for (char more[1 << 16]; !last;) {
         const size_t n = in.Read(more, sizeof more);
@@ -139,6 +145,13 @@ std::string_view TrimView(std::string_view text) {
 void ToUpperAscii(std::string& text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+std::string OneLineText(std::string_view value) {
+  std::string out(value);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return out;
 }
 
 std::string ClipForLog(std::string_view value) {

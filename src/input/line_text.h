@@ -76,6 +76,10 @@ std::string_view TrimView(std::string_view text);
 // Letters a..z raised in place; every other byte stays as it is.
 void ToUpperAscii(std::string& text);
 
+// A value as a text file's writer puts it on one line: every control character (line
+// breaks included) becomes a blank, so no name can start a line of its own.
+std::string OneLineText(std::string_view value);
+
 // A value as a log line shows it: at most 80 characters, "..." marking a cut (never
 // inside a UTF-8 character), so one huge line of a file cannot flood the log.
 std::string ClipForLog(std::string_view value);

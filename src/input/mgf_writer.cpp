@@ -1,5 +1,6 @@
 #include "input/mgf_writer.h"
 
+#include "input/line_text.h"
 #include "input/number_text.h"
 #include "ui/numbers.h"
 
@@ -7,10 +8,12 @@ namespace {
 
 using peaktext::FloatText;
 
+// A value holding a line break would start a line of its own (even "BEGIN IONS"), so
+// every control character in it becomes a blank.
 void KeyLine(std::string& out, const std::string& key, const std::string& stored) {
   if (stored.empty()) return;
   if (stored.compare(0, key.size(), key) != 0) out += key;
-  out += stored;
+  out += OneLineText(stored);
   out += "\r\n";
 }
 

@@ -8,6 +8,7 @@
 #include "model/scan.h"
 
 // Appends one block. TITLE and CHARGE are written as the lines the reader stored
-// (title and charge hold the whole line); PEPMASS carries the precursor intensity when
-// it is above 0; RTINSECONDS and SCANS only when the scan has them. Peaks 1 to the last.
+// (title and charge hold the whole line); a control character in any key line's value is
+// written as a blank. PEPMASS carries the precursor intensity when it is above 0;
+// RTINSECONDS and SCANS only when the scan has them. Peaks 1 to the last.
 void AppendMGFScan(std::string& out, const TScan& scan);

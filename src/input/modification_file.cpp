@@ -1,5 +1,8 @@
 #include "input/modification_file.h"
 
+#include <set>
+#include <tuple>
+
 #include "input/line_text.h"
 #include "model/globals.h"
 #include "model/settings.h"
@@ -30,6 +33,8 @@ void AppendGridRow(ui::StringGrid& grid, int index, const Tmodification& mod) {
 
 void ReadModificationFile(const DefinitionFile& file, ui::StringGrid& grid) {
   Modifications.assign(1, Tmodification{});
+  // The same modification twice would be expanded twice; one name may serve several sites.
+  std::set<std::tuple<std::string, std::string, std::string, std::string>> known;
   for (size_t n = 0; n < file.lines.size(); ++n) {
     const std::string& line = file.lines[n];
     const int lineNo = static_cast<int>(n) + 1;
@@ -41,11 +46,16 @@ void ReadModificationFile(const DefinitionFile& file, ui::StringGrid& grid) {
     }
     const auto mass = ReadMass(pieces[5]);
     if (!mass) {
-      ReportSkipped(file, lineNo, "the mass \"" + ClipForLog(pieces[5]) + "\" is not a number");
+      ReportSkipped(file, lineNo, MassFault("the mass", pieces[5]));
       continue;
     }
     if (!IsResiduePattern(pieces[2])) {
       ReportSkipped(file, lineNo, "the target \"" + ClipForLog(pieces[2]) + "\" is not a residue");
+      continue;
+    }
+    if (!known.emplace(pieces[4], pieces[2], pieces[3], pieces[1]).second) {
+      ReportSkipped(file, lineNo, "the modification \"" + ClipForLog(pieces[4]) + "\" on \"" + ClipForLog(pieces[2]) +
+                                      "\" is given before");
       continue;
     }
     Tmodification mod;

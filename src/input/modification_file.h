@@ -5,8 +5,9 @@
 //
 // Fills `Modifications` (1-based) anew and appends one row per entry to the grid, below
 // the rows it already has (the caller empties the grid on a reload). A line with fewer
-// than the eight fields every record carries, a mass that is not a number or a target
-// that is not a residue pattern is reported and skipped.
+// than the eight fields every record carries, a mass that is not a number within ±10⁶,
+// a target that is not a residue pattern, or a modification given before (same name,
+// target, terminal code and chemistry) is reported and skipped.
 #pragma once
 #include "input/definition_file.h"
 #include "ui/grid.h"

@@ -191,7 +191,7 @@ int ImportProteinLines(const std::vector<std::string>& lines, size_t firstLine) 
 }
 
 std::string AnnotatedProteinText(const TProtein& p) {
-  std::string out = ">" + p.Name + kCrLf + p.Sequence + kCrLf;
+  std::string out = ">" + OneLineText(p.Name) + kCrLf + OneLineText(p.Sequence) + kCrLf;
   if (!p.DefMod.empty()) {
     out += kCrLf;
     for (size_t k = 1; k < p.DefMod.size(); ++k) {

@@ -230,7 +230,7 @@ class MzXMLReader {
       const std::string_view key = atts[i], value = atts[i + 1];
       if (key == "compressionType" && value == "zlib") {
         refused_ = true;
-        ui::Log("Error: This file has been compressed ! Skipping file");
+        ui::Log("Error: This file has been compressed ! Skipping file " + fileName_);
         XML_StopParser(parser_, XML_FALSE);
         return;
       }
@@ -255,11 +255,14 @@ class MzXMLReader {
     if (name == "precursorMz" && text_ == Text::Precursor) {
       text_ = Text::None;
       std::string_view v = TrimSpace(chars_);
-      // Empty or 0: no precursor stated, as in MS1 scans of some converters.
-      if (v.empty())
+      // An empty element states no precursor: some converters write that for MS1 scans,
+      // but a fragment scan without its precursor would weigh -2.016 Da.
+      if (v.empty()) {
         Current().precursor = 0;
-      else if (Float("precursorMz", v, Current().precursor) && Current().precursor < 0)
+        if (Current().MSLevel >= 2) Fail("precursorMz is empty");
+      } else if (Float("precursorMz", v, Current().precursor) && Current().precursor < 0) {
         Fail("precursorMz '" + ClipForLog(v) + "' is no positive m/z");
+      }
     } else if (name == "peaks" && text_ == Text::Peaks) {
       text_ = Text::None;
       if (peaksReadable_) DecodePeaks();

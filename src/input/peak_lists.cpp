@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <system_error>
 
 #include "input/inclusion_list.h"
 #include "input/mgf_reader.h"
@@ -97,8 +98,13 @@ void LoadPeakLists(const std::vector<std::string>& fileNames, const std::vector<
     ui::LogStatus("Loading file " + ui::IntToStr(static_cast<int64_t>(i) + 1) + " : " + name + ", type " +
                   file.FragmentMode + ", Residue set: " + file.SResidueSet);
     if (name.empty()) continue;
-    if (!ui::FileExists(name)) {
-      ui::Log("Error: file " + name + " not found. File skipped.");
+    // A folder or a pipe is there, but is no file to read: say what it is.
+    if (const std::string fault = ui::PlainFileFault(name); !fault.empty()) {
+      std::error_code ec;
+      if (std::filesystem::exists(name, ec))
+        ui::Log("Error: file " + name + " could not be read. File skipped. Reason: " + fault);
+      else
+        ui::Log("Error: file " + name + " not found. File skipped.");
       continue;
     }
     LoadPeakListFile(static_cast<int>(i), name);

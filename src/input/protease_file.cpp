@@ -1,5 +1,7 @@
 #include "input/protease_file.h"
 
+#include <set>
+
 #include "input/line_text.h"
 #include "model/globals.h"
 #include "model/main_window.h"
@@ -40,29 +42,35 @@ void ApplyRule(const DefinitionFile& file, int lineNo, const std::string& line, 
 
 void ReadProteaseFile(const DefinitionFile& file, ui::ListBox& list) {
   const auto& lines = file.lines;
-  size_t blocks = 0;
-  for (const auto& line : lines)
-    if (line == "@") ++blocks;
-
-  Proteases.assign(blocks + 3, Tprotease{});
+  // Entry 1 stays empty; the blocks follow from entry 2 on.
+  Proteases.assign(2, Tprotease{});
   Proteases[0].name = "none";
   list.Items.Add("none");
 
-  size_t k = 1;
+  std::set<std::string> names;
   size_t i = 0;
   while (i < lines.size()) {
     if (lines[i++] != "@") continue;
-    ++k;
-    Tprotease& protease = Proteases[k];
     if (i >= lines.size()) {
       ReportProblem(file, static_cast<int>(i), "the file ends before the name of a protease");
-      list.Items.Add("");
       break;
     }
     const int nameLine = static_cast<int>(i) + 1;
-    protease.name = lines[i++];
-    list.Items.Add(protease.name);
-    if (protease.name == ".") continue;
+    // A block without a name could not be chosen; an "@" in its place opens the next block.
+    if (TrimView(lines[i]).empty() || lines[i] == "@") {
+      ReportSkipped(file, nameLine, "a protease block without a name");
+      continue;
+    }
+    const std::string& name = lines[i++];
+    const bool repeated = !names.insert(name).second;
+    if (repeated) ReportProblem(file, nameLine, "protease \"" + ClipForLog(name) + "\" is given before; this block is skipped");
+    Tprotease scratch;
+    Tprotease& protease = repeated ? scratch : Proteases.emplace_back();
+    if (!repeated) {
+      protease.name = name;
+      list.Items.Add(protease.name);
+    }
+    if (name == ".") continue;
     bool closed = false;
     // A block left open runs to the next "@" at most, so the blocks after it survive.
     while (i < lines.size() && lines[i] != "@") {
@@ -71,11 +79,13 @@ void ReadProteaseFile(const DefinitionFile& file, ui::ListBox& list) {
         closed = true;
         break;
       }
-      ApplyRule(file, static_cast<int>(i), line, protease);
+      if (!repeated) ApplyRule(file, static_cast<int>(i), line, protease);
     }
-    if (!closed)
-      ReportProblem(file, nameLine, "protease \"" + protease.name + "\" is not closed by a line \".\"");
+    if (!closed && !repeated)
+      ReportProblem(file, nameLine, "protease \"" + ClipForLog(protease.name) + "\" is not closed by a line \".\"");
   }
+  // One empty entry after the last block.
+  Proteases.emplace_back();
 
   if (list.Items.Count() > 2) list.SetSelected(2, true);
 }

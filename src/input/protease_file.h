@@ -6,7 +6,9 @@
 //
 // A rule line whose residue is not a letter A-Z is reported and ignored, one with text
 // after its residue is reported and read by that residue alone; a block that
-// the file or the next "@" ends before its "." keeps what it had and is reported.
+// the file or the next "@" ends before its "." keeps what it had and is reported. A block
+// without a name (a blank line, or another "@", after its "@") and a block whose name was
+// given before are reported and left out; the first block of a name stands.
 #pragma once
 #include "input/definition_file.h"
 #include "ui/controls.h"

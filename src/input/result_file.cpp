@@ -1,10 +1,12 @@
 #include "input/result_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "input/definition_file.h"
+#include "input/line_text.h"
 #include "input/peak_lists.h"
 #include "model/globals.h"
 #include "model/settings.h"
@@ -28,11 +30,7 @@ constexpr std::array<std::string_view, kBlockTags> kBlockTagText{
 constexpr int kBlockLines = kBlockTags;
 
 // Text values stay on their own line, so nothing inside a name can pass for a tag.
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\r' || c == '\n') c = ' ';
-  return text;
-}
+std::string OneLine(const std::string& text) { return OneLineText(text); }
 
 std::string Bool(bool b) { return b ? "-1" : "0"; }
 std::string Int(int64_t n) { return ui::IntToStr(n); }
@@ -169,28 +167,41 @@ bool IsBlockLine(std::string_view line) {
   return false;
 }
 
-// The file of a block that the user locates when it is not where the result file says;
-// empty when the user gives none.
-std::string LocateFile(const std::string& name) {
-  if (ui::FileExists(name)) return name;
-  ui::FileDialogRequest request;
-  request.title = "Please Locate : " + name;
-  const std::vector<std::string> chosen = ui::host().FileDialog(request);
-  if (chosen.empty()) return {};
-  if (chosen.front().empty()) ui::host().ShowMessage("File missing. Can't continue");
-  return chosen.front();
+// The block is complete: it is loaded once the whole file proved to hold one.
+void KeepBlock(TResultsFileState& state) {
+  state.fileLoaded[static_cast<size_t>(state.block->fileNumber)] = true;
+  state.blocks.push_back(std::move(*state.block));
+  state.block.reset();
 }
 
-void LoadBlock(TResultsFileState& state) {
-  TResultsFileBlock block = std::move(*state.block);
-  state.block.reset();
+// The file of a block, or the one the user locates when it is not where the result file
+// says; empty when the user gives none. Each missing name is asked for once, and after a
+// cancelled dialog the rest of the missing files are skipped without asking.
+std::string LocateFile(TResultsFileState& state, const std::string& name) {
+  if (ui::FileExists(name)) return name;
+  if (auto known = state.located.find(name); known != state.located.end()) return known->second;
+  if (state.skipMissing) {
+    ui::Log("Hint: data file " + ClipForLog(name) + " not found; skipped");
+    return {};
+  }
+  ui::FileDialogRequest request;
+  request.title = "Please Locate : " + ClipForLog(name);
+  const std::vector<std::string> chosen = ui::host().FileDialog(request);
+  if (chosen.empty()) {
+    state.skipMissing = true;
+    return state.located[name] = {};
+  }
+  if (chosen.front().empty()) ui::host().ShowMessage("File missing. Can't continue");
+  return state.located[name] = chosen.front();
+}
+
+void LoadBlock(TResultsFileState& state, TResultsFileBlock& block) {
   const size_t k = static_cast<size_t>(block.fileNumber);
   block.file.Filename = block.name;
   MGFFiles[k] = block.file;
-  state.fileLoaded[k] = true;
   NoteResidueSet(block.file.SResidueSet);
-  ui::Log("loading: " + block.name + " as file # " + Int(block.fileNumber));
-  const std::string path = LocateFile(block.name);
+  ui::Log("loading: " + ClipForLog(block.name) + " as file # " + Int(block.fileNumber));
+  const std::string path = LocateFile(state, block.name);
   if (path.empty()) return;
   LoadPeakListFile(block.fileNumber, path);
 }
@@ -199,7 +210,7 @@ void LoadBlock(TResultsFileState& state) {
 // none.
 std::optional<int32_t> BlockNumber(TResultsFileState& state, std::string_view value, int step) {
   std::optional<int32_t> n = ReadCount(value);
-  if (!n) SkipBlock(state, std::string(kBlockTagText[static_cast<size_t>(step)]) + " \"" + std::string(value) +
+  if (!n) SkipBlock(state, std::string(kBlockTagText[static_cast<size_t>(step)]) + " \"" + ClipForLog(value) +
                                "\" is not a whole number");
   return n;
 }
@@ -218,8 +229,6 @@ void ContinueBlock(TResultsFileState& state, std::string_view value) {
         return SkipBlock(state, "the count of data files changes from " + Int(state.totalFiles) + " to " + Int(*n));
       if (state.totalFiles < 0) {
         state.totalFiles = *n;
-        PeakListCount = *n;
-        MGFFiles.assign(static_cast<size_t>(*n) + 1, TMGFfile{});
         state.fileLoaded.assign(static_cast<size_t>(*n), false);
       }
       return;
@@ -247,11 +256,11 @@ void ContinueBlock(TResultsFileState& state, std::string_view value) {
     case kFileType: block.file.Filetype = std::string(value); return;
     case kFileColor: {
       std::optional<ui::Color> colour = ui::TextToColor(value);
-      if (!colour) return SkipBlock(state, "\"" + std::string(value) + "\" is not a colour");
+      if (!colour) return SkipBlock(state, "\"" + ClipForLog(value) + "\" is not a colour");
       block.file.FileColor = *colour;
       return;
     }
-    case kFileFormat: block.file.FileFormat = std::string(value); return LoadBlock(state);
+    case kFileFormat: block.file.FileFormat = std::string(value); return KeepBlock(state);
   }
 }
 
@@ -309,13 +318,14 @@ void FinishResultsFile(TResultsFileState& state) {
 }
 
 void LoadResultsFile(const std::string& fileName) {
-  std::string content;
-  if (!ui::ReadWholeFile(fileName, content)) {
-    ui::Log("Error: could not read " + fileName);
-    ui::host().ShowMessage("Could not read the file " + fileName);
+  std::string content, reason;
+  if (!ui::ReadWholeFile(fileName, content, reason)) {
+    ui::Log("Error: could not read " + fileName + ": " + reason);
+    ui::host().ShowMessage("Could not read the file " + fileName + ": " + reason);
     return;
   }
   const DefinitionFile file = DefinitionFileFromText(fileName, content);
+  content = std::string();
   ui::Log("Loaded stringlist from " + fileName);
   ui::Log("Lines: " + Int(static_cast<int64_t>(file.lines.size())));
   if (file.lines.empty() || file.lines.front() != kHeader) {
@@ -323,12 +333,7 @@ void LoadResultsFile(const std::string& fileName) {
     return;
   }
 
-  PeakListCount = MS1ScanCount = MS2ScanCount = MS3ScanCount = 0;
-  Scans.assign(1, TScan{});
-  ScanCounter = 1;
-  MGFFiles.assign(1, TMGFfile{});
-  UseResidueSetA = UseResidueSetB = false;
-
+  // The whole file is judged before anything loaded is let go.
   ui::Log("Now: loading result file " + fileName);
   TResultsFileState state;
   state.fileName = fileName;
@@ -338,5 +343,18 @@ void LoadResultsFile(const std::string& fileName) {
     ParseResultsHeaderLine(state, line);
   }
   FinishResultsFile(state);
+  if (state.blocks.empty()) {
+    ui::Log("Hint: file " + fileName + " holds no usable data-file block; the loaded peak lists are kept");
+    return;
+  }
+
+  PeakListCount = MS1ScanCount = MS2ScanCount = MS3ScanCount = 0;
+  Scans.assign(1, TScan{});
+  ScanCounter = 1;
+  UseResidueSetA = UseResidueSetB = false;
+  // Files past the last sound block are not there to load.
+  for (const TResultsFileBlock& block : state.blocks) PeakListCount = std::max(PeakListCount, block.fileNumber + 1);
+  MGFFiles.assign(static_cast<size_t>(PeakListCount) + 1, TMGFfile{});
+  for (TResultsFileBlock& block : state.blocks) LoadBlock(state, block);
   ScanCounter = static_cast<int32_t>(Scans.size());
 }

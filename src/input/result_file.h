@@ -8,11 +8,13 @@
 // every result of ScanResults (1-based) scoring above 10; "</END>". Protein and peptide
 // numbers are the indices of the running program's lists.
 //
-// Bad input: a file whose first line is not exactly the header is refused with a log
-// line and changes nothing. A file block that is cut short, holds a value that is not a
-// number where one belongs, comes without a preceding "<TOTALFILES>" or names a file
-// number beyond it is skipped and reported with the file and line; the rest is read.
+// Bad input: a file whose first line is not exactly the header, or that holds no complete
+// data-file block, is refused with a log line and changes nothing. A file block that is
+// cut short, holds a value that is not a number where one belongs, comes without a
+// preceding "<TOTALFILES>" or names a file number beyond it is skipped and reported with
+// the file and line; the complete blocks are loaded.
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,19 +40,26 @@ struct TResultsFileState {
   int lineNumber = 0;    // of the line being parsed, from 1
   int maxFiles = 0;      // more data files than this the file cannot describe
   int totalFiles = -1;   // from "<TOTALFILES>"; -1 before the first one
-  std::vector<bool> fileLoaded;
+  std::vector<bool> fileLoaded;  // a complete block of this file number was read
   std::optional<TResultsFileBlock> block;
   bool skipping = false;  // passing over the rest of a block that was skipped
+  std::vector<TResultsFileBlock> blocks;  // complete blocks, in file order
+  std::map<std::string, std::string> located;  // missing names and what the user chose
+  bool skipMissing = false;  // the user cancelled a "Please Locate" dialog
 };
 
 // Parses the next line of a result file (the caller sets state.lineNumber). Tags count
-// only at the start of a line. A data-file block is loaded once its last line is read:
-// its properties go to MGFFiles at its file number, and the file named in it is read
-// there, or one the user locates when it is missing.
+// only at the start of a line. A data-file block is kept in state.blocks once its last
+// line is read; nothing is loaded yet.
 void ParseResultsHeaderLine(TResultsFileState& state, const std::string& line);
 // After the last line: reports a block the file left unfinished.
 void FinishResultsFile(TResultsFileState& state);
 
 // Reloads the data files named in a result file: Scans and MGFFiles are rebuilt from
 // them, the scan counters restarted. Proteins, peptides and results are left as they are.
+// A file without one complete data-file block changes nothing. The properties of each
+// block go to MGFFiles at its file number (PeakListCount is the last such number + 1), and
+// the file named in it is read there, or one the user locates when it is missing (asked
+// once per name; after a cancelled dialog the other missing files are skipped). Values
+// echoed in the log are cut to 80 characters.
 void LoadResultsFile(const std::string& fileName);

@@ -3,10 +3,13 @@
 // of the scan's, and the stored identification is collected in DbMatches.
 //
 // Reads FormDB's TableHeaders through an in-memory copy (MemTableHeaders in "MEMORY",
-// deleted afterwards). Scans are visited from index 0; records count from 1. DbMatches is
-// 1-based, one entry per matched scan, in scan order. Every scan's DbResult starts at 0.
-// Polls AbortSearch after each scan: the scans after an abort are not compared and the
-// matches found stay. A table lacking a needed field is reported in the log and not searched.
+// deleted afterwards). Scans are visited from index 1 (element 0 is no scan); records count
+// from 1. DbMatches is 1-based, one entry per matched scan, in scan order. Every scan's
+// DbResult starts at 0. Polls AbortSearch after each scan: the scans after an abort are not
+// compared and the matches found stay. A table lacking a needed field is reported in the
+// log and not searched. A record whose numbers are not numbers, not finite, or out of the
+// range of their kind (a charge of 1e10), or whose charge or precursor mass is empty, is
+// reported (the first 20 by record number, then a count) and never matches.
 #pragma once
 
 void SearchResultDatabase();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -111,51 +112,178 @@ bool ReadWholeFile(const std::string& path, std::string& content, std::string& r
   return true;
 }
 
+namespace {
+
+thread_local std::string lastWriteFault;
+
+// A file-size limit would otherwise end the program at the write that crosses it; ignored,
+// that write fails with EFBIG and the save is reported like any other failed write.
+void IgnoreFileSizeSignal() {
+  static const bool done = [] {
+    struct sigaction old {};
+    if (::sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)done;
+}
+
+// The file a save really replaces: symbolic links followed, even to a file not there yet.
+bool ResolveTarget(const std::string& path, std::string& target, std::string& reason) {
+  fs::path p(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      target = p.string();
+      return true;
+    }
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(p, ec);
+    if (ec) {
+      reason = ec.message();
+      return false;
+    }
+    p = link.is_absolute() ? link : p.parent_path() / link;
+  }
+  reason = "too many levels of symbolic links";
+  return false;
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { Discard(); }
+
+void OutputFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+bool OutputFile::Open(const std::string& path, std::string& reason) {
+  IgnoreFileSizeSignal();
+  lastWriteFault.clear();
+  Discard();
+  written_ = 0;
+  error_ = 0;
+  if (!ResolveTarget(path, target_, reason)) return false;
+  const fs::path target(target_);
+  if (target.filename().empty()) {
+    reason = "it is a folder";
+    return false;
+  }
+  struct stat st {};
+  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    reason = KindFault(st.st_mode);
+    return false;
+  }
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  static std::mt19937 rng{std::random_device{}()};
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    const std::string name = (dir / ("." + target.filename().string() + ".tmp" + std::to_string(rng() % 1000000))).string();
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      reason = std::strerror(errno);
+      return false;
+    }
+    fd_ = fd;
+    temp_ = name;
+  }
+  if (fd_ < 0) {
+    reason = "no temporary file could be made beside it";
+    return false;
+  }
+  if (exists) ::fchmod(fd_, st.st_mode & 07777);
+  return true;
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+  while (fd_ >= 0 && error_ == 0 && !bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = n < 0 ? errno : EIO;
+      break;
+    }
+    written_ += static_cast<uint64_t>(n);
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return fd_ >= 0 && error_ == 0;
+}
+
+bool OutputFile::Finish(std::string& reason) {
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    reason = std::strerror(errno);
+    Discard();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+bool OutputFile::Commit(std::string& reason) {
+  if (fd_ < 0) {
+    reason = "it was not opened";
+    return false;
+  }
+  struct stat st {};
+  if (error_ == 0 && (::fstat(fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) != written_)) error_ = EIO;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && error_ == 0) error_ = errno;
+  if (error_ != 0) {
+    reason = std::strerror(error_);
+    Discard();
+    return false;
+  }
+  return Finish(reason);
+}
+
+bool OutputFile::CommitWrittenByName(std::string& reason) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  struct stat st {};
+  if (temp_.empty() || ::stat(temp_.c_str(), &st) != 0 || st.st_size == 0) {
+    reason = "nothing was written";
+    Discard();
+    return false;
+  }
+  return Finish(reason);
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& content) {
   std::string reason;
   return WriteFileAtomic(path, content, reason);
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string& reason) {
-  fs::path target(path);
-  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  static std::mt19937 rng{std::random_device{}()};
-  fs::path tmp = dir / (target.filename().string() + ".tmp" + std::to_string(rng() % 1000000));
-  {
-    errno = 0;
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      reason = errno ? std::strerror(errno) : "it could not be created";
-      return false;
-    }
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.flush();
-    if (!out) {
-      reason = errno ? std::strerror(errno) : "the write failed";
-      out.close();
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, target, ec);
-  if (ec) {
-    reason = ec.message();
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  OutputFile out;
+  const bool ok = out.Open(path, reason) && (out.Write(content), out.Commit(reason));
+  if (!ok) NoteWriteFault(reason);
+  return ok;
 }
 
-void ReportUnwritableFile(const std::string& path) {
-  Log("Error: could not write " + path);
-  host().ShowMessage("Could not write the file " + path);
+void NoteWriteFault(const std::string& reason) { lastWriteFault = reason; }
+
+void ReportUnwritableFile(const std::string& path) { ReportUnwritableFile(path, lastWriteFault); }
+
+void ReportUnwritableFile(const std::string& path, const std::string& reason) {
+  const std::string why = reason.empty() ? std::string() : ": " + reason;
+  Log("Error: could not write " + path + why);
+  host().ShowMessage("Could not write the file " + path + why);
 }
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return fs::is_regular_file(path, ec);
+}
+
+std::string PlainFileFault(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return OpenFault(errno);
+  const char* fault = KindFault(st.st_mode);
+  return fault ? fault : "";
 }
 
 bool DirectoryExists(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ui {
 
@@ -30,17 +31,57 @@ class InputFile {
   bool failed_ = false;
 };
 
+// A file being saved. It is written to a temporary file beside the file the name leads to
+// (a symbolic link is followed to the file it points to) and renamed over that file by
+// Commit, once the writes, the close and the size all check out; until then, and on any
+// failure, the old file stays as it was. The new file keeps the old one's permission bits.
+// Left without Commit, the temporary file is removed.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  bool Open(const std::string& path, std::string& reason);
+  // False once any write failed; Commit then gives the reason.
+  bool Write(std::string_view bytes);
+  // For a library that writes the file by name: it rewrites the temporary file, which
+  // must be closed again before CommitWrittenByName.
+  const std::string& TempPath() const { return temp_; }
+  bool Commit(std::string& reason);
+  bool CommitWrittenByName(std::string& reason);
+
+ private:
+  bool Finish(std::string& reason);
+  void Discard();
+
+  std::string target_, temp_;
+  int fd_ = -1;
+  uint64_t written_ = 0;
+  int error_ = 0;
+};
+
 // False for anything but a readable plain file (a folder, a pipe, a missing name).
 bool ReadWholeFile(const std::string& path, std::string& content);
 // The same, with the reason when it fails ("it is a folder", "no read permission", ...).
 bool ReadWholeFile(const std::string& path, std::string& content, std::string& reason);
-// Writes to a temporary file in the same folder and renames it into place.
+// Writes the content through an OutputFile. On failure the reason is also kept for
+// ReportUnwritableFile.
 bool WriteFileAtomic(const std::string& path, const std::string& content);
-// The same, with the reason when it fails ("No such file or directory", ...).
+// The same, with the reason when it fails ("File too large", "it is a folder", ...).
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string& reason);
-// What a writer says when its file could not be written: a log line and a message box.
+// What a writer says when its file could not be written: a log line and a message box,
+// "Could not write the file <path>: <reason>"; without a reason given, the reason of the
+// last failed write of this thread.
 void ReportUnwritableFile(const std::string& path);
+void ReportUnwritableFile(const std::string& path, const std::string& reason);
+// Notes why a write failed, for a writer whose caller reports it later.
+void NoteWriteFault(const std::string& reason);
 bool FileExists(const std::string& path);
+// Empty for a plain file; else what the name is instead ("it does not exist", "it is a
+// folder", "it is a pipe (FIFO)", ...).
+std::string PlainFileFault(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Joins a folder and a name with the platform's separator.
 std::string JoinPath(const std::string& dir, const std::string& name);

@@ -6,13 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <sstream>
 #include <system_error>
 
 #include "ui/dispatch.h"
+#include "ui/files.h"
 #include "ui/host.h"
 #include "ui/numbers.h"
+#include "ui/workbook_check.h"
+#include "ui/xml_text.h"
 
 namespace ui {
 
@@ -35,26 +37,15 @@ int CodePoints(const std::string& s) {
   return n;
 }
 
-// Spreadsheet files must hold valid UTF-8 no longer than a sheet cell takes; texts read
-// from data files may be anything, so stray bytes become '?'.
+// Sheet cells take well-formed XML text of at most 32,767 bytes; texts read from data
+// files may be anything, so what XML cannot carry becomes '?'.
 std::string SheetText(const std::string& s) {
   constexpr size_t kMaxCellBytes = 32767;
-  std::string out;
-  out.reserve(std::min(s.size(), kMaxCellBytes));
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    bool ok = len > 0 && i + len <= s.size();
-    for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-    if (ok && len == 1 && c < 0x20 && c != '\t' && c != '\n' && c != '\r') ok = false;
-    size_t take = ok ? len : 1;
-    if (out.size() + take > kMaxCellBytes) break;
-    if (ok)
-      out.append(s, i, len);
-    else
-      out += '?';
-    i += take;
+  std::string out = XmlCharacters(s, "?");
+  if (out.size() > kMaxCellBytes) {
+    size_t cut = kMaxCellBytes;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
   }
   return out;
 }
@@ -543,40 +534,51 @@ std::string StringGrid::ToTabText() const {
 void StringGrid::CopyToClipboard() const { host().SetClipboardText(ToTabText()); }
 
 bool StringGrid::SaveToXLSX(const std::string& path) const {
-  namespace fs = std::filesystem;
-  if (RowCount() > LXW_ROW_MAX || colCount_ > LXW_COL_MAX) return false;
-  fs::path target(path);
-  std::error_code ec;
-  if (target.filename().empty() || fs::is_directory(target, ec)) return false;
-  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  if (!fs::is_directory(dir, ec)) return false;
-  static std::mt19937 rng{std::random_device{}()};
-  fs::path tmp = dir / (target.filename().string() + ".tmp" + std::to_string(rng() % 1000000));
+  std::string reason;
+  if (SaveToXLSX(path, reason)) return true;
+  NoteWriteFault(reason);
+  return false;
+}
 
-  lxw_workbook* book = workbook_new(tmp.string().c_str());
-  if (!book) return false;
+bool StringGrid::SaveToXLSX(const std::string& path, std::string& reason) const {
+  if (RowCount() > LXW_ROW_MAX || colCount_ > LXW_COL_MAX) {
+    reason = "the grid is larger than a sheet";
+    return false;
+  }
+  OutputFile file;
+  if (!file.Open(path, reason)) return false;
+  // The library's own temporary files go beside the target, not to a temporary folder
+  // that may be smaller.
+  std::string tmpdir = std::filesystem::path(file.TempPath()).parent_path().string();
+  if (tmpdir.empty()) tmpdir = ".";
+  lxw_workbook_options options{};
+  options.tmpdir = tmpdir.data();
+  lxw_workbook* book = workbook_new_opt(file.TempPath().c_str(), &options);
+  if (!book) {
+    reason = "the spreadsheet could not be started";
+    return false;
+  }
   lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-  bool ok = sheet != nullptr;
-  for (int r = 0; ok && r < RowCount(); ++r) {
-    for (int c = 0; ok && c < colCount_; ++c) {
+  lxw_error err = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
+  for (int r = 0; err == LXW_NO_ERROR && r < RowCount(); ++r) {
+    for (int c = 0; err == LXW_NO_ERROR && c < colCount_; ++c) {
       const std::string& text = rows_[static_cast<size_t>(r)].cells[static_cast<size_t>(c)].text;
       if (text.empty()) continue;
       double v = 0;
-      lxw_error err = CellNumber(text, v)
-                          ? worksheet_write_number(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), v, nullptr)
-                          : worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
-                                                   SheetText(text).c_str(), nullptr);
-      ok = err == LXW_NO_ERROR;
+      err = CellNumber(text, v)
+                ? worksheet_write_number(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), v, nullptr)
+                : worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
+                                         SheetText(text).c_str(), nullptr);
     }
   }
   // The workbook is written only when it is closed; close it even after a failed cell.
-  bool closed = workbook_close(book) == LXW_NO_ERROR;
-  if (ok && closed) {
-    fs::rename(tmp, target, ec);
-    if (!ec) return true;
+  const lxw_error closed = workbook_close(book);
+  if (err == LXW_NO_ERROR) err = closed;
+  if (err != LXW_NO_ERROR) {
+    reason = lxw_strerror(err);
+    return false;
   }
-  fs::remove(tmp, ec);
-  return false;
+  return WorkbookIsWhole(file.TempPath(), reason) && file.CommitWrittenByName(reason);
 }
 
 void EmptyRows(StringGrid& grid) {

@@ -143,8 +143,10 @@ class StringGrid : public Control {
 
   // Export of the whole grid from row 0 and column 0, hidden columns included.
   // Cells that read as numbers become numbers in the sheet, the others text. Written
-  // through a temporary file and rename; false, with no file left, when it fails.
+  // through a temporary file, checked and renamed over the old file; false, with the old
+  // file as it was, when it fails (the second form gives the reason).
   bool SaveToXLSX(const std::string& path) const;
+  bool SaveToXLSX(const std::string& path, std::string& reason) const;
   // Rows separated by CR LF, cells by tab, as the clipboard takes it.
   std::string ToTabText() const;
   void CopyToClipboard() const;  // ToTabText to the host's clipboard

@@ -39,33 +39,51 @@ bool XmlAllows(uint32_t cp) {
   return cp != 0xFFFE && cp != 0xFFFF;
 }
 
+// Calls allowed(code point, its bytes) for each character XML 1.0 can carry and
+// refused() for each one it cannot and for each byte that is not well-formed UTF-8.
+template <class Allowed, class Refused>
+void ForEachXmlCharacter(std::string_view text, Allowed&& allowed, Refused&& refused) {
+  size_t i = 0;
+  while (i < text.size()) {
+    uint32_t cp = 0;
+    const size_t len = DecodeUtf8(text, i, cp);
+    if (len > 0 && XmlAllows(cp))
+      allowed(cp, text.substr(i, len));
+    else
+      refused();
+    i += len > 0 ? len : 1;
+  }
+}
+
 }  // namespace
 
 std::string XmlEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    uint32_t cp = 0;
-    const size_t len = DecodeUtf8(text, i, cp);
-    if (len == 0) {
-      ++i;
-      continue;
-    }
-    switch (cp) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      default:
-        if (XmlAllows(cp)) out.append(text.substr(i, len));
-    }
-    i += len;
-  }
+  ForEachXmlCharacter(
+      text,
+      [&](uint32_t cp, std::string_view bytes) {
+        switch (cp) {
+          case '&': out += "&amp;"; break;
+          case '<': out += "&lt;"; break;
+          case '>': out += "&gt;"; break;
+          case '"': out += "&quot;"; break;
+          case '\'': out += "&apos;"; break;
+          case '\t': out += "&#9;"; break;
+          case '\n': out += "&#10;"; break;
+          case '\r': out += "&#13;"; break;
+          default: out.append(bytes);
+        }
+      },
+      [] {});
+  return out;
+}
+
+std::string XmlCharacters(std::string_view text, std::string_view replacement) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachXmlCharacter(
+      text, [&](uint32_t, std::string_view bytes) { out.append(bytes); }, [&] { out.append(replacement); });
   return out;
 }
 

@@ -12,4 +12,9 @@ namespace ui {
 // characters, U+FFFE, U+FFFF and bytes that are not well-formed UTF-8 are dropped.
 std::string XmlEscape(std::string_view text);
 
+// The text with each character XML 1.0 cannot carry (control characters but tab, LF and
+// CR; U+FFFE, U+FFFF; each byte that is not well-formed UTF-8) replaced by `replacement`,
+// for a library that escapes markup itself.
+std::string XmlCharacters(std::string_view text, std::string_view replacement);
+
 }  // namespace ui

@@ -66,6 +66,8 @@ TEST_F(DatabaseTest, AMissingTableOrAFileThatIsNoDatabaseLeavesTheTableClosed) {
   db::Database notDb(text);
   db::Table t(&notDb, "headers");
   EXPECT_FALSE(t.Open());
+  EXPECT_NE(t.Error().find("is not a database"), std::string::npos) << t.Error();
+  EXPECT_EQ(missing.Error(), "no table headers");
   std::filesystem::remove(text);
 }
 

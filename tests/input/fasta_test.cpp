@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <random>
 
 #include "input/fasta.h"
 #include "input/mseq.h"
@@ -88,6 +92,68 @@ TEST_F(FastaTest, AnUnreadableFileIsReportedAndChangesNothing) {
   EXPECT_FALSE(LoadFasta((root_ / "missing.fasta").string()));
   EXPECT_EQ(host_->messages.size(), 1u);
   EXPECT_TRUE(FastaLines.empty());
+}
+
+// What is no protein text is refused whole, with the file's name and the reason, and what
+// was loaded before stays.
+TEST_F(FastaTest, FilesThatAreNoProteinTextAreRefused) {
+  std::mt19937 rng(37);
+  std::string randomBytes(4096, '\0');
+  for (char& c : randomBytes) c = static_cast<char>(rng());
+  const std::string sound = ">sp|A\nPEPTIDEK\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"NUL bytes between two sound entries", sound + std::string(5000, '\0') + "\n>sp|B\nMLIK\n",
+       "a control character (byte 0x00) in line 3"},
+      {"random bytes", randomBytes, "a control character"},
+      {"an escape in a header", ">sp|A \x1b[31m\nPEPTIDEK\n", "(byte 0x1B) in line 1"},
+      {"a form feed after CR LF lines", ">sp|A\r\nPEP\r\n\f\r\n", "(byte 0x0C) in line 3"},
+      {"DEL after bare CR lines", ">sp|A\rPEP\r\x7f", "(byte 0x7F) in line 3"},
+      {"no header line", "PEPTIDEKMLIKVK\nMTSK\n", "no FASTA header line"},
+      {"an empty file", "", "no FASTA header line"},
+      {"UTF-16 without its mark", std::string(">\0s\0p\0\n\0", 8), "UTF-16"},
+  };
+  LoadAndImport(Fixture("fasta_shapes.fasta"));
+  const auto before = FastaLines;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_->messages.clear();
+    const std::string path = WriteFile("bad.fasta", c.text).string();
+    EXPECT_FALSE(LoadFasta(path));
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_NE(host_->messages[0].find(path), std::string::npos) << host_->messages[0];
+    EXPECT_NE(host_->messages[0].find(c.reason), std::string::npos) << host_->messages[0];
+    EXPECT_EQ(FastaLines, before);
+  }
+  EXPECT_EQ(ProteinCount, 4);
+
+  // Tabs, CR LF, bare CR and blank lines are text.
+  LoadAndImport(WriteFile("fine.fasta", ">sp|T\tTAB\r\nMLIK\r\rVK\n\n").string());
+  EXPECT_EQ(FastaLines.size(), before.size() + 5);
+}
+
+// A 2 GiB file of NUL bytes is refused on its first block, never held in memory.
+TEST_F(FastaTest, AHugeFileOfNulBytesIsRefusedInBoundedMemory) {
+  const fs::path path = root_ / "nul.fasta";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << ">sp|A\nPEPTIDEK\n";
+    out.seekp((std::streamoff{2} << 30));
+    out << "\n>sp|B\nMLIK\n";
+  }
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const long peakBeforeKb = usage.ru_maxrss;
+  EXPECT_FALSE(LoadFasta(path.string()));
+  ::getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss - peakBeforeKb, 256 * 1024);
+  EXPECT_TRUE(FastaLines.empty());
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_NE(host_->messages[0].find("byte 0x00"), std::string::npos);
 }
 
 TEST_F(FastaTest, TextBeforeTheFirstHeaderNeverOverwritesAProtein) {

@@ -1,5 +1,7 @@
 #include "input/mzxml_reader.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 
 #include "input/scan_peaks.h"
@@ -175,10 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "scan 1: retentionTime 'PT1e300S' is not a duration"},
         BadMzXML{"hugetic", MzXML(Scan("1", "totIonCurrent=\"1e39\"") + Scan("2")), {"2"},
                  "scan 1: totIonCurrent '1e39' is not a number"},
+        BadMzXML{"emptyprecursor",
+                 MzXML("<scan num=\"1\" msLevel=\"2\">\n<precursorMz precursorCharge=\"2\"> </precursorMz>\n"
+                       "<peaks precision=\"32\" pairOrder=\"m/z-int\">" + PeaksBase64({100, 1}, 32) + "</peaks></scan>\n" +
+                       Scan("2")),
+                 {"2"}, "scan 1: precursorMz is empty; scan skipped"},
         BadMzXML{"zlib",
                  MzXML(Scan("1") + "<scan num=\"2\"><peaks precision=\"32\" compressionType=\"zlib\" "
                                    "pairOrder=\"m/z-int\">eJzzSM3JyQcABiwCFQ==</peaks></scan>\n"),
-                 {}, "Error: This file has been compressed ! Skipping file"}),
+                 {}, "Error: This file has been compressed ! Skipping file /"}),
     [](const testing::TestParamInfo<BadMzXML>& info) { return std::string(info.param.name); });
 
 TEST_F(MzXMLReaderTest, APeakOutsideTheMzRangeIsLeftOutAndTheOtherPeaksKept) {
@@ -191,7 +198,8 @@ TEST_F(MzXMLReaderTest, APeakOutsideTheMzRangeIsLeftOutAndTheOtherPeaksKept) {
 
 TEST_F(MzXMLReaderTest, AFileThatCannotBeOpenedIsReported) {
   std::filesystem::create_directory(dir_ / "folder.mzXML");
-  for (const char* name : {"missing.mzXML", "folder.mzXML"}) {
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.mzXML").c_str(), 0600), 0);
+  for (const char* name : {"missing.mzXML", "folder.mzXML", "pipe.mzXML"}) {
     EXPECT_FALSE(LoadMzXML(0, (dir_ / name).string()));
     EXPECT_EQ(Scans.size(), 1u);
     EXPECT_EQ(MGFFiles[0].FileScancount, 0);

@@ -1,5 +1,7 @@
 #include "input/peak_lists.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "input/inclusion_list.h"
@@ -59,6 +61,16 @@ TEST_F(PeakListsTest, LoadsEachFileByItsExtensionInOrder) {
   EXPECT_EQ(Logged("Error: file " + m + " is neither MGF, MGX or MZXML. File skipped."), 1);
   EXPECT_EQ(Logged("Error: file " + t + " is neither MGF, MGX or MZXML. File skipped."), 1);
   EXPECT_EQ(Logged("gone.mgf not found. File skipped."), 1);
+}
+
+// A folder or a pipe given as a data file is there, but no file: the log says which.
+TEST_F(PeakListsTest, AFolderOrAPipeGivenAsAFileIsNamedForWhatItIs) {
+  std::filesystem::create_directory(dir_ / "folder.mgf");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.mgf").c_str(), 0600), 0);
+  LoadPeakLists({(dir_ / "folder.mgf").string(), (dir_ / "pipe.mgf").string()}, {});
+  EXPECT_EQ(Logged("folder.mgf could not be read. File skipped. Reason: it is a folder"), 1) << LogText();
+  EXPECT_EQ(Logged("pipe.mgf could not be read. File skipped. Reason: it is a pipe (FIFO)"), 1) << LogText();
+  EXPECT_EQ(Logged("not found"), 0) << LogText();
 }
 
 // The load report's block of each file counts that file's scans by MS level; an MGF that

@@ -182,7 +182,8 @@ TEST_F(PepXMLTest, ExportAppendsTheExtensionAndLogsTheCount) {
   EXPECT_EQ(Logged("Done: exported 2results to PepXML"), 3) << LogText();
 
   ExportResultsToPepXML((dir_ / "no folder" / "run").string());
-  EXPECT_TRUE(host_->Shown("Could not write the file " + (dir_ / "no folder" / "run.pep.xml").string()));
+  EXPECT_TRUE(host_->Shown("Could not write the file " + (dir_ / "no folder" / "run.pep.xml").string() +
+                           ": No such file or directory"));
   EXPECT_EQ(Logged("Done: exported"), 4);
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "input/line_text.h"
 #include "model/settings.h"
 #include "peaklist_fixture.h"
 #include "ui/controls.h"
@@ -239,27 +240,74 @@ TEST_F(ResultFileTest, ReloadRestoresTheDataFilesWithTheirProperties) {
   EXPECT_EQ(Scans[1].FileID, 0);
   EXPECT_EQ(Scans[4].FileID, 1);
   EXPECT_EQ(Scans[4].precursor, 600.05f);
-  EXPECT_EQ(Logged("loading: " + b + " as file # 1"), 1) << LogText();
+  EXPECT_EQ(Logged("loading: " + ClipForLog(b) + " as file # 1"), 1) << LogText();
   EXPECT_EQ(Logged("Lines: 124"), 1) << LogText();
   EXPECT_TRUE(host_->messages.empty());
 }
 
 TEST_F(ResultFileTest, MissingDataFileIsLocatedSkippedOrReported) {
   const std::string located = Write("here.mgf", kMgf);
-  const std::string gone = (dir_ / "gone.mgf").string();
-  const std::string path = ResultFile(Join({Block(3, 0, gone), Block(3, 1, gone), Block(3, 2, gone)}));
-  host_->files = {{located}, {}, {""}};
+  auto gone = [&](int k) { return (dir_ / ("gone" + std::to_string(k) + ".mgf")).string(); };
+  const std::string path = ResultFile(
+      Join({Block(5, 0, gone(1)), Block(5, 1, gone(2)), Block(5, 2, gone(3)), Block(5, 3, gone(4)), Block(5, 4, gone(1))}));
+  // Located, closed without a name, cancelled; after the cancel nothing more is asked.
+  host_->files = {{located}, {""}, {}};
   LoadResultsFile(path);
 
   ASSERT_EQ(host_->fileRequests.size(), 3u);
-  EXPECT_EQ(host_->fileRequests[0].title, "Please Locate : " + gone);
+  EXPECT_EQ(host_->fileRequests[0].title, "Please Locate : " + ClipForLog(gone(1)));
+  EXPECT_EQ(host_->fileRequests[2].title, "Please Locate : " + ClipForLog(gone(3)));
+  EXPECT_EQ(PeakListCount, 5);
   EXPECT_EQ(MGFFiles[0].Filename, located);
   EXPECT_EQ(MGFFiles[0].FileScancount, 2);
-  EXPECT_EQ(MGFFiles[1].FileScancount, 0);
-  EXPECT_EQ(MGFFiles[2].FileScancount, 0);
-  EXPECT_EQ(Scans.size(), 3u);
+  for (size_t k = 1; k < 4; ++k) EXPECT_EQ(MGFFiles[k].FileScancount, 0) << k;
+  EXPECT_EQ(MGFFiles[4].FileScancount, 2) << "a name located once serves every block naming it";
+  EXPECT_EQ(Scans.size(), 5u);
+  EXPECT_EQ(Logged("Hint: data file " + ClipForLog(gone(4)) + " not found; skipped"), 1) << LogText();
   // Only the dialog closed without a name says so; reading goes on after it.
   EXPECT_EQ(host_->messages, std::vector<std::string>{"File missing. Can't continue"});
+}
+
+// A file that holds no complete block leaves the loaded run alone; complete blocks before
+// a cut load; no value read from the file reaches the log longer than 80 characters.
+TEST_F(ResultFileTest, KeepsTheLoadedRunUnlessTheFileHoldsACompleteBlock) {
+  const std::string good = Write("good.mgf", kMgf);
+  const std::string huge(10 << 20, 'n');
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    bool replaces;
+  };
+  const std::vector<Case> cases = {
+      {"no block at all", {}, false},
+      {"a huge count and no block", {"<TOTALFILES>2000000000"}, false},
+      {"a count and nothing after it", {"<TOTALFILES>5"}, false},
+      {"the only block cut", cut(Block(1, 0, good), 7), false},
+      {"a 10 MB name in a cut block", cut(Block(1, 0, huge), 4), false},
+      {"a 10 MB value where a number belongs", Join({{"<TOTALFILES>1", "<FILENUMBER>" + huge}}), false},
+      {"two blocks, then a cut one", Join({Block(3, 0, good), Block(3, 1, good), cut(Block(3, 2, good), 5)}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearGlobalLists();
+    log_.clear();
+    PeakListCount = 1;
+    MGFFiles = {TMGFfile{}, TMGFfile{}};
+    MGFFiles[0].Filename = "loaded.mgf";
+    Scans.resize(8);
+    LoadResultsFile(ResultFile(c.lines));
+    for (const std::string& line : log_) EXPECT_LT(line.size(), 400u);
+    if (!c.replaces) {
+      EXPECT_EQ(Logged("holds no usable data-file block; the loaded peak lists are kept"), 1) << LogText();
+      EXPECT_EQ(Scans.size(), 8u);
+      EXPECT_EQ(PeakListCount, 1);
+      EXPECT_EQ(MGFFiles[0].Filename, "loaded.mgf");
+    } else {
+      EXPECT_EQ(PeakListCount, 2);
+      EXPECT_EQ(Scans.size(), 5u);
+      EXPECT_EQ(Logged("file block skipped"), 1) << LogText();
+    }
+  }
 }
 
 TEST_F(ResultFileTest, RefusesAFileWithoutTheExactHeader) {
@@ -334,6 +382,7 @@ TEST_F(ResultFileTest, TagsCountOnlyAtTheStartOfALineInsideABlock) {
                               "<FILE>" + good, "<FILEFORMAT>.mgf"}));
   EXPECT_EQ(Scans.size(), 1u);
   EXPECT_EQ(Logged("loading: "), 0) << LogText();
+  EXPECT_EQ(Logged("the loaded peak lists are kept"), 1) << LogText();
   EXPECT_EQ(Logged("skipped"), 0) << LogText();
 
   TResultsFileState state;

@@ -241,7 +241,7 @@ TEST_F(TextReaderTest, AnnotationLinesOutsideTheirDomainAreRefused) {
 TEST_F(TextReaderTest, ANonEmptyFileWithoutARecordIsReportedByName) {
   const std::string fasta = Write("words.fasta", "just words\nno header\n");
   LoadFasta(fasta);
-  EXPECT_EQ(Logged("Error: file " + fasta + " holds no FASTA entry"), 1) << LogText();
+  EXPECT_EQ(Logged("Error: the file " + fasta + " was not loaded: it holds no FASTA header line"), 1) << LogText();
 
   const std::string mgf = Write("bad.mgf", "BEGIN IONS\nPEPMASS=x\nEND IONS\n");
   LoadMGF(0, mgf, 0);

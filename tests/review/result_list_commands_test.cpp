@@ -348,7 +348,8 @@ TEST_F(ResultListCommands, ExportsIntoAMissingFolderSayTheyFailedAndNotThatTheyW
     for (ui::MsgButton b : c.answers) host_->answers.push_back(b);
     host_->files.push_back({missing});
     c.item->Click();
-    EXPECT_EQ(host_->messages.back(), "Could not write the file " + c.file) << c.item->Name();
+    EXPECT_EQ(host_->messages.back(), "Could not write the file " + c.file + ": No such file or directory")
+        << c.item->Name();
     EXPECT_EQ(host_->messages.size(), c.answers.size() + 1) << c.item->Name();
   }
   EXPECT_TRUE(FormChart->Visible());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -142,16 +143,61 @@ TEST_F(ResultDatabaseTest, ATableWithoutAFieldIsReportedAndNotSearched) {
 }
 
 TEST_F(ResultDatabaseTest, AbortPassesOverTheRemainingScansAndKeepsTheMatches) {
-  Store({{0, 0.0, "BLANK"}, {2, 1000.0, "LATER"}});
+  Store({{2, 1000.0, "FIRST"}, {2, 1000.0, "LATER"}});
   AddScan(2, 1000.0f);
-  // ABORT pressed at the first message pump, right after scan 0.
+  AddScan(2, 1000.0f);
+  // ABORT pressed at the first message pump, right after scan 1.
   host_->pumpActions.push_back([] { AbortSearch = true; });
   SearchResultDatabase();
-  EXPECT_EQ(Scans[0].DbResult, 1);
-  EXPECT_EQ(Scans[1].DbResult, 0);
+  EXPECT_EQ(Scans[1].DbResult, 1);
+  EXPECT_EQ(Scans[2].DbResult, 0);
   EXPECT_EQ(DbMatches.size(), 2u);
   EXPECT_TRUE(Logged("The database pre-search returned 1 matches"));
   EXPECT_TRUE(FormDB->DBGridHeaders.Visible());
+}
+
+// A stored value that is no number, or none a field of its kind can hold, is reported with
+// its record and keeps that record from matching; it is never read as 0 or converted out
+// of range. Element 0 of Scans, charge 0 and mass 0, is no scan and matches nothing.
+TEST_F(ResultDatabaseTest, RecordsWithValuesOutOfRangeOrMistypedAreReportedAndNeverMatch) {
+  struct Case {
+    const char* field;
+    const char* value;
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {"charge", "10000000000", "not a whole number in range"},
+      {"charge", "'inf'", "holds \"inf\", not a number"},
+      {"charge", "'two'", "holds \"two\", not a number"},
+      {"charge", "''", "holds \"\", not a number"},
+      {"charge", "2.5", "not a whole number in range"},
+      {"precursor_mass", "'nan'", "holds \"nan\", not a number"},
+      {"precursor_mass", "1e300", "beyond the range of a mass"},
+      {"observations", "1e12", "not a whole number in range"},
+      {"score", "'high'", "holds \"high\", not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = " + c.value);
+    ClearGlobalLists();
+    log_.clear();
+    AddScan(2, 1000.0f);
+    Store({{2, 1000.0, "BAD"}, {2, 1000.0, "GOOD"}, {0, 0.0, "BLANK"}});
+    ASSERT_TRUE(file_->Exec(std::string("UPDATE headers SET ") + c.field + " = " + c.value + " WHERE rowid = 1"));
+    ASSERT_TRUE(FormDB->TableHeaders.Open());
+    SearchResultDatabase();
+    const std::string field = std::string("Error: the result-database record 1: field \"") + c.field + "\" holds";
+    EXPECT_EQ(std::count_if(log_.begin(), log_.end(),
+                            [&](const std::string& line) {
+                              return line.starts_with(field) && line.find(c.logged) != std::string::npos &&
+                                     line.ends_with("; record not used");
+                            }),
+              1)
+        << ::testing::PrintToString(log_);
+    EXPECT_EQ(Scans[1].DbResult, 2);
+    EXPECT_EQ(Scans[0].DbResult, 0);
+    ASSERT_EQ(DbMatches.size(), 2u);
+    EXPECT_EQ(DbMatches[1].Peptide_A, "GOOD");
+  }
 }
 
 }  // namespace

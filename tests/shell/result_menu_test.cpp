@@ -26,7 +26,7 @@ TEST_F(ResultMenu, FailedSaveIsNotReportedAsSuccess) {
   host_->files = {{path}};
   FormMain->Saveresults1.Click();
   EXPECT_FALSE(host_->Shown("Results saved OK!"));
-  EXPECT_TRUE(host_->Shown("Could not write the file " + path + ".VSR"));
+  EXPECT_TRUE(host_->Shown("Could not write the file " + path + ".VSR: No such file or directory"));
 }
 
 TEST_F(ResultMenu, PepXMLGoesToTheChosenNamePlusItsExtension) {
