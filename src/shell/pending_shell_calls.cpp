@@ -1,20 +1,8 @@
 #include "shell/pending_shell_calls.h"
 
-#include "shell/form_main.h"
-
-void EditProteases() {}
-void EditModifications() {}
-void EditCrossLinkers() {}
-void EditContaminants() {}
-void EditGlycans() {}
-void EditETDGlycans() {}
-void EditGlycanModifications() {}
-void EditReleasedGlycanModifiers() {}
-
 void HistogramListProteins() {}
 void ProteomeToYiff() {}
 void DestroySubscans() {}
-void UpdateMyReport() {}
 void PopulateGraphics() {}
 void PopulateListbox() {}
 void PopulateHeatmapListboxes() {}
@@ -25,6 +13,3 @@ void CheckHighScoringCrosslinks() {}
 void CreateDeNovoBlocks() {}
 void ClearCompareCharts() {}
 void ClearPrecursorTable() {}
-
-// The residue labelling report comes with its own page of the engine room.
-void TFormMain::ReportResidueLabelling() {}

@@ -3,17 +3,6 @@
 // this definition is removed.
 #pragma once
 
-// The definition-file editor opens one data-folder file (TFormEditor); the caller has
-// shown the window first.
-void EditProteases();
-void EditModifications();
-void EditCrossLinkers();
-void EditContaminants();
-void EditGlycans();
-void EditETDGlycans();
-void EditGlycanModifications();
-void EditReleasedGlycanModifiers();
-
 // The composition histogram lists the loaded proteins (TFormPHistogram).
 void HistogramListProteins();
 // The proteome-template window, on its second page, makes templates of the selected
@@ -21,8 +10,6 @@ void HistogramListProteins();
 void ProteomeToYiff();
 // The spectrum window closes its sub-scan windows (TFormChart.DestroySubscans).
 void DestroySubscans();
-// The settings report refreshes (TFormShowSettings.UpdateMyReport).
-void UpdateMyReport();
 // The cross-link drawing redraws (TFormGFXlink.PopulateGraphics).
 void PopulateGraphics();
 // The fragment-group window fills its list (TFormDMFragmentGroups.PopulateListbox).
