@@ -1,6 +1,5 @@
 #include "shell/pending_shell_calls.h"
 
-void HistogramListProteins() {}
 void ProteomeToYiff() {}
 void DestroySubscans() {}
 void PopulateGraphics() {}

@@ -3,8 +3,6 @@
 // this definition is removed.
 #pragma once
 
-// The composition histogram lists the loaded proteins (TFormPHistogram).
-void HistogramListProteins();
 // The proteome-template window, on its second page, makes templates of the selected
 // proteome (TFormVisualYIFF.ProteomeToYiff).
 void ProteomeToYiff();

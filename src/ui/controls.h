@@ -444,6 +444,8 @@ class Form : public Control {
   // there is none.
   void CenterOn(const Form* other);
   const Form* CenterOnShowOver = nullptr;  // centred over this form at every showing
+  // Controls that a window opening without a place of its own must leave in view.
+  std::vector<const Control*> KeepInView;
   uint8_t AlphaBlendValue = 255;
   MainMenu* Menu = nullptr;
 
