@@ -74,7 +74,8 @@ using RowKind = ColumnFlowLayout::RowKind;
 bool NonVisual(const ui::Control* c) {
   return dynamic_cast<const ui::MainMenu*>(c) || dynamic_cast<const ui::PopupMenu*>(c) ||
          dynamic_cast<const ui::MenuItem*>(c) || dynamic_cast<const ui::Timer*>(c) ||
-         dynamic_cast<const ui::OpenDialog*>(c) || dynamic_cast<const ui::ColorDialog*>(c);
+         dynamic_cast<const ui::OpenDialog*>(c) || dynamic_cast<const ui::ColorDialog*>(c) ||
+         dynamic_cast<const ui::PrintDialog*>(c);
 }
 
 bool Aligned(const ui::Control* c) { return c->Alignment != ui::Align::None; }

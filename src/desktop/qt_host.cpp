@@ -14,9 +14,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QTextDocument>
 #include <QUrl>
 #include <fstream>
 #include <sstream>
@@ -105,6 +109,9 @@ uint64_t KiloBytesAfter(const std::string& text, const std::string& key) {
 }
 
 }  // namespace
+
+QtHost::QtHost() = default;
+QtHost::~QtHost() = default;
 
 void QtHost::ShowMessage(const std::string& text) {
   MessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), Q(text), QMessageBox::Ok, DialogParent());
@@ -198,6 +205,38 @@ void QtHost::SetClipboardImage(const std::string& bytes, const std::string& mime
 }
 
 void QtHost::OpenUrl(const std::string& url) { QDesktopServices::openUrl(QUrl::fromUserInput(Q(url))); }
+
+QPrinter& QtHost::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  return *printer_;
+}
+
+bool QtHost::PrintText(const std::string& title, const std::string& text) {
+  QPrinter& printer = Printer();
+  const bool askForFile = QPrinterInfo::availablePrinterNames().isEmpty() && printer.outputFileName().isEmpty();
+  if (askForFile) {
+    ui::FileDialogRequest request;
+    request.save = true;
+    request.title = "Print to PDF";
+    request.filter = "PDF files|*.pdf";
+    request.defaultExt = "pdf";
+    const std::vector<std::string> chosen = FileDialog(request);
+    if (chosen.empty()) return false;
+    printer.setOutputFileName(Q(chosen.front()));
+  }
+  printer.setDocName(Q(title));
+  QTextDocument document;
+  document.setPlainText(Q(text));
+  document.print(&printer);
+  // The next print asks again: one file per print.
+  if (askForFile) printer.setOutputFileName(QString());
+  return true;
+}
+
+bool QtHost::PrinterSetup() {
+  QPrintDialog dialog(&Printer(), DialogParent());
+  return dialog.exec() == QDialog::Accepted;
+}
 
 ui::MemoryFigures ParseMemoryFigures(const std::string& selfStatus, const std::string& memInfo) {
   ui::MemoryFigures m;

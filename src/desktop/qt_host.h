@@ -3,9 +3,12 @@
 #pragma once
 #include "ui/host.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QPrinter;
 
 namespace desktop {
 
@@ -24,9 +27,15 @@ class QtHost : public ui::Host {
   // PNG bytes go to the clipboard as an image; SVG bytes as SVG and as a drawn image.
   void SetClipboardImage(const std::string& bytes, const std::string& mimeType) override;
   void OpenUrl(const std::string& url) override;
+  // Through Qt's print support; where no printer is installed (and the printer dialog chose
+  // no file) the user names a PDF file the text is printed into.
+  bool PrintText(const std::string& title, const std::string& text) override;
+  bool PrinterSetup() override;
   // Linux desktops offer no portable request to stay awake; the flag is only kept.
   void SetKeepAwake(bool on) override { keepAwake_ = on; }
   bool KeepAwake() const { return keepAwake_; }
+  QtHost();
+  ~QtHost() override;
   // From /proc/self/status (VmRSS) and /proc/meminfo (MemTotal, MemAvailable).
   ui::MemoryFigures Memory() override;
   void ProcessMessages() override;
@@ -34,7 +43,9 @@ class QtHost : public ui::Host {
   int ScreenHeight() override;
 
  private:
+  QPrinter& Printer();  // made at the first print, kept for the next
   bool keepAwake_ = false;
+  std::unique_ptr<QPrinter> printer_;
 };
 
 // Reads the figures from the two /proc files' contents; separate so it can be checked.

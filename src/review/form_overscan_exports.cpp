@@ -93,7 +93,7 @@ void TFormOverscan::ExportAllScans(int gridNumber) {
 
 void TFormOverscan::LookupProtein(const ui::StringGrid& grid) {
   const std::string url = ProteinLookupUrl(SelectedCell(grid, "Protein"));
-  if (!url.empty()) ui::host().OpenUrl(url);
+  if (!url.empty()) FormBrowser->ShowPage(url);
 }
 
 void TFormOverscan::SearchPeptideInOtherOrganisms(const ui::StringGrid& grid) {

@@ -15,6 +15,7 @@
 #include "review/form_protein_sequence.h"
 #include "review/pending_review_calls.h"
 #include "shell/form_main.h"
+#include "shell/form_help.h"
 #include "shell/pending_forms.h"
 #include "ui/busy.h"
 #include "ui/files.h"
@@ -366,7 +367,7 @@ void TFormProteins::DropOrganismAsked(bool keepOnly) {
 
 // ---- help, closing ----
 
-void TFormProteins::Button2Click(const ui::Button& button) { ShowHelpEntry(button.Tag); }
+void TFormProteins::Button2Click(const ui::Button& button) { FormHelp->LoadHelp(button.Tag); }
 
 std::string TFormProteins::ProteinGridSettingsText() const {
   return "[GRID]\r\nSETTINGS=" + ResultgridProteins.ColumnState() + "\r\n";

@@ -10,8 +10,6 @@ void MarkScanInPrecursorOverview(int) {}  // the overview has no current-scan se
 void ClearCurrentPrecursors() {}
 void AddCurrentPrecursor(double, double, double) {}
 
-void ShowHelpEntry(int) {}
-
 void ClearYIFFgrid() {}
 void VisualiseProtein(int) {}
 void VisualiseProteinYIFFPairs(int) {}

@@ -17,9 +17,6 @@ void MarkScanInPrecursorOverview(int scan);
 void ClearCurrentPrecursors();
 void AddCurrentPrecursor(double retention, double intensity, double mass);
 
-// The help window shows help entry `entry` of help.txt.
-void ShowHelpEntry(int entry);
-
 // The FAP matrix window shows a protein.
 void ClearYIFFgrid();
 void VisualiseProtein(int protein);

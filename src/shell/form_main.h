@@ -173,8 +173,8 @@ class TFormMain : public ui::Form {
   ui::TabSheet TabSheetModifications{&PageControlMain, "TabSheetModifications", "--> 4: Select Modifications"};
   ui::PageControl PageControlModifications{&TabSheetModifications, "PageControlModifications"};
   ui::TabSheet TabSheetVarFixed{&PageControlModifications, "TabSheetVarFixed", "Variable and Fixed Modifications"};
-  ui::TabSheet TabSheetCrosslinking{&PageControlModifications, "TabSheetCrosslinking", "Cross linking"};
-  ui::TabSheet TabSheetGlycosylation{&PageControlModifications, "TabSheetGlycosylation", "Glycosylation"};
+  ui::TabSheet TabXlinking{&PageControlModifications, "TabXlinking", "Cross linking"};
+  ui::TabSheet TabGlyco{&PageControlModifications, "TabGlyco", "Glycosylation"};
   ui::TabSheet TabSheetResidues{&PageControlModifications, "TabSheetResidues", "Residues and labelling"};
 
   // Page 5: the search parameters.
@@ -182,9 +182,9 @@ class TFormMain : public ui::Form {
   ui::PageControl PCSearchParameters{&TabSheetParameters, "PCSearchParameters"};
   ui::TabSheet AdvTabSheet1{&PCSearchParameters, "AdvTabSheet1", "Mass tolerance"};
   ui::TabSheet TabSheetSearchFlow{&PCSearchParameters, "TabSheetSearchFlow", "Search flow"};
-  ui::TabSheet TabSheetAdvanced{&PCSearchParameters, "TabSheetAdvanced", "Advanced Settings"};
+  ui::TabSheet TabAdvanced1{&PCSearchParameters, "TabAdvanced1", "Advanced Settings"};
   ui::TabSheet TabSheetMSLevel{&PCSearchParameters, "TabSheetMSLevel", "MS level options"};
-  ui::TabSheet TabSheetExpert{&PCSearchParameters, "TabSheetExpert", "Expert Settings"};
+  ui::TabSheet TabExpert{&PCSearchParameters, "TabExpert", "Expert Settings"};
 
   // Shown only where the developer plug-in file exists.
   ui::TabSheet TabSheet5{&PageControlMain, "TabSheet5", "Engine room"};
@@ -227,7 +227,7 @@ class TFormMain : public ui::Form {
   ui::Edit EMaxMod{&TabSheetVarFixed, "EMaxMod", "Max variable modifications per peptide:", "1"};
 
   // Page 4, "Cross linking", tab "Basic Settings".
-  ui::PageControl PageControlCrosslinking{&TabSheetCrosslinking, "PageControlCrosslinking"};
+  ui::PageControl PageControlCrosslinking{&TabXlinking, "PageControlCrosslinking"};
   ui::TabSheet TabSheetXBasic{&PageControlCrosslinking, "TabSheetXBasic", "Basic Settings"};
   ui::CheckBox CbNuSens{&TabSheetXBasic, "CbNuSens", "Nu-sens"};
   ui::CheckBox CbOriginalXsearch{&TabSheetXBasic, "CbOriginalXsearch", "Slow and deep"};
@@ -272,7 +272,7 @@ class TFormMain : public ui::Form {
   ui::CheckBox CbAutoMap{&GroupBoxXOptional, "CbAutoMap", "Xlink Auto Map"};
 
   // Page 4, "Glycosylation".
-  ui::GroupBox GroupBoxGlycopeptides{&TabSheetGlycosylation, "GroupBoxGlycopeptides", "Glycopeptide analysis"};
+  ui::GroupBox GroupBoxGlycopeptides{&TabGlyco, "GroupBoxGlycopeptides", "Glycopeptide analysis"};
   ui::Edit EoxoniumTolerance{&GroupBoxGlycopeptides, "EoxoniumTolerance", "MS/MS tolerance for oxonium", "0.2"};
   ui::Edit ERelIntCutoff{&GroupBoxGlycopeptides, "ERelIntCutoff", "Rel. Int. cutoff for peak-annotation", "10"};
   ui::Edit EDCTolerance{&GroupBoxGlycopeptides, "EDCTolerance", "MS/MS tolerance for glycans", "0.2"};
@@ -285,19 +285,19 @@ class TFormMain : public ui::Form {
   ui::Edit EMaxGlycoMod{&GroupBoxGlycopeptides, "EMaxGlycoMod", "Max per peptide:", "2"};
   ui::CheckBox CbAutoGlycanthrope{&GroupBoxGlycopeptides, "CbAutoGlycanthrope", "Auto search for glycosylations"};
   ui::Button Button29{&GroupBoxGlycopeptides, "Button29", "- or manual start"};
-  ui::GroupBox GroupBoxGlycanthrope{&TabSheetGlycosylation, "GroupBoxGlycanthrope", "Proteins searched:"};
+  ui::GroupBox GroupBoxGlycanthrope{&TabGlyco, "GroupBoxGlycanthrope", "Proteins searched:"};
   ui::Edit EglycanthropeCutoff{&GroupBoxGlycanthrope, "EglycanthropeCutoff", "", "100"};
-  ui::GroupBox GroupBoxNLinked{&TabSheetGlycosylation, "GroupBoxNLinked", "N-linked patterns"};
+  ui::GroupBox GroupBoxNLinked{&TabGlyco, "GroupBoxNLinked", "N-linked patterns"};
   ui::CheckBox CbNxT{&GroupBoxNLinked, "CbNxT", "NxT", true};
   ui::CheckBox CbNxS{&GroupBoxNLinked, "CbNxS", "NxS", true};
   ui::CheckBox CbNxC{&GroupBoxNLinked, "CbNxC", "NxC"};
-  ui::GroupBox GroupBoxReleasedGlycans{&TabSheetGlycosylation, "GroupBoxReleasedGlycans", "Released Glycan analysis"};
+  ui::GroupBox GroupBoxReleasedGlycans{&TabGlyco, "GroupBoxReleasedGlycans", "Released Glycan analysis"};
   ui::ListBox LbGlycanModifiers{&GroupBoxReleasedGlycans, "LbGlycanModifiers", {}, true};
   ui::Edit EReleaseTolerance{&GroupBoxReleasedGlycans, "EReleaseTolerance", "Da", "0.1"};
   ui::Button BFreeGlycansManualStart{&GroupBoxReleasedGlycans, "BFreeGlycansManualStart", "Manual start"};
-  ui::GroupBox GroupBoxGlycanModifications{&TabSheetGlycosylation, "GroupBoxGlycanModifications", "Modifications"};
+  ui::GroupBox GroupBoxGlycanModifications{&TabGlyco, "GroupBoxGlycanModifications", "Modifications"};
   ui::ListBox LbGlycanModifications{&GroupBoxGlycanModifications, "LbGlycanModifications", {}, true};
-  ui::GroupBox GroupBoxGlycoOptions{&TabSheetGlycosylation, "GroupBoxGlycoOptions",
+  ui::GroupBox GroupBoxGlycoOptions{&TabGlyco, "GroupBoxGlycoOptions",
                                     "Options (slows down large datasets)"};
   ui::CheckBox CbGLYRadicals{&GroupBoxGlycoOptions, "CbGLYRadicals", "Annotate glycan radicals"};
   ui::CheckBox CbGLYPrecursor{&GroupBoxGlycoOptions, "CbGLYPrecursor", "Annotate gly-pep precursor ion", true};
@@ -427,20 +427,20 @@ class TFormMain : public ui::Form {
   ui::RadioButton RbL2{&TabSheetSearchFlow, "RbL2", "Full Search", true};
 
   // Page 5, "Advanced Settings".
-  ui::GroupBox GroupBoxSingleScan{&TabSheetAdvanced, "GroupBoxSingleScan", "Allow Proteins represented by a single scan ?"};
+  ui::GroupBox GroupBoxSingleScan{&TabAdvanced1, "GroupBoxSingleScan", "Allow Proteins represented by a single scan ?"};
   ui::CheckBox CbWildcard{&GroupBoxSingleScan, "CbWildcard", "Yes", true};
-  ui::CheckBox CbAnnotateImmonium{&TabSheetAdvanced, "CbAnnotateImmonium", "Annotate immonium ions"};
-  ui::CheckBox CbInternalValidation{&TabSheetAdvanced, "CbInternalValidation", "Use internal fragments for validation"};
-  ui::GroupBox GroupBoxRetention{&TabSheetAdvanced, "GroupBoxRetention",
+  ui::CheckBox CbAnnotateImmonium{&TabAdvanced1, "CbAnnotateImmonium", "Annotate immonium ions"};
+  ui::CheckBox CbInternalValidation{&TabAdvanced1, "CbInternalValidation", "Use internal fragments for validation"};
+  ui::GroupBox GroupBoxRetention{&TabAdvanced1, "GroupBoxRetention",
                                  "Include retention time when calculating unique precursors"};
   ui::Edit Eretention{&GroupBoxRetention, "Eretention", "New precursor if RETN time falls  outside", "30"};
   ui::CheckBox CbRETN{&GroupBoxRetention, "CbRETN", "Yes,"};
-  ui::GroupBox GroupBoxSpecialMods{&TabSheetAdvanced, "GroupBoxSpecialMods", "Special modifications"};
+  ui::GroupBox GroupBoxSpecialMods{&TabAdvanced1, "GroupBoxSpecialMods", "Special modifications"};
   ui::CheckBox CbExceedMass{&GroupBoxSpecialMods, "CbExceedMass", "mass of obs peptide may exceed theoretical mass"};
-  ui::GroupBox GroupBoxUndercharge{&TabSheetAdvanced, "GroupBoxUndercharge",
+  ui::GroupBox GroupBoxUndercharge{&TabAdvanced1, "GroupBoxUndercharge",
                                    "Auto-correct wrongly assigned precursor masses ?"};
   ui::CheckBox CbAutoUndercharge{&GroupBoxUndercharge, "CbAutoUndercharge", "Yes (may slow down the search)"};
-  ui::GroupBox GroupBoxIonTypes{&TabSheetAdvanced, "GroupBoxIonTypes", "Override fragmentation and ion types"};
+  ui::GroupBox GroupBoxIonTypes{&TabAdvanced1, "GroupBoxIonTypes", "Override fragmentation and ion types"};
   ui::CheckBox CbBions{&GroupBoxIonTypes, "CbBions", "B"};
   ui::CheckBox CbYions{&GroupBoxIonTypes, "CbYions", "Y"};
   ui::CheckBox CbCIons{&GroupBoxIonTypes, "CbCIons", "C*"};
@@ -457,13 +457,13 @@ class TFormMain : public ui::Form {
   ui::CheckBox CbSO2Ions{&GroupBoxIonTypes, "CbSO2Ions", "Loss SO2"};
   ui::CheckBox CbCID{&GroupBoxIonTypes, "CbCID", "CID / HCD"};
   ui::CheckBox CbETD{&GroupBoxIonTypes, "CbETD", "ETD"};
-  ui::CheckBox CbGoldenPairing{&TabSheetAdvanced, "CbGoldenPairing", "Annotate golden pairs"};
-  ui::GroupBox GroupBoxScoreThresholds{&TabSheetAdvanced, "GroupBoxScoreThresholds",
+  ui::CheckBox CbGoldenPairing{&TabAdvanced1, "CbGoldenPairing", "Annotate golden pairs"};
+  ui::GroupBox GroupBoxScoreThresholds{&TabAdvanced1, "GroupBoxScoreThresholds",
                                        "Hi-score / Lo-score threshold for Pep ID"};
   ui::Edit EminFragments{&GroupBoxScoreThresholds, "EminFragments", "Min. Frag Ions", "3"};
   ui::Edit EHiScore{&GroupBoxScoreThresholds, "EHiScore", "Hi-score Begins at", "10"};
   ui::Edit EMinScore{&GroupBoxScoreThresholds, "EMinScore", "Lowest accepted score is:", "3"};
-  ui::GroupBox GroupBoxReportResults{&TabSheetAdvanced, "GroupBoxReportResults", "Choose results to report"};
+  ui::GroupBox GroupBoxReportResults{&TabAdvanced1, "GroupBoxReportResults", "Choose results to report"};
   ui::CheckBox CbReportHiScoring{&GroupBoxReportResults, "CbReportHiScoring", "Hi-scoring results", true};
   ui::CheckBox CbMassMatch{&GroupBoxReportResults, "CbMassMatch", "Lo-scoring results", true};
 
@@ -472,28 +472,28 @@ class TFormMain : public ui::Form {
   ui::CheckBox CbXlinkMS1{&TabSheetMSLevel, "CbXlinkMS1", "Include MS level scans  in search for Xlinks"};
 
   // Page 5, "Expert Settings".
-  ui::GroupBox GroupBoxDeisotoping{&TabSheetExpert, "GroupBoxDeisotoping", "De-isotoping settings "};
+  ui::GroupBox GroupBoxDeisotoping{&TabExpert, "GroupBoxDeisotoping", "De-isotoping settings "};
   ui::Edit EintensityCutoff{&GroupBoxDeisotoping, "EintensityCutoff", "Min. average peak-intensity", "4000"};
   ui::Edit Emgfp1mono{&GroupBoxDeisotoping, "Emgfp1mono", "Max Iso1 / Mono Intensity", "15"};
   ui::Edit EMgfP2P1{&GroupBoxDeisotoping, "EMgfP2P1", "Max Iso n+1 / Iso n Intensity", "8"};
   ui::Edit EIsotopeTolerance{&GroupBoxDeisotoping, "EIsotopeTolerance", "m/z", "0.1"};
   ui::RadioButton RbDeIso1{&GroupBoxDeisotoping, "RbDeIso1", "I", true};
   ui::RadioButton RbDeiso2{&GroupBoxDeisotoping, "RbDeiso2", "II"};
-  ui::GroupBox GroupBoxTopPeaks{&TabSheetExpert, "GroupBoxTopPeaks", "Top peaks"};
+  ui::GroupBox GroupBoxTopPeaks{&TabExpert, "GroupBoxTopPeaks", "Top peaks"};
   ui::Edit ETopPeaks{&GroupBoxTopPeaks, "ETopPeaks", "Peaks to consider between L1 and L2:", "15"};
-  ui::CheckBox CbAllowOverhead{&TabSheetExpert, "CbAllowOverhead", "Allow charge overhead of +"};
-  ui::Edit EZoverhead{&TabSheetExpert, "EZoverhead", "", "3"};
-  ui::CheckBox CbManualMaxCharge{&TabSheetExpert, "CbManualMaxCharge", "-or set a manual max charge of +"};
-  ui::Edit EmanualMaxZ{&TabSheetExpert, "EmanualMaxZ", "", "6"};
-  ui::Edit EMaxCharge{&TabSheetExpert, "EMaxCharge", "Highest precursor charge", "0"};
-  ui::CheckBox CbSearchZ1{&TabSheetExpert, "CbSearchZ1", "1+"};
-  ui::CheckBox CbSearchZ2{&TabSheetExpert, "CbSearchZ2", "2+"};
-  ui::GroupBox GroupBoxInclusion{&TabSheetExpert, "GroupBoxInclusion", "Inclusion list"};
+  ui::CheckBox CbAllowOverhead{&TabExpert, "CbAllowOverhead", "Allow charge overhead of +"};
+  ui::Edit EZoverhead{&TabExpert, "EZoverhead", "", "3"};
+  ui::CheckBox CbManualMaxCharge{&TabExpert, "CbManualMaxCharge", "-or set a manual max charge of +"};
+  ui::Edit EmanualMaxZ{&TabExpert, "EmanualMaxZ", "", "6"};
+  ui::Edit EMaxCharge{&TabExpert, "EMaxCharge", "Highest precursor charge", "0"};
+  ui::CheckBox CbSearchZ1{&TabExpert, "CbSearchZ1", "1+"};
+  ui::CheckBox CbSearchZ2{&TabExpert, "CbSearchZ2", "2+"};
+  ui::GroupBox GroupBoxInclusion{&TabExpert, "GroupBoxInclusion", "Inclusion list"};
   ui::Edit EIncMinScore{&GroupBoxInclusion, "EIncMinScore", "Min. score", "10"};
 
   // "Engine room": developer tools.
   ui::Memo Mpeptides{&TabSheet5, "Mpeptides"};
-  ui::Memo MLabelReport{&TabSheet5, "MLabelReport"};
+  ui::Memo MLabelReport{&TabSheet5, "MLabelReport", "MLabelReport"};
   ui::Button Button42{&TabSheet5, "Button42", "Annotate uniques"};
   ui::Button BNewFragment{&TabSheet5, "BNewFragment", "New Fragmentation method"};
   ui::Button Button37{&TabSheet5, "Button37", "IonFistAllPeptides"};

@@ -17,9 +17,9 @@
 namespace {
 
 // The editor is shown first, then asked to open its file.
-void OpenInEditor(void (*edit)()) {
+void OpenInEditor(void (TFormEditor::*edit)()) {
   FormEditor->Show();
-  edit();
+  (FormEditor->*edit)();
 }
 
 void ShowResultPage(int pageIndex) {
@@ -60,21 +60,21 @@ void TFormMain::WireCommands() {
 
 // --- Definition files in the editor ---
 
-void TFormMain::Button31Click() { OpenInEditor(EditProteases); }
+void TFormMain::Button31Click() { OpenInEditor(&TFormEditor::EditProteases); }
 
 // The grid is read again at once: what the user saves in the editor shows at the next reload.
 void TFormMain::Button32Click() {
-  OpenInEditor(EditModifications);
+  OpenInEditor(&TFormEditor::EditModifications);
   SgModifications.ClearRows(1, SgModifications.RowCount() - 1);
   SgModifications.SetRowCount(1);
   LoadModifications();
 }
 
-void TFormMain::Button33Click() { OpenInEditor(EditCrossLinkers); }
-void TFormMain::Button22Click() { OpenInEditor(EditGlycanModifications); }
-void TFormMain::Button60Click() { OpenInEditor(EditETDGlycans); }
-void TFormMain::Button14Click() { OpenInEditor(EditGlycans); }
-void TFormMain::Button10Click() { OpenInEditor(EditReleasedGlycanModifiers); }
+void TFormMain::Button33Click() { OpenInEditor(&TFormEditor::EditCrossLinkers); }
+void TFormMain::Button22Click() { OpenInEditor(&TFormEditor::EditGlycanModifications); }
+void TFormMain::Button60Click() { OpenInEditor(&TFormEditor::EditETDGlycans); }
+void TFormMain::Button14Click() { OpenInEditor(&TFormEditor::EditGlycans); }
+void TFormMain::Button10Click() { OpenInEditor(&TFormEditor::EditReleasedGlycanModifiers); }
 
 // --- Glycan searches started by hand ---
 

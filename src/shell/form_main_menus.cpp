@@ -102,7 +102,7 @@ void TFormMain::Proteincomposition1Click() { Open(FormPHistogram); }
 
 void TFormMain::Checksearchsettings1Click() {
   Open(FormShowSettings);
-  UpdateMyReport();
+  FormShowSettings->UpdateMyReport();
 }
 
 // --- "Specialized searches" ---

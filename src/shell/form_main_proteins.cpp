@@ -17,6 +17,7 @@
 #include "model/settings.h"
 #include "review/protein_lookup.h"
 #include "search/yiff_pairs.h"
+#include "shell/form_browser.h"
 #include "shell/form_main.h"
 #include "shell/pending_shell_calls.h"
 #include "tools/form_phistogram.h"
@@ -250,7 +251,7 @@ void TFormMain::ListBoxFormatProteinsClick() {
 
 void TFormMain::LookupentryonUniprot1Click() {
   const std::string url = ProteinLookupUrl(SGProteins.Cells(SGProteins.ColumnByHeader("Protein"), SGProteins.Row()));
-  if (!url.empty()) ui::host().OpenUrl(url);
+  if (!url.empty()) FormBrowser->ShowPage(url);
 }
 
 // --- Proteomes and organisms ---

@@ -180,7 +180,7 @@ void TFormMain::Button25Click() {
 
 void TFormMain::Button35Click() {
   FormEditor->Show();
-  EditContaminants();
+  FormEditor->EditContaminants();
 }
 
 void TFormMain::Addentrytolistofvalidatedproteins1Click() {

@@ -3,24 +3,11 @@
 // this definition is removed.
 #pragma once
 
-// The definition-file editor opens one data-folder file (TFormEditor); the caller has
-// shown the window first.
-void EditProteases();
-void EditModifications();
-void EditCrossLinkers();
-void EditContaminants();
-void EditGlycans();
-void EditETDGlycans();
-void EditGlycanModifications();
-void EditReleasedGlycanModifiers();
-
 // The proteome-template window, on its second page, makes templates of the selected
 // proteome (TFormVisualYIFF.ProteomeToYiff).
 void ProteomeToYiff();
 // The spectrum window closes its sub-scan windows (TFormChart.DestroySubscans).
 void DestroySubscans();
-// The settings report refreshes (TFormShowSettings.UpdateMyReport).
-void UpdateMyReport();
 // The cross-link drawing redraws (TFormGFXlink.PopulateGraphics).
 void PopulateGraphics();
 // The fragment-group window fills its list (TFormDMFragmentGroups.PopulateListbox).

@@ -455,6 +455,8 @@ bool ColorDialog::Execute() {
   return true;
 }
 
+bool PrintDialog::Execute() { return host().PrinterSetup(); }
+
 // ---- Form ----
 
 namespace {
@@ -491,6 +493,7 @@ Form* Form::FindForm(const std::string& name) {
 void Form::SetVisible(bool v) {
   bool was = Visible();
   if (v && !was && CenterOnShow) CenterOnScreen();
+  if (v && !was && CenterOnShowOver) CenterOn(CenterOnShowOver);
   Control::SetVisible(v);
   if (v && !was && OnShow) OnShow();
 }
@@ -518,6 +521,16 @@ bool Form::Close() {
 void Form::CenterOnScreen() {
   Left = std::max(0, (host().ScreenWidth() - Width) / 2);
   Top = std::max(0, (host().ScreenHeight() - Height) / 2);
+  Changed();
+}
+
+void Form::CenterOn(const Form* other) {
+  if (!other) {
+    CenterOnScreen();
+    return;
+  }
+  Left = std::max(0, other->Left + (other->Width - Width) / 2);
+  Top = std::max(0, other->Top + (other->Height - Height) / 2);
   Changed();
 }
 

@@ -419,6 +419,13 @@ class ColorDialog : public Control {
   bool Execute();
 };
 
+// The printer dialog: the choice is the printer of the next print.
+class PrintDialog : public Control {
+ public:
+  PrintDialog(Control* parent, std::string name) : Control(parent, std::move(name)) {}
+  bool Execute();  // false when cancelled
+};
+
 class Form : public Control {
  public:
   Form(std::string name, std::string caption, int width, int height);
@@ -433,6 +440,10 @@ class Form : public Control {
   // Centres the window on the screen the host reports.
   void CenterOnScreen();
   bool CenterOnShow = false;
+  // Centres the window over another (a dialog over the main window); on the screen when
+  // there is none.
+  void CenterOn(const Form* other);
+  const Form* CenterOnShowOver = nullptr;  // centred over this form at every showing
   // Controls that a window opening without a place of its own must leave in view.
   std::vector<const Control*> KeepInView;
   uint8_t AlphaBlendValue = 255;

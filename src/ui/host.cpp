@@ -85,6 +85,13 @@ std::optional<std::string> TestHost::InputQuery(const std::string& caption, cons
   return s;
 }
 
+bool TestHost::PrinterSetup() {
+  if (printerSetups.empty()) throw UnansweredDialog("TestHost: no printer dialog answer queued");
+  const bool chosen = printerSetups.front();
+  printerSetups.pop_front();
+  return chosen;
+}
+
 void TestHost::ProcessMessages() {
   ++processMessagesCalls;
   if (pumpActions.empty()) return;

@@ -1,5 +1,5 @@
 // The one door to the outside world: message boxes, file and colour dialogs, the
-// clipboard, keep-awake, memory figures and the message pump of long loops.
+// clipboard, printing, web pages, keep-awake, memory figures and the message pump of long loops.
 // The desktop front end implements it with Qt; tests use TestHost.
 #pragma once
 #include <cstdint>
@@ -70,6 +70,12 @@ class Host {
   // An image already encoded (PNG or SVG bytes) with its MIME type.
   virtual void SetClipboardImage(const std::string& bytes, const std::string& mimeType) = 0;
   virtual void OpenUrl(const std::string& url) = 0;
+  // Prints a plain text, one line per line, on the current printer under the job name
+  // `title`; false when nothing was printed (no printer, or the user gave up).
+  virtual bool PrintText(const std::string& /*title*/, const std::string& /*text*/) { return false; }
+  // The printer dialog: the choice becomes the current printer for the next print; false
+  // when cancelled.
+  virtual bool PrinterSetup() { return false; }
   virtual void SetKeepAwake(bool on) = 0;
   virtual MemoryFigures Memory() = 0;
   virtual void ProcessMessages() = 0;
@@ -99,6 +105,8 @@ class TestHost : public Host {
   std::string clipboard;
   std::string clipboardImage;
   std::vector<std::string> openedUrls;
+  std::vector<std::string> printed;    // every text printed, in order
+  std::deque<bool> printerSetups;      // for PrinterSetup; false cancels
   bool keepAwake = false;
   int processMessagesCalls = 0;
   // What the user does while a long loop lets window messages run: each pump runs the
@@ -119,6 +127,11 @@ class TestHost : public Host {
   std::string ClipboardText() override { return clipboard; }
   void SetClipboardImage(const std::string& bytes, const std::string&) override { clipboardImage = bytes; }
   void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }
+  bool PrintText(const std::string&, const std::string& text) override {
+    printed.push_back(text);
+    return true;
+  }
+  bool PrinterSetup() override;
   void SetKeepAwake(bool on) override { keepAwake = on; }
   MemoryFigures Memory() override { return memory; }
   void ProcessMessages() override;

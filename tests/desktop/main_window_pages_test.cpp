@@ -108,7 +108,7 @@ TEST_F(MainWindowPages, EveryPageIsDrawnAndSaved) {
   EXPECT_TRUE(shot("TabSheetResidueSetA"));
   EXPECT_TRUE(shot("TabSheetResidueSetB"));
   EXPECT_TRUE(shot("TabSheetXAdvanced"));
-  EXPECT_TRUE(shot("TabSheetExpert"));
+  EXPECT_TRUE(shot("TabExpert"));
   EXPECT_FALSE(shot("TabSheetMSLevel"));  // hidden in the design
 }
 

@@ -8,6 +8,7 @@
 #include "review/form_overscan.h"
 #include "review/protein_lookup.h"
 #include "review/result_fixture.h"
+#include "shell/form_browser.h"
 #include "shell/form_main.h"
 #include "support/xlsx_reader.h"
 #include "ui/files.h"
@@ -72,6 +73,8 @@ TEST_F(ResultListCommands, LookupOpensTheSelectedRowsProteinAndNothingForAnEmpty
     item->Click();
     EXPECT_EQ(host_->openedUrls, std::vector<std::string>{"https://www.uniprot.org/uniprot/?query=P02769"})
         << grid->Name();
+    EXPECT_EQ(FormBrowser->Eaddress.Text(), host_->openedUrls[0]) << grid->Name();
+    EXPECT_TRUE(FormBrowser->Visible()) << grid->Name();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "input/fasta_writers.h"
 #include "model/globals.h"
 #include "model/settings.h"
+#include "shell/form_browser.h"
 #include "shell/form_main.h"
 #include "shell/startup.h"
 #include "ui/host.h"
@@ -103,6 +104,8 @@ TEST_F(ProteinPagesTest, LoadingFastaFillsTheProteinGridAndASecondLoadAppends) {
   FormMain->LookupentryonUniprot1.Click();
   ASSERT_EQ(host_->openedUrls.size(), 1u);
   EXPECT_EQ(host_->openedUrls[0], "https://www.uniprot.org/uniprot/?query=NEDD8_");
+  EXPECT_EQ(FormBrowser->Eaddress.Text(), host_->openedUrls[0]);
+  EXPECT_TRUE(FormBrowser->Visible());
 }
 
 TEST_F(ProteinPagesTest, ProteinMassesAreResiduesOfSetAPlusWaterLessOneHydrogenPerCysteine) {

@@ -212,13 +212,13 @@ TEST_F(SettingsPages, MassTolerancePageCountsAsVisitedOnlyWhenShown) {
   EXPECT_TRUE(SettingsTabVisited);
 
   SettingsTabVisited = false;
-  FormMain->PCSearchParameters.SetActivePage(&FormMain->TabSheetExpert);
+  FormMain->PCSearchParameters.SetActivePage(&FormMain->TabExpert);
   EXPECT_FALSE(SettingsTabVisited);
   FormMain->PCSearchParameters.SetActivePage(&FormMain->AdvTabSheet1);
   EXPECT_TRUE(SettingsTabVisited);
 
   SettingsTabVisited = false;
-  FormMain->PCSearchParameters.SetActivePage(&FormMain->TabSheetExpert);
+  FormMain->PCSearchParameters.SetActivePage(&FormMain->TabExpert);
   FormMain->PageControlMain.SetActivePage(&FormMain->TabSheetFiles);
   FormMain->PageControlMain.SetActivePage(&FormMain->TabSheetParameters);
   EXPECT_FALSE(SettingsTabVisited);
