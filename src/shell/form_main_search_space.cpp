@@ -14,6 +14,7 @@
 #include "ui/busy.h"
 #include "ui/host.h"
 #include "ui/numbers.h"
+#include "tools/form_precursors.h"
 
 namespace {
 

@@ -24,7 +24,6 @@ void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}
 void CreateDeNovoBlocks() {}
 void ClearCompareCharts() {}
-void ClearPrecursorTable() {}
 
 // The residue labelling report comes with its own page of the engine room.
 void TFormMain::ReportResidueLabelling() {}
