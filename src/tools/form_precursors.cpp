@@ -59,7 +59,7 @@ struct Mark {
 }  // namespace
 
 TFormPrecursors::TFormPrecursors()
-    : ui::Form("FormPrecursors", "Precursor Overview", 1250, 820),
+    : ui::Form("FormPrecursors", "Precursor Overview", 1250, 870),
       SeriesMSPrecursors(ChartMSPrecursors.AddSeries(ui::SeriesKind::HighLow, "SeriesMSPrecursors")),
       SeriesMSScan(ChartMSscan.AddSeries(ui::SeriesKind::Bar, "SeriesMSScan")),
       Seriesms2scan(ChartMSMSscan.AddSeries(ui::SeriesKind::Bar, "Seriesms2scan")) {
@@ -105,8 +105,10 @@ TFormPrecursors::TFormPrecursors()
   Linea1.SetChecked(true);
 
   for (auto [label, color] : {std::pair{&LLegendRed, ui::clRed}, {&LLegendYellow, ui::clYellow},
-                              {&LLegendLime, ui::clLime}, {&LLegendGreen, ui::clGreen}})
+                              {&LLegendLime, ui::clLime}, {&LLegendGreen, ui::clGreen}}) {
     label->SetFontColor(color);
+    label->Alignment = ui::Align::Left;
+  }
   GroupBoxLayers.SetVisible(false);
   VisibleLayer = static_cast<int32_t>(ui::StrToIntDef(LLayer.Caption(), 0));
   LvisibleLayer.SetCaption("Currently showing layer: " + ui::IntToStr(VisibleLayer));

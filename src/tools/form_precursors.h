@@ -52,8 +52,19 @@ class TFormPrecursors : public ui::Form {
   ui::TabSheet TabSheetMS{&PageControlMSP, "TabSheetMS", "MS"};
   ui::TabSheet TabSheetMSMS{&PageControlMSP, "TabSheetMSMS", "MS/MS"};
 
-  // ---- "MS/MS": the map's controls on the right ----
-  ui::Panel PanelMapControls{&TabSheetMSMS, "PanelMapControls", ui::Align::Right, 300};
+  // ---- "MS/MS": the unique-precursor table at the bottom ----
+  ui::Panel PanelTable{&TabSheetMSMS, "PanelTable", ui::Align::Bottom, 250};
+  ui::Panel Panel3{&PanelTable, "Panel3", ui::Align::Right, 560};
+  ui::Label LZcount{&Panel3, "LZcount", "Scan charge distribution"};
+  ui::StringGrid SgPrecMM{&Panel3, "SgPrecMM", 4, 2};
+  // Scans per precursor charge 1 to 10: series 0 "zcount".
+  ui::Chart ChartZcount{&Panel3, "ChartZcount"};
+  ui::StringGrid StringgridPrecursors{&PanelTable, "StringgridPrecursors", 15, 2};
+  ui::PopupMenu PopupMenuPrecursors{&PanelTable, "PopupMenuPrecursors"};
+  ui::MenuItem CopytoExcel1{&PopupMenuPrecursors, "CopytoExcel1", "Copy to Clipboard"};
+
+  // ---- "MS/MS": the map's controls right of it ----
+  ui::Panel PanelMapControls{&TabSheetMSMS, "PanelMapControls", ui::Align::Right, 470};
   ui::GroupBox GroupBoxVisible{&PanelMapControls, "GroupBoxVisible", "Visible results"};
   ui::CheckBox CbPNoID{&GroupBoxVisible, "CbPNoID", "No ID", true};
   ui::CheckBox CbPLowScoring{&GroupBoxVisible, "CbPLowScoring", "Low Score", true};
@@ -68,12 +79,14 @@ class TFormPrecursors : public ui::Form {
   ui::GroupBox GroupBoxHighlight{&PanelMapControls, "GroupBoxHighlight", "Highlight unidentified"};
   ui::CheckBox CbShowcharge{&GroupBoxHighlight, "CbShowcharge", "Highlght precursor charge"};
   ui::CheckBox CbShowPeakcount{&GroupBoxHighlight, "CbShowPeakcount", "Highlight peak count"};
-  ui::GroupBox GroupBoxOther{&PanelMapControls, "GroupBoxOther", "show other:"};
-  ui::CheckBox CbShowPZ{&GroupBoxOther, "CbShowPZ", "Peaks to charge ratio"};
-  ui::CheckBox CbShowPrecIon{&GroupBoxOther, "CbShowPrecIon", "Strong precursor ion"};
-  ui::CheckBox CbGoldenPair{&GroupBoxOther, "CbGoldenPair", "Has golden Pairs"};
+  // The legend of both highlight modes, low to high.
+  ui::Panel PanelLegend{&GroupBoxHighlight, "PanelLegend", ui::Align::None};
+  ui::Label LLegendRed{&PanelLegend, "LLegendRed", "\u25A0"};
+  ui::Label LLegendYellow{&PanelLegend, "LLegendYellow", "\u25A0"};
+  ui::Label LLegendLime{&PanelLegend, "LLegendLime", "\u25A0"};
+  ui::Label LLegendGreen{&PanelLegend, "LLegendGreen", "\u25A0"};
 
-  // The scan filters: charge classes and peak-count classes, with the highlight legend.
+  // The scan filters: charge classes and peak-count classes.
   ui::GroupBox GroupBoxCharge{&PanelMapControls, "GroupBoxCharge", "Charge operations"};
   ui::CheckBox CbZ1{&GroupBoxCharge, "CbZ1", " 1+ (on/off)", true};
   ui::CheckBox CbZ2{&GroupBoxCharge, "CbZ2", " 2+ (on/off)", true};
@@ -84,11 +97,11 @@ class TFormPrecursors : public ui::Form {
   ui::CheckBox CbPeak2{&GroupBoxPeaks, "CbPeak2", "11-50 peaks", true};
   ui::CheckBox CbPeak3{&GroupBoxPeaks, "CbPeak3", "50-100 peaks", true};
   ui::CheckBox CbPeak4{&GroupBoxPeaks, "CbPeak4", ">100 peaks", true};
-  ui::Panel PanelLegend{&PanelMapControls, "PanelLegend"};
-  ui::Label LLegendRed{&PanelLegend, "LLegendRed", "\u25A0"};
-  ui::Label LLegendYellow{&PanelLegend, "LLegendYellow", "\u25A0"};
-  ui::Label LLegendLime{&PanelLegend, "LLegendLime", "\u25A0"};
-  ui::Label LLegendGreen{&PanelLegend, "LLegendGreen", "\u25A0"};
+
+  ui::GroupBox GroupBoxOther{&PanelMapControls, "GroupBoxOther", "show other:"};
+  ui::CheckBox CbShowPZ{&GroupBoxOther, "CbShowPZ", "Peaks to charge ratio"};
+  ui::CheckBox CbShowPrecIon{&GroupBoxOther, "CbShowPrecIon", "Strong precursor ion"};
+  ui::CheckBox CbGoldenPair{&GroupBoxOther, "CbGoldenPair", "Has golden Pairs"};
 
   // The layer model; the group is hidden and nothing shows it.
   ui::GroupBox GroupBoxLayers{&PanelMapControls, "GroupBoxLayers", "Layers"};
@@ -101,17 +114,6 @@ class TFormPrecursors : public ui::Form {
 
   ui::GroupBox GroupBoxTools{&PanelMapControls, "GroupBoxTools", "Precursors to MGF"};
   ui::Button BsaveVisible{&GroupBoxTools, "BsaveVisible", "Save visible to MGF"};
-
-  // ---- "MS/MS": the unique-precursor table at the bottom ----
-  ui::Panel PanelTable{&TabSheetMSMS, "PanelTable", ui::Align::Bottom, 260};
-  ui::Panel Panel3{&PanelTable, "Panel3", ui::Align::Right, 330};
-  ui::StringGrid SgPrecMM{&Panel3, "SgPrecMM", 4, 2};
-  ui::Label LZcount{&Panel3, "LZcount", "Scan charge distribution"};
-  // Scans per precursor charge 1 to 10: series 0 "zcount".
-  ui::Chart ChartZcount{&Panel3, "ChartZcount"};
-  ui::StringGrid StringgridPrecursors{&PanelTable, "StringgridPrecursors", 15, 2};
-  ui::PopupMenu PopupMenuPrecursors{&PanelTable, "PopupMenuPrecursors"};
-  ui::MenuItem CopytoExcel1{&PopupMenuPrecursors, "CopytoExcel1", "Copy to Clipboard"};
 
   // ---- "MS/MS": the maps and the orientation under them ----
   ui::Panel PanelMap{&TabSheetMSMS, "PanelMap", ui::Align::Client};

@@ -97,8 +97,8 @@ class RowWriter {
 void TFormPrecursors::WireTables() {
   StringgridPrecursors.Alignment = ui::Align::Client;
   StringgridPrecursors.SetHeaders(Headers(kPrecursorHeaders));
-  SgPrecMM.Alignment = ui::Align::Top;
-  SgPrecMM.Height = 110;
+  SgPrecMM.Alignment = ui::Align::Left;
+  SgPrecMM.Width = 280;
   SgPrecMM.SetHeaders(Headers(kPrecMMHeaders));
   SgPrecMM.RowSelect = true;
   LZcount.Alignment = ui::Align::Top;
