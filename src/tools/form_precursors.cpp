@@ -16,6 +16,7 @@
 #include "review/form_parent_scans.h"
 #include "shell/form_main.h"
 #include "shell/settings_scanprep.h"
+#include "ui/busy.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
@@ -269,6 +270,7 @@ void TFormPrecursors::VisibleResultClick(int series, const ui::CheckBox& box) {
 }
 
 void TFormPrecursors::FilterPipeline() {
+  if (ui::RefusedWhileBusy()) return;  // the run reads the unique precursors this rebuilds
   FormMain->CheckPArentCharges();
   FormMain->CheckPArentPeaks();
   SkipLowIntensityScans();

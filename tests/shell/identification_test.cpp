@@ -86,14 +86,7 @@ TEST_F(SearchRunTest, ASimulatedRunIsIdentifiedAmongThousandsOfProteinsWithDecoy
 TEST_F(SearchRunTest, ALinearSearchOfRealAlbuminDataFindsPublishedIdentifications) {
   const std::string dir = RealDataFolder("xl_hsa_bs3");
   if (dir.empty()) GTEST_SKIP() << "real data not present";
-  std::ifstream fasta(dir + "/P02768_HSAActive.fasta");
-  std::stringstream text;
-  text << fasta.rdbuf();
-  LoadFasta(text.str());
-  host_->files.push_back({dir + "/HSA_BS3_example.mgf"});
-  host_->answers.push_back(ui::mbCancel);
-  FormMain->CIDHCD1.Click();
-  Start();
+  SearchAlbuminRun(dir);
   ASSERT_TRUE(host_->Shown("Search Done!"));
 
   // The published linear target identifications: scan number and plain sequence.

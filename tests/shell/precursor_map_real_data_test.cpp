@@ -2,9 +2,6 @@
 // published: the unique precursors behind those identifications are drawn as peptides.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "published_psms.h"
 #include "search_run_fixture.h"
 #include "support/real_data.h"
@@ -15,14 +12,7 @@ namespace {
 TEST_F(SearchRunTest, ThePrecursorMapDrawsPublishedLinearIdentificationsAsPeptides) {
   const std::string dir = RealDataFolder("xl_hsa_bs3");
   if (dir.empty()) GTEST_SKIP() << "real data not present";
-  std::ifstream fasta(dir + "/P02768_HSAActive.fasta");
-  std::stringstream text;
-  text << fasta.rdbuf();
-  LoadFasta(text.str());
-  host_->files.push_back({dir + "/HSA_BS3_example.mgf"});
-  host_->answers.push_back(ui::mbCancel);
-  FormMain->CIDHCD1.Click();
-  Start();
+  SearchAlbuminRun(dir);
   ASSERT_TRUE(host_->Shown("Search Done!"));
   const std::map<std::string, std::string> published = PublishedLinearPsms(dir + "/HSA_BS3_identifications.csv");
   ASSERT_EQ(published.size(), 122u);
