@@ -37,10 +37,10 @@ TEST_F(SearchRunTest, ThePrecursorMapDrawsPublishedLinearIdentificationsAsPeptid
       ++asPeptide;
       continue;
     }
-    // The others scored below the high-score threshold: "Low Score", or nothing when
-    // below the minimum score too.
+    // The others' results are low-scoring ("Low Score": too few fragments or a score
+    // below the high-score threshold), or ignored below the minimum score: no ID.
     const TScanResult& top = ScanResults[static_cast<size_t>(Scans[u.Scans[1]].Topresult)];
-    EXPECT_LT(top.resultscore, static_cast<float>(HiScore)) << u.precursormass;
+    EXPECT_EQ(top.ResultGroup, kGroupLowScore) << u.precursormass;
     EXPECT_EQ(u.ResultGroup, top.ignore ? kGroupNoID : kGroupLowScore) << u.precursormass;
   }
   // What the map shows is what the groups say.
