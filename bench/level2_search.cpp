@@ -176,12 +176,14 @@ void BM_CountLadderHits30ResiduesOn300Peaks(benchmark::State& state) {
   Scans[1].numcharge = 3;
   m.index.Build();
   WriteLadderForFile(m.ladder, MGFFiles[0], &m.peptide, {}, 2);
+  LadderOrder order;
+  order.Build(m.ladder);
   std::vector<uint8_t> observed, peakHit;
   std::vector<int32_t> yiff;
   const auto peaks = m.index.PeaksOf(1, PeakFilter::Unlabelled);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(CountLadderHits(m.ladder, m.index.PeaksOf(1, PeakFilter::Labelled), 0.2f, 2, observed, yiff, peakHit));
-    benchmark::DoNotOptimize(CountLadderHits(m.ladder, peaks, 0.2f, 2, observed, yiff, peakHit));
+    benchmark::DoNotOptimize(CountLadderHits(m.ladder, order, m.index.PeaksOf(1, PeakFilter::Labelled), 0.2f, 2, observed, yiff, peakHit));
+    benchmark::DoNotOptimize(CountLadderHits(m.ladder, order, peaks, 0.2f, 2, observed, yiff, peakHit));
   }
   state.SetItemsProcessed(2 * state.iterations());
   state.counters["ions"] = static_cast<double>(m.ladder.size());

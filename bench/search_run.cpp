@@ -2,7 +2,8 @@
 // 5,000 proteins of natural composition (trypsin, 1 missed cleavage, carbamidomethyl C
 // fixed), 20,000 scans of 150 peaks simulated from tryptic peptides of an abundance-ranked
 // part of them with noise; 10 ppm precursor and 0.02 Da fragment tolerance. Oxidation (M)
-// off or variable, one thread or Multithreading on four. The load is measured apart.
+// off or variable, one thread or Multithreading on four (and eight, with every protein
+// forwarded). The load is measured apart. Pin thread comparisons with taskset.
 //
 // Counters: seconds per stage (from the log lines that open each stage), the peak resident
 // memory, and a checksum of the results that must not depend on the thread count.
@@ -135,15 +136,50 @@ uint64_t ResultChecksum() {
   return h;
 }
 
+// The longest stretch of a search without a message pump, and the log line that was the
+// last one when it began: where a window would stop answering.
+class PumpClock : public ui::TestHost {
+ public:
+  void ProcessMessages() override {
+    const auto now = std::chrono::steady_clock::now();
+    if (armed_ && now - last_ > longest) {
+      longest = now - last_;
+      where = lineAtLast_;
+    }
+    last_ = now;
+    lineAtLast_ = line;
+    TestHost::ProcessMessages();
+  }
+  void Arm() {
+    armed_ = true;
+    longest = {};
+    where.clear();
+    last_ = std::chrono::steady_clock::now();
+    lineAtLast_ = line;
+  }
+  void Disarm() { armed_ = false; }
+  std::string line;  // the last log line
+  std::chrono::steady_clock::duration longest{};
+  std::string where;
+
+ private:
+  bool armed_ = false;
+  std::chrono::steady_clock::time_point last_;
+  std::string lineAtLast_;
+};
+
 class Program {
  public:
   Program() {
+    previousHost_ = &ui::host();
+    ui::SetHost(&host_);
     before_ = fs::current_path();
     fs::current_path(RepositoryRoot());
     StartProgram();
     // After the log window's own sink, which it replaces; the window still gets every line.
     ui::AttachLogSink([this](const std::string& line) {
       FormDebug->Minfo.Lines.Add(line);
+      host_.line = line;
       if (clock_) clock_->Line(line);
     });
   }
@@ -152,13 +188,14 @@ class Program {
     ClearGlobalLists();
     ui::DetachLogSink();
     fs::current_path(before_);
+    ui::SetHost(previousHost_);
   }
   void Load(const Inputs& in) {
     FormMain->ClearProteins();
     FormMain->Clearfileselection1Click();
     LoadFasta(in.fasta->path);
     FormMain->ImportFastaProteins();
-    host_->files.push_back({in.mgf->path});
+    host_.files.push_back({in.mgf->path});
     FormMain->AddDataFiles("CID");
     FormMain->EMSTolerancePPM.SetText("10");
     FormMain->MainEms2tolerance.SetText("0.02");
@@ -172,16 +209,21 @@ class Program {
   }
   void Search(StageClock* clock) {
     clock_ = clock;
-    host_->messages.clear();
+    host_.messages.clear();
+    host_.Arm();
     FormMain->BStartClick();
+    host_.Disarm();
     if (clock) clock->Switch("end");
     clock_ = nullptr;
   }
-  bool Done() { return host_->Shown("Search Done!"); }
+  bool Done() { return host_.Shown("Search Done!"); }
+  const std::vector<std::string>& Messages() { return host_.messages; }
+  const PumpClock& Pumps() const { return host_; }
 
  private:
+  ui::Host* previousHost_;
   fs::path before_;
-  ui::ScopedTestHost host_;
+  PumpClock host_;
   StageClock* clock_ = nullptr;
 };
 
@@ -214,7 +256,10 @@ void BM_WholeSearch(benchmark::State& state) {
     clock = StageClock{};
     program.Search(&clock);
   }
-  if (!program.Done()) state.SkipWithError("the search did not run to Search Done!");
+  if (!program.Done()) {
+    for (const std::string& text : program.Messages()) std::fprintf(stderr, "message: %s\n", text.c_str());
+    state.SkipWithError("the search did not run to Search Done!");
+  }
   if (std::getenv("VOSKEL_BENCH_LOG"))
     for (const std::string& line : FormDebug->Minfo.Lines.Items()) std::fprintf(stderr, "%s\n", line.c_str());
   for (const auto& [name, seconds] : clock.seconds)
@@ -228,6 +273,8 @@ void BM_WholeSearch(benchmark::State& state) {
   state.counters["identified_scans"] = identified;
   state.counters["checksum_low16"] = static_cast<double>(ResultChecksum() & 0xffff);
   state.counters["peak_MiB"] = static_cast<double>(PeakResidentKiB()) / 1024.0;
+  state.counters["longest_unpumped_s"] = std::chrono::duration<double>(program.Pumps().longest).count();
+  if (std::getenv("VOSKEL_BENCH_LOG")) std::fprintf(stderr, "longest stretch without a pump began after: %s\n", program.Pumps().where.c_str());
   FormMain->OFF1.Click();
 }
 BENCHMARK(BM_WholeSearch)
@@ -240,6 +287,7 @@ BENCHMARK(BM_WholeSearch)
     ->Args({1, 1, 1})
     ->Args({0, 4, 1})
     ->Args({1, 4, 1})
+    ->Args({1, 8, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

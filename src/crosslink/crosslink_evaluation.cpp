@@ -166,6 +166,7 @@ struct FileLadder {
   std::string residueSet;
   bool built = false;
   CompactLadder ladder;
+  LadderOrder order;
 };
 
 struct Scratch {
@@ -179,11 +180,11 @@ struct Scratch {
 
 // The candidate's ladder for a file, built once per file kind; null for a residue set
 // that gets none.
-const CompactLadder* LadderFor(int c, const TMGFfile& file, Scratch& m) {
+const FileLadder* LadderFor(int c, const TMGFfile& file, Scratch& m) {
   const bool etd = file.FragmentMode == "ETD";
   for (size_t k = 0; k < m.laddersUsed; ++k) {
     const FileLadder& f = m.ladders[k];
-    if (f.etd == etd && f.residueSet == file.SResidueSet) return f.built ? &f.ladder : nullptr;
+    if (f.etd == etd && f.residueSet == file.SResidueSet) return f.built ? &f : nullptr;
   }
   if (m.laddersUsed == m.ladders.size()) m.ladders.emplace_back();
   FileLadder& slot = m.ladders[m.laddersUsed++];
@@ -191,7 +192,8 @@ const CompactLadder* LadderFor(int c, const TMGFfile& file, Scratch& m) {
   slot.residueSet = file.SResidueSet;
   slot.built = WriteCandidateLaddersForFile(m.list, c, file, true);
   ToCompact(m.list, slot.ladder);
-  return slot.built ? &slot.ladder : nullptr;
+  slot.order.Build(slot.ladder);
+  return slot.built ? &slot : nullptr;
 }
 
 struct RunContext {
@@ -220,14 +222,15 @@ void WorkOutCandidate(const RunContext& run, int c, Scratch& m, std::vector<Pair
     PairOutcome& o = out.emplace_back();
     o.scan = k;
     const TMGFfile* file = FileOfScan(scan);
-    const CompactLadder* ladder = file != nullptr ? LadderFor(c, *file, m) : nullptr;
-    if (ladder == nullptr) continue;
+    const FileLadder* fileLadder = file != nullptr ? LadderFor(c, *file, m) : nullptr;
+    if (fileLadder == nullptr) continue;
+    const CompactLadder* ladder = &fileLadder->ladder;
     o.counted = true;
     o.fittedMass = fitted;
     const int chargeLimit = FragmentChargeLimit(scan, run.settings.level2.deconvolutedScans);
     for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
       LadderHitCount& hits = filter == PeakFilter::Labelled ? o.labelled : o.unlabelled;
-      hits = CountLadderHits(*ladder, run.peaks.PeaksOf(k, filter), run.tolerance, chargeLimit, m.observed, m.yiffTimes,
+      hits = CountLadderHits(*ladder, fileLadder->order, run.peaks.PeaksOf(k, filter), run.tolerance, chargeLimit, m.observed, m.yiffTimes,
                              m.peakHit);
       for (size_t i = 0; i < m.yiffTimes.size(); ++i)
         if (m.yiffTimes[i] > 0) o.yiff.emplace_back(ladder->Count(i), m.yiffTimes[i]);

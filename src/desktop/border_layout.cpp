@@ -23,14 +23,14 @@ BorderLayout::~BorderLayout() {
   while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
-void BorderLayout::Add(QWidget* widget, ui::Align align) {
+void BorderLayout::Add(QWidget* widget, ui::Align align, std::function<int()> order) {
   addChildWidget(widget);
-  items_.push_back({new QWidgetItem(widget), align});
+  items_.push_back({new QWidgetItem(widget), align, std::move(order)});
   invalidate();
 }
 
 void BorderLayout::addItem(QLayoutItem* item) {
-  items_.push_back({item, ui::Align::Client});
+  items_.push_back({item, ui::Align::Client, {}});
   invalidate();
 }
 
@@ -77,15 +77,21 @@ void BorderLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
   QRect free = rect.marginsRemoved(contentsMargins());
   std::vector<QLayoutItem*> bottoms, rights;
+  std::vector<const Item*> tops;
   for (const Item& it : items_) {
     if (it.item->isEmpty()) continue;
-    if (it.align == ui::Align::Top) {
-      int h = std::min(BandHeight(it.item, free.width()), free.height());
-      it.item->setGeometry(QRect(free.left(), free.top(), free.width(), h));
-      free.setTop(free.top() + h);
-    } else if (it.align == ui::Align::Bottom) {
+    if (it.align == ui::Align::Top)
+      tops.push_back(&it);
+    else if (it.align == ui::Align::Bottom)
       bottoms.push_back(it.item);
-    }
+  }
+  std::stable_sort(tops.begin(), tops.end(), [](const Item* a, const Item* b) {
+    return (a->order ? a->order() : 0) < (b->order ? b->order() : 0);
+  });
+  for (const Item* it : tops) {
+    int h = std::min(BandHeight(it->item, free.width()), free.height());
+    it->item->setGeometry(QRect(free.left(), free.top(), free.width(), h));
+    free.setTop(free.top() + h);
   }
   for (auto b = bottoms.rbegin(); b != bottoms.rend(); ++b) {
     int h = std::min(BandHeight(*b, free.width()), free.height());

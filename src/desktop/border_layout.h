@@ -1,9 +1,10 @@
 // Places aligned children as the windows expect: top and bottom bands across the whole
-// width (top ones downwards, bottom ones upwards from the bottom edge, each group in
-// declaration order reading top to bottom), then left and right bands in the height
-// that remains, and the client area in the middle.
+// width (top ones downwards in the order of their Top, bottom ones upwards from the
+// bottom edge, each group otherwise in declaration order reading top to bottom), then
+// left and right bands in the height that remains, and the client area in the middle.
 #pragma once
 #include <QLayout>
+#include <functional>
 #include <vector>
 
 #include "ui/controls.h"
@@ -15,8 +16,10 @@ class BorderLayout : public QLayout {
   explicit BorderLayout(QWidget* parent = nullptr);
   ~BorderLayout() override;
 
-  // A top or bottom band keeps its height, a left or right band its width.
-  void Add(QWidget* widget, ui::Align align);
+  // A top or bottom band keeps its height, a left or right band its width. Top bands
+  // with an order stand by it, lowest first (declaration order among equals), as a
+  // window's top-aligned panels stand by their Top.
+  void Add(QWidget* widget, ui::Align align, std::function<int()> order = {});
 
   void addItem(QLayoutItem* item) override;  // as client
   int count() const override { return static_cast<int>(items_.size()); }
@@ -31,6 +34,7 @@ class BorderLayout : public QLayout {
   struct Item {
     QLayoutItem* item;
     ui::Align align;
+    std::function<int()> order;
   };
   QSize Size(bool preferred) const;
   std::vector<Item> items_;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 
 #include "ui/chart.h"
@@ -20,8 +21,9 @@ class ChartView : public QWidget {
   ChartView(ui::Chart& chart, QWidget* parent);
   // The chart is gone: draw nothing, send nothing.
   void Detach() { chart_ = nullptr; }
-  QSize sizeHint() const override { return {420, 300}; }
-  QSize minimumSizeHint() const override { return {160, 120}; }
+  // A chart whose window states its height is laid out at that height.
+  QSize sizeHint() const override { return {420, StatedHeight(300)}; }
+  QSize minimumSizeHint() const override { return {160, std::min(120, StatedHeight(120))}; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -30,6 +32,7 @@ class ChartView : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  int StatedHeight(int otherwise) const { return chart_ && chart_->Height > 0 ? chart_->Height : otherwise; }
   enum class Drag { None, ColorLine, Rotate, Zoom };
   ui::Chart* chart_;
   Drag drag_ = Drag::None;

@@ -193,6 +193,10 @@ void FormView::SyncForm() {
   window_->setEnabled(form_->Enabled());
   window_->setWindowOpacity(form_->AlphaBlendValue / 255.0);
   ApplyColours(formBinding_);
+  if (wanted && !shownOnce_) {
+    shownOnce_ = true;
+    if (BeforeFirstShow) BeforeFirstShow(*window_);
+  }
   ApplyGeometry();
   if (wanted && !window_->isVisible()) {
     window_->show();
@@ -308,7 +312,7 @@ void FormView::LayOutChildren(ui::Control& container, QWidget* host) {
         delete b->caption;
         b->caption = nullptr;
       }
-      border->Add(b->widget, c->Alignment);
+      border->Add(b->widget, c->Alignment, [c] { return c->Top; });
     }
     // Controls without alignment fill the client area, or sit above a client control.
     if (!loose.empty()) {
@@ -703,6 +707,15 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
       text->setAlignment(Qt::AlignCenter);
       (new QVBoxLayout(w))->addWidget(text);
       b->refresh = [text, x = &c] { text->setText(Q(x->Caption())); };
+    }
+    if (c.Alignment == ui::Align::Top || c.Alignment == ui::Align::Bottom) {
+      // A band that code makes higher, lower or moves keeps up; at height 0 it is gone.
+      b->refresh = [w, x = &c, caption = std::move(b->refresh)] {
+        if (caption) caption();
+        w->setMinimumHeight(std::max(0, x->Height));
+        if (x->Height <= 0 && !w->isHidden()) w->hide();
+        if (QWidget* holder = w->parentWidget(); holder && holder->layout()) holder->layout()->invalidate();
+      };
     }
 
   } else {

@@ -47,6 +47,9 @@ class FormView : public QObject {
   void FormDestroyed();
   // Runs when the window goes away because the form was hidden.
   std::function<void()> OnHidden;
+  // Runs once, when the window is built and about to be shown the first time: the form's
+  // geometry may still be set then.
+  std::function<void(QWidget& window)> BeforeFirstShow;
 
   // From the window.
   void WindowCloseRequested();
@@ -94,6 +97,7 @@ class FormView : public QObject {
 
   ui::Form* form_;
   bool dead_ = false;  // the form is gone
+  bool shownOnce_ = false;
   FormWindow* window_ = nullptr;
   Binding formBinding_;  // the window's colours
   std::vector<std::unique_ptr<Binding>> bindings_;

@@ -3,16 +3,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "desktop/chart_view.h"
 #include "desktop/form_view.h"
 #include "desktop/qt_convert.h"
 #include "desktop/user_action.h"
 #include "ui/chart_picture.h"
+#include "ui/window_placement.h"
 
 namespace desktop {
 
@@ -21,6 +25,7 @@ namespace {
 struct State {
   std::map<const ui::Form*, std::unique_ptr<FormView>> views;
   ui::Form* mainForm = nullptr;
+  ui::WindowCascade cascade;
 };
 
 State& state() {
@@ -45,6 +50,45 @@ void Forget(ui::Form* form) {
     view.release()->deleteLater();
 }
 
+ui::ScreenRect Rect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+// The screen rectangles of the controls that shown windows keep in view.
+std::vector<ui::ScreenRect> KeptInView() {
+  std::vector<ui::ScreenRect> rects;
+  for (const auto& [form, view] : state().views) {
+    if (!form->Visible()) continue;
+    for (const ui::Control* control : form->KeepInView) {
+      const QWidget* w = view->WidgetOf(*control);
+      if (w && w->isVisible()) rects.push_back(Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())));
+    }
+  }
+  return rects;
+}
+
+// A window that nothing places opens cascaded from the last one so placed, on the screen
+// of the main window, clear of what the shown windows keep in view.
+void PlaceNewWindow(ui::Form& form, QWidget& window) {
+  // Before Run names it, the main window is the first created.
+  ui::Form* mainForm = state().mainForm ? state().mainForm : ui::Form::All().front();
+  if (&form == mainForm || !ui::OpensWithoutPosition(form.Left, form.Top, form.CenterOnShow)) return;
+  const QWidget* main = WindowOf(*mainForm);
+  const bool mainShown = main && main->isVisible();
+  const QScreen* screen = mainShown && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // The frame the window manager adds, as the main window has it.
+  const QSize frame = mainShown ? main->frameGeometry().size() - main->size() : QSize(0, 0);
+  QSize size(form.Width, form.Height);
+  if (size.width() <= 0 || size.height() <= 0) size = window.sizeHint();
+  size = size.expandedTo(window.minimumSizeHint());
+  const ui::ScreenRect origin = mainShown ? Rect(main->frameGeometry()) : ui::ScreenRect{};
+  const ui::ScreenRect placed = state().cascade.Place(size.width() + frame.width(), size.height() + frame.height(),
+                                                      Rect(screen->availableGeometry()), origin, KeptInView());
+  form.Left = placed.left;
+  form.Top = placed.top;
+  form.Width = placed.width - frame.width();
+  form.Height = placed.height - frame.height();
+}
+
 }  // namespace
 
 FrontEnd::FrontEnd() : previous_(&ui::host()) {
@@ -67,6 +111,7 @@ void Attach(ui::Form& form) {
   v->OnHidden = [&form] {
     if (&form == state().mainForm) QCoreApplication::exit(0);
   };
+  v->BeforeFirstShow = [&form](QWidget& window) { PlaceNewWindow(form, window); };
   form.View = [v] { v->SyncForm(); };
   form.ViewRaise = [v] { v->Raise(); };
   ui::Form* f = &form;
@@ -103,6 +148,7 @@ void Shutdown() {
   }
   state().views.clear();
   state().mainForm = nullptr;
+  state().cascade.Restart();
 }
 
 QWidget* WindowOf(ui::Form& form, bool build) {

@@ -1,13 +1,18 @@
 #include "input/pepxml_export.h"
 
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <charconv>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "model/globals.h"
+#include "model/residues.h"
 #include "ui/files.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -35,6 +40,93 @@ void OptionalAttr(std::string& out, std::string_view name, const std::string& va
 }
 
 std::string Int(int64_t n) { return ui::IntToStr(n); }
+
+// A number in a pattern, or nothing when the value is no number at all: the schema's
+// numbers have no spelling for them that a reader of the format expects.
+std::string Finite(std::string_view pattern, double x) {
+  return std::isfinite(x) ? ui::FormatFloat(pattern, x) : std::string();
+}
+
+// For attributes the schema requires: 0 in place of a value that has no written form.
+std::string FiniteOrZero(std::string_view pattern, double x) {
+  return std::isfinite(x) ? ui::FormatFloatOrZero(pattern, x) : "0";
+}
+
+// A mass difference with the sign the schema asks of aminoacid_modification.
+std::string SignedMass(double x) {
+  if (!std::isfinite(x)) return "+0";
+  return (x < 0 ? "-" : "+") + ui::FormatFloatOrZero("0.######", std::fabs(x));
+}
+
+// Mass differences below this are the float noise of a sum, not a modification.
+constexpr double kModifiedMassDa = 0.0005;
+
+// The residues of a peptide whose mass differs from the residue's unmodified mass (set
+// A): each with its 1-based position and its mass as the search used it. A reader that
+// adds these masses, the standard masses of the other residues and water gets the
+// peptide mass written beside them. Modifications of a terminus lie on its residue.
+std::vector<std::pair<size_t, float>> ModifiedResidues(const TPeptide& peptide) {
+  std::vector<std::pair<size_t, float>> modified;
+  const std::string& seq = peptide.sequence;
+  if (peptide.ResMass.size() < seq.size() + 1) return modified;
+  for (size_t i = 1; i <= seq.size(); ++i) {
+    const float mass = peptide.ResMass[i];
+    if (!std::isfinite(mass) || mass <= 0) continue;
+    const float base = ResidueMass(static_cast<unsigned char>(seq[i - 1]), 0);
+    if (std::fabs(double(mass) - base) > kModifiedMassDa) modified.emplace_back(i, mass);
+  }
+  return modified;
+}
+
+void AddModificationInfo(std::string& out, const TPeptide& peptide) {
+  const auto modified = ModifiedResidues(peptide);
+  if (modified.empty()) return;
+  out += "<modification_info>\r\n";
+  for (const auto& [position, mass] : modified) {
+    out += "<mod_aminoacid_mass";
+    Attr(out, "position", Int(static_cast<int64_t>(position)));
+    Attr(out, "mass", ui::FormatFloatOrZero("0.######", mass));
+    out += "/>\r\n";
+  }
+  out += "</modification_info>\r\n";
+}
+
+// The modifications the search applied, fixed (variable="N") and variable: one element
+// per residue letter, a terminal one for a modification of any residue at a terminus.
+void AddSearchModifications(std::string& out) {
+  for (size_t i = 1; i < Modifications.size(); ++i) {
+    const Tmodification& m = Modifications[i];
+    if (!m.FlagSelected || !std::isfinite(m.mass)) continue;
+    const std::string variable = m.Fixed ? "N" : "Y";
+    const char letter = m.residue.size() == 1 ? m.residue[0] : '\0';
+    const float base = letter ? ResidueMass(static_cast<unsigned char>(letter), 0) : 0.0f;
+    if (base > 0) {
+      out += "<aminoacid_modification";
+      Attr(out, "aminoacid", std::string(1, letter));
+      Attr(out, "massdiff", SignedMass(m.mass));
+      Attr(out, "mass", FiniteOrZero("0.######", double(base) + m.mass));
+      Attr(out, "variable", variable);
+      std::string terminus;
+      if (m.chemistry == "N" || m.terminal == "N") terminus += 'n';
+      if (m.chemistry == "C" || m.terminal == "C") terminus += 'c';
+      OptionalAttr(out, "peptide_terminus", terminus);
+      Attr(out, "description", m.Name);
+      out += "/>\r\n";
+    } else if (m.residue == "*" && (m.chemistry == "N" || m.chemistry == "C")) {
+      const bool n = m.chemistry == "N";
+      // The unmodified termini: a hydrogen at N, a hydroxyl at C.
+      const double terminus = n ? 1.007825 : 17.00274;
+      out += "<terminal_modification";
+      Attr(out, "terminus", n ? "n" : "c");
+      Attr(out, "massdiff", SignedMass(m.mass));
+      Attr(out, "mass", FiniteOrZero("0.######", terminus + m.mass));
+      Attr(out, "variable", variable);
+      Attr(out, "protein_terminus", "N");
+      Attr(out, "description", m.Name);
+      out += "/>\r\n";
+    }
+  }
+}
 
 // The leading digits of a scan number text as an unsigned 32-bit number; "0" without.
 std::string ScanNumber(std::string_view finnegan) {
@@ -68,10 +160,10 @@ void AddQuery(std::string& out, const TScanResult& r, int query) {
   Attr(out, "spectrum", fileName + "." + s.finnegan + "." + Int(s.numcharge));
   Attr(out, "start_scan", scanNumber);
   Attr(out, "end_scan", scanNumber);
-  OptionalAttr(out, "retention_time_sec", ui::FormatFloat("#.###", s.Fretention));
+  OptionalAttr(out, "retention_time_sec", Finite("#.###", s.Fretention));
   if (IsActivationMethod(file.FragmentMode)) Attr(out, "activation_method", file.FragmentMode);
-  OptionalAttr(out, "precursor_intensity", ui::FormatFloat("#.####", s.PrecursorIntensity));
-  Attr(out, "precursor_neutral_mass", ui::FormatFloatOrZero("#.###", s.precursormass));
+  OptionalAttr(out, "precursor_intensity", Finite("#.####", s.PrecursorIntensity));
+  Attr(out, "precursor_neutral_mass", FiniteOrZero("#.###", s.precursormass));
   Attr(out, "assumed_charge", Int(std::max(s.numcharge, 0)));
   Attr(out, "index", Int(query));
   out += " >\r\n";
@@ -84,16 +176,17 @@ void AddQuery(std::string& out, const TScanResult& r, int query) {
   Attr(out, "protein", protein.Name);
   Attr(out, "num_tot_proteins", Int(Proteins.empty() ? 0 : static_cast<int64_t>(Proteins.size()) - 1));
   Attr(out, "num_matched_ions", Int(std::max(r.Frag_Total, 0)));
-  Attr(out, "calc_neutral_pep_mass", ui::FormatFloatOrZero("#.######", peptide.mass));
-  Attr(out, "massdiff", ui::FormatFloat("0#.###0", r.mass_error));
+  Attr(out, "calc_neutral_pep_mass", FiniteOrZero("#.######", peptide.mass));
+  Attr(out, "massdiff", FiniteOrZero("0#.###0", r.mass_error));
   Attr(out, "protein_descr", protein.Name);
-  OptionalAttr(out, "protein_mw", ui::FormatFloat("#.###", protein.mass));
-  OptionalAttr(out, "calc_pI", ui::FormatFloat("#.###", protein.pI));
+  OptionalAttr(out, "protein_mw", Finite("#.###", protein.mass));
+  OptionalAttr(out, "calc_pI", Finite("#.###", protein.pI));
   out += ">\r\n";
+  AddModificationInfo(out, peptide);
 
   out += "<search_score";
   Attr(out, "name", "IonScore");
-  Attr(out, "value", ui::FormatFloat("#.###", r.resultscore));
+  Attr(out, "value", FiniteOrZero("#.###", r.resultscore));
   out += " />\r\n";
   out += " <search_score";
   Attr(out, "name", "Exp Value");
@@ -134,7 +227,13 @@ TPepXMLDocument PepXMLText(const TPepXMLRun& run) {
   Attr(out, "precursor_mass_type", "monoisotopic");
   Attr(out, "fragment_mass_type", "monoisotopic");
   Attr(out, "search_id", "1");
-  out += "/>\r\n";
+  std::string modifications;
+  AddSearchModifications(modifications);
+  if (modifications.empty()) {
+    out += "/>\r\n";
+  } else {
+    out += ">\r\n" + modifications + "</search_summary>\r\n";
+  }
 
   for (size_t r = 1; r < ScanResults.size(); ++r) {
     if (!(ScanResults[r].resultscore > 10.0f)) continue;
@@ -144,9 +243,20 @@ TPepXMLDocument PepXMLText(const TPepXMLRun& run) {
   return doc;
 }
 
+std::string WithPepXMLExtension(const std::string& fileName) {
+  constexpr std::string_view ext = ".pep.xml";
+  if (fileName.size() >= ext.size()) {
+    bool same = true;
+    for (size_t i = 0; i < ext.size(); ++i)
+      same = same && std::tolower(static_cast<unsigned char>(fileName[fileName.size() - ext.size() + i])) == ext[i];
+    if (same) return fileName;
+  }
+  return fileName + std::string(ext);
+}
+
 void ExportResultsToPepXML(const std::string& fileName) {
   ui::Log("Now: exporting results to PepXML");
-  const std::string path = fileName + ".pep.xml";
+  const std::string path = WithPepXMLExtension(fileName);
   const TPepXMLDocument doc = PepXMLText({fileName, path, Now()});
   if (!ui::WriteFileAtomic(path, doc.text)) {
     ui::ReportUnwritableFile(path);

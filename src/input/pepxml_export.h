@@ -4,8 +4,13 @@
 // (1-based). Cross-links are written with their peptide A and protein A only.
 //
 // Texts are escaped and stripped of what XML cannot carry. Where a value has no form the
-// pepXML schema takes, the attribute is left out when it may be, and given its nearest
-// valid form when it must be there (see PepXMLText).
+// pepXML schema takes (a number that is not finite among them), the attribute is left out
+// when it may be, and given its nearest valid form (0 for a number) when it must be there
+// (see PepXMLText).
+//
+// Modified residues are written as modification_info/mod_aminoacid_mass and the search's
+// selected modifications as aminoacid_modification (terminal_modification for one of any
+// residue at a terminus), so that a reader's peptide mass agrees with the written one.
 #pragma once
 #include <string>
 
@@ -28,6 +33,9 @@ struct TPepXMLDocument {
 // leading digits of the scan number text, "0" when it has none.
 TPepXMLDocument PepXMLText(const TPepXMLRun& run);
 
-// Writes the document to fileName + ".pep.xml" (always appended) through a temporary
-// file and logs the count, or reports a file that could not be written.
+// The file name with ".pep.xml" appended, unless it ends so already (in any case).
+std::string WithPepXMLExtension(const std::string& fileName);
+
+// Writes the document to WithPepXMLExtension(fileName) through a temporary file and logs
+// the count, or reports a file that could not be written.
 void ExportResultsToPepXML(const std::string& fileName);

@@ -1,8 +1,10 @@
 #include "input/run_preparation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "model/globals.h"
 #include "model/scan_annotations.h"
@@ -215,8 +217,19 @@ void LogFileReport() {
   ui::Log("");
   ui::Log(ui::TimeText());
   ui::Log("Status of files in this run:");
+  // The MS-level lines stand in each file's block, so they count that file's scans. They
+  // count by the level every scan has: an MGF scan without an "MS LEVEL=" line is an
+  // MS/MS scan, though the loaders' counters only count the levels a file states.
+  std::vector<std::array<int64_t, 3>> levels(MGFFiles.size(), {0, 0, 0});
+  for (size_t s = 1; s < Scans.size(); ++s) {
+    const TScan& scan = Scans[s];
+    if (scan.FileID >= 0 && static_cast<size_t>(scan.FileID) < levels.size() && scan.MSLevel >= 1 &&
+        scan.MSLevel <= 3)
+      ++levels[static_cast<size_t>(scan.FileID)][static_cast<size_t>(scan.MSLevel - 1)];
+  }
   for (int32_t i = 0; i < PeakListCount && static_cast<size_t>(i) < MGFFiles.size(); ++i) {
     const TMGFfile& f = MGFFiles[i];
+    const std::array<int64_t, 3>& level = levels[static_cast<size_t>(i)];
     ui::Log(Int(i) + " : " + "file " + f.Filename);
     ui::Log("scancount " + Int(f.FileScancount));
     ui::Log("fragment mode " + f.FragmentMode);
@@ -224,9 +237,9 @@ void LogFileReport() {
     ui::Log("timepoint " + Int(f.Timepoint));
     ui::Log("sampleset " + Int(f.sampleset));
     ui::Log("Filetype " + f.Filetype);
-    ui::Log("MS1 scans: " + Int(MS1ScanCount));
-    ui::Log("MS2 scans: " + Int(MS2ScanCount));
-    ui::Log("MS3 scans: " + Int(MS3ScanCount));
+    ui::Log("MS1 scans: " + Int(level[0]));
+    ui::Log("MS2 scans: " + Int(level[1]));
+    ui::Log("MS3 scans: " + Int(level[2]));
     ui::Log("");
   }
   ui::Log("");

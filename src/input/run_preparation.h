@@ -52,7 +52,8 @@ void findminmaxprecursors();
 // (entry c - 1 counts charge c), in the order they are tested.
 std::vector<int> ChargeHintRules(const std::array<int32_t, 10>& histogram);
 const char* ChargeHintText(int rule);
-// The "Status of files in this run:" block of the log.
+// The "Status of files in this run:" block of the log: per file its kept scans and how
+// many of them are MS1, MS2 and MS3 scans.
 void LogFileReport();
 // Scans whose precursor is their strongest peak, of all loaded scans, and its rounded
 // share in percent.

@@ -187,7 +187,8 @@ float NonSpecificMassLimit(const DigestSettings& digest) {
 void DigestProteins(bool all) {
   LoopPump pump;
   for (size_t c = 1; c < Proteins.size(); ++c) {
-    pump.Step();
+    // A protein's digest is long enough to look at the clock before each.
+    if (pump.Poll() && pump.Aborted()) break;
     if (!all && !Proteins[c].L1accept) continue;
     WorkProtein.Name = Proteins[c].Name;
     WorkProtein.Sequence = Proteins[c].Sequence;

@@ -18,6 +18,8 @@
 // Digests every protein with L1accept (every protein when `all`) and gives it the working
 // list followed by one blank entry: its peptides sit at 1..size-2. Lets window messages
 // run through a LoopPump, and follows settings changed meanwhile from the next protein on.
+// ABORT stops it before the next protein: the proteins digested keep their new lists,
+// the others the lists they had.
 void DigestProteins(bool all);
 
 // Digests WorkProtein (Name and Sequence set by the caller). The semi-specific digest runs

@@ -39,6 +39,10 @@ class LoopPump {
     return CheckClock([](void* f) { (*static_cast<F*>(f))(); }, const_cast<void*>(static_cast<const void*>(&publish)));
   }
 
+  // Looks at the clock now, for a loop that waits rather than steps; true when window
+  // messages ran.
+  bool Poll() { return CheckClock(nullptr, nullptr); }
+
   // AbortSearch as the last pump left it.
   bool Aborted() const { return aborted_; }
   // The settings as the windows showed them at the last pump (at the first use before

@@ -1,5 +1,6 @@
 #include "review/form_chart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -106,10 +107,7 @@ TFormChart::TFormChart() : ui::Form("FormChart", "Currently selected scan", 1100
   TbTolerance.OnChange = [this] { TbToleranceChange(); };
   OnShow = [this] { FormShow(); };
   Chart1.OnMouseMove = [this](const ui::ChartMouse& m) { Chart1MouseMove(m); };
-  Chart1.OnAfterDraw = [this](ui::Canvas& canvas, int, int) {
-    const std::string title = ResultTitle();
-    if (!title.empty()) canvas.Text(100, 50, title, ui::TextStyle{.sizePt = 12});
-  };
+  Chart1.OnAfterDraw = [this](ui::Canvas& canvas, int width, int) { DrawResultTitle(canvas, width); };
   BitBtn1.OnClick = [this] {
     ui::host().SetClipboardImage(Chart1.ToSvg(kCopyWidth, kCopyHeight), "image/svg+xml");
     ui::host().ShowMessage("Scan copied to clipboard.");
@@ -371,6 +369,20 @@ std::string TFormChart::ResultTitle() const {
   text += "; charge= " + std::to_string(s.numcharge) + "+";
   text += "; mass err. " + std::to_string(ui::Round(r.error_ppm)) + " ppm";
   return text;
+}
+
+void TFormChart::DrawResultTitle(ui::Canvas& canvas, int width) {
+  const std::string title = ResultTitle();
+  if (title.empty()) return;
+  // A cross-link's title is long: it wraps rather than run past the chart's right edge.
+  constexpr double kLeft = 100, kTop = 50, kRightMargin = 10, kSizePt = 12;
+  const double room = std::max(1.0, width - kLeft - kRightMargin);
+  const double lineHeight = canvas.MeasureText("Xg", kSizePt).height * 1.2;
+  double y = kTop;
+  for (const std::string& line : ui::WrapText(canvas, title, kSizePt, room)) {
+    canvas.Text(kLeft, y, line, ui::TextStyle{.sizePt = kSizePt});
+    y += lineHeight;
+  }
 }
 
 void TFormChart::Chart1MouseMove(const ui::ChartMouse& m) {

@@ -166,6 +166,8 @@ class TFormChart : public ui::Form {
   void TbToleranceChange();
   // The result line drawn on the chart after each repaint; empty when none is drawn.
   std::string ResultTitle() const;
+  // Writes ResultTitle over the chart, wrapped to the chart's width.
+  void DrawResultTitle(ui::Canvas& canvas, int width);
   void Chart1MouseMove(const ui::ChartMouse& m);
   void ButtonFileClick();
   void ButtonSaveClick();

@@ -144,6 +144,8 @@ void TFormOverscan::DisplayResult() {
     if (topC >= 0) strip.PanelPepC.Top = topC;
     strip.PanelPepB.Height = heightB;
     if (topB >= 0) strip.PanelPepB.Top = topB;
+    strip.PanelPepB.Changed();
+    strip.PanelPepC.Changed();
     strip.PanelMain.SetVisible(true);
     strip.Changed();
   };

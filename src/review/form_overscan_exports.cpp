@@ -1,7 +1,5 @@
 // What the result list exports (spreadsheets, clipboard text, pictures, pepXML, inclusion
 // lists) and its lookups of a protein or peptide elsewhere.
-#include <algorithm>
-#include <cctype>
 
 #include "input/inclusion_list.h"
 #include "input/pepxml_export.h"
@@ -11,18 +9,13 @@
 #include "review/protein_lookup.h"
 #include "shell/forms.h"
 #include "ui/files.h"
+#include "ui/grid_workbook.h"
 #include "ui/host.h"
 #include "ui/numbers.h"
 
 namespace {
 
 constexpr int kPictureWidth = 1000, kPictureHeight = 600;
-
-bool EndsWithNoCase(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                    [](char t, char x) { return t == std::tolower(static_cast<unsigned char>(x)); });
-}
 
 // The name chosen in the dialog; empty when it was cancelled or left empty.
 std::string ChosenName(ui::SaveDialog& dialog) {
@@ -45,18 +38,8 @@ std::string SelectedCell(const ui::StringGrid& grid, const std::string& header) 
 }  // namespace
 
 void TFormOverscan::ExportGridToExcel(const ui::StringGrid& grid) {
-  std::string path = ChosenName(SaveDialogScans);
-  if (path.empty()) return;
-  if (!EndsWithNoCase(path, ".xlsx")) path += ".xlsx";
-  if (ui::FileExists(path) &&
-      ui::host().MessageDlg("File " + path + " already exists\rOk to overwrite ?", ui::MsgType::Confirmation,
-                            ui::mbOK | ui::mbCancel) != ui::mbOK)
-    return;
-  if (!grid.SaveToXLSX(path)) {
-    ui::ReportUnwritableFile(path);
-    return;
-  }
-  ui::host().ShowMessage("saved ok");
+  const std::string name = ChosenName(SaveDialogScans);
+  if (!name.empty()) ui::ExportGridToWorkbook(grid, name);
 }
 
 void TFormOverscan::CopyGridToClipboard(const ui::StringGrid& grid, const std::string& message) {

@@ -16,6 +16,8 @@ int64_t CandidateCutoff() { return ui::ValInt(FormMain->EXscorecutoff.Text()); }
 void SetPeptideStripsToTwo() {
   FormPeptide->PanelPepC.Height = 0;
   FormPeptide->PanelPepB.Height = 71;
+  FormPeptide->PanelPepB.Changed();
+  FormPeptide->PanelPepC.Changed();
   FormPeptide->Height = 182;
   FormPeptide->Changed();
 }

@@ -220,6 +220,18 @@ void TFormPeptide::DrawPeptide(int strip, int R, int P, int E) {
     for (int row = 0; row < 3; ++row) s[static_cast<size_t>(row)][static_cast<size_t>(p + 1)].text = " ";
   }
   Redraw(strip);
+  FitWidthToLetters(length);
+}
+
+void TFormPeptide::FitWidthToLetters(int letters) {
+  // The letters and gaps, the end bar after them and the legend panel beside them.
+  constexpr int kEndBarWidth = 8, kMargins = 24;
+  const int cells = std::min(kCells, 2 * letters);
+  const int needed = kCellLeft + kCellWidth * cells + kEndBarWidth + kMargins + PanelRight.Width;
+  if (Width >= needed) return;
+  Width = needed;
+  FormResize();
+  Changed();
 }
 
 void TFormPeptide::FragIonA(int n, const std::string& ion) { FragIon(1, CurrentProtein, CurrentPeptide, n, ion); }

@@ -68,6 +68,9 @@ class TFormPeptide : public ui::Form {
   void FormCreate();
   void FormResize();
   void Button1Click();
+  // Widens the window (up to FormResize's limit) so that a strip of this many letters is
+  // in view whole; a wider window stays as it is.
+  void FitWidthToLetters(int letters);
 
  private:
   using Strip = std::array<std::array<Cell, kCells>, 3>;

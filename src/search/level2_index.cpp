@@ -28,9 +28,6 @@ void Level2RunIndex::Build() {
   }
 
   bounds_.assign(2 * Scans.size() + 1, 0);
-  bucketBase_.assign(2 * Scans.size(), 0);
-  bucketScale_.assign(2 * Scans.size(), 0);
-  bucketStart_.assign(2 * Scans.size() * kBuckets, 0);
   std::vector<uint32_t> order;
   for (size_t s = 0; s < Scans.size(); ++s) {
     const TScan& scan = Scans[s];
@@ -53,32 +50,16 @@ void Level2RunIndex::Build() {
         peakRelative_.push_back(counts ? relative : 0);
         peakFlags_.push_back(static_cast<uint8_t>((counts ? kCountsTowardHit : 0) | (strong ? kHalfAverage : 0)));
       }
-      FillBuckets(range, order.empty() ? 0 : scan.mz[order.front()], order.empty() ? 0 : scan.mz[order.back()]);
     }
   }
   bounds_[2 * Scans.size()] = static_cast<uint32_t>(peakMz_.size());
   built_ = true;
 }
 
-void Level2RunIndex::FillBuckets(size_t range, float first, float last) {
-  const uint32_t begin = bounds_[range];
-  const uint32_t n = static_cast<uint32_t>(peakMz_.size()) - begin;
-  const double span = static_cast<double>(last) - first;
-  bucketBase_[range] = first;
-  bucketScale_[range] = span > 0 && std::isfinite(span) ? kBuckets / span : 0;
-  uint32_t* start = &bucketStart_[range * kBuckets];
-  uint32_t q = 0;
-  for (int b = 0; b < kBuckets; ++b) {
-    while (q < n && (peakMz_[begin + q] - bucketBase_[range]) * bucketScale_[range] < b) ++q;
-    start[b] = q;
-  }
-}
-
 Level2RunIndex::Peaks Level2RunIndex::PeaksOf(int scanIndex, PeakFilter filter) const {
   const size_t at = 2 * static_cast<size_t>(scanIndex) + (filter == PeakFilter::Labelled ? 0 : 1);
   const uint32_t begin = bounds_[at], end = bounds_[at + 1];
-  return {peakMz_.data() + begin, peakRelative_.data() + begin, peakFlags_.data() + begin, end - begin,
-          bucketBase_[at], bucketScale_[at], &bucketStart_[at * kBuckets]};
+  return {peakMz_.data() + begin, peakRelative_.data() + begin, peakFlags_.data() + begin, end - begin};
 }
 
 namespace {
@@ -98,8 +79,29 @@ const std::array<char, kIonSeriesCount>& SeriesLetters() {
 
 }  // namespace
 
-LadderHitCount CountLadderHits(const CompactLadder& ladder, const Level2RunIndex::Peaks& peaks, float tolerance,
-                               int chargeLimit, std::vector<uint8_t>& observed, std::vector<int32_t>& yiffTimes,
+void LadderOrder::Build(const CompactLadder& ladder) {
+  const auto& letters = SeriesLetters();
+  std::vector<std::pair<float, uint32_t>> byMz;
+  byMz.reserve(ladder.size());
+  for (size_t i = 0; i < ladder.size(); ++i)
+    if (!std::isnan(ladder.mz[i])) byMz.emplace_back(ladder.mz[i], static_cast<uint32_t>(i));
+  std::sort(byMz.begin(), byMz.end());
+  mz.clear();
+  ions.clear();
+  mz.reserve(byMz.size());
+  ions.reserve(byMz.size());
+  for (const auto& [m, i] : byMz) {
+    const uint64_t ion = ladder.ions[i];
+    const int z = CompactLadder::ZOf(ion);
+    mz.push_back(m);
+    ions.push_back({i, letters[static_cast<size_t>(CompactLadder::SeriesOf(ion))], static_cast<int16_t>(z),
+                    static_cast<int16_t>(z >= 3 ? ladder.steps[CompactLadder::StepIndex(ion)].ionMaxCharge : 0)});
+  }
+}
+
+LadderHitCount CountLadderHits(const CompactLadder& ladder, const LadderOrder& order,
+                               const Level2RunIndex::Peaks& peaks, float tolerance, int chargeLimit,
+                               std::vector<uint8_t>& observed, std::vector<int32_t>& yiffTimes,
                                std::vector<uint8_t>& peakHit) {
   const auto& letters = SeriesLetters();
   const size_t n = ladder.size();
@@ -108,25 +110,20 @@ LadderHitCount CountLadderHits(const CompactLadder& ladder, const Level2RunIndex
   peakHit.assign(peaks.size, 0);
   const float* mz = peaks.mz;
   const uint32_t size = peaks.size;
-  // Float differences grow with the distance, so the peaks within tolerance are one run:
-  // skip those below it, then take every peak up to the first one above it. The bucket
-  // start lies before the run whatever the tolerance (an odd one starts at the front).
-  const double slack = std::isfinite(tolerance) ? std::fabs(static_cast<double>(tolerance)) * 1.01 + 1e-3 : -1;
+  // Float differences grow with the distance, so the peaks within tolerance of an ion are
+  // one run, and the run of a heavier ion starts no earlier: `low` only moves forward.
   double sum = 0;
   int hits = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const uint64_t ion = ladder.ions[i];
-    const char letter = letters[static_cast<size_t>(CompactLadder::SeriesOf(ion))];
-    const int z = CompactLadder::ZOf(ion);
-    if (!CountableIon(letter, z, z >= 3 ? ladder.steps[CompactLadder::StepIndex(ion)].ionMaxCharge : 0, chargeLimit))
-      continue;
-    const float m = ladder.mz[i];
-    uint32_t q = slack >= 0 && std::isfinite(m) ? peaks.StartAt(m - slack - std::fabs(m) * 1e-6) : 0;
-    while (q < size && mz[q] < m && !(m - mz[q] <= tolerance)) ++q;
+  uint32_t low = 0;
+  for (size_t r = 0; r < order.mz.size(); ++r) {
+    const LadderOrder::Ion& ion = order.ions[r];
+    if (!CountableIon(ion.letter, ion.z, ion.zCap, chargeLimit)) continue;
+    const float m = order.mz[r];
+    while (low < size && mz[low] < m && !(m - mz[low] <= tolerance)) ++low;
     int32_t strongHits = 0;
-    for (; q < size && (mz[q] <= m || std::fabs(m - mz[q]) <= tolerance); ++q) {
+    for (uint32_t q = low; q < size && (mz[q] <= m || std::fabs(m - mz[q]) <= tolerance); ++q) {
       if (!(std::fabs(m - mz[q]) <= tolerance)) continue;
-      observed[i] = 1;
+      observed[ion.at] = 1;
       strongHits += (peaks.flags[q] & Level2RunIndex::kHalfAverage) != 0;
       if (peakHit[q]) continue;
       peakHit[q] = 1;
@@ -136,7 +133,7 @@ LadderHitCount CountLadderHits(const CompactLadder& ladder, const Level2RunIndex
         ++hits;
       }
     }
-    if (letter == 'y') yiffTimes[i] = strongHits;
+    if (ion.letter == 'y') yiffTimes[ion.at] = strongHits;
   }
   LadderHitCount result;
   if (hits > 0) result.meanHitRI = static_cast<float>(sum / hits);

@@ -27,21 +27,11 @@ class Level2RunIndex {
   // The last searchable scan, 0 when there is none.
   int LastSearchableScan() const { return lastSearchable_; }
 
-  // A coarse m/z lookup over each filter's peaks: where to start looking for a value.
-  static constexpr int kBuckets = 64;
   struct Peaks {
-    const float* mz;
+    const float* mz;  // ascending
     const int32_t* hitRelative;  // the peak's share of the mean hit intensity, 0 when none
     const uint8_t* flags;
     uint32_t size;
-    double base, scale;         // bucket of an m/z: (mz - base) * scale
-    const uint32_t* bucketStart;  // first peak of each bucket
-    // A peak index at or before the first peak of m/z `low` or more.
-    uint32_t StartAt(double low) const {
-      const double b = (low - base) * scale - 1;  // one bucket back: rounding never skips a peak
-      if (!(b >= 1)) return 0;
-      return bucketStart[b >= kBuckets - 1 ? kBuckets - 1 : static_cast<int>(b)];
-    }
   };
   static constexpr uint8_t kCountsTowardHit = 1;  // adds hitRelative to the mean
   static constexpr uint8_t kHalfAverage = 2;      // at least half the scan's AverageIntensity
@@ -56,9 +46,20 @@ class Level2RunIndex {
   std::vector<int32_t> peakRelative_;
   std::vector<uint8_t> peakFlags_;
   std::vector<uint32_t> bounds_;  // per scan: labelled from 2s, unlabelled from 2s+1, end at 2s+2
-  std::vector<double> bucketBase_, bucketScale_;  // per filter range, as bounds_
-  std::vector<uint32_t> bucketStart_;             // kBuckets per filter range
-  void FillBuckets(size_t range, float first, float last);
+};
+
+// A ladder's ions by m/z, built once per ladder and reused for every scan it is counted
+// on. NaN ions, which match nothing, are left out; equal m/z keep the ladder's order.
+struct LadderOrder {
+  struct Ion {
+    uint32_t at;      // place in the ladder
+    char letter;      // first letter of its series' label
+    int16_t z;
+    int16_t zCap;     // the ladder's IonMaxCharge where the charge is 3 or more, else 0
+  };
+  std::vector<float> mz;  // ascending
+  std::vector<Ion> ions;  // parallel to mz
+  void Build(const CompactLadder& ladder);
 };
 
 // One count of a compact ladder on one filter's peaks. observed gets one flag per ion;
@@ -69,8 +70,11 @@ struct LadderHitCount {
   int32_t highBC = 0, highYZ = 0;
   float meanHitRI = 0;
 };
-LadderHitCount CountLadderHits(const CompactLadder& ladder, const Level2RunIndex::Peaks& peaks, float tolerance,
-                               int chargeLimit, std::vector<uint8_t>& observed, std::vector<int32_t>& yiffTimes,
+// The ladder's sorted ions are merged with the sorted peaks: each ion's run of peaks
+// within tolerance starts at or after the previous ion's.
+LadderHitCount CountLadderHits(const CompactLadder& ladder, const LadderOrder& order,
+                               const Level2RunIndex::Peaks& peaks, float tolerance, int chargeLimit,
+                               std::vector<uint8_t>& observed, std::vector<int32_t>& yiffTimes,
                                std::vector<uint8_t>& peakHit);
 // An a1 ion of the ladder within `tolerance` of a peak above m/z 10.
 bool LadderHasA1Ion(const CompactLadder& ladder, const TScan& scan, float tolerance);

@@ -1,7 +1,13 @@
 #include "search/level2_search.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -115,7 +121,7 @@ void Level2FragmentSearchPlain() {
 
 void PrepareLevel2Run() { runIndex.Build(); }
 
-void ReleaseLevel2Run() { runIndex = Level2RunIndex{}; }
+
 
 namespace {
 
@@ -170,6 +176,7 @@ void CollectCandidates(const Level2RunIndex& index, const std::vector<TPeptide>&
 struct Outcome {
   bool matched = false;
   float massError = 0;
+  int32_t ladder = -1;  // the cached ladder of the match
   LadderHitCount labelled, unlabelled;
   bool hasA1 = false;
   std::vector<std::pair<int32_t, int32_t>> yiff;  // (y ion number, observations), in count order
@@ -178,8 +185,73 @@ struct Outcome {
 // Buffers one thread reuses from match to match.
 struct MatchScratch {
   CompactLadder ladder;
+  LadderOrder order;
   std::vector<uint8_t> observed, peakHit;
   std::vector<int32_t> yiffTimes;
+};
+
+// Files that get the same ladder for a peptide: the same fragmentation mode and residue
+// sets. A scan without a file has a kind of its own.
+class FileKinds {
+ public:
+  void Build() {
+    kindOf_.clear();
+    files_.clear();
+    for (size_t f = 0; f <= MGFFiles.size(); ++f) {
+      const TMGFfile& file = f < MGFFiles.size() ? MGFFiles[f] : NoFile();
+      size_t k = 0;
+      while (k < files_.size() &&
+             !(files_[k]->FragmentMode == file.FragmentMode && files_[k]->SResidueSet == file.SResidueSet))
+        ++k;
+      if (k == files_.size()) files_.push_back(&file);
+      kindOf_.push_back(static_cast<int32_t>(k));
+    }
+  }
+  int32_t Count() const { return static_cast<int32_t>(files_.size()); }
+  int32_t KindOf(const TScan& scan) const {
+    const bool known = scan.FileID >= 0 && scan.FileID < static_cast<int>(MGFFiles.size());
+    return kindOf_[known ? static_cast<size_t>(scan.FileID) : MGFFiles.size()];
+  }
+  const TMGFfile& File(int32_t kind) const { return *files_[static_cast<size_t>(kind)]; }
+
+ private:
+  static const TMGFfile& NoFile() {
+    static const TMGFfile none;
+    return none;
+  }
+  std::vector<int32_t> kindOf_;  // by FileID, the last for a scan without a file
+  std::vector<const TMGFfile*> files_;
+};
+
+// The ladders of one protein's matches: one per peptide and file kind, built before the
+// candidates of a block are counted and kept for the rest of the protein.
+struct LadderCache {
+  struct Entry {
+    CompactLadder ladder;
+    LadderOrder order;
+  };
+  std::vector<int32_t> slot;  // by peptide * kinds + kind: the entry, -1 while unbuilt
+  std::vector<Entry> entries;
+  size_t used = 0;
+  struct Pending {
+    int32_t peptide, kind, entry;
+  };
+  std::vector<Pending> pending;
+
+  void Reset(size_t peptides, int32_t kinds) {
+    slot.assign(peptides * static_cast<size_t>(kinds), -1);
+    used = 0;
+    pending.clear();
+  }
+  // The entry of a match, queued for building the first time it is asked for.
+  int32_t Claim(int32_t peptide, int32_t kind, int32_t kinds) {
+    int32_t& s = slot[static_cast<size_t>(peptide) * static_cast<size_t>(kinds) + static_cast<size_t>(kind)];
+    if (s >= 0) return s;
+    if (used == entries.size()) entries.emplace_back();
+    s = static_cast<int32_t>(used++);
+    pending.push_back({peptide, kind, s});
+    return s;
+  }
 };
 
 void TallyYiff(const CompactLadder& ladder, const std::vector<int32_t>& times, Outcome& out) {
@@ -187,44 +259,234 @@ void TallyYiff(const CompactLadder& ladder, const std::vector<int32_t>& times, O
     if (times[i] > 0) out.yiff.emplace_back(ladder.Count(i), times[i]);
 }
 
-// Reads the records and the settings only, so candidates may be worked out on any thread.
-void WorkOut(const Level2RunIndex& index, const SearchSettings& settings, const TPeptide& peptide, int scanIndex,
-             MatchScratch& m, Outcome& out) {
+void ClearOutcome(Outcome& out) {
   out.matched = out.hasA1 = false;
   out.massError = 0;
+  out.ladder = -1;
   out.labelled = out.unlabelled = LadderHitCount{};
   out.yiff.clear();
+}
+
+// Counts a matched pair on its ladder. Reads the records and the settings only, so
+// candidates may be counted on any thread.
+void CountMatch(const Level2RunIndex& index, const SearchSettings& settings, const CompactLadder& ladder,
+                const LadderOrder& order, int scanIndex, MatchScratch& m, Outcome& out) {
   const TScan& scan = Scans[static_cast<size_t>(scanIndex)];
-  out.matched = PrecursorMatches(peptide.mass, scan.precursormass, settings.level2, out.massError);
-  if (!out.matched) return;
-  WriteLadderForFile(m.ladder, FileOf(scan), &peptide, settings.ladder, MaxFragmentCharge, true);
   const float tolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
   const int chargeLimit = FragmentChargeLimit(scan, settings.level2.deconvolutedScans);
   for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
     LadderHitCount& hits = filter == PeakFilter::Labelled ? out.labelled : out.unlabelled;
-    hits = CountLadderHits(m.ladder, index.PeaksOf(scanIndex, filter), tolerance, chargeLimit, m.observed, m.yiffTimes,
-                           m.peakHit);
-    TallyYiff(m.ladder, m.yiffTimes, out);
+    hits = CountLadderHits(ladder, order, index.PeaksOf(scanIndex, filter), tolerance, chargeLimit, m.observed,
+                           m.yiffTimes, m.peakHit);
+    TallyYiff(ladder, m.yiffTimes, out);
   }
   if (out.labelled.counts.A >= MinFragments && settings.level2.reportHiScoring)
-    out.hasA1 = LadderHasA1Ion(m.ladder, scan, ToleranceMS2);
+    out.hasA1 = LadderHasA1Ion(ladder, scan, ToleranceMS2);
+}
+
+// One pair worked out with a ladder of its own: after the settings moved, when the
+// cached ladders may no longer be those the settings ask for.
+void WorkOut(const Level2RunIndex& index, const SearchSettings& settings, const TPeptide& peptide, int scanIndex,
+             MatchScratch& m, Outcome& out) {
+  ClearOutcome(out);
+  const TScan& scan = Scans[static_cast<size_t>(scanIndex)];
+  out.matched = PrecursorMatches(peptide.mass, scan.precursormass, settings.level2, out.massError);
+  if (!out.matched) return;
+  WriteLadderForFile(m.ladder, FileOf(scan), &peptide, settings.ladder, MaxFragmentCharge, true);
+  m.order.Build(m.ladder);
+  CountMatch(index, settings, m.ladder, m.order, scanIndex, m, out);
 }
 
 // Candidates are worked out a block at a time (on all cores when asked) and applied in
 // order; windows get their messages between applies.
 constexpr size_t kBlock = 512;
-// A smaller block is worked out in this thread: waking the other cores costs more than its
-// work, and far more on a machine that other programs keep busy.
-constexpr size_t kParallelBlock = 256;
+// Less work than this is done in this thread: waking the other cores costs more than it,
+// and far more on a machine that other programs keep busy.
+constexpr size_t kParallelWork = 256;
 
-void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
+// Works out the candidates [first, end) of the protein into out[0 .. end - first):
+// precursor tests, then the ladders they need that are not cached yet, then the counts,
+// each spread over `threads` (OpenMP) when there is enough of it.
+void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, const FileKinds& kinds,
+                  const std::vector<TPeptide>& peptides, const std::vector<Candidate>& candidates, size_t first,
+                  size_t end, int threads, LadderCache& cache, std::vector<size_t>& matched,
+                  std::vector<MatchScratch>& scratch, Outcome* outcomes) {
+  const int32_t kindCount = kinds.Count();
+  cache.pending.clear();
+  matched.clear();
+  for (size_t k = first; k < end; ++k) {
+    Outcome& out = outcomes[k - first];
+    ClearOutcome(out);
+    const Candidate c = candidates[k];
+    const TScan& scan = Scans[static_cast<size_t>(c.scan)];
+    out.matched = PrecursorMatches(peptides[static_cast<size_t>(c.peptide)].mass, scan.precursormass,
+                                   settings.level2, out.massError);
+    if (!out.matched) continue;
+    out.ladder = cache.Claim(c.peptide, kinds.KindOf(scan), kindCount);
+    matched.push_back(k);
+  }
+  auto build = [&](const LadderCache::Pending& p) {
+    LadderCache::Entry& e = cache.entries[static_cast<size_t>(p.entry)];
+    WriteLadderForFile(e.ladder, kinds.File(p.kind), &peptides[static_cast<size_t>(p.peptide)], settings.ladder,
+                       MaxFragmentCharge, true);
+    e.order.Build(e.ladder);
+  };
+  auto count = [&](size_t k, MatchScratch& m) {
+    Outcome& out = outcomes[k - first];
+    const LadderCache::Entry& e = cache.entries[static_cast<size_t>(out.ladder)];
+    CountMatch(index, settings, e.ladder, e.order, candidates[k].scan, m, out);
+  };
+  const int spread = matched.size() >= kParallelWork ? threads : 1;
+  if (spread > 1) {
+    if (static_cast<int>(scratch.size()) < spread) scratch.resize(static_cast<size_t>(spread));
+#pragma omp parallel num_threads(spread)
+    {
+#pragma omp for schedule(dynamic, 4)
+      for (size_t i = 0; i < cache.pending.size(); ++i) build(cache.pending[i]);
+#pragma omp for schedule(dynamic, 8)
+      for (size_t i = 0; i < matched.size(); ++i) count(matched[i], scratch[static_cast<size_t>(ThreadNumber())]);
+    }
+  } else {
+    if (scratch.empty()) scratch.resize(1);
+    for (const LadderCache::Pending& p : cache.pending) build(p);
+    for (size_t k : matched) count(k, scratch[0]);
+  }
+  cache.pending.clear();
+}
+
+// A protein's candidates and their outcomes, worked out ahead of the search that applies
+// them, under the settings of one settings generation.
+struct ProteinWork {
+  uint64_t generation = 0;
+  std::vector<Candidate> candidates;
+  std::vector<Outcome> outcomes;  // parallel to candidates
+};
+
+// Worker threads that work out the deep search of the run's proteins in list order, a
+// bounded distance ahead of the search in this thread, which takes each protein's work
+// and applies it. The workers read the records and a copy of the settings only; they
+// sleep while they are that far ahead, so none spins while this thread pumps messages.
+class Level2Ahead {
+ public:
+  Level2Ahead(const Level2RunIndex& index, std::vector<int> proteins, const SearchSettings& settings,
+              uint64_t generation, int threads)
+      : index_(index), proteins_(std::move(proteins)), settings_(settings), generation_(generation),
+        slots_(proteins_.size()) {
+    kinds_.Build();
+    for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
+  }
+  ~Level2Ahead() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    room_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  Level2Ahead(const Level2Ahead&) = delete;
+  Level2Ahead& operator=(const Level2Ahead&) = delete;
+
+  // The work of `protein`, waiting for it with messages pumped meanwhile; null when the
+  // protein is not next on the list, or ABORT came while waiting.
+  std::unique_ptr<ProteinWork> Take(int protein, LoopPump& pump) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    size_t at = taken_;
+    while (at < proteins_.size() && proteins_[at] != protein) ++at;
+    if (at == proteins_.size()) return nullptr;
+    for (size_t skipped = taken_; skipped < at; ++skipped) slots_[skipped].reset();
+    taken_ = at;
+    room_.notify_all();
+    while (!slots_[at]) {
+      lock.unlock();
+      if (pump.Poll() && pump.Aborted()) return nullptr;
+      lock.lock();
+      if (!slots_[at]) ready_.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    std::unique_ptr<ProteinWork> work = std::move(slots_[at]);
+    taken_ = at + 1;
+    room_.notify_all();
+    return work;
+  }
+
+ private:
+  // How many proteins the workers may be ahead of the search: enough to keep every core
+  // busy past a large protein, few enough to bound the outcomes held.
+  static constexpr size_t kAhead = 96;
+
+  void Work() {
+    LadderCache cache;
+    std::vector<size_t> matched;
+    std::vector<MatchScratch> scratch(1);
+    for (;;) {
+      size_t at;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return stop_ || next_ >= proteins_.size() || next_ < taken_ + kAhead; });
+        if (stop_ || next_ >= proteins_.size()) return;
+        at = next_++;
+      }
+      auto work = std::make_unique<ProteinWork>();
+      work->generation = generation_;
+      const auto& peptides = Proteins[static_cast<size_t>(proteins_[at])].Peptides;
+      CollectCandidates(index_, peptides, settings_.level2, Candidate{0, 0}, work->candidates);
+      work->outcomes.resize(work->candidates.size());
+      cache.Reset(peptides.size(), kinds_.Count());
+      for (size_t first = 0; first < work->candidates.size() && !stop_; first += kBlock) {
+        const size_t end = std::min(work->candidates.size(), first + kBlock);
+        WorkOutBlock(index_, settings_, kinds_, peptides, work->candidates, first, end, 1, cache, matched, scratch,
+                     work->outcomes.data() + first);
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stop_) return;
+        if (at >= taken_) slots_[at] = std::move(work);
+      }
+      ready_.notify_all();
+    }
+  }
+
+  const Level2RunIndex& index_;
+  const std::vector<int> proteins_;
+  const SearchSettings settings_;
+  const uint64_t generation_;
+  FileKinds kinds_;
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::atomic<bool> stop_{false};
+  size_t next_ = 0;   // the next list place a worker takes
+  size_t taken_ = 0;  // places before it are the search's
+  std::vector<std::unique_ptr<ProteinWork>> slots_;
+  std::vector<std::thread> threads_;
+};
+
+std::unique_ptr<Level2Ahead> ahead;
+
+void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIndex) {
   LoopPump pump;
   const SearchSettings& settings = pump.Settings();
   auto& peptides = protein.Peptides;
   std::vector<Candidate> candidates;
-  CollectCandidates(index, peptides, settings.level2, Candidate{0, 0}, candidates);
-  bool windowPpm = settings.level2.ppm, windowDa = settings.level2.da;
   std::vector<Outcome> outcomes;
+  // Work done ahead counts when it was done under the settings in force now.
+  std::unique_ptr<ProteinWork> work = ahead ? ahead->Take(proteinIndex, pump) : nullptr;
+  if (ahead && !work && pump.Aborted()) {
+    SetCurrentProteinBar(0);
+    return;
+  }
+  bool precomputed = work && work->generation == ui::SettingsGeneration();
+  if (precomputed) {
+    candidates = std::move(work->candidates);
+    outcomes = std::move(work->outcomes);
+  } else {
+    CollectCandidates(index, peptides, settings.level2, Candidate{0, 0}, candidates);
+  }
+  work.reset();
+  bool windowPpm = settings.level2.ppm, windowDa = settings.level2.da;
+  FileKinds kinds;
+  kinds.Build();
+  LadderCache cache;
+  cache.Reset(peptides.size(), kinds.Count());
+  std::vector<size_t> matched;
   MatchScratch mine;
   std::vector<MatchScratch> scratch;  // one per thread
   Candidate last{0, 0};
@@ -242,25 +504,17 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
   size_t blockEnd = 0;
   bool fresh = false;  // the block's outcomes were worked out under the settings in force
   for (size_t c = 0; c < candidates.size(); ++c) {
-    if (c == blockEnd) {
+    if (c == blockEnd && precomputed) {
+      blockEnd = candidates.size();  // one block, worked out already
+      fresh = true;
+    } else if (c == blockEnd) {
       blockEnd = std::min(candidates.size(), c + kBlock);
       outcomes.resize(blockEnd - c);
-      const SearchSettings& now = settings;
-      const size_t first = c;
-      auto workOut = [&](size_t k, MatchScratch& m) {
-        WorkOut(index, now, peptides[static_cast<size_t>(candidates[k].peptide)], candidates[k].scan, m,
-                outcomes[k - first]);
-      };
       // A tolerance text that is no number raises its error here, in this thread.
-      const bool spread = now.level2.multithreading && blockEnd - first >= kParallelBlock;
-      const int threads = spread && now.level2.ms2ToleranceMz.Ok() ? MaxSearchThreads() : 1;
-      if (threads > 1) {
-        if (static_cast<int>(scratch.size()) < threads) scratch.resize(static_cast<size_t>(threads));
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 8)
-        for (size_t k = first; k < blockEnd; ++k) workOut(k, scratch[static_cast<size_t>(ThreadNumber())]);
-      } else {
-        for (size_t k = first; k < blockEnd; ++k) workOut(k, mine);
-      }
+      const int threads =
+          settings.level2.multithreading && settings.level2.ms2ToleranceMz.Ok() ? MaxSearchThreads() : 1;
+      WorkOutBlock(index, settings, kinds, peptides, candidates, c, blockEnd, threads, cache, matched, scratch,
+                   outcomes.data());
       fresh = true;
     }
     const Candidate cand = candidates[c];
@@ -296,7 +550,11 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
         aborted = true;
         break;
       }
-      if (pump.SettingsMoved()) fresh = false;
+      // The cached ladders and the rest of the block are the old settings' work.
+      if (pump.SettingsMoved()) {
+        fresh = false;
+        cache.Reset(peptides.size(), kinds.Count());
+      }
       // A changed choice of ppm or Da changes which pairs can match: gather the rest anew.
       if (settings.level2.ppm != windowPpm || settings.level2.da != windowDa) {
         windowPpm = settings.level2.ppm;
@@ -304,6 +562,7 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
         CollectCandidates(index, peptides, settings.level2, cand, candidates);
         c = static_cast<size_t>(-1);
         blockEnd = 0;
+        precomputed = false;
       }
     }
   }
@@ -318,8 +577,9 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
     const TScan& scanRecord = Scans[static_cast<size_t>(last.scan)];
     const TPeptide& peptide = peptides[static_cast<size_t>(last.peptide)];
     WriteLadderForFile(mine.ladder, FileOf(scanRecord), &peptide, lastLadder, MaxFragmentCharge);
-    CountLadderHits(mine.ladder, index.PeaksOf(last.scan, PeakFilter::Unlabelled), lastTolerance, lastChargeLimit,
-                    mine.observed, mine.yiffTimes, mine.peakHit);
+    mine.order.Build(mine.ladder);
+    CountLadderHits(mine.ladder, mine.order, index.PeaksOf(last.scan, PeakFilter::Unlabelled), lastTolerance,
+                    lastChargeLimit, mine.observed, mine.yiffTimes, mine.peakHit);
     WriteLadderForFile(CidFragment, FileOf(scanRecord), &peptide, lastLadder, MaxFragmentCharge);
     for (size_t i = 0; i < CidFragment.observed.size() && i < mine.observed.size(); ++i)
       CidFragment.observed[i] = mine.observed[i] != 0;
@@ -328,16 +588,31 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein) {
 
 }  // namespace
 
+void ReleaseLevel2Run() {
+  ahead.reset();
+  runIndex = Level2RunIndex{};
+}
+
+void StartLevel2Ahead(const std::vector<int>& proteins) {
+  ahead.reset();
+  const SearchSettings settings = CurrentSearchSettings();
+  const int threads = settings.level2.multithreading ? MaxSearchThreads() : 1;
+  // A tolerance that is no number raises its error in this thread, where the search
+  // meets it; the threads are kept for work that is spread.
+  if (!runIndex.Built() || threads < 2 || !settings.level2.ms2ToleranceMz.Ok()) return;
+  ahead = std::make_unique<Level2Ahead>(runIndex, proteins, settings, ui::SettingsGeneration(), threads);
+}
+
 void Level2FragmentSearch() {
   TProtein* protein = SearchedProtein();
   if (protein == nullptr) return;
   StartProgress();
   if (runIndex.Built()) {
-    SearchIndexed(runIndex, *protein);
+    SearchIndexed(runIndex, *protein, CurrentProtein);
   } else {
     Level2RunIndex index;
     index.Build();
-    SearchIndexed(index, *protein);
+    SearchIndexed(index, *protein, CurrentProtein);
   }
   EndProgress();
 }

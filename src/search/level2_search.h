@@ -8,6 +8,7 @@
 // and a peptide with no sequence match nothing. ABORT ends the search at the next scan,
 // or at the next message pump inside the peptide loop; what was found stays.
 #pragma once
+#include <vector>
 
 // Searches CurrentProtein; leaves CurrentScan, CurrentPeptide, the staging globals and
 // CidFragment (the last match's ladder with its observed flags) as the plain loop does.
@@ -20,3 +21,9 @@ void Level2FragmentSearchPlain();
 // final (after LabelETDPrecursorPeaks) and released when the run's deep search is done.
 void PrepareLevel2Run();
 void ReleaseLevel2Run();
+// With Multithreading on, worker threads work out the deep search of these proteins
+// (indices into Proteins, in the order the search will take them) ahead of the search,
+// which applies each protein's work in this thread, in order, as the plain loop would.
+// A protein searched out of that order, or after the settings changed, is worked out
+// in this thread. Needs PrepareLevel2Run; ReleaseLevel2Run stops the workers.
+void StartLevel2Ahead(const std::vector<int>& proteins);

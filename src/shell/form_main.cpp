@@ -47,6 +47,8 @@ TFormMain::TFormMain() : ui::Form("FormMain", std::string(kProgramName) + "   " 
                                 "Conditions", "Timepoint", "Color stamp (double click)"});
   BAbort.SetEnabled(false);
   BStart.SetHint("Click here to start the search");
+  // Windows the commands open must not hide the button that starts the search.
+  KeepInView = {&BStart};
   BAbort.SetHint("Abort the current search");
   OFF1.RadioItem = ON1.RadioItem = true;
   OFF1.SetChecked(true);

@@ -671,7 +671,7 @@ class TFormMain : public ui::Form {
   void Delete2Click();
   void Delete3Click();
   void Delete4Click();
-  int AddedFileCount = 0;  // files chosen in the last file dialog that chose any
+  int AddedFileCount = 0;  // files chosen in the last file dialog, 0 when it was cancelled
 
   // The program folder: the current directory when the window is created. Tests set it
   // before creating the window.

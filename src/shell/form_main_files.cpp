@@ -15,8 +15,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "model/spectrum_utils.h"
-#include "review/form_chart.h"
-#include "review/form_overscan.h"
+#include "review/result_views.h"
 #include "search/top_peaks.h"
 #include "shell/form_debug.h"
 #include "shell/form_hint.h"
@@ -236,6 +235,8 @@ void TFormMain::ReadSampleConditions() { ::ReadSampleConditions(ReadConditionTex
 void TFormMain::AddDataFiles(const std::string& mode) {
   int n = Stringgridreffile.RowCount() - 1;
   OpenMGFDialog.InitialDir = RunDir;
+  // A cancelled dialog chose nothing: the load question must not follow it.
+  AddedFileCount = 0;
   if (!OpenMGFDialog.Execute() || OpenMGFDialog.Files.empty() || OpenMGFDialog.Files.front().empty()) return;
   const std::vector<std::string> chosen = OpenMGFDialog.Files;
   for (const std::string& path : chosen) {
@@ -295,6 +296,7 @@ void TFormMain::Button9Click() { ChooseETDFiles(); }
 void TFormMain::Releasedglycans1Click() {
   if (ui::RefusedWhileBusy()) return;
   AddDataFiles("Glycans");
+  if (AddedFileCount < 1) return;
   LogLoadTip();
   if (ui::host().MessageDlg("Would you like to load the files right away?", ui::MsgType::Confirmation,
                             ui::mbOK | ui::mbCancel) == ui::mbCancel)
@@ -374,7 +376,6 @@ void TFormMain::ResetSearch() {
   ResetList(UniquePrecursors, 1);
   FormPrecursors->EmptyMaps();
   CurrentProtein = CurrentPeptide = CurrentProteinB = CurrentPeptideB = SelectedProtein = HighlightResidue = 0;
-  FormChart->ClearChart();
   ResetList(MSPrecursors, 1);
   ResetList(MS1Results, 1);
   ResetList(Crosslinks, 1);
@@ -385,8 +386,8 @@ void TFormMain::ResetSearch() {
   ResetList(DbMatches, 1);
   ResetList(InternalFragments, 1);
   ClearFragments(CidFragment);
-  // Rows left on view would name results that are gone.
-  FormOverscan->ClearResultGrids();
+  // Rows, charts and strips left on view would show results that are gone.
+  ClearResultViews();
   for (size_t i = 1; i < Crosslinkers.size(); ++i) Crosslinkers[i].Selected = false;
   ShowCrosslinkers();
   InclusionListLoaded = false;

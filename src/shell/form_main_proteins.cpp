@@ -19,6 +19,7 @@
 #include "search/yiff_pairs.h"
 #include "shell/form_main.h"
 #include "shell/pending_shell_calls.h"
+#include "tools/form_phistogram.h"
 #include "ui/files.h"
 #include "ui/busy.h"
 #include "ui/host.h"
@@ -155,7 +156,7 @@ void TFormMain::BLoadFASTAClick() {
   ListFastaProteins();
   BClearProteins.SetEnabled(true);
   CountProteinResidues();
-  HistogramListProteins();
+  FormPHistogram->HistogramListProteins();
 }
 
 void TFormMain::ImportFastaProteins(size_t firstLine) { ImportProteinLines(FastaLines, firstLine); }

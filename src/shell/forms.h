@@ -24,7 +24,9 @@
 #include "tools/form_compare.h"
 #include "tools/form_itraq.h"
 #include "tools/form_precursors.h"
+#include "tools/form_phistogram.h"
 #include "tools/form_profile.h"
+#include "tools/form_theoretical_peptides.h"
 
 // Creates all windows in their start-up order; each window's creation handler runs here,
 // so it may use only the windows created before it.

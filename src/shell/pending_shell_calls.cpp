@@ -11,7 +11,6 @@ void EditETDGlycans() {}
 void EditGlycanModifications() {}
 void EditReleasedGlycanModifiers() {}
 
-void HistogramListProteins() {}
 void ProteomeToYiff() {}
 void DestroySubscans() {}
 void UpdateMyReport() {}

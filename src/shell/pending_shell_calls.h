@@ -14,8 +14,6 @@ void EditETDGlycans();
 void EditGlycanModifications();
 void EditReleasedGlycanModifiers();
 
-// The composition histogram lists the loaded proteins (TFormPHistogram).
-void HistogramListProteins();
 // The proteome-template window, on its second page, makes templates of the selected
 // proteome (TFormVisualYIFF.ProteomeToYiff).
 void ProteomeToYiff();

@@ -130,6 +130,10 @@ void DeepSearchForwardedProteins(TFormMain& m) {
   const int n = LastProtein();
   m.PgProgress.SetMax(std::max(n, 1));
   int candidate = 1;
+  std::vector<int> accepted;
+  for (int w = 1; w <= n; ++w)
+    if (Proteins[static_cast<size_t>(w)].L1accept && Proteins[static_cast<size_t>(w)].IncludeProtein) accepted.push_back(w);
+  StartLevel2Ahead(accepted);
   auto nextPump = std::chrono::steady_clock::now();
   for (int w = 1; w <= n; ++w) {
     TProtein& protein = Proteins[static_cast<size_t>(w)];
@@ -424,9 +428,14 @@ void RunSearch() {
   if (m.CbAutoGlycanthrope.Checked() && m.CbIncludeETDGlycans.Checked()) GlycosylateProteins();
   AssignDomains();
 
-  PrepareLevel2Run();
-  DeepSearchForwardedProteins(m);
-  ReleaseLevel2Run();
+  {
+    // Released however the deep search ends: its worker threads read the lists.
+    struct Level2Run {
+      Level2Run() { PrepareLevel2Run(); }
+      ~Level2Run() { ReleaseLevel2Run(); }
+    } run;
+    DeepSearchForwardedProteins(m);
+  }
 
   ui::Log(ui::TimeText() + " Finished: Level 2 Fragment search.");
   if (ScanResults.size() < 2)

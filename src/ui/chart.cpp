@@ -495,6 +495,11 @@ void Chart::SetLegendVisible(bool v) {
   Touch();
 }
 
+void Chart::SetBarsSideBySide(bool s) {
+  barsSideBySide_ = s;
+  Touch();
+}
+
 ChartSeries& Chart::Series(int i) {
   if (i < 0 || i >= SeriesCount())
     throw std::out_of_range("Chart " + Name() + ": no series " + std::to_string(i));
@@ -1069,12 +1074,15 @@ double AutoBarWidth(const ChartSeries& s, const ChartGeometry& g) {
   return std::max(1.0, gap * s.BarWidthPercent() / 100.0);
 }
 
-void DrawSeries2D(const ChartSeries& s, Canvas& c, const ChartGeometry& g) {
+// `slot` of `slots`: the part of the bar width a bar series takes beside the others.
+void DrawSeries2D(const ChartSeries& s, Canvas& c, const ChartGeometry& g, int slot = 0, int slots = 1) {
   AxisId ha = s.HorizontalAxis(), va = s.VerticalAxis();
   auto finite = [&](int i) { return OnScale(g.AxisRange(ha), s.X(i)) && OnScale(g.AxisRange(va), s.Y(i)); };
   switch (s.Kind()) {
     case SeriesKind::Bar: {
       double widthPx = s.BarWidthPx() >= 0 ? s.BarWidthPx() : AutoBarWidth(s, g);
+      const double shiftPx = slots > 1 ? widthPx * ((slot + 0.5) / slots - 0.5) : 0;
+      if (slots > 1) widthPx /= slots;
       const ChartGeometry::Range& yr = g.AxisRange(va);
       std::map<double, StackBase> stacks;
       for (int i = 0; i < s.Count(); ++i) {
@@ -1082,7 +1090,7 @@ void DrawSeries2D(const ChartSeries& s, Canvas& c, const ChartGeometry& g) {
         BarSpan(s, i, stacks, base, top);
         if (!finite(i)) continue;
         if (yr.log && base <= 0) base = yr.min;
-        double x = g.XToPixel(s.X(i), ha);
+        double x = g.XToPixel(s.X(i), ha) + shiftPx;
         double y0 = g.YToPixel(base, va), y1 = g.YToPixel(top, va);
         if (widthPx < 1)
           c.Line(x, y0, x, y1, s.PointColor(i));
@@ -1303,8 +1311,19 @@ void DrawChart(const Chart& chart, Canvas& canvas, int width, int height) {
   } else {
     for (AxisId a : {AxisId::Left, AxisId::Bottom, AxisId::Right, AxisId::Top}) DrawAxis(chart, a, canvas, g);
     canvas.SetClip(g.plot.left, g.plot.top, g.plot.Width(), g.plot.Height());
-    for (int i = 0; i < chart.SeriesCount(); ++i)
-      if (chart.Series(i).Active()) DrawSeries2D(chart.Series(i), canvas, g);
+    auto sideBySide = [&](const ChartSeries& s) {
+      return chart.BarsSideBySide() && s.Active() && s.Kind() == SeriesKind::Bar && !s.Stacked();
+    };
+    int slots = 0;
+    for (int i = 0; i < chart.SeriesCount(); ++i) slots += sideBySide(chart.Series(i));
+    for (int i = 0, slot = 0; i < chart.SeriesCount(); ++i) {
+      const ChartSeries& s = chart.Series(i);
+      if (!s.Active()) continue;
+      if (sideBySide(s))
+        DrawSeries2D(s, canvas, g, slot++, slots);
+      else
+        DrawSeries2D(s, canvas, g);
+    }
     if (chart.ColorLineActive()) {
       double x = g.XToPixel(chart.ColorLineValue());
       canvas.Line(x, g.plot.top, x, g.plot.bottom, chart.ColorLineColor(), 1);
@@ -1315,6 +1334,33 @@ void DrawChart(const Chart& chart, Canvas& canvas, int width, int height) {
   }
   DrawLegend(canvas, g);
   if (chart.OnAfterDraw) chart.OnAfterDraw(canvas, width, height);
+}
+
+std::vector<std::string> WrapText(Canvas& canvas, const std::string& text, double sizePt, double maxWidthPx) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && canvas.MeasureText(longer, sizePt).width > maxWidthPx) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+    start = end + 1;
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
+void ClearAllSeries(Chart& chart) {
+  chart.BeginUpdate();
+  for (int i = 0; i < chart.SeriesCount(); ++i) chart.Series(i).Clear();
+  chart.EndUpdate();
 }
 
 }  // namespace ui

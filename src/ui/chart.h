@@ -253,6 +253,10 @@ class Chart : public Control {
   void SetTitleVisible(bool v);
   bool LegendVisible() const { return legendVisible_; }
   void SetLegendVisible(bool v);
+  // Unstacked bar series drawn side by side, each in its own part of the bar width, where
+  // they would otherwise cover each other at equal x.
+  bool BarsSideBySide() const { return barsSideBySide_; }
+  void SetBarsSideBySide(bool s);
 
   ChartAxis& Axis(AxisId a) { return *axes_[static_cast<int>(a)]; }
   const ChartAxis& Axis(AxisId a) const { return *axes_[static_cast<int>(a)]; }
@@ -335,7 +339,7 @@ class Chart : public Control {
   void Touch();
 
   std::string title_;
-  bool titleVisible_ = true, legendVisible_ = true;
+  bool titleVisible_ = true, legendVisible_ = true, barsSideBySide_ = false;
   std::unique_ptr<ChartAxis> axes_[5];
   std::vector<std::unique_ptr<ChartSeries>> series_;
   int updateDepth_ = 0;
@@ -356,5 +360,12 @@ class Chart : public Control {
 // Draws the chart: background, title, axes with ticks and titles, the active series,
 // marks, the colour line and the legend, then runs OnAfterDraw.
 void DrawChart(const Chart& chart, Canvas& canvas, int width, int height);
+
+// The text broken at blanks into lines no wider than maxWidthPx in the canvas's font; a
+// word wider than that stands on a line of its own.
+std::vector<std::string> WrapText(Canvas& canvas, const std::string& text, double sizePt, double maxWidthPx);
+
+// Every series emptied of its points; the series themselves and their settings stay.
+void ClearAllSeries(Chart& chart);
 
 }  // namespace ui

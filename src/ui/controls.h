@@ -433,6 +433,8 @@ class Form : public Control {
   // Centres the window on the screen the host reports.
   void CenterOnScreen();
   bool CenterOnShow = false;
+  // Controls that a window opening without a place of its own must leave in view.
+  std::vector<const Control*> KeepInView;
   uint8_t AlphaBlendValue = 255;
   MainMenu* Menu = nullptr;
 

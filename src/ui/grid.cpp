@@ -563,4 +563,10 @@ bool StringGrid::SaveToXLSX(const std::string& path) const {
   return false;
 }
 
+void EmptyRows(StringGrid& grid) {
+  const int fixed = grid.FixedRows();
+  grid.ClearRows(fixed, grid.RowCount() - fixed);
+  grid.SetRowCount(fixed + 1);
+}
+
 }  // namespace ui

@@ -191,4 +191,7 @@ class StringGrid : public Control {
   Watcher watcher_;
 };
 
+// A list with nothing in it: the rows below the fixed rows removed, one blank row left.
+void EmptyRows(StringGrid& grid);
+
 }  // namespace ui

@@ -92,28 +92,7 @@ TEST_F(SearchOnTheDesktop, RealCrossLinkSearchListsHighScoringCrossLinks) {
   Widget<QPushButton>(m.Button3)->click();
   ASSERT_TRUE(WaitFor([&] { return m.Stringgridreffile.RowCount() == 2; }));
 
-  for (int k = 0; k < m.ListBoxProteases.Items.Count(); ++k)
-    m.ListBoxProteases.SetSelected(k, m.ListBoxProteases.Items[k] == "Trypsin");
-  m.ListBoxProteases.Click();
-  m.Eskip.SetText("2");
-  m.RbDa.SetChecked(true);
-  m.EmsToleranceDa.SetText("0.03");
-  m.MainEms2tolerance.SetText("0.02");
-  m.EminFragments.SetText("4");
-  m.EMinXlinkIons.SetText("5");
-  ui::StringGrid& mods = m.SgModifications;
-  for (int row = 1; row < mods.RowCount(); ++row)
-    if (mods.Cells(mods.ColumnByHeader("Name"), row).starts_with("Carbamidomethyl (C)")) {
-      mods.ClickCell(mods.ColumnByHeader("Include"), row);
-      mods.ClickCell(mods.ColumnByHeader("Fixed mod"), row);
-    }
-  ui::StringGrid& linkers = m.SgXlinkers;
-  const int selected = linkers.ColumnByHeader("Selected");
-  int bs3 = 0;
-  for (int row = 1; row < linkers.RowCount(); ++row)
-    if (linkers.Cells(linkers.ColumnByHeader("Name"), row) == "DSS/BS3") bs3 = row;
-  ASSERT_GT(bs3, 0);
-  linkers.ToggleCheckBox(selected, bs3);
+  ASSERT_TRUE(ChooseBS3Search());
 
   std::string done;
   AnswerNextMessageBox([&](QMessageBox& box) {

@@ -1,6 +1,9 @@
 #include "input/peak_lists.h"
 
+#include <algorithm>
+
 #include "input/inclusion_list.h"
+#include "input/run_preparation.h"
 #include "peaklist_fixture.h"
 #include "shell/form_main.h"
 #include "ui/grid.h"
@@ -56,6 +59,41 @@ TEST_F(PeakListsTest, LoadsEachFileByItsExtensionInOrder) {
   EXPECT_EQ(Logged("Error: file " + m + " is neither MGF, MGX or MZXML. File skipped."), 1);
   EXPECT_EQ(Logged("Error: file " + t + " is neither MGF, MGX or MZXML. File skipped."), 1);
   EXPECT_EQ(Logged("gone.mgf not found. File skipped."), 1);
+}
+
+// The load report's block of each file counts that file's scans by MS level; an MGF that
+// states no level holds MS/MS scans.
+TEST_F(PeakListsTest, TheFileReportCountsEachFilesScansByLevel) {
+  std::string mgf;
+  for (int k = 0; k < 3; ++k) mgf += "BEGIN IONS\nTITLE=t\nPEPMASS=500.5\nCHARGE=2+\n100 1\nEND IONS\n";
+  const std::string ms1 = "msLevel=\"1\"";
+  const std::string ms2 = "msLevel=\"2\"";
+  const std::string withSurvey =
+      MzXML("<scan num=\"1\" " + ms1 + ">\n<scan num=\"2\" " + ms2 +
+            "><precursorMz precursorCharge=\"2\">500.0</precursorMz></scan>\n</scan>\n"
+            "<scan num=\"3\" " + ms1 + ">\n<scan num=\"4\" " + ms2 +
+            "><precursorMz precursorCharge=\"2\">500.0</precursorMz></scan>\n<scan num=\"5\" " + ms2 +
+            "><precursorMz precursorCharge=\"3\">600.0</precursorMz></scan>\n</scan>\n");
+  const std::string a = Write("levels.mgf", mgf);
+  const std::string b = Write("survey.mzXML", withSurvey);
+  LoadPeakLists({a, b}, {Settings("CID", "A"), Settings("CID", "A")});
+  ASSERT_EQ(Scans.size(), 9u);
+  log_.clear();
+  LogFileReport();
+  struct Block {
+    std::string file;
+    std::vector<std::string> counts;
+  };
+  for (const Block& block : {Block{a, {"scancount 3", "MS1 scans: 0", "MS2 scans: 3", "MS3 scans: 0"}},
+                             Block{b, {"scancount 5", "MS1 scans: 2", "MS2 scans: 3", "MS3 scans: 0"}}}) {
+    const auto first = std::find_if(log_.begin(), log_.end(), [&](const std::string& line) {
+      return line.size() >= block.file.size() && line.compare(line.size() - block.file.size(), block.file.size(),
+                                                                block.file) == 0;
+    });
+    ASSERT_NE(first, log_.end()) << LogText();
+    ASSERT_GE(log_.end() - first, 10) << LogText();
+    EXPECT_EQ((std::vector<std::string>{first[1], first[7], first[8], first[9]}), block.counts) << block.file;
+  }
 }
 
 TEST_F(PeakListsTest, ANewLoadStartsFromNothingAndAnEmptyListChangesNothing) {

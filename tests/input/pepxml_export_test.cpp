@@ -4,11 +4,16 @@
 
 #include <expat.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <map>
 
+#include "model/peptide.h"
+#include "model/residues.h"
 #include "peaklist_fixture.h"
+#include "support/default_residues.h"
 #include "ui/files.h"
 
 namespace {
@@ -165,14 +170,20 @@ TEST_F(PepXMLTest, ExportAppendsTheExtensionAndLogsTheCount) {
   EXPECT_EQ(Logged("Done: exported 0results to PepXML"), 1) << LogText();
 
   MakeRun();
-  const std::string twice = (dir_ / "run.pep.xml").string();
-  ExportResultsToPepXML(twice);
-  EXPECT_TRUE(ui::FileExists(twice + ".pep.xml"));
-  EXPECT_EQ(Logged("Done: exported 2results to PepXML"), 1) << LogText();
+  // A name that ends in the extension already, in any case, keeps it as it is.
+  for (const std::string ending : {".pep.xml", ".PEP.XML", ".Pep.Xml"}) {
+    const std::string named = (dir_ / ("run" + ending)).string();
+    ExportResultsToPepXML(named);
+    EXPECT_TRUE(ui::FileExists(named)) << ending;
+    EXPECT_FALSE(ui::FileExists(named + ".pep.xml")) << ending;
+  }
+  EXPECT_EQ(WithPepXMLExtension("run.xml"), "run.xml.pep.xml");
+  EXPECT_EQ(WithPepXMLExtension("pep.xml"), "pep.xml.pep.xml") << "no name before the extension";
+  EXPECT_EQ(Logged("Done: exported 2results to PepXML"), 3) << LogText();
 
   ExportResultsToPepXML((dir_ / "no folder" / "run").string());
   EXPECT_TRUE(host_->Shown("Could not write the file " + (dir_ / "no folder" / "run.pep.xml").string()));
-  EXPECT_EQ(Logged("Done: exported"), 2);
+  EXPECT_EQ(Logged("Done: exported"), 4);
 }
 
 // The lines of xmllint's report on a file that are not about the search engine: the
@@ -220,6 +231,136 @@ TEST_F(PepXMLTest, ExportValidatesAgainstThePepXMLSchema) {
   const std::string search = (dir_ / "search").string();
   ExportResultsToPepXML(search);
   EXPECT_EQ(SchemaErrorsBesidesTheEngine(search + ".pep.xml"), std::vector<std::string>{});
+}
+
+// A carbamidomethylated and an oxidised peptide as the search builds them. A reader of
+// the format adds the written masses of modified residues, standard masses of the others
+// and water, and must find the written peptide mass.
+TEST_F(PepXMLTest, ModifiedResiduesGiveTheWrittenPeptideMass) {
+  BuildDefaultResidueSets();
+  Modifications.assign(3, Tmodification{});
+  Modifications[1] = {"Carbamidomethyl (C)", "C", 57.021464f};
+  Modifications[1].Fixed = true;
+  Modifications[1].chemistry = "X";
+  Modifications[2] = {"Oxidation (M)", "M", 15.994915f};
+  Modifications[2].chemistry = "X";
+  Modifications[1].FlagSelected = Modifications[2].FlagSelected = true;
+  MGFFiles.resize(2);
+  MGFFiles[0].Filename = "/data/run.mgf";
+  Scans.resize(3);
+  for (size_t i = 1; i < Scans.size(); ++i) Scans[i].finnegan = std::to_string(i);
+  Proteins.resize(2);
+  Proteins[1].Name = "ALBU";
+  AddPeptideToProtein(1, "LCVLHEK");
+  AddFixedModificationToPeptide(1, 1, 2, 1);
+  AddPeptideToProtein(1, "AMVLEMK");
+  LoadWorkingPeptide(1, 2);
+  AddModificationToPeptide(2, 6);
+  StoreWorkingPeptide(1);
+  ASSERT_EQ(Proteins[1].Peptides.size(), 4u);
+  ScanResults.resize(3);
+  ScanResults[1] = Result(50, 1, 1, 9, 0);
+  ScanResults[2] = Result(40, 2, 1, 8, 0);
+  ScanResults[2].PeptideAID = 3;
+
+  const std::string path = (dir_ / "mods").string();
+  ExportResultsToPepXML(path);
+  const Parsed parsed = ParseXml(Exported(path + ".pep.xml"));
+  ASSERT_TRUE(parsed.wellFormed) << parsed.error;
+
+  // Standard monoisotopic residue masses, the reader's own table.
+  const std::map<char, double> standard{{'L', 113.08406}, {'C', 103.00919}, {'V', 99.06841}, {'H', 137.05891},
+                                        {'E', 129.04259}, {'K', 128.09496}, {'A', 71.03711},  {'M', 131.04049}};
+  struct Hit {
+    std::string peptide;
+    double mass = 0;
+    std::map<int, double> modified;
+  };
+  std::vector<Hit> hits;
+  std::vector<std::map<std::string, std::string>> searchMods;
+  for (size_t i = 0; i < parsed.elements.size(); ++i) {
+    const auto& a = parsed.attributes[i];
+    if (parsed.elements[i] == "aminoacid_modification") searchMods.push_back(a);
+    if (parsed.elements[i] == "search_hit") hits.push_back({a.at("peptide"), std::stod(a.at("calc_neutral_pep_mass"))});
+    if (parsed.elements[i] == "mod_aminoacid_mass")
+      hits.back().modified[std::stoi(a.at("position"))] = std::stod(a.at("mass"));
+  }
+  struct Expected {
+    const char* peptide;
+    double mass;
+    std::map<int, double> modified;
+  };
+  const std::vector<Expected> expected{{"LCVLHEK", 897.474, {{2, 160.03065}}}, {"AMVLEMK", 836.414, {{6, 147.0354}}}};
+  ASSERT_EQ(hits.size(), expected.size());
+  for (size_t h = 0; h < hits.size(); ++h) {
+    const Hit& hit = hits[h];
+    EXPECT_EQ(hit.peptide, expected[h].peptide);
+    EXPECT_NEAR(hit.mass, expected[h].mass, 0.001) << hit.peptide;
+    ASSERT_EQ(hit.modified.size(), expected[h].modified.size()) << hit.peptide;
+    for (const auto& [position, mass] : expected[h].modified) EXPECT_NEAR(hit.modified.at(position), mass, 0.001);
+    double reader = 18.010565;
+    for (size_t k = 0; k < hit.peptide.size(); ++k) {
+      const auto mod = hit.modified.find(static_cast<int>(k) + 1);
+      reader += mod != hit.modified.end() ? mod->second : standard.at(hit.peptide[k]);
+    }
+    EXPECT_NEAR(reader, hit.mass, 0.002) << hit.peptide;
+  }
+  ASSERT_EQ(searchMods.size(), 2u);
+  struct SearchMod {
+    const char* aminoacid;
+    const char* massdiff;  // its leading characters
+    double mass;
+    const char* variable;
+  };
+  const SearchMod mods[] = {{"C", "+57.0214", 160.0307, "N"}, {"M", "+15.9949", 147.0354, "Y"}};
+  for (size_t m = 0; m < searchMods.size(); ++m) {
+    EXPECT_EQ(searchMods[m].at("aminoacid"), mods[m].aminoacid);
+    EXPECT_EQ(searchMods[m].at("massdiff").substr(0, 8), mods[m].massdiff);
+    EXPECT_NEAR(std::stod(searchMods[m].at("mass")), mods[m].mass, 0.001);
+    EXPECT_EQ(searchMods[m].at("variable"), mods[m].variable);
+  }
+
+  if (!std::filesystem::exists(kXmllint) || !std::filesystem::exists(kSchema)) return;
+  EXPECT_EQ(SchemaErrorsBesidesTheEngine(path + ".pep.xml"), std::vector<std::string>{});
+}
+
+// Values that are no numbers never reach the file: optional attributes are left out,
+// required ones written as 0.
+TEST_F(PepXMLTest, NumbersThatAreNotFiniteAreLeftOutOrZero) {
+  MakeRun();
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  Scans[1].Fretention = nan;
+  Scans[1].PrecursorIntensity = inf;
+  Scans[1].precursormass = nan;
+  Proteins[1].Peptides[1].mass = -inf;
+  Proteins[1].mass = nan;
+  Proteins[1].pI = inf;
+  ScanResults[1].mass_error = nan;
+  ScanResults[3].resultscore = inf;
+  const std::string text = PepXMLText({"run", "run.pep.xml", "2026-12-12T14:05:00"}).text;
+  for (const char* word : {"NAN", "INF", "nan", "inf"}) EXPECT_EQ(text.find(word), std::string::npos) << word;
+  const Parsed parsed = ParseXml(text);
+  ASSERT_TRUE(parsed.wellFormed) << parsed.error;
+  std::vector<std::map<std::string, std::string>> queries, hits, scores;
+  for (size_t i = 0; i < parsed.elements.size(); ++i) {
+    if (parsed.elements[i] == "spectrum_query") queries.push_back(parsed.attributes[i]);
+    if (parsed.elements[i] == "search_hit") hits.push_back(parsed.attributes[i]);
+    if (parsed.elements[i] == "search_score") scores.push_back(parsed.attributes[i]);
+  }
+  ASSERT_EQ(queries.size(), 2u);
+  EXPECT_EQ(queries[0].count("retention_time_sec"), 0u);
+  EXPECT_EQ(queries[0].count("precursor_intensity"), 0u);
+  EXPECT_EQ(queries[0].at("precursor_neutral_mass"), "0");
+  EXPECT_EQ(hits[0].at("calc_neutral_pep_mass"), "0");
+  EXPECT_EQ(hits[0].at("massdiff"), "0");
+  EXPECT_EQ(hits[0].count("protein_mw"), 0u);
+  EXPECT_EQ(hits[0].count("calc_pI"), 0u);
+  EXPECT_EQ(scores[2].at("value"), "0") << "the cross-link's infinite score";
+
+  if (!std::filesystem::exists(kXmllint) || !std::filesystem::exists(kSchema)) return;
+  const std::string path = (dir_ / "odd").string();
+  ExportResultsToPepXML(path);
+  EXPECT_EQ(SchemaErrorsBesidesTheEngine(path + ".pep.xml"), std::vector<std::string>{});
 }
 
 }  // namespace

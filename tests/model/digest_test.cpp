@@ -326,6 +326,35 @@ TEST_F(DigestTest, DigestProteinsGivesEachAcceptedProteinItsList) {
   EXPECT_FALSE(Proteins[2].Peptides.empty());
 }
 
+// ABORT pressed while the digest lets messages run stops it before the next protein: the
+// proteins not reached keep the lists they had; without ABORT every protein is digested.
+TEST_F(DigestTest, AbortStopsTheDigestBeforeTheNextProtein) {
+  SelectProtease(Trypsin());
+  FormMain->Eskip.SetText("0");
+  FormMain->EminPepLength.SetText("3");
+  MaxParentMass = 5000;
+  for (bool abort : {true, false}) {
+    SCOPED_TRACE(abort ? "ABORT" : "no ABORT");
+    Proteins.resize(4);
+    for (int i = 1; i <= 3; ++i) {
+      Proteins[i].Name = "P" + std::to_string(i);
+      Proteins[i].Sequence = "AGKLLRGGGKWWWAAAKDDD";
+      Proteins[i].Peptides.assign(2, TPeptide{});
+      Proteins[i].Peptides[1].sequence = "EARLIER";
+    }
+    AbortSearch = false;
+    if (abort) host_->pumpActions.push_back([] { AbortSearch = true; });
+    DigestProteins(true);
+    for (int i = 1; i <= 3; ++i) {
+      const auto& list = Proteins[i].Peptides;
+      ASSERT_GE(list.size(), 2u);
+      EXPECT_EQ(list[1].sequence == "EARLIER", abort) << "protein " << i;
+    }
+    host_->pumpActions.clear();
+  }
+  AbortSearch = false;
+}
+
 // The digest keeps each piece's mass running while it grows by missed cleavages; the
 // reference is every piece of the plain walk, trimmed and summed afresh by AddPeptide.
 TEST_F(DigestTest, RunningTotalsMatchPiecesSummedAfresh) {

@@ -2,6 +2,9 @@
 // mobility, the fragment overlay in the spectrum window, and moving a cross-link site.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "review/spectrum_fixture.h"
 
 namespace {
@@ -50,6 +53,32 @@ TEST_F(PeptideStrip, LettersStandAtEvenPositionsAfterTheFlankingResidues) {
   Proteins[1].Peptides[3].sequence = "PEOK";
   FormPeptide->DrawPeptideA(0, 1, 3);
   EXPECT_EQ(Text(1, kMiddle, 4), "Mo");
+}
+
+// Every letter drawn lies inside the strip's part of the window, the legend beside it.
+TEST_F(PeptideStrip, TheWindowWidensToShowEveryLetterDrawn) {
+  TFormPeptide& strip = *FormPeptide;
+  auto lastLetterFits = [&strip](int letters) {
+    const int cells = std::min(TFormPeptide::kCells, 2 * letters - 1);
+    return TFormPeptide::kCellLeft + TFormPeptide::kCellWidth * cells <= strip.Width - strip.PanelRight.Width;
+  };
+  struct Case {
+    const char* sequence;
+    int width;  // the window's width before
+  };
+  const Case cases[] = {{"PEPTIDEK", 330}, {"LVNEVTEFAKTCVADESAENCDK", 330}, {"PEPTIDEK", 1000},
+                        {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", 330}};
+  for (const Case& c : cases) {
+    strip.Width = c.width;
+    Proteins[1].Peptides[3].sequence = c.sequence;
+    const int letters = static_cast<int>(std::string(c.sequence).size());
+    strip.DrawPeptideB(0, 1, 3);
+    if (letters * 2 * TFormPeptide::kCellWidth < 1500 - 200) {
+      EXPECT_TRUE(lastLetterFits(letters)) << c.sequence << " in " << strip.Width;
+    }
+    EXPECT_GE(strip.Width, c.width) << "a window is never made narrower";
+    EXPECT_LE(strip.Width, 1500) << "the window's limit";
+  }
 }
 
 TEST_F(PeptideStrip, FragmentMarksStandInTheGapOfTheirCleavage) {

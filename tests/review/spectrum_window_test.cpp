@@ -208,6 +208,53 @@ TEST_F(SpectrumWindow, TitleNamesThePeptidesOfTheShownResult) {
   EXPECT_EQ(FormChart->ResultTitle(), "");
 }
 
+// A canvas that keeps the texts written on it, each character 8 px wide.
+class TextCanvas : public ui::Canvas {
+ public:
+  struct Written {
+    double x, y;
+    std::string text;
+  };
+  std::vector<Written> texts;
+  void Line(double, double, double, double, ui::Color, double) override {}
+  void Polyline(const std::vector<ui::PointF>&, ui::Color, double) override {}
+  void Rectangle(double, double, double, double, ui::Color, double) override {}
+  void FillRect(double, double, double, double, ui::Color) override {}
+  void Ellipse(double, double, double, double, ui::Color, ui::Color) override {}
+  void Polygon(const std::vector<ui::PointF>&, ui::Color, ui::Color) override {}
+  void Text(double x, double y, const std::string& text, const ui::TextStyle&) override { texts.push_back({x, y, text}); }
+  ui::SizeF MeasureText(const std::string& text, double, bool) override {
+    return {8.0 * static_cast<double>(text.size()), 14};
+  }
+  void SetClip(double, double, double, double) override {}
+  void ResetClip() override {}
+};
+
+TEST_F(SpectrumWindow, ALongTitleWrapsWithinTheChart) {
+  Scans[1].numcharge = 4;
+  Scans[1].precursormass = 3304.583f;
+  const int pair = AddResult(1, 20);
+  ScanResults[pair].ProteinBID = 1;
+  ScanResults[pair].PeptideBID = 2;
+  CurrentResult = pair;
+  const std::string title = FormChart->ResultTitle();
+  for (int width : {2000, 500, 330}) {
+    TextCanvas canvas;
+    FormChart->DrawResultTitle(canvas, width);
+    ASSERT_FALSE(canvas.texts.empty()) << width;
+    std::string joined;
+    double y = -1;
+    for (const TextCanvas::Written& t : canvas.texts) {
+      EXPECT_LE(t.x + 8.0 * static_cast<double>(t.text.size()), width) << width << ": '" << t.text << "' runs out";
+      EXPECT_GT(t.y, y) << "each line below the one before";
+      y = t.y;
+      joined += (joined.empty() ? "" : " ") + t.text;
+    }
+    EXPECT_EQ(joined, title) << width;
+    EXPECT_EQ(canvas.texts.size() == 1, width == 2000) << width;
+  }
+}
+
 TEST_F(SpectrumWindow, HoverNamesTheSeriesAndPointUnderThePointer) {
   Series(3).Add(0.25, 100);
   Series(3).Add(512.3456, 100);

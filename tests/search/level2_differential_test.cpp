@@ -228,17 +228,25 @@ TEST_F(Level2Oracle, TheIndexedSearchLeavesWhatThePlainLoopLeaves) {
   EXPECT_GT(strong, 20);
 }
 
-// Spread over threads, the indexed search leaves exactly what it leaves in one: on small
-// runs, whose blocks stay in one thread, and on runs of many scans, whose blocks are spread.
-TEST_F(Level2Oracle, FourThreadsLeaveWhatOneThreadLeaves) {
+// Spread over threads, the indexed search leaves exactly what it leaves in one, order
+// included: with the proteins worked out ahead by worker threads (all of them, or a list
+// that leaves one out, which the search then works out itself), and spread within a
+// protein when it is searched alone; on small runs and on runs of many scans.
+TEST_F(Level2Oracle, AnyThreadCountLeavesWhatOneThreadLeaves) {
+  struct Way {
+    const char* name;
+    bool ahead;
+    std::vector<int> list;
+  } const ways[] = {{"within a protein", false, {}}, {"ahead", true, {1, 2, 3}}, {"ahead but 2", true, {1, 3}}};
   int scans = 60;
-  auto run = [&scans](uint32_t seed, int threads) {
+  auto run = [&scans](uint32_t seed, int threads, const Way& way) {
     ClearGlobalLists();
     RandomRun(seed, scans).Make();
     SearchTest::Settings().level2.multithreading = true;
     SearchTest::Apply();
     omp_set_num_threads(threads);
     PrepareLevel2Run();
+    if (way.ahead) StartLevel2Ahead(way.list);
     for (int p = 1; p <= 3; ++p) {
       CurrentProtein = p;
       Level2FragmentSearch();
@@ -247,20 +255,25 @@ TEST_F(Level2Oracle, FourThreadsLeaveWhatOneThreadLeaves) {
     return Capture();
   };
   const int saved = omp_get_max_threads();
-  for (uint32_t seed = 100; seed < 110; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    const Observable one = run(seed, 1);
-    ExpectSame(one, run(seed, 4));
-    if (HasFailure()) break;
+  for (uint32_t seed = 100; seed < 106; ++seed) {
+    const Observable one = run(seed, 1, ways[0]);
+    for (const Way& way : ways)
+      for (int threads : {2, 4, 8}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " " + way.name + " threads " + std::to_string(threads));
+        ExpectSame(one, run(seed, threads, way));
+        if (HasFailure()) return;
+      }
   }
   scans = 2000;
-  for (uint32_t seed = 200; seed < 203; ++seed) {
-    SCOPED_TRACE("large seed " + std::to_string(seed));
-    const Observable one = run(seed, 1);
+  for (uint32_t seed = 200; seed < 202; ++seed) {
+    const Observable one = run(seed, 1, ways[0]);
     // Some protein of the three then has 256 candidates or more, a block that is spread.
     EXPECT_GE(ResultCount, 3 * 256);
-    ExpectSame(one, run(seed, 4));
-    if (HasFailure()) break;
+    for (const Way& way : ways) {
+      SCOPED_TRACE("large seed " + std::to_string(seed) + " " + way.name);
+      ExpectSame(one, run(seed, 4, way));
+      if (HasFailure()) return;
+    }
   }
   omp_set_num_threads(saved);
 }

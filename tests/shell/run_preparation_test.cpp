@@ -71,7 +71,7 @@ TEST_F(RunPreparation, LoadOfTwoFilesRunsTheWholeChainInOrder) {
   const std::vector<std::string> block(log.begin() + report + 1, log.begin() + report + 12);
   EXPECT_EQ(block, (std::vector<std::string>{"0 : file " + a, "scancount 5", "fragment mode CID", "Residue set A",
                                              "timepoint 0", "sampleset 1", "Filetype Default", "MS1 scans: 2",
-                                             "MS2 scans: 5", "MS3 scans: 0", ""}));
+                                             "MS2 scans: 3", "MS3 scans: 0", ""}));
   EXPECT_EQ(Log()[LogIndex("Sample conditions specified in this setup:") + 1], "0 : ");
 
   // Hints: charges 1 (1 scan), 2 (3), 3 (1): none of the charge rules holds.
@@ -147,11 +147,11 @@ TEST_F(RunPreparation, AddDataFilesListsTheChosenFiles) {
   EXPECT_EQ(grid.Cells(2, 5), ".mzml");
   EXPECT_EQ(grid.Cells(3, 5), "other");
 
-  // A cancelled dialog adds nothing and keeps the count of the last dialog that chose.
+  // A cancelled dialog adds nothing and counts nothing.
   host_->files.push_back({});
   FormMain->AddDataFiles("CID");
   EXPECT_EQ(grid.RowCount(), 6);
-  EXPECT_EQ(FormMain->AddedFileCount, 1);
+  EXPECT_EQ(FormMain->AddedFileCount, 0);
 }
 
 TEST_F(RunPreparation, ChoosersOfferTheLoadAndOpenThePrecursorPage) {
@@ -174,22 +174,44 @@ TEST_F(RunPreparation, ChoosersOfferTheLoadAndOpenThePrecursorPage) {
   EXPECT_EQ(FormPrecursors->PageControlMSP.ActivePage(), &FormPrecursors->TabSheetMS);
   EXPECT_EQ(FormMain->Stringgridreffile.Cells(3, 2), "ETD");
 
-  // A cancelled dialog still asks when an earlier one chose files; No loads nothing.
+  // No to the question loads nothing.
   const size_t scans = Scans.size();
-  const size_t asked = host_->messages.size();
-  host_->files.push_back({});
+  host_->files.push_back({a});
   host_->answers.push_back(ui::mbNo);
   FormMain->Button9.Click();
-  EXPECT_EQ(host_->messages.size(), asked + 1);
   EXPECT_EQ(host_->messages.back(), "Do You want to do LOAD the files, right away?");
   EXPECT_EQ(Scans.size(), scans);
   EXPECT_GE(LogIndex("from the FILE menu"), 0);
 
-  // "Released glycans" always asks, with OK and Cancel.
-  host_->files.push_back({});
+  // "Released glycans" asks with OK and Cancel.
+  host_->files.push_back({b});
   host_->answers.push_back(ui::mbCancel);
   FormMain->Releasedglycans1.Click();
   EXPECT_EQ(host_->messages.back(), "Would you like to load the files right away?");
+  EXPECT_EQ(Scans.size(), scans);
+}
+
+TEST_F(RunPreparation, ACancelledFileDialogChangesNothingAndAsksNothing) {
+  const auto [a, b] = WriteTwoFiles();
+  ChooseCID({a}, ui::mbNo);
+  const int rows = FormMain->Stringgridreffile.RowCount();
+  const int logLines = FormDebug->Minfo.Lines.Count();
+  // Every chooser, after an earlier dialog that chose a file; no answer is queued, so a
+  // question would fail the test.
+  for (ui::MenuItem* item : {&FormMain->CIDHCD1, &FormMain->ETD1, &FormMain->EtHCDorcustom1,
+                             &FormMain->Releasedglycans1}) {
+    host_->messages.clear();
+    host_->files.push_back({});
+    item->Click();
+    EXPECT_TRUE(host_->messages.empty()) << item->Name();
+    EXPECT_EQ(FormMain->Stringgridreffile.RowCount(), rows) << item->Name();
+    EXPECT_EQ(FormMain->MPeakLists.Lines.Count(), rows - 1) << item->Name();
+  }
+  host_->files.push_back({});
+  FormMain->Button3.Click();
+  EXPECT_TRUE(host_->messages.empty());
+  EXPECT_EQ(FormDebug->Minfo.Lines.Count(), logLines) << "no load tip either";
+  EXPECT_LE(Scans.size(), 1u) << "nothing was loaded";
 }
 
 TEST_F(RunPreparation, LoadNowAsksToReloadAboveTenFilesOnly) {

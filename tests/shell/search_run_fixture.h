@@ -95,4 +95,34 @@ class SearchRunTest : public RunPreparationProgramTest {
     EXPECT_FALSE(FormMain->BAbort.Enabled());
     EXPECT_FALSE(host_->keepAwake);
   }
+
+  // The settings of a BS3 cross-link search of the real data sets, made on the main
+  // window's controls as a user makes them: trypsin with two missed cleavages, 0.03 Da
+  // precursor and 0.02 Da fragment tolerance, carbamidomethylated cysteines, DSS/BS3.
+  // False when the linker list holds no DSS/BS3.
+  static bool ChooseBS3Search() {
+    TFormMain& m = *FormMain;
+    for (int k = 0; k < m.ListBoxProteases.Items.Count(); ++k)
+      m.ListBoxProteases.SetSelected(k, m.ListBoxProteases.Items[k] == "Trypsin");
+    m.ListBoxProteases.Click();
+    m.Eskip.SetText("2");
+    m.RbDa.SetChecked(true);
+    m.EmsToleranceDa.SetText("0.03");
+    m.MainEms2tolerance.SetText("0.02");
+    m.EminFragments.SetText("4");
+    m.EMinXlinkIons.SetText("5");
+    ui::StringGrid& mods = m.SgModifications;
+    for (int row = 1; row < mods.RowCount(); ++row)
+      if (mods.Cells(mods.ColumnByHeader("Name"), row).starts_with("Carbamidomethyl (C)")) {
+        mods.ClickCell(mods.ColumnByHeader("Include"), row);
+        mods.ClickCell(mods.ColumnByHeader("Fixed mod"), row);
+      }
+    ui::StringGrid& linkers = m.SgXlinkers;
+    int bs3 = 0;
+    for (int row = 1; row < linkers.RowCount(); ++row)
+      if (linkers.Cells(linkers.ColumnByHeader("Name"), row) == "DSS/BS3") bs3 = row;
+    if (bs3 == 0) return false;
+    linkers.ToggleCheckBox(linkers.ColumnByHeader("Selected"), bs3);
+    return true;
+  }
 };

@@ -160,6 +160,30 @@ TEST(ChartBars, StackedBarsStandOnEachOther) {
   }
 }
 
+TEST(ChartBars, SideBySideSeriesShareTheBarWidthAndSkipHiddenOnes) {
+  ui::Chart chart(nullptr, "Chart");
+  ui::ChartSeries& a = chart.AddSeries(ui::SeriesKind::Bar);
+  chart.SetLegendVisible(false);
+  ui::ChartSeries& hidden = chart.AddSeries(ui::SeriesKind::Bar);
+  ui::ChartSeries& b = chart.AddSeries(ui::SeriesKind::Bar);
+  for (ui::ChartSeries* s : {&a, &hidden, &b}) s->SetBarWidth(12);
+  a.Add(5, 3, "", ui::clRed);
+  hidden.Add(5, 3, "", ui::clLime);
+  hidden.SetActive(false);
+  b.Add(5, 4, "", ui::clBlue);
+  for (bool side : {false, true}) {
+    chart.SetBarsSideBySide(side);
+    const double x = chart.Geometry(W, H).XToPixel(5);
+    const std::string svg = chart.ToSvg(W, H);
+    auto red = Elements(svg, "rect", "fill=\"#ff0000\""), blue = Elements(svg, "rect", "fill=\"#0000ff\"");
+    ASSERT_EQ(red.size(), 1u);
+    ASSERT_EQ(blue.size(), 1u);
+    EXPECT_NEAR(Attr(red[0], "width"), side ? 6 : 12, 0.01);
+    EXPECT_NEAR(Attr(red[0], "x"), x - 6, 0.01);
+    EXPECT_NEAR(Attr(blue[0], "x"), side ? x : x - 6, 0.01) << side;
+  }
+}
+
 TEST(ChartPie, SlicesLabelsLegendAndClicks) {
   ui::Chart chart(nullptr, "ChartResultPie", "Identified scans");
   ui::ChartSeries& pie = chart.AddSeries(ui::SeriesKind::Pie);

@@ -1,0 +1,86 @@
+// The merge count of a sorted ladder against a scan's sorted peaks, against the plain
+// counters on CidFragment: random ladders and peaks (peaks on ions, between them, twice at
+// one m/z), at tolerances from none to any, and ones that are no tolerance at all.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "model/compact_ladder.h"
+#include "model/ladder_choice.h"
+#include "search/fragment_hits.h"
+#include "search/level2_index.h"
+#include "search_fixture.h"
+
+namespace {
+
+using LadderMerge = SearchTest;
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(LadderMerge, CountsWhatThePlainCountersCount) {
+  const float tolerances[] = {0.0f, 1e-4f, 0.02f, 0.3f, 2.0f, 40.0f, std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(), -0.1f};
+  static const char* const kTypes[] = {"", "", "mono", "isotope", "MH2+"};
+  std::mt19937 rng(31);
+  auto coin = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+  MGFFiles[0].FragmentMode = "other";  // CID and ETD ions in one ladder: every series
+  int observedSomewhere = 0;
+  for (int round = 0; round < 40; ++round) {
+    Proteins[1].Peptides.resize(1);
+    std::string sequence;
+    for (int i = 4 + coin(20); i > 0; --i) sequence += "ACDEFGHIKLMNPQRSTVWY"[coin(20)];
+    const int k = AddPeptide(sequence);
+    const TPeptide& peptide = Proteins[1].Peptides[static_cast<size_t>(k)];
+    MaxFragmentCharge = 1 + coin(4);
+    Tfragment plainLadder;
+    WriteLadderForFile(plainLadder, MGFFiles[0], &peptide, {}, MaxFragmentCharge);
+    std::vector<TestPeak> peaks;
+    for (float mz : plainLadder.mz)
+      if (coin(3) == 0)
+        peaks.push_back({mz + static_cast<float>(uniform(-0.5, 0.5) * (coin(2) ? 1 : 0.01)), kTypes[coin(5)],
+                         static_cast<float>(uniform(0, 200)), coin(130)});
+    for (int i = coin(40); i > 0; --i)
+      peaks.push_back({static_cast<float>(uniform(5, 3000)), kTypes[coin(5)], static_cast<float>(uniform(0, 200)),
+                       coin(130)});
+    if (!peaks.empty()) peaks.push_back(peaks[static_cast<size_t>(coin(static_cast<int>(peaks.size())))]);
+    Scans.clear();
+    const int s = AddScan(peptide.mass, 1 + coin(5), peaks);
+    Scans[static_cast<size_t>(s)].AverageIntensity = static_cast<float>(uniform(0, 150));
+    Level2RunIndex index;
+    index.Build();
+    CompactLadder ladder;
+    WriteLadderForFile(ladder, MGFFiles[0], &peptide, {}, MaxFragmentCharge);
+    LadderOrder order;
+    order.Build(ladder);
+    const int chargeLimit = FragmentChargeLimit(Scans[static_cast<size_t>(s)], false);
+
+    for (float tolerance : tolerances) {
+      SCOPED_TRACE("round " + std::to_string(round) + " tolerance " + std::to_string(tolerance));
+      Settings().level2.ms2ToleranceMz = {tolerance};
+      Apply();
+      std::vector<uint8_t> observed, peakHit;
+      std::vector<int32_t> yiff;
+      for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
+        CidFragment = plainLadder;
+        const FragmentHitCounts plain =
+            filter == PeakFilter::Labelled ? CountLabelledFragmentHits(s) : CountUnlabelledFragmentHits(s);
+        const float plainMean = filter == PeakFilter::Labelled ? LabelledHitRI : UnlabelledHitRI;
+        const LadderHitCount merged = CountLadderHits(ladder, order, index.PeaksOf(s, filter), tolerance, chargeLimit,
+                                                      observed, yiff, peakHit);
+        EXPECT_EQ(merged.counts, plain);
+        EXPECT_EQ(merged.highBC, HighBCIon);
+        EXPECT_EQ(merged.highYZ, HighYZIon);
+        EXPECT_TRUE(SameBits(merged.meanHitRI, plainMean)) << merged.meanHitRI << " " << plainMean;
+        ASSERT_EQ(observed.size(), CidFragment.observed.size());
+        for (size_t i = 0; i < observed.size(); ++i) EXPECT_EQ(observed[i] != 0, CidFragment.observed[i]) << "ion " << i;
+        observedSomewhere += plain.A;
+      }
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(observedSomewhere, 500);
+}
+
+}  // namespace
