@@ -20,6 +20,7 @@
 #include "shell/form_main.h"
 #include "ui/busy.h"
 #include "ui/numbers.h"
+#include "tools/form_precursors.h"
 
 namespace {
 

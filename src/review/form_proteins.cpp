@@ -22,6 +22,7 @@
 #include "ui/host.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
+#include "tools/form_precursors.h"
 
 namespace {
 

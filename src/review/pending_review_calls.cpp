@@ -3,12 +3,8 @@
 #include "review/form_chart.h"
 #include "review/form_overscan.h"
 
-void DrawPrecursorChart() {}  // the precursor overview draws nothing yet
 void StalkPeptide(const std::string&) {}  // the approximate sequence search comes with its window
 void SetStalkerReference(const std::string&) {}
-void MarkScanInPrecursorOverview(int) {}  // the overview has no current-scan series yet
-void ClearCurrentPrecursors() {}
-void AddCurrentPrecursor(double, double, double) {}
 
 void ClearYIFFgrid() {}
 void VisualiseProtein(int) {}

@@ -645,6 +645,11 @@ class TFormMain : public ui::Form {
   void ReadSampleConditions();
   void CheckPArentCharges();
   void CheckPArentPeaks();
+  // The search-charge boxes: the scans filtered by charge again, the unique precursors
+  // rebuilt, listed and drawn, the precursor window shown.
+  void CbSearchZ1Click();
+  void CbSearchZ2Click();
+  void RefilterByCharge();
   void AddDataFiles(const std::string& mode);
   void ChooseCIDFiles();
   void ChooseETDFiles();

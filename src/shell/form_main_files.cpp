@@ -102,6 +102,8 @@ void TFormMain::WireDataFiles() {
   Delete2.OnClick = [this] { Delete2Click(); };
   Delete3.OnClick = [this] { Delete3Click(); };
   Delete4.OnClick = [this] { Delete4Click(); };
+  CbSearchZ1.OnClick = [this] { CbSearchZ1Click(); };
+  CbSearchZ2.OnClick = [this] { CbSearchZ2Click(); };
 }
 
 // ---- Loading ----
@@ -199,6 +201,22 @@ void TFormMain::LoadSelectedFiles(bool running) {
 void TFormMain::CheckPArentCharges() { ::CheckPArentCharges(ReadPrecursorFilterSettings(*FormPrecursors)); }
 
 void TFormMain::CheckPArentPeaks() { ::CheckPArentPeaks(ReadPrecursorFilterSettings(*FormPrecursors)); }
+
+void TFormMain::CbSearchZ1Click() { RefilterByCharge(); }
+
+void TFormMain::CbSearchZ2Click() { RefilterByCharge(); }
+
+void TFormMain::RefilterByCharge() {
+  if (ui::RefusedWhileBusy()) return;
+  CheckPArentCharges();
+  SkipLowIntensityScans();
+  findminmaxprecursors();
+  CalculateUniquePrecursors(ReadUniquePrecursorSettings(*this));
+  // Listed before they are drawn: the map's intensities come from the table's means.
+  FormPrecursors->ReportUniquePrecursors();
+  FormPrecursors->DrawPrecursorChart();
+  FormPrecursors->Show();
+}
 
 void TFormMain::AnnotatePrecursor() {
   ::AnnotatePrecursor(static_cast<float>(ui::StrToFloatDef(MainEms2tolerance.Text(), 0)));
@@ -354,6 +372,7 @@ void TFormMain::ResetSearch() {
   ResetList(ScanResults, 1);
   ResultCount = 0;
   ResetList(UniquePrecursors, 1);
+  FormPrecursors->EmptyMaps();
   CurrentProtein = CurrentPeptide = CurrentProteinB = CurrentPeptideB = SelectedProtein = HighlightResidue = 0;
   ResetList(MSPrecursors, 1);
   ResetList(MS1Results, 1);

@@ -8,6 +8,7 @@
 #include "review/result_report.h"
 #include "shell/forms.h"
 #include "ui/log.h"
+#include "tools/form_precursors.h"
 
 namespace {
 

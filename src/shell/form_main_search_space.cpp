@@ -15,6 +15,7 @@
 #include "ui/busy.h"
 #include "ui/host.h"
 #include "ui/numbers.h"
+#include "tools/form_precursors.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "shell/form_xlimit.h"
 #include "shell/pending_forms.h"
 #include "review/form_overscan.h"
+#include "review/form_parent_scans.h"
 #include "review/form_ok_protein.h"
 #include "review/form_protein_sequence.h"
 #include "review/form_proteins.h"

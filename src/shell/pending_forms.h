@@ -11,7 +11,6 @@
 
 VOSKEL_EMPTY_FORM(TFormPDB, FormPDB, "PDB viewer and distance mapping")
 VOSKEL_EMPTY_FORM(TFormHDXResidueLevel, FormHDXResidueLevel, "Label charts")
-VOSKEL_EMPTY_FORM(TFormParentScans, FormParentScans, "Parent Scans")
 VOSKEL_EMPTY_FORM(TFormHDXTimeChart, FormHDXTimeChart, "Incorporation / time chart")
 VOSKEL_EMPTY_FORM(TFormDeconvolute, FormDeconvolute, "Deconvolute scans")
 VOSKEL_EMPTY_FORM(TFormCollapse, FormCollapse, "Combine Scans")

@@ -9,4 +9,3 @@ void ProfilePopulateListboxes() {}
 void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}
 void ClearCompareCharts() {}
-void ClearPrecursorTable() {}

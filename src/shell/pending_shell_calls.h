@@ -23,5 +23,3 @@ void CheckHighScoringCrosslinks();
 // The file-comparison window empties the first series of ChartFileA, ChartFileB,
 // chartSubtractive and ChartAdditive.
 void ClearCompareCharts();
-// The precursor window empties StringgridPrecursors from row 2 on (row count 2).
-void ClearPrecursorTable();

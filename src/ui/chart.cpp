@@ -25,6 +25,13 @@ bool IsVertical(AxisId a) { return a == AxisId::Left || a == AxisId::Right; }
 
 bool IsPlane(SeriesKind k) { return k != SeriesKind::Pie; }
 
+// Series that carry their own depth value in z.
+bool OwnZ(const ChartSeries& s) { return s.Kind() == SeriesKind::Point3D || s.Kind() == SeriesKind::Surface; }
+
+// A value the axis can place: finite, and positive on a logarithmic axis. What fails is
+// left out of the drawing rather than squeezed onto the scale.
+bool OnScale(const ChartGeometry::Range& r, double v) { return std::isfinite(v) && (!r.log || v > 0); }
+
 // Sums of stacked bars per x: the base each bar stands on, above and below zero.
 struct StackBase {
   double up = 0, down = 0;
@@ -50,8 +57,7 @@ void BarSpan(const ChartSeries& s, int i, std::map<double, StackBase>& stacks, d
 template <typename F>
 void ForEachAxisValue(const ChartSeries& s, AxisId axis, F&& use) {
   if (axis == AxisId::Depth) {
-    bool ownZ = s.Kind() == SeriesKind::Point3D || s.Kind() == SeriesKind::Surface;
-    if (!ownZ) {
+    if (!OwnZ(s)) {
       if (s.Count() > 0) use(static_cast<double>(s.Depth()));
       return;
     }
@@ -70,7 +76,10 @@ void ForEachAxisValue(const ChartSeries& s, AxisId axis, F&& use) {
       }
       return;
     }
-    for (const auto& p : s.Points()) use(p.y);
+    for (const auto& p : s.Points()) {
+      use(p.y);
+      if (s.Kind() == SeriesKind::HighLow) use(p.z);
+    }
     return;
   }
   if (s.HorizontalAxis() != axis) return;
@@ -429,6 +438,10 @@ int ChartSeries::AddPie(double value, const std::string& label, Color color) {
   return Insert({static_cast<double>(Count()), value, 0, label, color});
 }
 
+int ChartSeries::AddHighLow(double x, double high, double low, const std::string& label, Color color) {
+  return Insert({x, high, low, label, color});
+}
+
 void ChartSeries::Delete(int i) {
   if (i < 0 || i >= Count()) return;
   points_.erase(points_.begin() + i);
@@ -636,18 +649,23 @@ ChartHit Chart::HitTest(double px, double py, int width, int height) const {
     double best = INFINITY;
     int bestPoint = -1;
     double reach = std::max(4.0, s.PointSizePx() / 2.0 + 2);
+    const ChartGeometry::Range& xr = g.AxisRange(s.HorizontalAxis());
+    const ChartGeometry::Range& yr = g.AxisRange(s.VerticalAxis());
     for (int i = 0; i < s.Count(); ++i) {
       double base = 0, top = s.Y(i);
       if (s.Kind() == SeriesKind::Bar) BarSpan(s, i, stacks, base, top);
+      if (s.Kind() == SeriesKind::HighLow) base = s.Low(i);
+      if (!OnScale(xr, s.X(i)) || !OnScale(yr, top)) continue;  // not drawn, so not hit
       if (g.view3D) {
-        double z = (s.Kind() == SeriesKind::Point3D || s.Kind() == SeriesKind::Surface) ? s.Z(i) : s.Depth();
+        double z = OwnZ(s) ? s.Z(i) : s.Depth();
+        if (!OnScale(g.AxisRange(AxisId::Depth), z)) continue;
         PointF p = g.Project(s.X(i), top, z);
         double d = std::hypot(p.x - px, p.y - py);
         if (d <= 5 && d < best) best = d, bestPoint = i;
         continue;
       }
       double x = g.XToPixel(s.X(i), s.HorizontalAxis());
-      if (s.Kind() == SeriesKind::Bar) {
+      if (s.Kind() == SeriesKind::Bar || s.Kind() == SeriesKind::HighLow) {
         double half = std::max(3.0, s.BarWidthPx() > 0 ? s.BarWidthPx() / 2.0 : 3.0);
         double y0 = g.YToPixel(base, s.VerticalAxis()), y1 = g.YToPixel(top, s.VerticalAxis());
         double dx = std::fabs(px - x);
@@ -1059,7 +1077,7 @@ double AutoBarWidth(const ChartSeries& s, const ChartGeometry& g) {
 // `slot` of `slots`: the part of the bar width a bar series takes beside the others.
 void DrawSeries2D(const ChartSeries& s, Canvas& c, const ChartGeometry& g, int slot = 0, int slots = 1) {
   AxisId ha = s.HorizontalAxis(), va = s.VerticalAxis();
-  auto finite = [&](int i) { return std::isfinite(s.X(i)) && std::isfinite(s.Y(i)); };
+  auto finite = [&](int i) { return OnScale(g.AxisRange(ha), s.X(i)) && OnScale(g.AxisRange(va), s.Y(i)); };
   switch (s.Kind()) {
     case SeriesKind::Bar: {
       double widthPx = s.BarWidthPx() >= 0 ? s.BarWidthPx() : AutoBarWidth(s, g);
@@ -1122,6 +1140,15 @@ void DrawSeries2D(const ChartSeries& s, Canvas& c, const ChartGeometry& g, int s
       for (int i = 0; i < s.Count(); ++i)
         if (finite(i)) DrawMarker(c, s.Pointer(), g.XToPixel(s.X(i), ha), g.YToPixel(s.Y(i), va), s.PointSizePx(), s.PointColor(i));
       break;
+    case SeriesKind::HighLow:
+      for (int i = 0; i < s.Count(); ++i) {
+        if (!finite(i) || !OnScale(g.AxisRange(va), s.Low(i))) continue;
+        double x = g.XToPixel(s.X(i), ha), hi = g.YToPixel(s.Y(i), va), lo = g.YToPixel(s.Low(i), va);
+        c.Line(x, lo, x, hi, s.PointColor(i));
+        DrawMarker(c, s.Pointer(), x, hi, s.PointSizePx(), s.PointColor(i));
+        DrawMarker(c, s.Pointer(), x, lo, s.PointSizePx(), s.PointColor(i));
+      }
+      break;
     case SeriesKind::Pie: break;
   }
 }
@@ -1132,7 +1159,7 @@ void DrawMarks2D(const ChartSeries& s, Canvas& c, const ChartGeometry& g) {
   for (int i = 0; i < s.Count(); ++i) {
     double base = 0, top = s.Y(i);
     if (s.Kind() == SeriesKind::Bar) BarSpan(s, i, stacks, base, top);
-    if (!std::isfinite(s.X(i)) || !std::isfinite(top)) continue;
+    if (!OnScale(g.AxisRange(s.HorizontalAxis()), s.X(i)) || !OnScale(g.AxisRange(s.VerticalAxis()), top)) continue;
     double x = g.XToPixel(s.X(i), s.HorizontalAxis()), y = g.YToPixel(top, s.VerticalAxis());
     if (x < g.plot.left || x > g.plot.right || y < g.plot.top - 1 || y > g.plot.bottom + 1) continue;
     bool up = !(s.Kind() == SeriesKind::Bar && top < base);  // a bar pointing down has its mark below
@@ -1142,10 +1169,11 @@ void DrawMarks2D(const ChartSeries& s, Canvas& c, const ChartGeometry& g) {
 }
 
 void DrawSeries3D(const ChartSeries& s, Canvas& c, const ChartGeometry& g) {
-  bool ownZ = s.Kind() == SeriesKind::Point3D || s.Kind() == SeriesKind::Surface;
-  auto z = [&](int i) { return ownZ ? s.Z(i) : static_cast<double>(s.Depth()); };
-  auto finite = [&](int i) { return std::isfinite(s.X(i)) && std::isfinite(s.Y(i)) && std::isfinite(z(i)); };
+  auto z = [&](int i) { return OwnZ(s) ? s.Z(i) : static_cast<double>(s.Depth()); };
   const ChartGeometry::Range& yr = g.AxisRange(AxisId::Left);
+  auto finite = [&](int i) {
+    return OnScale(g.AxisRange(AxisId::Bottom), s.X(i)) && OnScale(yr, s.Y(i)) && OnScale(g.AxisRange(AxisId::Depth), z(i));
+  };
   switch (s.Kind()) {
     case SeriesKind::Bar: {
       std::map<double, StackBase> stacks;
@@ -1190,6 +1218,15 @@ void DrawSeries3D(const ChartSeries& s, Canvas& c, const ChartGeometry& g) {
         if (!finite(i)) continue;
         PointF p = g.Project(s.X(i), s.Y(i), z(i));
         DrawMarker(c, s.Pointer(), p.x, p.y, s.PointSizePx(), s.PointColor(i));
+      }
+      break;
+    case SeriesKind::HighLow:
+      for (int i = 0; i < s.Count(); ++i) {
+        if (!finite(i) || !OnScale(yr, s.Low(i))) continue;
+        PointF hi = g.Project(s.X(i), s.Y(i), z(i)), lo = g.Project(s.X(i), s.Low(i), z(i));
+        c.Line(lo.x, lo.y, hi.x, hi.y, s.PointColor(i));
+        DrawMarker(c, s.Pointer(), hi.x, hi.y, s.PointSizePx(), s.PointColor(i));
+        DrawMarker(c, s.Pointer(), lo.x, lo.y, s.PointSizePx(), s.PointColor(i));
       }
       break;
     case SeriesKind::Pie: break;

@@ -15,7 +15,9 @@
 
 namespace ui {
 
-enum class SeriesKind { Bar, Point, Line, Pie, Point3D, Surface };
+// HighLow: one vertical line per point from its low (z) to its high (y) value, with a
+// marker at each end.
+enum class SeriesKind { Bar, Point, Line, Pie, Point3D, Surface, HighLow };
 enum class PointStyle { Rectangle, Circle, Triangle, Diamond, Cross };
 // What a mark shows: the point's label (its y value when the label is empty), its x or
 // its y value.
@@ -136,11 +138,13 @@ class ChartSeries {
   int Add(double x, double y, const std::string& label = {}, Color color = clDefault);
   int AddXYZ(double x, double y, double z, const std::string& label = {}, Color color = clDefault);
   int AddPie(double value, const std::string& label = {}, Color color = clDefault);  // x = index
+  int AddHighLow(double x, double high, double low, const std::string& label = {}, Color color = clDefault);
   void Delete(int i);
   int Count() const { return static_cast<int>(points_.size()); }
   double X(int i) const;
   double Y(int i) const;
   double Z(int i) const;
+  double Low(int i) const { return Z(i); }  // a high-low point's low end
   const std::string& Label(int i) const;
   Color PointColor(int i) const;  // the colour point i is drawn in
   const std::vector<ChartPoint>& Points() const { return points_; }

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "published_psms.h"
 #include "search/level_zero.h"
 #include "search_run_fixture.h"
 #include "support/gunzip.h"
@@ -32,13 +33,6 @@ std::vector<FastaEntry> ReadFasta(const std::string& text) {
       out.back().sequence += line;
   }
   return out;
-}
-
-// I and L weigh the same: a search can tell them apart only by the protein.
-std::string SameMass(std::string s) {
-  for (char& c : s)
-    if (c == 'I') c = 'L';
-  return s;
 }
 
 }  // namespace
@@ -94,31 +88,11 @@ TEST_F(SearchRunTest, ASimulatedRunIsIdentifiedAmongThousandsOfProteinsWithDecoy
 TEST_F(SearchRunTest, ALinearSearchOfRealAlbuminDataFindsPublishedIdentifications) {
   const std::string dir = RealDataFolder("xl_hsa_bs3");
   if (dir.empty()) GTEST_SKIP() << "real data not present";
-  std::ifstream fasta(dir + "/P02768_HSAActive.fasta");
-  std::stringstream text;
-  text << fasta.rdbuf();
-  LoadFasta(text.str());
-  host_->files.push_back({dir + "/HSA_BS3_example.mgf"});
-  host_->answers.push_back(ui::mbCancel);
-  FormMain->CIDHCD1.Click();
-  Start();
+  SearchAlbuminRun(dir);
   ASSERT_TRUE(host_->Shown("Search Done!"));
 
   // The published linear target identifications: scan number and plain sequence.
-  std::ifstream csv(dir + "/HSA_BS3_identifications.csv");
-  std::string line;
-  std::getline(csv, line);
-  std::map<std::string, std::string> published;
-  while (std::getline(csv, line)) {
-    std::vector<std::string> f;
-    std::stringstream fields(line);
-    for (std::string cell; std::getline(fields, cell, ',');) f.push_back(cell);
-    if (f.size() < 17 || !f[1].empty() || f[6] != "False") continue;
-    std::string plain;
-    for (char c : f[0])
-      if (c >= 'A' && c <= 'Z') plain += c;
-    published[f[16].substr(f[16].rfind('=') + 1)] = SameMass(plain);
-  }
+  const std::map<std::string, std::string> published = PublishedLinearPsms(dir + "/HSA_BS3_identifications.csv");
   ASSERT_EQ(published.size(), 122u);
 
   int found = 0;

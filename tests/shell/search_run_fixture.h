@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -47,6 +48,18 @@ class SearchRunTest : public RunPreparationProgramTest {
     return run;
   }
   void Start() { FormMain->BStart.Click(); }
+  // The albumin protein and the peak list of the real cross-link run in `dir`, searched as
+  // the user would: the file chosen without loading, then START.
+  void SearchAlbuminRun(const std::string& dir) {
+    std::ifstream fasta(dir + "/P02768_HSAActive.fasta");
+    std::stringstream text;
+    text << fasta.rdbuf();
+    LoadFasta(text.str());
+    host_->files.push_back({dir + "/HSA_BS3_example.mgf"});
+    host_->answers.push_back(ui::mbCancel);
+    FormMain->CIDHCD1.Click();
+    Start();
+  }
   // Presses START; at the first message pump of the run at which `now` answers true, the
   // user presses ABORT and confirms.
   void StartAndAbortWhen(const std::function<bool()>& now) {

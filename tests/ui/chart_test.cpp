@@ -506,4 +506,54 @@ TEST(Chart3D, ProjectionStaysInThePlotAtEveryTurn) {
   EXPECT_EQ(chart.Rotation(), 345);
 }
 
+TEST(ChartHighLow, ABarFromLowToHighRangesDrawsAndIsHit) {
+  ui::Chart chart(nullptr, "ChartMSPrecursors");
+  chart.SetLegendVisible(false);
+  ui::ChartSeries& s = chart.AddSeries(ui::SeriesKind::HighLow, "SeriesMSPrecursors");
+  s.AddHighLow(500, 900, 300, "", ui::clLime);
+  s.AddHighLow(700, 1200, 1000, "", ui::clBlue);
+  EXPECT_EQ(s.Y(0), 900);
+  EXPECT_EQ(s.Low(0), 300);
+  EXPECT_EQ(chart.LeftAxis().Minimum(), 300);
+  EXPECT_EQ(chart.LeftAxis().Maximum(), 1200);
+
+  const std::string svg = chart.ToSvg(W, H);
+  EXPECT_EQ(Elements(svg, "rect", "fill=\"#00ff00\"").size(), 2u);  // a marker at each end
+  EXPECT_EQ(Elements(svg, "line", "stroke=\"#00ff00\"").size(), 1u);
+
+  // A click halfway up the first bar finds it.
+  ui::ChartGeometry g = chart.Geometry(W, H);
+  int series = -1, point = -1;
+  chart.OnClickSeries = [&](int si, int pi) { series = si, point = pi; };
+  chart.MouseClick(g.XToPixel(500), g.YToPixel(600), W, H);
+  EXPECT_EQ(series, 0);
+  EXPECT_EQ(point, 0);
+}
+
+// A value of 0 or below on a logarithmic axis has no place on it: the point is left
+// out, the others keep a proper scale, in 2-D and in 3-D.
+TEST(ChartLogAxis, NonPositiveValuesAreLeftOutOfTheDrawing) {
+  ui::Chart chart(nullptr, "Chart3DPrecursors");
+  chart.SetLegendVisible(false);
+  ui::ChartSeries& s = chart.AddSeries(ui::SeriesKind::Point3D, "Series3DNoID");
+  s.AddXYZ(100, 0, 1000, "", ui::clRed);
+  s.AddXYZ(200, 50, 1100, "", ui::clLime);
+  s.AddXYZ(300, 5000, 1200, "", ui::clLime);
+  chart.LeftAxis().SetLogarithmic(true);
+  EXPECT_EQ(chart.LeftAxis().Minimum(), 50);
+  EXPECT_EQ(chart.LeftAxis().Maximum(), 5000);
+  for (bool view3D : {false, true}) {
+    chart.SetView3D(view3D);
+    const std::string svg = chart.ToSvg(W, H);
+    EXPECT_TRUE(Elements(svg, "rect", "fill=\"#ff0000\"").empty()) << view3D;
+    EXPECT_EQ(Elements(svg, "rect", "fill=\"#00ff00\"").size(), 2u) << view3D;
+  }
+  chart.SetView3D(false);
+  ui::ChartGeometry g = chart.Geometry(W, H);
+  int hits = 0;
+  chart.OnClickSeries = [&](int, int) { ++hits; };
+  chart.MouseClick(g.XToPixel(100), g.plot.bottom - 1, W, H);
+  EXPECT_EQ(hits, 0);
+}
+
 }  // namespace

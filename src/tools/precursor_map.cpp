@@ -1,0 +1,177 @@
+#include "tools/precursor_map.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "model/globals.h"
+
+namespace {
+
+bool ValidScan(int32_t s) { return s >= 1 && static_cast<size_t>(s) < Scans.size(); }
+
+// The map's mass test: the difference taken in double precision and kept as a Single.
+bool WithinDa(float precursorMass, double scanMass, float toleranceDa) {
+  const float d = static_cast<float>(std::fabs(static_cast<double>(precursorMass) - scanMass));
+  return d <= toleranceDa;
+}
+
+void StartClassification() {
+  for (TUniquePrecursor& u : UniquePrecursors) {
+    u.ResultGroup = kGroupNoID;
+    u.Bestscore = -1;
+  }
+}
+
+void ApplyResult(TUniquePrecursor& u, const TScanResult& r) {
+  u.ResultGroup = r.ResultGroup;
+  u.ResultPA = r.ProteinAID;
+  u.ResultEA = r.PeptideAID;
+  if (r.Crosslink) {
+    u.ResultPB = r.ProteinBID;
+    u.ResultEB = r.PeptideBID;
+    u.ResultGroup = kGroupCrosslink;
+  }
+  u.Bestscore = r.resultscore;
+}
+
+// Glycopeptide results override the linear groups whatever their scores, so among
+// themselves they keep their own best score.
+struct GlycoClaims {
+  std::vector<int32_t> best;
+  explicit GlycoClaims(size_t n) : best(n, -1) {}
+  void Apply(size_t k, const TGlyresult& g) {
+    if (g.score <= best[k]) return;
+    best[k] = g.score;
+    TUniquePrecursor& u = UniquePrecursors[k];
+    u.ResultGroup = kGroupGlyco;
+    u.ResultPA = g.Protein;
+    u.ResultEA = g.Peptide;
+    u.Bestscore = static_cast<float>(g.score);
+  }
+};
+
+bool CountsAsGlyco(const TGlyresult& g) { return g.score > 1 && ValidScan(g.Scan); }
+
+// Unique precursors in ascending mass, ties by index; non-finite masses never match and
+// stay out.
+class MassIndex {
+ public:
+  MassIndex() {
+    for (size_t k = 1; k < UniquePrecursors.size(); ++k)
+      if (std::isfinite(UniquePrecursors[k].precursormass)) order_.push_back(static_cast<int32_t>(k));
+    std::stable_sort(order_.begin(), order_.end(), [](int32_t a, int32_t b) {
+      return UniquePrecursors[static_cast<size_t>(a)].precursormass < UniquePrecursors[static_cast<size_t>(b)].precursormass;
+    });
+    mass_.reserve(order_.size());
+    for (int32_t k : order_) mass_.push_back(UniquePrecursors[static_cast<size_t>(k)].precursormass);
+  }
+
+  // Calls use(k) for every precursor whose mass passes the map's test against scanMass,
+  // in ascending mass. The window is widened by a few ulps so that rounding the
+  // difference to a Single can never exclude one the test accepts.
+  template <typename F>
+  void ForEachWithin(double scanMass, float toleranceDa, F&& use) const {
+    if (!std::isfinite(scanMass)) return;
+    const double widen = static_cast<double>(toleranceDa) * 4 * FLT_EPSILON + std::fabs(scanMass) * 4 * DBL_EPSILON;
+    const double lo = scanMass - toleranceDa - widen, hi = scanMass + toleranceDa + widen;
+    auto it = std::lower_bound(mass_.begin(), mass_.end(), lo, [](float m, double v) { return m < v; });
+    for (; it != mass_.end() && *it <= hi; ++it) {
+      const size_t at = static_cast<size_t>(it - mass_.begin());
+      if (WithinDa(*it, scanMass, toleranceDa)) use(static_cast<size_t>(order_[at]));
+    }
+  }
+
+ private:
+  std::vector<int32_t> order_;
+  std::vector<float> mass_;
+};
+
+}  // namespace
+
+void ClassifyPrecursorsPlain(float toleranceDa) {
+  StartClassification();
+  for (size_t j = 1; j < ScanResults.size(); ++j) {
+    const TScanResult& r = ScanResults[j];
+    if (r.ignore || !ValidScan(r.ScanID)) continue;
+    const double scanMass = Scans[static_cast<size_t>(r.ScanID)].precursormass;
+    for (size_t k = 1; k < UniquePrecursors.size(); ++k) {
+      TUniquePrecursor& u = UniquePrecursors[k];
+      if (WithinDa(u.precursormass, scanMass, toleranceDa) && r.resultscore > u.Bestscore) ApplyResult(u, r);
+    }
+  }
+  GlycoClaims claims(UniquePrecursors.size());
+  for (size_t j = 1; j < GlycoResults.size(); ++j) {
+    const TGlyresult& g = GlycoResults[j];
+    if (!CountsAsGlyco(g)) continue;
+    const double scanMass = Scans[static_cast<size_t>(g.Scan)].precursormass;
+    for (size_t k = 1; k < UniquePrecursors.size(); ++k)
+      if (WithinDa(UniquePrecursors[k].precursormass, scanMass, toleranceDa)) claims.Apply(k, g);
+  }
+}
+
+void ClassifyPrecursors(float toleranceDa) {
+  StartClassification();
+  if (!(toleranceDa >= 0)) return;  // no difference passes a negative or NaN tolerance
+  if (std::isinf(toleranceDa)) return ClassifyPrecursorsPlain(toleranceDa);  // every mass is a candidate
+  const MassIndex index;
+  for (size_t j = 1; j < ScanResults.size(); ++j) {
+    const TScanResult& r = ScanResults[j];
+    if (r.ignore || !ValidScan(r.ScanID)) continue;
+    index.ForEachWithin(Scans[static_cast<size_t>(r.ScanID)].precursormass, toleranceDa, [&](size_t k) {
+      TUniquePrecursor& u = UniquePrecursors[k];
+      if (r.resultscore > u.Bestscore) ApplyResult(u, r);
+    });
+  }
+  GlycoClaims claims(UniquePrecursors.size());
+  for (size_t j = 1; j < GlycoResults.size(); ++j) {
+    const TGlyresult& g = GlycoResults[j];
+    if (!CountsAsGlyco(g)) continue;
+    index.ForEachWithin(Scans[static_cast<size_t>(g.Scan)].precursormass, toleranceDa,
+                        [&](size_t k) { claims.Apply(k, g); });
+  }
+}
+
+ui::Color GroupColor(int group) {
+  static constexpr ui::Color kColors[kDrawnGroups] = {ui::clRed,   ui::clYellow, ui::clLime,  ui::clGreen,
+                                                      ui::clAqua,  ui::clBlue,   ui::clOlive, ui::clMaroon};
+  return group >= 0 && group < kDrawnGroups ? kColors[group] : ui::clRed;
+}
+
+ui::Color NoIdColor(const TUniquePrecursor& u, bool byCharge, bool byPeakCount) {
+  if (byCharge) {
+    switch (u.Charge) {
+      case 1: return ui::clRed;
+      case 2: return ui::clYellow;
+      case 3: return ui::clLime;
+      default: return ui::clGreen;
+    }
+  }
+  if (byPeakCount) {
+    const int32_t n = u.AvgPeakCount;
+    if (n >= 0 && n <= 10) return ui::clRed;
+    if (n >= 11 && n <= 50) return ui::clYellow;
+    if (n >= 51 && n <= 100) return ui::clLime;
+    return ui::clGreen;
+  }
+  return ui::clRed;
+}
+
+ui::Color PeaksPerChargeColor(int32_t ratio) {
+  if (ratio <= 20) return ui::clRed;
+  if (ratio <= 40) return ui::clYellow;
+  if (ratio <= 60) return ui::clLime;
+  return ui::clGreen;
+}
+
+MapPoint MapCoordinates(const TUniquePrecursor& u, MapOrientation orientation) {
+  const double retention = u.Retention, mass = u.precursormass, intensity = u.AverageIntensity;
+  switch (orientation) {
+    case MapOrientation::RMI: return {retention, mass, intensity};
+    case MapOrientation::RIM: return {retention, intensity, mass};
+    case MapOrientation::MIR: return {mass, intensity, retention};
+  }
+  return {};
+}
