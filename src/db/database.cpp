@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdio>
 
 namespace db {
 
@@ -17,11 +20,125 @@ bool SameName(const std::string& a, const std::string& b) {
   return true;
 }
 
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 // Finalizes the statement when it goes out of scope.
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
   ~Statement() { sqlite3_finalize(stmt); }
 };
+
+// The affinity rules of the engine, read from a declared type.
+FieldType TypeFromDeclaration(const std::string& declared) {
+  const std::string t = Upper(declared);
+  if (t.find("INT") != std::string::npos) return FieldType::Integer;
+  if (t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos || t.find("TEXT") != std::string::npos)
+    return FieldType::Text;
+  if (t.find("REAL") != std::string::npos || t.find("FLOA") != std::string::npos || t.find("DOUB") != std::string::npos)
+    return FieldType::Float;
+  return FieldType::Other;
+}
+
+// A float as the engine writes it when it is read back as text.
+std::string RealText(double x) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", x);
+  std::string s = text;
+  if (s.find_first_of(".en") != std::string::npos) {
+    const size_t e = s.find('e');
+    if (e != std::string::npos && s.find('.') == std::string::npos) s.insert(e, ".0");
+    return s;
+  }
+  return s + ".0";
+}
+
+std::string Trimmed(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t");
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+bool ParseInteger(const std::string& text, int64_t& out) {
+  std::string t = Trimmed(text);
+  if (!t.empty() && t[0] == '+') t.erase(0, 1);
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+  return ec == std::errc() && end == t.data() + t.size() && !t.empty();
+}
+
+bool ParseFloat(const std::string& text, double& out) {
+  std::string t = Trimmed(text);
+  if (!t.empty() && t[0] == '+') t.erase(0, 1);
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+  return ec == std::errc() && end == t.data() + t.size() && !t.empty();
+}
+
+struct Column {
+  std::string name, type;
+};
+
+std::vector<Column> ColumnsOf(sqlite3* handle, const std::string& table) {
+  std::vector<Column> columns;
+  Statement s;
+  if (sqlite3_prepare_v2(handle, ("PRAGMA table_info(" + QuoteName(table) + ")").c_str(), -1, &s.stmt, nullptr) !=
+      SQLITE_OK)
+    return columns;
+  while (sqlite3_step(s.stmt) == SQLITE_ROW) {
+    const unsigned char* name = sqlite3_column_text(s.stmt, 1);
+    const unsigned char* type = sqlite3_column_text(s.stmt, 2);
+    columns.push_back({name ? reinterpret_cast<const char*>(name) : "", type ? reinterpret_cast<const char*>(type) : ""});
+  }
+  return columns;
+}
+
+struct IndexDef {
+  std::string name;
+  bool unique = false;
+  std::vector<std::string> columns;
+};
+
+// The indexes made for the table by name (not those the engine makes for constraints).
+std::vector<IndexDef> IndexesOf(sqlite3* handle, const std::string& table) {
+  std::vector<IndexDef> indexes;
+  {
+    Statement s;
+    if (sqlite3_prepare_v2(handle, ("PRAGMA index_list(" + QuoteName(table) + ")").c_str(), -1, &s.stmt, nullptr) !=
+        SQLITE_OK)
+      return indexes;
+    while (sqlite3_step(s.stmt) == SQLITE_ROW) {
+      const unsigned char* origin = sqlite3_column_text(s.stmt, 3);
+      if (origin && std::string(reinterpret_cast<const char*>(origin)) != "c") continue;
+      IndexDef d;
+      d.name = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
+      d.unique = sqlite3_column_int(s.stmt, 2) != 0;
+      indexes.push_back(std::move(d));
+    }
+  }
+  for (IndexDef& d : indexes) {
+    Statement s;
+    if (sqlite3_prepare_v2(handle, ("PRAGMA index_info(" + QuoteName(d.name) + ")").c_str(), -1, &s.stmt, nullptr) !=
+        SQLITE_OK)
+      continue;
+    while (sqlite3_step(s.stmt) == SQLITE_ROW) {
+      const unsigned char* column = sqlite3_column_text(s.stmt, 2);
+      if (column) d.columns.emplace_back(reinterpret_cast<const char*>(column));
+    }
+  }
+  return indexes;
+}
+
+bool HasIndex(sqlite3* handle, const std::string& name) {
+  Statement s;
+  if (sqlite3_prepare_v2(handle, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?1 COLLATE NOCASE", -1,
+                         &s.stmt, nullptr) != SQLITE_OK)
+    return false;
+  sqlite3_bind_text(s.stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  return sqlite3_step(s.stmt) == SQLITE_ROW;
+}
+
+std::string EngineError(sqlite3* handle) { return handle ? sqlite3_errmsg(handle) : "no database"; }
 
 }  // namespace
 
@@ -34,33 +151,89 @@ std::string QuoteName(const std::string& name) {
   return quoted + "\"";
 }
 
-Database::Database(const std::string& fileName) {
-  if (sqlite3_open(fileName.c_str(), &handle_) != SQLITE_OK) {
-    error_ = handle_ ? sqlite3_errmsg(handle_) : "out of memory";
-    sqlite3_close(handle_);
-    handle_ = nullptr;
-  }
+// ---- Database ----
+
+Database::Database(const std::string& fileName) : fileName_(fileName) {
+  Attach(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
-Database::~Database() { sqlite3_close(handle_); }
+Database::~Database() { sqlite3_close_v2(handle_); }
 
 Database& Database::Memory() {
   static Database memory;
-  if (!memory.handle_ && memory.error_.empty() && sqlite3_open(":memory:", &memory.handle_) != SQLITE_OK) {
-    memory.error_ = "the in-memory database could not be opened";
-    sqlite3_close(memory.handle_);
-    memory.handle_ = nullptr;
+  if (!memory.handle_ && memory.error_.empty()) {
+    memory.memory_ = true;
+    memory.fileName_ = ":memory:";
+    if (!memory.Attach(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY))
+      memory.error_ = "the in-memory database could not be opened";
   }
   return memory;
 }
 
+bool Database::Attach(int flags) {
+  ++session_;
+  if (sqlite3_open_v2(fileName_.c_str(), &handle_, flags, nullptr) != SQLITE_OK) {
+    error_ = handle_ ? sqlite3_errmsg(handle_) : "out of memory";
+    sqlite3_close_v2(handle_);
+    handle_ = nullptr;
+    return false;
+  }
+  error_.clear();
+  return true;
+}
+
+void Database::SetFileName(const std::string& fileName) {
+  Close();
+  fileName_ = fileName;
+}
+
+bool Database::Open() {
+  Close();
+  if (fileName_.empty()) {
+    error_ = "no database file is set";
+    return false;
+  }
+  if (!Attach(SQLITE_OPEN_READWRITE)) {
+    error_ = "cannot open " + fileName_ + ": " + error_;
+    return false;
+  }
+  // The engine reads the file lazily: a file that is no database shows at the first read.
+  Statement s;
+  if (sqlite3_prepare_v2(handle_, "SELECT count(*) FROM sqlite_master", -1, &s.stmt, nullptr) != SQLITE_OK ||
+      sqlite3_step(s.stmt) != SQLITE_ROW) {
+    error_ = fileName_ + " is no database: " + sqlite3_errmsg(handle_);
+    sqlite3_finalize(s.stmt);
+    s.stmt = nullptr;
+    sqlite3_close_v2(handle_);
+    handle_ = nullptr;
+    ++session_;
+    return false;
+  }
+  return true;
+}
+
+void Database::Close() {
+  if (!handle_ || memory_) return;
+  if (InTransaction()) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(handle_);
+  handle_ = nullptr;
+  ++session_;
+}
+
 bool Database::Exec(const std::string& sql) {
-  if (!handle_) return false;
+  if (!handle_) {
+    error_ = "the database is not open";
+    return false;
+  }
   char* message = nullptr;
   if (sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
   error_ = message ? message : "unknown error";
   sqlite3_free(message);
   return false;
+}
+
+void Database::Run(const std::string& sql) {
+  if (!Exec(sql)) throw db::Error(error_);
 }
 
 bool Database::HasTable(const std::string& name) {
@@ -73,6 +246,148 @@ bool Database::HasTable(const std::string& name) {
   return sqlite3_step(s.stmt) == SQLITE_ROW;
 }
 
+std::vector<std::string> Database::TableNames() {
+  std::vector<std::string> names;
+  if (!handle_) return names;
+  Statement s;
+  if (sqlite3_prepare_v2(handle_, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid", -1, &s.stmt,
+                         nullptr) != SQLITE_OK)
+    return names;
+  while (sqlite3_step(s.stmt) == SQLITE_ROW)
+    names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0)));
+  return names;
+}
+
+void Database::StartTransaction() { Run("BEGIN"); }
+void Database::Commit() { Run("COMMIT"); }
+void Database::Rollback() {
+  if (InTransaction()) Run("ROLLBACK");
+}
+bool Database::InTransaction() const { return handle_ && !sqlite3_get_autocommit(handle_); }
+
+// ---- RecordSet ----
+
+int RecordSet::FieldIndex(const std::string& name) const {
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (SameName(fields_[i], name)) return static_cast<int>(i);
+  return -1;
+}
+
+const std::string& RecordSet::FieldText(int record, int field) const {
+  if (record < 1 || record > RecordCount() || field < 0 || static_cast<size_t>(field) >= fields_.size()) return kEmpty;
+  return records_[static_cast<size_t>(record - 1)][static_cast<size_t>(field)];
+}
+
+const std::string& RecordSet::FieldText(int record, const std::string& name) const {
+  return FieldText(record, FieldIndex(name));
+}
+
+void RecordSet::SetRecNo(int record) {
+  const int count = RecordCount();
+  recNo_ = count == 0 ? 0 : std::max(1, std::min(record, count));
+  eof_ = count == 0;
+  Notify(Change::Cursor, recNo_);
+}
+
+void RecordSet::Next() {
+  if (recNo_ < RecordCount()) {
+    ++recNo_;
+    Notify(Change::Cursor, recNo_);
+  } else {
+    eof_ = true;
+  }
+}
+
+int64_t RecordSet::AsInteger(const std::string& name) const {
+  const std::string& text = AsText(name);
+  int64_t value = 0;
+  const char* begin = text.data();
+  if (!text.empty() && text[0] == '+') ++begin;
+  std::from_chars(begin, text.data() + text.size(), value);
+  return value;
+}
+
+double RecordSet::AsFloat(const std::string& name) const {
+  const std::string& text = AsText(name);
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+bool RecordSet::ReadRows(sqlite3* handle, sqlite3_stmt* stmt, bool withRowid) {
+  const int columns = sqlite3_column_count(stmt);
+  const int first = withRowid ? 1 : 0;
+  fields_.clear();
+  for (int c = first; c < columns; ++c) fields_.emplace_back(sqlite3_column_name(stmt, c));
+  int step;
+  while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (withRowid) rowids_.push_back(sqlite3_column_int64(stmt, 0));
+    std::vector<std::string>& record = records_.emplace_back();
+    record.reserve(static_cast<size_t>(columns - first));
+    for (int c = first; c < columns; ++c) {
+      const unsigned char* text = sqlite3_column_text(stmt, c);
+      record.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+  }
+  if (step != SQLITE_DONE) {
+    error_ = sqlite3_errmsg(handle);
+    ClearRows();
+    return false;
+  }
+  recNo_ = records_.empty() ? 0 : 1;
+  eof_ = records_.empty();
+  return true;
+}
+
+void RecordSet::ClearRows() {
+  fields_.clear();
+  records_.clear();
+  rowids_.clear();
+  recNo_ = 0;
+  eof_ = true;
+}
+
+// ---- Table ----
+
+Table::~Table() { sqlite3_finalize(insert_); }
+
+Table::Table(const Table& other)
+    : RecordSet(other),
+      database_(other.database_),
+      tableName_(other.tableName_),
+      indexName_(other.indexName_),
+      orderBy_(other.orderBy_),
+      types_(other.types_),
+      active_(other.active_),
+      session_(other.session_) {}
+
+Table& Table::operator=(const Table& other) {
+  if (this == &other) return *this;
+  FinalizeStatements();
+  RecordSet::operator=(other);
+  database_ = other.database_;
+  tableName_ = other.tableName_;
+  indexName_ = other.indexName_;
+  orderBy_ = other.orderBy_;
+  types_ = other.types_;
+  active_ = other.active_;
+  session_ = other.session_;
+  state_ = State::Browse;
+  buffer_.clear();
+  assigned_.clear();
+  Notify(Change::Reset, 0);
+  return *this;
+}
+
+void Table::Notify(Change::Kind kind, int record) {
+  if (watcher_) watcher_(Change{kind, record});
+}
+
+void Table::FinalizeStatements() {
+  sqlite3_finalize(insert_);
+  insert_ = nullptr;
+}
+
 void Table::SetDatabase(Database* database) {
   Close();
   database_ = database;
@@ -81,96 +396,420 @@ void Table::SetDatabase(Database* database) {
 void Table::SetTableName(std::string name) {
   Close();
   tableName_ = std::move(name);
+  indexName_.clear();
+  orderBy_.clear();
+}
+
+bool Table::Exists() const { return database_ && database_->HasTable(tableName_); }
+
+bool Table::Active() const { return active_ && database_ && database_->Connected() && database_->Session() == session_; }
+
+bool Table::ReadTypes() {
+  types_.clear();
+  for (const Column& c : ColumnsOf(database_->Handle(), tableName_)) types_.push_back(TypeFromDeclaration(c.type));
+  return !types_.empty();
 }
 
 bool Table::Open() {
-  Close();
+  const bool wasActive = active_;
+  FinalizeStatements();
+  active_ = false;
+  state_ = State::Browse;
+  ClearRows();
+  types_.clear();
   if (!database_ || !database_->Ok()) {
     error_ = "no database";
+    if (wasActive) Notify(Change::Reset, 0);
     return false;
   }
   if (!database_->HasTable(tableName_)) {
     error_ = "no table " + tableName_;
+    if (wasActive) Notify(Change::Reset, 0);
     return false;
   }
+  ReadTypes();
   Statement s;
-  const std::string sql = "SELECT * FROM " + QuoteName(tableName_) + " ORDER BY rowid";
+  const std::string sql = "SELECT rowid, * FROM " + QuoteName(tableName_) + " ORDER BY " +
+                          (orderBy_.empty() ? std::string() : orderBy_ + ", ") + "rowid";
   if (sqlite3_prepare_v2(database_->Handle(), sql.c_str(), -1, &s.stmt, nullptr) != SQLITE_OK) {
     error_ = sqlite3_errmsg(database_->Handle());
+    Notify(Change::Reset, 0);
     return false;
   }
-  const int columns = sqlite3_column_count(s.stmt);
-  for (int c = 0; c < columns; ++c) fields_.emplace_back(sqlite3_column_name(s.stmt, c));
-  int step;
-  while ((step = sqlite3_step(s.stmt)) == SQLITE_ROW) {
-    std::vector<std::string>& record = records_.emplace_back();
-    record.reserve(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c) {
-      const unsigned char* text = sqlite3_column_text(s.stmt, c);
-      record.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-    }
-  }
-  if (step != SQLITE_DONE) {
-    error_ = sqlite3_errmsg(database_->Handle());
-    Close();
+  if (!ReadRows(database_->Handle(), s.stmt, true)) {
+    types_.clear();
+    Notify(Change::Reset, 0);
     return false;
   }
+  types_.resize(fields_.size(), FieldType::Other);
   active_ = true;
+  session_ = database_->Session();
   error_.clear();
+  Notify(Change::Reset, 0);
   return true;
 }
 
 void Table::Close() {
+  const bool notify = active_;
+  FinalizeStatements();
   active_ = false;
-  fields_.clear();
-  records_.clear();
+  state_ = State::Browse;
+  buffer_.clear();
+  assigned_.clear();
+  ClearRows();
+  types_.clear();
+  if (notify) Notify(Change::Reset, 0);
 }
 
-int Table::FieldIndex(const std::string& name) const {
+bool Table::Refresh() {
+  const int at = recNo_;
+  if (!Open()) return false;
+  SetRecNo(at);
+  return true;
+}
+
+FieldType Table::TypeOf(int field) const {
+  return field >= 0 && static_cast<size_t>(field) < types_.size() ? types_[static_cast<size_t>(field)] : FieldType::Other;
+}
+
+bool Table::SetIndexName(const std::string& name) {
+  if (name.empty()) {
+    indexName_.clear();
+    orderBy_.clear();
+  } else {
+    if (!database_ || !database_->Ok()) return false;
+    for (const IndexDef& d : IndexesOf(database_->Handle(), tableName_)) {
+      if (!SameName(d.name, name)) continue;
+      std::string order;
+      for (const std::string& c : d.columns) order += (order.empty() ? "" : ", ") + QuoteName(c);
+      indexName_ = d.name;
+      orderBy_ = order;
+      if (Active()) Refresh();
+      return true;
+    }
+    return false;
+  }
+  if (Active()) Refresh();
+  return true;
+}
+
+void Table::RequireOpen(const char* what) const {
+  if (!Active()) throw db::Error("Cannot " + std::string(what) + " table " + tableName_ + ": it is not open");
+}
+
+int Table::RequireField(const std::string& name) const {
+  const int f = FieldIndex(name);
+  if (f < 0) throw db::Error("Field '" + name + "' not found in table " + tableName_);
+  return f;
+}
+
+void Table::Append() {
+  RequireOpen("append to");
+  state_ = State::Insert;
+  buffer_.assign(fields_.size(), Value{});
+  assigned_.assign(fields_.size(), 0);
+}
+
+void Table::Edit() {
+  RequireOpen("edit");
+  if (recNo_ < 1) throw db::Error("Cannot edit table " + tableName_ + ": it has no current record");
+  state_ = State::Edit;
+  buffer_.assign(fields_.size(), Value{});
+  assigned_.assign(fields_.size(), 0);
+}
+
+void Table::Set(const std::string& name, Value value) {
+  if (state_ == State::Browse) throw db::Error("Table " + tableName_ + " is not in edit or insert mode");
+  const size_t f = static_cast<size_t>(RequireField(name));
+  buffer_[f] = std::move(value);
+  assigned_[f] = 1;
+}
+
+void Table::SetText(const std::string& name, const std::string& text) {
+  const int f = RequireField(name);
+  if (text.empty()) return Set(name, Value{});
+  switch (TypeOf(f)) {
+    case FieldType::Integer: {
+      int64_t v = 0;
+      if (!ParseInteger(text, v)) throw db::Error("'" + text + "' is not a valid integer value for field '" + name + "'");
+      return Set(name, v);
+    }
+    case FieldType::Float: {
+      double v = 0;
+      if (!ParseFloat(text, v)) throw db::Error("'" + text + "' is not a valid floating point value for field '" + name + "'");
+      return Set(name, v);
+    }
+    default:
+      return Set(name, text);
+  }
+}
+
+void Table::SetInteger(const std::string& name, int64_t value) {
+  if (TypeOf(RequireField(name)) == FieldType::Text) return Set(name, std::to_string(value));
+  Set(name, value);
+}
+
+void Table::SetFloat(const std::string& name, double value) {
+  switch (TypeOf(RequireField(name))) {
+    case FieldType::Integer: return Set(name, static_cast<int64_t>(value));
+    case FieldType::Text: return Set(name, RealText(value));
+    default: return Set(name, value);
+  }
+}
+
+void Table::SetNull(const std::string& name) { Set(name, Value{}); }
+
+namespace {
+
+void BindValue(sqlite3_stmt* stmt, int at, const std::variant<std::monostate, int64_t, double, std::string>& v) {
+  if (const auto* i = std::get_if<int64_t>(&v)) sqlite3_bind_int64(stmt, at, *i);
+  else if (const auto* d = std::get_if<double>(&v)) sqlite3_bind_double(stmt, at, *d);
+  else if (const auto* s = std::get_if<std::string>(&v))
+    sqlite3_bind_text(stmt, at, s->c_str(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+  else sqlite3_bind_null(stmt, at);
+}
+
+std::string ValueText(const std::variant<std::monostate, int64_t, double, std::string>& v) {
+  if (const auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
+  if (const auto* d = std::get_if<double>(&v)) return RealText(*d);
+  if (const auto* s = std::get_if<std::string>(&v)) return *s;
+  return {};
+}
+
+}  // namespace
+
+void Table::Post() {
+  if (state_ == State::Browse) return;
+  RequireOpen("post to");
+  sqlite3* h = database_->Handle();
+  if (state_ == State::Insert) {
+    if (!insert_) {
+      std::string names, marks;
+      for (size_t i = 0; i < fields_.size(); ++i) {
+        names += (i ? ", " : "") + QuoteName(fields_[i]);
+        marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+      }
+      const std::string sql = "INSERT INTO " + QuoteName(tableName_) + " (" + names + ") VALUES (" + marks + ")";
+      if (sqlite3_prepare_v2(h, sql.c_str(), -1, &insert_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(insert_);
+        insert_ = nullptr;
+        throw db::Error(EngineError(h));
+      }
+    }
+    for (size_t i = 0; i < buffer_.size(); ++i) BindValue(insert_, static_cast<int>(i + 1), buffer_[i]);
+    const int step = sqlite3_step(insert_);
+    sqlite3_reset(insert_);
+    sqlite3_clear_bindings(insert_);
+    if (step != SQLITE_DONE) throw db::Error(EngineError(h));
+    std::vector<std::string>& record = records_.emplace_back();
+    record.reserve(buffer_.size());
+    for (const Value& v : buffer_) record.push_back(ValueText(v));
+    rowids_.push_back(sqlite3_last_insert_rowid(h));
+    state_ = State::Browse;
+    recNo_ = RecordCount();
+    eof_ = false;
+    Notify(Change::Appended, recNo_);
+    return;
+  }
+  std::string sets;
+  int n = 0;
   for (size_t i = 0; i < fields_.size(); ++i)
-    if (SameName(fields_[i], name)) return static_cast<int>(i);
-  return -1;
+    if (assigned_[i]) {
+      ++n;
+      sets += (n > 1 ? ", " : "") + QuoteName(fields_[i]) + " = ?" + std::to_string(n);
+    }
+  if (n > 0) {
+    Statement s;
+    const std::string sql = "UPDATE " + QuoteName(tableName_) + " SET " + sets + " WHERE rowid = ?" + std::to_string(n + 1);
+    if (sqlite3_prepare_v2(h, sql.c_str(), -1, &s.stmt, nullptr) != SQLITE_OK) throw db::Error(EngineError(h));
+    int at = 0;
+    for (size_t i = 0; i < fields_.size(); ++i)
+      if (assigned_[i]) BindValue(s.stmt, ++at, buffer_[i]);
+    sqlite3_bind_int64(s.stmt, n + 1, rowids_[static_cast<size_t>(recNo_ - 1)]);
+    if (sqlite3_step(s.stmt) != SQLITE_DONE) throw db::Error(EngineError(h));
+    std::vector<std::string>& record = records_[static_cast<size_t>(recNo_ - 1)];
+    for (size_t i = 0; i < fields_.size(); ++i)
+      if (assigned_[i]) record[i] = ValueText(buffer_[i]);
+  }
+  state_ = State::Browse;
+  Notify(Change::Record, recNo_);
 }
 
-const std::string& Table::FieldText(int record, int field) const {
-  if (record < 1 || record > RecordCount() || field < 0 || static_cast<size_t>(field) >= fields_.size()) return kEmpty;
-  return records_[static_cast<size_t>(record - 1)][static_cast<size_t>(field)];
+void Table::Cancel() {
+  state_ = State::Browse;
+  buffer_.clear();
+  assigned_.clear();
 }
 
-const std::string& Table::FieldText(int record, const std::string& name) const {
-  return FieldText(record, FieldIndex(name));
+void Table::Delete() {
+  RequireOpen("delete from");
+  if (recNo_ < 1) return;
+  Statement s;
+  sqlite3* h = database_->Handle();
+  const std::string sql = "DELETE FROM " + QuoteName(tableName_) + " WHERE rowid = ?1";
+  if (sqlite3_prepare_v2(h, sql.c_str(), -1, &s.stmt, nullptr) != SQLITE_OK) throw db::Error(EngineError(h));
+  const size_t at = static_cast<size_t>(recNo_ - 1);
+  sqlite3_bind_int64(s.stmt, 1, rowids_[at]);
+  if (sqlite3_step(s.stmt) != SQLITE_DONE) throw db::Error(EngineError(h));
+  records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(at));
+  rowids_.erase(rowids_.begin() + static_cast<std::ptrdiff_t>(at));
+  const int deleted = recNo_;
+  recNo_ = std::min(recNo_, RecordCount());
+  eof_ = records_.empty();
+  state_ = State::Browse;
+  Notify(Change::Deleted, deleted);
+}
+
+void Table::EmptyTable() {
+  if (!database_ || !database_->Ok()) throw db::Error("Cannot empty table " + tableName_ + ": no database");
+  database_->Run("DELETE FROM " + QuoteName(tableName_));
+  if (!active_) return;
+  records_.clear();
+  rowids_.clear();
+  recNo_ = 0;
+  eof_ = true;
+  state_ = State::Browse;
+  Notify(Change::Reset, 0);
+}
+
+void Table::AddTextField(const std::string& name, int size) {
+  if (!database_ || !database_->Ok()) throw db::Error("Cannot restructure table " + tableName_ + ": no database");
+  const bool wasActive = Active();
+  FinalizeStatements();
+  database_->Run("ALTER TABLE " + QuoteName(tableName_) + " ADD COLUMN " + QuoteName(name) + " VARCHAR(" +
+                 std::to_string(size) + ")");
+  if (wasActive) Refresh();
+}
+
+void Table::RenameField(const std::string& from, const std::string& to) {
+  if (!database_ || !database_->Ok()) throw db::Error("Cannot restructure table " + tableName_ + ": no database");
+  const bool wasActive = Active();
+  FinalizeStatements();
+  database_->Run("ALTER TABLE " + QuoteName(tableName_) + " RENAME COLUMN " + QuoteName(from) + " TO " + QuoteName(to));
+  if (wasActive) Refresh();
 }
 
 Table Table::CopyTo(Database& target, const std::string& name) const {
   Table copy(&target, name);
-  std::string columns;
-  for (const std::string& f : fields_) columns += (columns.empty() ? "" : ", ") + QuoteName(f);
-  const std::string quoted = QuoteName(name);
-  if (!active_ || fields_.empty() || !target.Exec("DROP TABLE IF EXISTS " + quoted) ||
-      !target.Exec("CREATE TABLE " + quoted + " (" + columns + ")")) {
-    copy.error_ = active_ ? target.Error() : "the table to copy is not open";
+  if (!database_ || !database_->Ok() || !database_->HasTable(tableName_)) {
+    copy.error_ = "the table to copy is not there";
     return copy;
   }
-  std::string marks;
-  for (size_t i = 1; i <= fields_.size(); ++i) marks += (i > 1 ? ", ?" : "?") + std::to_string(i);
-  Statement s;
-  const std::string sql = "INSERT INTO " + quoted + " VALUES (" + marks + ")";
-  bool ok = target.Exec("BEGIN") &&
-            sqlite3_prepare_v2(target.Handle(), sql.c_str(), -1, &s.stmt, nullptr) == SQLITE_OK;
-  for (size_t r = 0; ok && r < records_.size(); ++r) {
-    for (size_t c = 0; c < fields_.size(); ++c)
-      sqlite3_bind_text(s.stmt, static_cast<int>(c + 1), records_[r][c].c_str(), -1, SQLITE_STATIC);
-    ok = sqlite3_step(s.stmt) == SQLITE_DONE && sqlite3_reset(s.stmt) == SQLITE_OK;
+  if (!target.Ok()) {
+    copy.error_ = "no target database";
+    return copy;
   }
-  ok = target.Exec(ok ? "COMMIT" : "ROLLBACK") && ok;
-  if (ok) copy.Open();
-  else copy.error_ = sqlite3_errmsg(target.Handle());
+  if (&target == database_ && SameName(name, tableName_)) {
+    copy.error_ = "a table cannot be copied onto itself";
+    return copy;
+  }
+  sqlite3* from = database_->Handle();
+  sqlite3* to = target.Handle();
+  const std::vector<Column> columns = ColumnsOf(from, tableName_);
+  const std::vector<IndexDef> indexes = IndexesOf(from, tableName_);
+  const std::string quoted = QuoteName(name);
+  std::string definition, marks;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    definition += (i ? ", " : "") + QuoteName(columns[i].name) + (columns[i].type.empty() ? "" : " " + columns[i].type);
+    marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+  }
+  // A savepoint, so that the copy is whole or absent also inside a running transaction.
+  bool ok = target.Exec("SAVEPOINT table_copy");
+  if (!ok) {
+    copy.error_ = target.Error();
+    return copy;
+  }
+  ok = target.Exec("DROP TABLE IF EXISTS " + quoted) && target.Exec("CREATE TABLE " + quoted + " (" + definition + ")");
+  if (ok) {
+    Statement read, write;
+    ok = sqlite3_prepare_v2(from, ("SELECT * FROM " + QuoteName(tableName_) + " ORDER BY rowid").c_str(), -1,
+                            &read.stmt, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(to, ("INSERT INTO " + quoted + " VALUES (" + marks + ")").c_str(), -1, &write.stmt,
+                            nullptr) == SQLITE_OK;
+    int step = SQLITE_DONE;
+    while (ok && (step = sqlite3_step(read.stmt)) == SQLITE_ROW) {
+      for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+        sqlite3_bind_value(write.stmt, c + 1, sqlite3_column_value(read.stmt, c));
+      ok = sqlite3_step(write.stmt) == SQLITE_DONE && sqlite3_reset(write.stmt) == SQLITE_OK;
+    }
+    ok = ok && step == SQLITE_DONE;
+    if (!ok) copy.error_ = EngineError(step != SQLITE_DONE && step != SQLITE_ROW ? from : to);
+  } else {
+    copy.error_ = target.Error();
+  }
+  for (size_t i = 0; ok && i < indexes.size(); ++i) {
+    const IndexDef& d = indexes[i];
+    // Index names are unique within a database: a taken one is prefixed by the new table's.
+    const std::string indexName = HasIndex(to, d.name) ? name + "_" + d.name : d.name;
+    std::string cols;
+    for (const std::string& c : d.columns) cols += (cols.empty() ? "" : ", ") + QuoteName(c);
+    ok = target.Exec(std::string("CREATE ") + (d.unique ? "UNIQUE " : "") + "INDEX " + QuoteName(indexName) + " ON " +
+                     quoted + " (" + cols + ")");
+    if (!ok) copy.error_ = target.Error();
+  }
+  if (!ok) {
+    target.Exec("ROLLBACK TO table_copy");
+    target.Exec("RELEASE table_copy");
+    return copy;
+  }
+  if (!target.Exec("RELEASE table_copy")) {
+    copy.error_ = target.Error();
+    return copy;
+  }
+  copy.Open();
   return copy;
 }
 
 bool Table::Drop() {
   Close();
   return database_ && database_->Exec("DROP TABLE IF EXISTS " + QuoteName(tableName_));
+}
+
+// ---- Query ----
+
+void Query::SetDatabase(Database* database) {
+  Close();
+  database_ = database;
+}
+
+void Query::SetSQL(std::string sql) {
+  Close();
+  sql_ = std::move(sql);
+  params_.clear();
+}
+
+void Query::Bind(int index, std::string text) {
+  if (index < 1) return;
+  if (params_.size() < static_cast<size_t>(index)) params_.resize(static_cast<size_t>(index));
+  params_[static_cast<size_t>(index - 1)] = std::move(text);
+}
+
+void Query::Bind(int index, int64_t value) {
+  if (index < 1) return;
+  if (params_.size() < static_cast<size_t>(index)) params_.resize(static_cast<size_t>(index));
+  params_[static_cast<size_t>(index - 1)] = value;
+}
+
+void Query::Bind(int index, double value) {
+  if (index < 1) return;
+  if (params_.size() < static_cast<size_t>(index)) params_.resize(static_cast<size_t>(index));
+  params_[static_cast<size_t>(index - 1)] = value;
+}
+
+void Query::Open() {
+  Close();
+  if (!database_ || !database_->Ok()) throw db::Error("The query has no open database");
+  sqlite3* h = database_->Handle();
+  Statement s;
+  if (sqlite3_prepare_v2(h, sql_.c_str(), -1, &s.stmt, nullptr) != SQLITE_OK) throw db::Error(EngineError(h));
+  for (size_t i = 0; i < params_.size(); ++i) BindValue(s.stmt, static_cast<int>(i + 1), params_[i]);
+  if (!ReadRows(h, s.stmt, false)) throw db::Error(error_);
+  active_ = true;
+}
+
+void Query::Close() {
+  active_ = false;
+  ClearRows();
 }
 
 }  // namespace db

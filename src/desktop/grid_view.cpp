@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QSignalBlocker>
@@ -84,7 +85,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
   }
   if (role == Qt::EditRole) {
     std::string text = S(value.toString());
-    RunUserAction([grid, col, row, text] { grid->SetCell(col, row, text); });
+    RunUserAction([grid, col, row, text] { grid->EditCell(col, row, text); });
     return true;
   }
   return false;
@@ -289,9 +290,42 @@ void GridView::mousePressEvent(QMouseEvent* e) {
   pressing_ = false;
 }
 
+namespace {
+ui::KeyEvent GridKey(const QKeyEvent* e) {
+  ui::KeyEvent k;
+  k.key = ToKeyCode(e->key());
+  k.ctrl = e->modifiers() & Qt::ControlModifier;
+  k.shift = e->modifiers() & Qt::ShiftModifier;
+  k.alt = e->modifiers() & Qt::AltModifier;
+  return k;
+}
+}  // namespace
+
 void GridView::keyPressEvent(QKeyEvent* e) {
   userSelected_ = true;
+  ui::StringGrid* g = model_->Grid();
+  if (g && state() != QAbstractItemView::EditingState) {
+    ui::KeyEvent k = GridKey(e);
+    bool handled = false;
+    if (k.key != 0) RunUserAction([g, &k, &handled] {
+      g->PressKey(k);
+      handled = k.handled;
+    });
+    if (handled) {
+      SyncCurrent();
+      return;
+    }
+  }
   QTableView::keyPressEvent(e);
+}
+
+void GridView::keyReleaseEvent(QKeyEvent* e) {
+  ui::StringGrid* g = model_->Grid();
+  if (g && state() != QAbstractItemView::EditingState && !e->isAutoRepeat()) {
+    ui::KeyEvent k = GridKey(e);
+    if (k.key != 0) RunUserAction([g, &k] { g->ReleaseKey(k); });
+  }
+  QTableView::keyReleaseEvent(e);
 }
 
 }  // namespace desktop

@@ -193,6 +193,9 @@ class TFormOverscan : public ui::Form {
   // quantities from them. An index outside its list is ignored; all refuse while busy.
   void SelectAResult(int ResultID);
   void SelectascanByID(int myresult, int myscan);
+  // Makes the result current and leaves RefWorkScan annotated as the display annotates
+  // it, without showing or drawing anything (the spectral database's archive).
+  void AnnotateResult(int myresult, int myscan);
   // Shows result row `row` of main grid n (1 to 5) in the spectrum window.
   void SelectAScan(int gridNumber, int row);
   void DisplayResult();

@@ -97,6 +97,23 @@ void TFormOverscan::SelectascanByID(int myresult, int myscan) {
   DisplayResult();
 }
 
+void TFormOverscan::AnnotateResult(int myresult, int myscan) {
+  if (!InList(myresult, ScanResults.size()) || myscan < 1 || !InList(myscan, Scans.size())) return;
+  const TScanResult& result = ScanResults[static_cast<size_t>(myresult)];
+  CurrentScan = myscan;
+  CurrentResult = myresult;
+  CurrentGlycoResult = 0;
+  CurrentProtein = result.ProteinAID;
+  CurrentPeptide = result.PeptideAID;
+  CurrentProteinB = result.ProteinBID;
+  CurrentPeptideB = result.PeptideBID;
+  CurrentProteinC = result.ProteinCID;
+  CurrentPeptideC = result.PeptideCID;
+  FormMain->MakeRefWorkscan(myscan);
+  BuildShownLadders(Scans[static_cast<size_t>(myscan)], result);
+  FormMain->AnnotateRefWorkscan(myscan, myresult);
+}
+
 void TFormOverscan::SelectAScan(int gridNumber, int row) {
   if (gridNumber < 1 || gridNumber > 5) return;
   const ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(gridNumber)];

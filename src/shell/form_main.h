@@ -42,6 +42,8 @@ class TFormMain : public ui::Form {
   ui::MenuItem Identifiedpeptides1{&Peptides1, "Identifiedpeptides1", "Identified peptides"};
   ui::MenuItem heoreticalpeptides1{&Peptides1, "heoreticalpeptides1", "Theoretical peptides"};
   ui::MenuItem MSlevel1{&Results1, "MSlevel1", "MS level"};
+  ui::MenuItem N18{&Results1, "N18", "-"};
+  ui::MenuItem Resultdatabase1{&Results1, "Resultdatabase1", "Result database"};
   ui::MenuItem Visuals1{&MainMenu1, "Visuals1", "Visuals"};
   ui::MenuItem Annotatedscan1{&Visuals1, "Annotatedscan1", "Annotated scan"};
   ui::MenuItem Annotatedsequence1{&Visuals1, "Annotatedsequence1", "Annotated sequence"};
@@ -631,6 +633,8 @@ class TFormMain : public ui::Form {
   // The shown scan's annotation into the spectrum window (form_main_annotation.cpp).
   void MakeRefWorkscan(int scan);
   void DrawCIDfragments(int myscan, int MyResult);
+  // The annotation DrawCIDfragments writes into RefWorkScan, without drawing anything.
+  void AnnotateRefWorkscan(int myscan, int MyResult);
   void Showtheoretical(int scan);
   // Run preparation: the data files of the next search, their loading and the reset.
   // `running` is true only when START loads.
@@ -707,6 +711,7 @@ class TFormMain : public ui::Form {
   void Identifiedpeptides1Click();
   void heoreticalpeptides1Click();
   void MSlevel1Click();
+  void Resultdatabase1Click();
   void Annotatedscan1Click();
   void Annotatedsequence1Click();
   void Fragmentmatrix1Click();

@@ -62,6 +62,36 @@ const std::string& SequenceOf(int protein, int peptide) {
   return ValidIndex(peptide, peptides.size()) ? peptides[static_cast<size_t>(peptide)].sequence : none;
 }
 
+// Calls matched(k) for every fragment k of CidFragment that a peak at m matches as the
+// display matches it, marking the fragment observed.
+template <typename F>
+void ForEachMatch(float m, int zmax, float tolerance, F matched) {
+  for (int k = 0; k < FragmentCount(CidFragment); ++k) {
+    const size_t i = static_cast<size_t>(k);
+    const int z = CidFragment.Z[i];
+    const int cap = CidFragment.IonMaxCharge[i];
+    if (z > zmax || !(cap < 3 || z <= cap) || !(std::fabs(CidFragment.mz[i] - m) < tolerance)) continue;
+    CidFragment.observed[i] = true;
+    matched(i);
+  }
+}
+
+// Writes the match of peak j (at m) to fragment k into RefWorkScan; the ion's row of the
+// ion table, None (nothing written) for an ion the table has no row for.
+IonRow RecordMatch(size_t j, size_t k, float m, std::string& prefix) {
+  const std::string& ion = CidFragment.ion[k];
+  const IonRow row = RowOf(ion, prefix);
+  if (row == IonRow::None) return row;
+  TScan& w = RefWorkScan;
+  if (j < w.Iontype.size()) {
+    w.Iontype[j] = ion;
+    w.Ioncount[j] = CidFragment.count[k];
+    w.peakCharge[j] = CidFragment.Z[k];
+    if (row == IonRow::Y || row == IonRow::B || row == IonRow::C || row == IonRow::Z) w.PeakError[j] = CidFragment.mz[k] - m;
+  }
+  return row;
+}
+
 // Residue i (1-based) of s, empty outside it.
 std::string ResidueAt(const std::string& s, int i) {
   return i >= 1 && i <= static_cast<int>(s.size()) ? std::string(1, s[static_cast<size_t>(i - 1)]) : std::string();
@@ -111,14 +141,7 @@ void Annotator::Peak(size_t j) {
   const float intensity = At(scan_.intensity, j);
   if (m <= kLowestDrawnMz) return;
   labelled_ = false;
-  for (int k = 0; k < FragmentCount(CidFragment); ++k) {
-    const size_t i = static_cast<size_t>(k);
-    const int z = CidFragment.Z[i];
-    const int cap = CidFragment.IonMaxCharge[i];
-    if (z > zmax_ || !(cap < 3 || z <= cap) || !(std::fabs(CidFragment.mz[i] - m) < tolerance_)) continue;
-    CidFragment.observed[i] = true;
-    Fragment(j, i, m, intensity);
-  }
+  ForEachMatch(m, zmax_, tolerance_, [&](size_t i) { Fragment(j, i, m, intensity); });
   PeakLabelRules(j, m, intensity);
   InternalFragmentsOf(j, m, intensity);
   PrecursorIons(j, m, intensity);
@@ -135,17 +158,10 @@ void Annotator::Fragment(size_t j, size_t k, float m, float intensity) {
   const std::string& abc = CidFragment.ABC[k];
   const int n = CidFragment.count[k];
   const int z = CidFragment.Z[k];
-  const float d = CidFragment.mz[k] - m;
   std::string prefix;
-  const IonRow row = RowOf(ion, prefix);
+  const IonRow row = RecordMatch(j, k, m, prefix);
   if (row == IonRow::None) return;
-  TScan& w = RefWorkScan;
-  if (j < w.Iontype.size()) {
-    w.Iontype[j] = ion;
-    w.Ioncount[j] = n;
-    w.peakCharge[j] = z;
-    if (row == IonRow::Y || row == IonRow::B || row == IonRow::C || row == IonRow::Z) w.PeakError[j] = d;
-  }
+  const TScan& w = RefWorkScan;
   const std::string mzText = ui::FormatFloat("#.###", CidFragment.mz[k]);
   const std::string relative = std::to_string(At(w.RelativeIntensity, j));
   const bool ofA = abc == "A", ofBC = abc == "B" || abc == "C";
@@ -309,6 +325,21 @@ void TFormMain::DrawCIDfragments(int myscan, int MyResult) {
   std::vector<std::string> memo = FormChart->Mpeaks.Lines.Items();
   memo.insert(memo.end(), annotator.lines.begin(), annotator.lines.end());
   FormChart->Mpeaks.Lines.Assign(std::move(memo));
+}
+
+void TFormMain::AnnotateRefWorkscan(int myscan, int MyResult) {
+  if (!ValidIndex(myscan, Scans.size())) return;
+  const TScan& scan = Scans[static_cast<size_t>(myscan)];
+  const float tolerance = static_cast<float>(ui::StrToFloatDef(MainEms2tolerance.Text(), ToleranceMS2));
+  const int zmax = FragmentChargeLimit(scan, CurrentSearchSettings().level2.deconvolutedScans);
+  for (size_t j = 1; j < scan.mz.size(); ++j) {
+    const float m = scan.mz[j];
+    if (m <= kLowestDrawnMz) continue;
+    ForEachMatch(m, zmax, tolerance, [&](size_t k) {
+      std::string prefix;
+      RecordMatch(j, k, m, prefix);
+    });
+  }
 }
 
 void TFormMain::Showtheoretical(int scan) {

@@ -23,6 +23,7 @@ void TFormMain::WireMenus() {
   Identifiedpeptides1.OnClick = [this] { Identifiedpeptides1Click(); };
   heoreticalpeptides1.OnClick = [this] { heoreticalpeptides1Click(); };
   MSlevel1.OnClick = [this] { MSlevel1Click(); };
+  Resultdatabase1.OnClick = [this] { Resultdatabase1Click(); };
   Annotatedscan1.OnClick = [this] { Annotatedscan1Click(); };
   Annotatedsequence1.OnClick = [this] { Annotatedsequence1Click(); };
   Fragmentmatrix1.OnClick = [this] { Fragmentmatrix1Click(); };
@@ -75,6 +76,8 @@ void TFormMain::Uservalidatedproteins1Click() { Open(FormOkProtein); }
 void TFormMain::Identifiedpeptides1Click() { Open(FormOverscan); }
 void TFormMain::heoreticalpeptides1Click() { Open(FormTheoreticalPeptides); }
 void TFormMain::MSlevel1Click() { Open(FormMS1); }
+// Shown, unlike in the first design: it is the only way to open or fill a database.
+void TFormMain::Resultdatabase1Click() { Open(FormDB); }
 
 // --- "Visuals" ---
 

@@ -1,5 +1,7 @@
 #include "shell/forms.h"
 
+#include "fapdb/spectrum_link.h"
+
 #include <functional>
 #include <vector>
 
@@ -70,6 +72,18 @@ void Create(T*& global) {
   });
 }
 
+// The database window's way to the result list and the spectrum window.
+void ConnectSpectrumLink() {
+  SpectrumLink& link = Spectrum();
+  link.SelectascanByID = [](int result, int scan) { FormOverscan->SelectascanByID(result, scan); };
+  link.AnnotateResult = [](int result, int scan) { FormOverscan->AnnotateResult(result, scan); };
+  link.ClearChart = [] { FormChart->ClearChart(); };
+  link.window = FormChart;
+  link.chart = &FormChart->Chart1;
+  link.Lsequence = &FormChart->Lsequence;
+  link.Lscantitle = &FormChart->Lscantitle;
+}
+
 }  // namespace
 
 void CreateForms() {
@@ -125,9 +139,11 @@ void CreateForms() {
   Create(FormClusterFK);
   Create(FormTimeLine);
   Create(FormGFXlink);
+  ConnectSpectrumLink();
 }
 
 void DestroyForms() {
+  Spectrum() = SpectrumLink{};
   auto& destroyers = Destroyers();
   for (auto it = destroyers.rbegin(); it != destroyers.rend(); ++it) (*it)();
   destroyers.clear();

@@ -445,6 +445,8 @@ bool StringGrid::ColumnIsNumeric(int col) const {
 
 void StringGrid::ClickHeader(int col, bool addKey) {
   if (col < 0 || col >= colCount_) return;
+  if (OnHeaderClick) OnHeaderClick(col);
+  if (!SortOnHeaderClick) return;
   auto same = std::find_if(sortKeys_.begin(), sortKeys_.end(), [&](const SortKey& k) { return k.col == col; });
   if (addKey) {
     if (same != sortKeys_.end())
@@ -484,6 +486,20 @@ void StringGrid::ClickCell(int col, int row) {
   bool selected = SelectCell(col, row);
   if (OnClickCell) OnClickCell(col, row);
   if (selected) Fire(OnClick);
+}
+
+void StringGrid::EditCell(int col, int row, const std::string& text) {
+  if (!InGrid(col, row) || col < fixedCols_ || row < fixedRows_) return;
+  SetCell(col, row, text);
+  if (OnCellEdited) OnCellEdited(col, row, text);
+}
+
+void StringGrid::PressKey(KeyEvent& key) {
+  if (OnKeyDown) OnKeyDown(key);
+}
+
+void StringGrid::ReleaseKey(KeyEvent& key) {
+  if (OnKeyUp) OnKeyUp(key);
 }
 
 void StringGrid::DblClickCell(int col, int row) {

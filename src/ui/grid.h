@@ -113,6 +113,8 @@ class StringGrid : public Control {
   // A user's click on a header: sorts by that column (the same column again reverses
   // the order; with addKey the column is added as a further key), then fires OnSorted.
   void ClickHeader(int col, bool addKey);
+  // False: a header click only fires OnHeaderClick (a grid whose rows follow a table).
+  bool SortOnHeaderClick = true;
   const std::vector<SortKey>& SortKeys() const { return sortKeys_; }
 
   // Selection: the current cell. With RowSelect the whole row shows selected.
@@ -127,6 +129,12 @@ class StringGrid : public Control {
   // and OnClick.
   void ClickCell(int col, int row);
   void DblClickCell(int col, int row);
+  // A user's edit of a non-fixed cell: sets the text, then fires OnCellEdited.
+  virtual void EditCell(int col, int row, const std::string& text);
+  // Keys pressed and released in the grid; a pressed key a handler marks handled is not
+  // used by the view to move the current cell.
+  virtual void PressKey(KeyEvent& key);
+  virtual void ReleaseKey(KeyEvent& key);
 
   // Update mode: changes inside BeginUpdate/EndUpdate send one Reset at the outer end.
   void BeginUpdate();
@@ -147,6 +155,10 @@ class StringGrid : public Control {
   std::function<void(int col, int row, bool& canSelect)> OnSelectCell;
   Event OnClick;
   Event OnSorted;
+  std::function<void(int col)> OnHeaderClick;
+  std::function<void(int col, int row, const std::string& text)> OnCellEdited;
+  std::function<void(KeyEvent&)> OnKeyDown;
+  std::function<void(KeyEvent&)> OnKeyUp;
 
   // The view follows the grid through a watcher and a counter that grows with every
   // notified change; Changed() runs after each notification as for every control.
