@@ -30,9 +30,10 @@
 
 namespace {
 
-// A data folder with the libraries the benchmarks read, written once per process.
+// A data folder with the libraries the benchmarks read, written once per process. Its
+// name outlives the statics, as the exit handler that removes the folder runs after them.
 const std::string& Folder() {
-  static const std::string folder = [] {
+  static const std::string* folder = [] {
     BuildDefaultResidueSets();
     const auto dir = std::filesystem::temp_directory_path() / ("voskel-bench-denovo-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -41,9 +42,9 @@ const std::string& Folder() {
       if (!ui::WriteFileAtomic(path, BlockLibraryText(BenchSmokePass() ? BlockLibraryKind::DNC3 : kind))) std::abort();
     }
     std::atexit([] { std::filesystem::remove_all(Folder()); });
-    return dir.string();
+    return new std::string(dir.string());
   }();
-  return folder;
+  return *folder;
 }
 
 // The window the steps run on, over the benchmark's data folder.
