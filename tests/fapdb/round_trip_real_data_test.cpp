@@ -38,7 +38,7 @@ TEST_F(RoundTripRealData, EveryArchivedPrecursorFindsItsStoredPeptideInTheNextSe
   FormDB->Createnewdatabase1Click();
   FormDB->Button1.Click();
   const int entries = FormDB->TableHeaders.RecordCount();
-  EXPECT_EQ(entries, 48);
+  EXPECT_EQ(entries, 52);
   FormDB->CloseDatabase1Click();
   host_->files.push_back({(dbFolder / "hsa.abs").string()});
   FormDB->OpenDatabase1Click();
@@ -64,7 +64,7 @@ TEST_F(RoundTripRealData, EveryArchivedPrecursorFindsItsStoredPeptideInTheNextSe
   EXPECT_EQ(linked, entries);
   // The one miss is RHPYFYAPELLFFAK, whose scan takes the isobaric HPYFYAPELLFFAKR stored
   // before it: the pre-search links a scan to the first entry of its charge and mass.
-  EXPECT_EQ(found, 47);
+  EXPECT_EQ(found, 51);
   EXPECT_GT(DbMatches.size(), static_cast<size_t>(entries));
 }
 

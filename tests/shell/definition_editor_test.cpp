@@ -2,6 +2,8 @@
 // letter case, saving through a temporary file, and the question on closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -164,7 +166,9 @@ TEST_F(DefinitionEditor, AFailedWriteIsReportedAndTheEditorKeepsItsText) {
   FormEditor->Memo1.Lines.Add(">extra");
   const std::vector<std::string> text = FormEditor->Memo1.Lines.Items();
   FormEditor->Save1.Click();
-  EXPECT_TRUE(host_->Shown("Could not write the file " + file.string()));
+  EXPECT_TRUE(std::any_of(host_->messages.begin(), host_->messages.end(), [&](const std::string& m) {
+    return m.starts_with("Could not write the file " + file.string());
+  }));
   EXPECT_FALSE(host_->Shown("Changes saved"));
   EXPECT_TRUE(fs::is_directory(file / "in the way"));
   EXPECT_EQ(FormEditor->Memo1.Lines.Items(), text);

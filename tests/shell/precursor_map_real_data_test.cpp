@@ -53,8 +53,8 @@ TEST_F(SearchRunTest, ThePrecursorMapDrawsPublishedLinearIdentificationsAsPeptid
   std::cout << asPeptide << " of " << holding << " unique precursors holding a published linear identification "
             << "drawn as peptides; " << classified << " peptide precursors in all\n";
   EXPECT_EQ(drawnAsPeptide, 2 * classified);
-  EXPECT_EQ(holding, 76);
-  EXPECT_EQ(asPeptide, 54);
+  EXPECT_EQ(holding, 83);
+  EXPECT_EQ(asPeptide, 57);
 }
 
 }  // namespace

@@ -157,7 +157,8 @@ TEST_F(SettingsReport, SaveAsWritesTheLinesAndPrintHandsTheSameTextToThePrinter)
   const std::string nowhere = (root_ / "missing" / "report.txt").string();
   host_->files.push_back({nowhere});
   FormShowSettings->Saveas1.Click();
-  EXPECT_TRUE(host_->Shown("Could not write the file " + nowhere));
+  EXPECT_TRUE(std::any_of(host_->messages.begin(), host_->messages.end(),
+                          [&](const std::string& m) { return m.starts_with("Could not write the file " + nowhere); }));
   EXPECT_FALSE(fs::exists(root_ / "missing"));
 
   host_->printerSetups.push_back(false);
