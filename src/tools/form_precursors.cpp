@@ -73,9 +73,9 @@ TFormPrecursors::TFormPrecursors()
     chart->SetLegendVisible(false);
     chart->SetTitleVisible(false);
     const bool is3D = chart == &Chart3DPrecursors;
-    for (const MapSeriesSpec& spec : kMapSeries) {
+    for (const MapSeriesSpec& layer : kMapSeries) {
       ui::ChartSeries& s = chart->AddSeries(is3D ? ui::SeriesKind::Point3D : ui::SeriesKind::Point,
-                                            is3D ? spec.name3D : spec.name2D, spec.title);
+                                            is3D ? layer.name3D : layer.name2D, layer.title);
       s.SetShowInLegend(false);
       s.SetPointer(ui::PointStyle::Rectangle);
       s.SetPointSize(is3D ? 3 : 2);
