@@ -34,3 +34,18 @@ void SizePeakAnnotations(TScan& s) {
   SizeTo(s.IsLossPeak, n, false);
   SizeTo(s.PeakConflict, n, false);
 }
+
+void CopyScanHeader(const TScan& from, TScan& to) {
+  to.precursor = from.precursor;
+  to.precursormass = from.precursormass;
+  to.charge = from.charge;
+  to.numcharge = from.numcharge;
+  to.title = from.title;
+  to.finnegan = from.finnegan;
+  to.flagIgnoreScan = from.flagIgnoreScan;
+  to.AverageIntensity = from.AverageIntensity;
+  to.MaxIntensity = from.MaxIntensity;
+  to.matched = from.matched;
+  to.Iretention = from.Iretention;
+  to.FileID = from.FileID;
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/globals.h"
+#include "model/scan_annotations.h"
 #include "model/search_settings.h"
 #include "model/settings.h"
 #include "review/form_chart.h"
@@ -275,23 +276,9 @@ void TFormMain::MakeRefWorkscan(int scan) {
   if (!ValidIndex(scan, Scans.size())) return;
   const TScan& s = Scans[static_cast<size_t>(scan)];
   TScan w;
-  w.precursor = s.precursor;
-  w.precursormass = s.precursormass;
-  w.charge = s.charge;
-  w.numcharge = s.numcharge;
-  w.title = s.title;
-  w.finnegan = s.finnegan;
-  w.flagIgnoreScan = s.flagIgnoreScan;
-  w.AverageIntensity = s.AverageIntensity;
-  w.MaxIntensity = s.MaxIntensity;
-  w.matched = s.matched;
-  w.Iretention = s.Iretention;
-  w.FileID = s.FileID;
+  CopyScanHeader(s, w);
   const size_t n = s.mz.size();
-  auto copy = [n](auto& to, const auto& from) {
-    to.assign(n, {});
-    for (size_t j = 1; j < n && j < from.size(); ++j) to[j] = from[j];
-  };
+  auto copy = [n](auto& to, const auto& from) { CopyPeakArray(to, from, n); };
   copy(w.peakIndex, s.peakIndex);
   copy(w.peak, s.peak);
   copy(w.mz, s.mz);
