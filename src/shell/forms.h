@@ -15,6 +15,7 @@
 #include "shell/form_run_wizard.h"
 #include "shell/form_show_settings.h"
 #include "review/form_chart.h"
+#include "hdx/form_hdx.h"
 #include "review/form_fragment_matrix.h"
 #include "review/form_mass_error.h"
 #include "review/form_ms1.h"

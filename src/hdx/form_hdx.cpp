@@ -1,0 +1,92 @@
+#include "hdx/form_hdx.h"
+
+#include <cctype>
+#include <string>
+
+#include "input/deisotope.h"
+#include "input/progress.h"
+#include "input/scan_statistics.h"
+#include "review/form_chart.h"
+#include "shell/form_debug.h"
+#include "shell/form_main.h"
+#include "shell/settings_scanprep.h"
+#include "ui/busy.h"
+#include "ui/numbers.h"
+
+TFormHDX::TFormHDX() : ui::Form("FormHDX", "HDX Lab", 800, 636) {
+  BHDXAnalyse.OnClick = [this] { BHDXAnalyseClick(); };
+  Eresidues.OnChange = [this] { EresiduesChange(); };
+}
+
+void TFormHDX::EresiduesChange() {
+  std::string upper = Eresidues.Text();
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper != Eresidues.Text()) Eresidues.SetText(upper);
+}
+
+THDXLabelSettings TFormHDX::LabelSettings() const {
+  THDXLabelSettings s;
+  s.labelIntra = CbLabelIntra.Checked();
+  s.labelCterm = CbLabelCterm.Checked();
+  s.labelNterm = CbLabelNterm.Checked();
+  s.residues = Eresidues.Text();
+  s.labelMassDa = static_cast<float>(ui::ReadFloat(EMassRange));
+  s.maxLabels = static_cast<int>(ui::ValInt(EMaxHDXlabels.Text()));
+  return s;
+}
+
+THDXPairSettings TFormHDX::PairSettings() const {
+  THDXPairSettings s;
+  s.timeframeSec = static_cast<int>(ui::ValInt(Etimeframe.Text()));
+  s.minRefScore = static_cast<int>(ui::ValInt(EMinRefScore.Text()));
+  return s;
+}
+
+void TFormHDX::BHDXAnalyseClick() {
+  if (ui::RefusedWhileBusy()) return;
+  ui::BusyScope busy;
+  // The button comes back however the analysis ends, an error included.
+  struct Reenable {
+    ui::Button& button;
+    ~Reenable() { button.SetEnabled(true); }
+  } reenable{BHDXAnalyse};
+  BHDXAnalyse.SetEnabled(false);
+  ResetHDX();
+  DoHDX();
+}
+
+void TFormHDX::ResetHDX() {
+  ResetHDXResults();
+  StringGridCompare.ClearRows(1, StringGridCompare.RowCount() - 1);
+  StringGridCompare.SetRowCount(2);
+}
+
+void TFormHDX::DoHDX() {
+  const TDeisotopeSettings deisotope = ReadDeisotopeSettings(*FormMain);
+  if (RbI.Checked()) AnnotateIsotopes(0, deisotope);
+  else if (RbII.Checked()) AnnotateIsotopePattern(0, deisotope);
+  else AnnotateIsotopePatternHDX(deisotope);
+  AverageScanMZ(1, 0);
+  AverageScanMZ(2, 0);
+  HDXallpeptides();
+  PairScans();
+  CopyHscans();
+  CopyDscans();
+  FormChart->CbHDXFragIons.SetChecked(true);
+  for (int series : {6, 7, 10, 18}) FormChart->Series(series).SetActive(FormChart->CbHDXFragIons.Checked());
+  FormDebug->Minfo.Lines.Add("HDX analysis all done");
+}
+
+void TFormHDX::HDXallpeptides() { ::HDXallpeptides(LabelSettings()); }
+
+void TFormHDX::PairScans() {
+  ShowActivity("HDX: Pairing scans");
+  ::PairScans(PairSettings());
+  ShowActivity("Idle");
+}
+
+void TFormHDX::AddHDXResult() { ::AddHDXResult({FProtein, FPeptide, FHScan, FDscan, FDeltaMass, FDeltaTime}); }
+
+void TFormHDX::CopyHscans() { ::CopyHscans(); }
+
+void TFormHDX::CopyDscans() { ::CopyDscans(); }

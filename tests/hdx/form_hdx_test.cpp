@@ -1,0 +1,107 @@
+// The HDX Lab's analysis as a user starts it: settings read from the window, the busy
+// guard, a bad label mass and the pairs of a small deuterated file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "hdx/form_hdx.h"
+#include "model/globals.h"
+#include "review/form_chart.h"
+#include "shell/forms.h"
+#include "shell/run_preparation_fixture.h"
+#include "ui/busy.h"
+#include "ui/dispatch.h"
+
+namespace {
+
+class HDXLab : public RunPreparationProgramTest {
+ protected:
+  TFormHDX& W() { return *FormHDX; }
+
+  // A reference scan in file 0 and two deuterated partners in file 1, peptide of 2 residues.
+  void Arrange() {
+    MGFFiles.resize(2);
+    MGFFiles[0].Filetype = "";
+    MGFFiles[1].Filetype = "HDX";
+    ResetList(Proteins, 2);
+    TPeptide peptide;
+    peptide.sequence = "PK";
+    peptide.mass = 450;
+    Proteins[1].Peptides.assign(2, TPeptide());
+    Proteins[1].Peptides[1] = peptide;
+    for (auto [file, mass, retention] : {std::tuple{0, 450.5f, 600}, {1, 452.5f, 620}, {1, 453.0f, 700}}) {
+      TScan s;
+      s.FileID = file;
+      s.numcharge = 2;
+      s.precursormass = mass;
+      s.precursor = (mass + 2 * 1.007825f) / 2;
+      s.Iretention = retention;
+      s.MSLevel = 2;
+      s.mz = {0, 200, 201, 300, 301};
+      s.intensity = {0, 100, 50, 80, 40};
+      Scans.push_back(s);
+    }
+    TScanResult r;
+    r.ScanID = 1;
+    r.ProteinAID = 1;
+    r.PeptideAID = 1;
+    r.resultscore = 40;
+    ScanResults.push_back(r);
+  }
+  bool LoggedLine(const std::string& text) const {
+    for (const std::string& line : FormDebug->Minfo.Lines.Items())
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(HDXLab, EresiduesIsShownUpperCased) {
+  W().Eresidues.SetText("kk");
+  EXPECT_EQ(W().Eresidues.Text(), "KK");
+}
+
+TEST_F(HDXLab, AnalysePairsWithinTheWindowAndCopiesBothScans) {
+  Arrange();
+  W().Etimeframe.SetText("45");
+  W().CbLabelNterm.SetChecked(true);  // 2 + 1 sites of 1 Da
+  W().BHDXAnalyse.Click();
+  EXPECT_TRUE(host_->messages.empty());
+  ASSERT_EQ(HDXResults.size(), 2u);
+  EXPECT_FLOAT_EQ(Proteins[1].Peptides[1].MaxHDXLevel, 3);
+  const THDXresult& r = HDXResults[1];
+  EXPECT_EQ(r.DScanPointer, 2);
+  EXPECT_FLOAT_EQ(r.DeltaMass, 2);
+  EXPECT_EQ(r.DeltaTime, 20);
+  EXPECT_EQ(r.Hscan.mz, Scans[1].mz);
+  EXPECT_EQ(r.DScan.mz, Scans[2].mz);
+  EXPECT_EQ(W().StringGridCompare.RowCount(), 2);
+  EXPECT_TRUE(FormChart->CbHDXFragIons.Checked());
+  for (int series : {6, 7, 10, 18}) EXPECT_TRUE(FormChart->Series(series).Active()) << series;
+  EXPECT_TRUE(LoggedLine("HDX analysis all done"));
+  EXPECT_TRUE(W().BHDXAnalyse.Enabled());
+}
+
+TEST_F(HDXLab, BadLabelMassLeavesEntryZeroOnlyAndTheButtonOn) {
+  Arrange();
+  W().BHDXAnalyse.Click();
+  ASSERT_EQ(HDXResults.size(), 2u);
+  W().EMassRange.SetText("1,0x");
+  EXPECT_THROW(W().BHDXAnalyseClick(), ui::InputError);
+  EXPECT_EQ(HDXResults.size(), 1u);
+  EXPECT_EQ(W().StringGridCompare.RowCount(), 2);
+  EXPECT_TRUE(W().BHDXAnalyse.Enabled());
+  EXPECT_FALSE(ui::Busy());
+}
+
+TEST_F(HDXLab, AnalyseRefusesWhileASearchRuns) {
+  Arrange();
+  {
+    ui::BusyScope search;
+    W().BHDXAnalyse.Click();
+  }
+  EXPECT_EQ(HDXResults.size(), 1u);
+  EXPECT_EQ(host_->messages.size(), 1u);
+}
+
+}  // namespace
