@@ -57,6 +57,10 @@ void TFormHDX::BHDXAnalyseClick() {
 
 void TFormHDX::ResetHDX() {
   ResetHDXResults();
+  ClearResultGrid();
+}
+
+void TFormHDX::ClearResultGrid() {
   StringGridCompare.ClearRows(1, StringGridCompare.RowCount() - 1);
   StringGridCompare.SetRowCount(2);
 }

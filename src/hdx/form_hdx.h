@@ -53,6 +53,8 @@ class TFormHDX : public ui::Form {
   void BHDXAnalyseClick();
   void EresiduesChange();
   void ResetHDX();
+  // The grid's data rows emptied, header and one empty row left.
+  void ClearResultGrid();
   void DoHDX();
   void HDXallpeptides();
   void PairScans();

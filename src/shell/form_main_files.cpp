@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "crosslink/form_cross_link_heatmap.h"
+#include "hdx/form_hdx.h"
 #include "input/deisotope.h"
 #include "input/golden_pairs.h"
 #include "input/ms1_features.h"
@@ -386,6 +387,7 @@ void TFormMain::ResetSearch() {
   ClearFragments(CidFragment);
   // Rows, charts and strips left on view would show results that are gone.
   ClearResultViews();
+  FormHDX->ClearResultGrid();
   for (size_t i = 1; i < Crosslinkers.size(); ++i) Crosslinkers[i].Selected = false;
   ShowCrosslinkers();
   InclusionListLoaded = false;

@@ -94,6 +94,18 @@ TEST_F(HDXLab, BadLabelMassLeavesEntryZeroOnlyAndTheButtonOn) {
   EXPECT_FALSE(ui::Busy());
 }
 
+TEST_F(HDXLab, SearchResetEmptiesTheGridButKeepsTheResults) {
+  Arrange();
+  W().BHDXAnalyse.Click();
+  W().StringGridCompare.SetRowCount(4);
+  W().StringGridCompare.SetCell(1, 1, "1");
+  const size_t results = HDXResults.size();
+  FormMain->ResetSearch();
+  EXPECT_EQ(W().StringGridCompare.RowCount(), 2);
+  EXPECT_EQ(W().StringGridCompare.Cells(1, 1), "");
+  EXPECT_EQ(HDXResults.size(), results);
+}
+
 TEST_F(HDXLab, AnalyseRefusesWhileASearchRuns) {
   Arrange();
   {
