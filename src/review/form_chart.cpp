@@ -8,6 +8,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "review/form_overscan.h"
+#include "review/form_sub_scan.h"
 #include "shell/form_main.h"
 #include "ui/busy.h"
 #include "ui/host.h"
@@ -72,6 +73,11 @@ bool ValidIndex(int i, size_t size) { return i > 0 && static_cast<size_t>(i) < s
 
 const ChartSeriesSpec (&ChartSeriesTable())[kChartSeriesCount] { return kSeriesTable; }
 
+std::string ScanTitleLine(const TScan& scan) {
+  return scan.title + " (" + scan.charge + "+) ; Parent: " + ui::FormatFloat("#.###", scan.precursor) +
+         " ; Parentmass: " + ui::FormatFloat("#.###", scan.precursormass);
+}
+
 TFormChart::TFormChart() : ui::Form("FormChart", "Currently selected scan", 1100, 720) {
   CenterOnShow = true;
   Chart1.Alignment = ui::Align::Client;
@@ -107,6 +113,7 @@ TFormChart::TFormChart() : ui::Form("FormChart", "Currently selected scan", 1100
   TbTolerance.OnChange = [this] { TbToleranceChange(); };
   OnShow = [this] { FormShow(); };
   Chart1.OnMouseMove = [this](const ui::ChartMouse& m) { Chart1MouseMove(m); };
+  Chart1.OnClickSeries = [this](int series, int point) { Chart1ClickSeries(series, point); };
   Chart1.OnAfterDraw = [this](ui::Canvas& canvas, int width, int) { DrawResultTitle(canvas, width); };
   BitBtn1.OnClick = [this] {
     ui::host().SetClipboardImage(Chart1.ToSvg(kCopyWidth, kCopyHeight), "image/svg+xml");
@@ -125,6 +132,8 @@ TFormChart::TFormChart() : ui::Form("FormChart", "Currently selected scan", 1100
   ButtonSave.OnClick = [this] { ButtonSaveClick(); };
   FormResize();
 }
+
+TFormChart::~TFormChart() = default;
 
 void TFormChart::SetActive(std::initializer_list<int> series, bool active) {
   for (int i : series) Series(i).SetActive(active);
@@ -199,7 +208,7 @@ void TFormChart::WireViewOptions() {
     Set3DView(Cb3DByCharge.Checked());
     for (int i = kSeriesBYZ1; i <= kSeriesBYZHigher; ++i) Series(i).SetActive(Cb3DByCharge.Checked());
   };
-  CbSubscans.OnClick = [this] { PopulateSubscans(); };
+  CbSubscans.OnClick = [this] { CbSubscansClick(); };
   CbFormstyle.OnClick = [this] { StayOnTop = CbFormstyle.Checked(); };
   CbLog.OnClick = [this] { Chart1.LeftAxis().SetLogarithmic(CbLog.Checked()); };
   CbHDXFragIons.OnClick = [this] { SetActive({6, 7, 10, 18}, CbHDXFragIons.Checked()); };

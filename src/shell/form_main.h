@@ -640,6 +640,7 @@ class TFormMain : public ui::Form {
   // `running` is true only when START loads.
   void LoadSelectedFiles(bool running);
   void AnnotatePrecursor();
+  void AnnotateImmonium();
   void findminmaxprecursors();
   void FindHighestPrecursorCharge();
   void ReadSampleConditions();

@@ -92,7 +92,7 @@ void TFormMain::Cleanupwindows1Click() {
            FormPrecursors, FormOverscan, FormProteins, FormChart, FormMassError, FormDB, FormPeptide, FormDebug,
            FormTheoreticalPeptides, FormProfile, FormBrowser, FormOkProtein, FormXchart, FormPDB, FormPairing})
     form->Hide();
-  DestroySubscans();
+  FormChart->DestroySubscans();
   FormFragmentMatrix->Hide();
 }
 

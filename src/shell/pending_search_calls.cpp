@@ -2,7 +2,6 @@
 
 void CondXLayout() {}
 void CondXPopulateListboxes() {}
-void AnnotateImmonium() {}
 void AnnotatePhosphoLosses() {}
 void CorrectPrecursors() {}
 void IonFistResults() {}

@@ -7,7 +7,6 @@ void CondXLayout();
 void CondXPopulateListboxes();
 
 // Scan labels and precursor tools.
-void AnnotateImmonium();
 void AnnotatePhosphoLosses();
 void CorrectPrecursors();
 void IonFistResults();

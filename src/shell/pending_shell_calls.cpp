@@ -1,7 +1,6 @@
 #include "shell/pending_shell_calls.h"
 
 void ProteomeToYiff() {}
-void DestroySubscans() {}
 void PopulateGraphics() {}
 void PopulateListbox() {}
 void PopulateHeatmapListboxes() {}

@@ -6,8 +6,6 @@
 // The proteome-template window, on its second page, makes templates of the selected
 // proteome (TFormVisualYIFF.ProteomeToYiff).
 void ProteomeToYiff();
-// The spectrum window closes its sub-scan windows (TFormChart.DestroySubscans).
-void DestroySubscans();
 // The cross-link drawing redraws (TFormGFXlink.PopulateGraphics).
 void PopulateGraphics();
 // The fragment-group window fills its list (TFormDMFragmentGroups.PopulateListbox).

@@ -25,6 +25,7 @@
 #include "model/settings.h"
 #include "model/spectrum_utils.h"
 #include "review/form_overscan.h"
+#include "review/form_parent_scans.h"
 #include "review/form_proteins.h"
 #include "search/fragment_hits.h"
 #include "search/glyco_search.h"
@@ -447,7 +448,7 @@ void RunSearch() {
     else
       NotAvailable("Precursor correction");
   }
-  if (m.CbAnnotateImmonium.Checked()) AnnotateImmonium();
+  if (m.CbAnnotateImmonium.Checked()) m.AnnotateImmonium();
 
   MS1Part(settings.ms1);
 
@@ -457,6 +458,7 @@ void RunSearch() {
   CheckResultRedundancy();
   NormaliseResultScores();
   OutputSearchResults();
+  FormParentScans->PeptidesChanged();
 
   if (AnyCrosslinkerSelected) ReportUniqueCrosslinks();
 

@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include "ui/form_attach.h"
 #include "ui/host.h"
 
 #include <algorithm>
@@ -484,6 +485,19 @@ Form::~Form() {
 
 const std::vector<Form*>& Form::All() { return Registry(); }
 
+namespace {
+std::function<void(Form&)>& Attacher() {
+  static std::function<void(Form&)> attach;
+  return attach;
+}
+}  // namespace
+
+void SetFormAttacher(std::function<void(Form&)> attach) { Attacher() = std::move(attach); }
+
+void AttachFormView(Form& form) {
+  if (Attacher()) Attacher()(form);
+}
+
 Form* Form::FindForm(const std::string& name) {
   for (Form* f : Registry())
     if (f->Name() == name) return f;
@@ -494,6 +508,7 @@ void Form::SetVisible(bool v) {
   bool was = Visible();
   if (v && !was && CenterOnShow) CenterOnScreen();
   if (v && !was && CenterOnShowOver) CenterOn(CenterOnShowOver);
+  if (v && !View) AttachFormView(*this);
   Control::SetVisible(v);
   if (v && !was && OnShow) OnShow();
 }
