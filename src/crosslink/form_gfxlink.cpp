@@ -24,7 +24,6 @@ std::string LinkText(int p1, int r1, int p2, int r2) {
 TFormGFXlink::TFormGFXlink() : ui::Form("FormGFXlink", kCaption, 1000, 640) {
   MIntra.ReadOnly = true;
   Minter.ReadOnly = true;
-  MIntra.Alignment = ui::Align::Client;
   PaintBox.Alignment = ui::Align::Client;
   ui::UseAsDrawingSurface(PaintBox);
   PaintBox.OnAfterDraw = [this](ui::Canvas& canvas, int width, int height) {

@@ -31,16 +31,13 @@ class TFormGFXlink : public ui::Form {
  public:
   TFormGFXlink();
 
-  ui::Panel PanelLists{this, "PanelLists", ui::Align::Left, 260};
-  ui::Panel PanelSliders{&PanelLists, "PanelSliders", ui::Align::Top, 150};
-  ui::Label Label1{&PanelSliders, "Label1", "Intra"};
-  ui::TrackBar TbCutoffIntra{&PanelSliders, "TbCutoffIntra", "", 10, 50, 20};
-  ui::Label LcutoffIntra{&PanelSliders, "LcutoffIntra", "20"};
-  ui::Label Label2{&PanelSliders, "Label2", "Inter"};
-  ui::TrackBar TbCutoffInter{&PanelSliders, "TbCutoffInter", "", 10, 50, 20};
-  ui::Label LCutoffInter{&PanelSliders, "LCutoffInter", "20"};
-  ui::Button Button2{&PanelSliders, "Button2", "Draw X-links"};
-  ui::Button Button3{&PanelSliders, "Button3", "Save drawing"};
+  ui::Panel PanelLists{this, "PanelLists", ui::Align::Left, 300};
+  ui::TrackBar TbCutoffIntra{&PanelLists, "TbCutoffIntra", "Intra", 10, 50, 20};
+  ui::Label LcutoffIntra{&PanelLists, "LcutoffIntra", "20"};
+  ui::TrackBar TbCutoffInter{&PanelLists, "TbCutoffInter", "Inter", 10, 50, 20};
+  ui::Label LCutoffInter{&PanelLists, "LCutoffInter", "20"};
+  ui::Button Button2{&PanelLists, "Button2", "Draw X-links"};
+  ui::Button Button3{&PanelLists, "Button3", "Save drawing"};
   ui::Label Label3{&PanelLists, "Label3", "Intra-progtein X-links"};
   ui::Memo MIntra{&PanelLists, "MIntra"};
   ui::Label Label4{&PanelLists, "Label4", "Inter-protein X-links"};

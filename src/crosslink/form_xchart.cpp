@@ -62,7 +62,10 @@ void TFormXchart::GFXinit(ui::Canvas& canvas, int width, int height) {
   canvas.Ellipse(cx, cy, r2 - 10, r2 - 10, ui::clWhite, ui::clWhite);
   // The gap at the top marks where the sequence starts and ends.
   canvas.FillRect(cx - 10, cy - r2 - 10, 20, 20, ui::clWhite);
-  canvas.Text(cx - 20, cy - r2 + 10, std::to_string(protein.Sequence.size()), Black());
+  // The sequence length ends left of the gap and "1" starts right of it, so neither covers the other.
+  ui::TextStyle beforeGap = Black();
+  beforeGap.halign = ui::HAlign::Right;
+  canvas.Text(cx - 20, cy - r2 + 10, std::to_string(protein.Sequence.size()), beforeGap);
   canvas.Text(cx + 10, cy - r2 + 10, "1", Black());
   Llevel2.SetCaption(protein.Name);
 }
