@@ -52,6 +52,11 @@ TEST_F(CrossLinkDrawingsOnTheDesktop, PolymeraseSubunitsAreDrawnAfterARealSearch
   const std::string mapShot = ArtifactPath("proximity_map_polII.png");
   ASSERT_TRUE(desktop::GrabWindow(map, mapShot));
   EXPECT_GT(fs::file_size(mapShot), 1000u);
+  // A name that ends in ".bmp" keeps its one extension.
+  AnswerNextFileDialog(QString::fromStdString(root_.string()), {"map.bmp"});
+  Widget<QPushButton>(map.Bsave)->click();
+  EXPECT_FALSE(QImage(QString::fromStdString((root_ / "map.bmp").string())).isNull());
+  EXPECT_FALSE(fs::exists(root_ / "map.bmp.bmp"));
 
   // Every subunit as a bar, with the links above the default cut-offs.
   TFormGFXlink& drawing = *FormGFXlink;
