@@ -121,7 +121,7 @@ void TFormMain::CrosslinkProxomitymap1Click() { Open(FormXchart); }
 
 void TFormMain::DrawXlinks1Click() {
   Open(FormGFXlink);
-  PopulateGraphics();
+  FormGFXlink->PopulateGraphics();
 }
 
 void TFormMain::GlycoProfiling1Click() { Open(FormProfile); }

@@ -2,7 +2,6 @@
 
 void ProteomeToYiff() {}
 void DestroySubscans() {}
-void PopulateGraphics() {}
 void PopulateListbox() {}
 void PopulateHeatmapListboxes() {}
 void IonFistAllPeptides() {}

@@ -8,8 +8,6 @@
 void ProteomeToYiff();
 // The spectrum window closes its sub-scan windows (TFormChart.DestroySubscans).
 void DestroySubscans();
-// The cross-link drawing redraws (TFormGFXlink.PopulateGraphics).
-void PopulateGraphics();
 // The fragment-group window fills its list (TFormDMFragmentGroups.PopulateListbox).
 void PopulateListbox();
 // The heat map fills its lists (TFormCrossLinkHeatmap.PopulateListboxes).

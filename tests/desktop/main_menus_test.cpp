@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,6 +53,9 @@ TEST_F(MainMenus, EveryWindowOpensFromItsEntryAndClosesAgain) {
     QAction* action = desktop::ActionOf(*c.entry);
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text().toStdString(), c.entry->Caption());
+    // With no protein loaded the proximity map says so as it opens.
+    if (c.window == FormXchart)
+      AnswerNextMessageBox([](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
     action->trigger();
     QWidget* window = desktop::WindowOf(*c.window);
     ASSERT_TRUE(WaitFor([&] { return window = desktop::WindowOf(*c.window), window && window->isVisible(); }));

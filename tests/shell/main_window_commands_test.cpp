@@ -94,7 +94,9 @@ TEST_F(MainCommands, EveryEntryShowsItsWindows) {
     c.click();
     EXPECT_EQ(VisibleForms(), std::set<const ui::Form*>(c.shown.begin(), c.shown.end()));
   }
-  EXPECT_TRUE(host_->messages.empty());
+  // Only the proximity map speaks as it opens: no protein is loaded.
+  EXPECT_EQ(host_->messages, std::vector<std::string>{"No proteins loaded yet"});
+  host_->messages.clear();
 
   // Engine-room tools that only call their tool show nothing and say nothing ("Make
   // blocks", Button7, says "blocks created ok": tests/denovo).
