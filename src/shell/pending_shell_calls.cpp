@@ -7,4 +7,3 @@ void PopulateListbox() {}
 void PopulateHeatmapListboxes() {}
 void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}
-void ClearCompareCharts() {}
