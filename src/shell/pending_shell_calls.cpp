@@ -6,4 +6,3 @@ void PopulateListbox() {}
 void PopulateHeatmapListboxes() {}
 void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}
-void ClearCompareCharts() {}

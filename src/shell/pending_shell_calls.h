@@ -16,6 +16,3 @@ void PopulateHeatmapListboxes();
 void IonFistAllPeptides();
 // Chimera check of the high-scoring cross-links.
 void CheckHighScoringCrosslinks();
-// The file-comparison window empties the first series of ChartFileA, ChartFileB,
-// chartSubtractive and ChartAdditive.
-void ClearCompareCharts();
