@@ -2,40 +2,12 @@
 
 #include <string>
 
-#include "input/line_text.h"
+#include "input/mgf_writer.h"
 #include "model/globals.h"
 #include "tools/export_file.h"
 #include "ui/busy.h"
-#include "ui/files.h"
 #include "ui/host.h"
 #include "ui/numbers.h"
-
-namespace {
-
-void StoredLine(std::string& out, const char* key, const std::string& stored) {
-  if (stored.empty()) return;
-  if (stored.rfind(key, 0) != 0) out += key;
-  out += OneLineText(stored);
-  out += "\r\n";
-}
-
-void AppendSavedScan(std::string& out, const TScan& s, int count) {
-  out += "BEGIN IONS\r\n";
-  StoredLine(out, "TITLE=", s.title);
-  out += "PEPMASS=" + ui::FloatToStr(s.precursor) + " " + ui::FloatToStr(s.PrecursorIntensity) + "\r\n";
-  StoredLine(out, "CHARGE=", s.charge);
-  out += "RTINSECONDS=" + ui::IntToStr(s.Iretention) + "\r\n";
-  out += "SCANS=" + ui::IntToStr(count) + "\r\n";
-  for (size_t k = 1; k < s.mz.size(); ++k) {
-    ui::AppendDecimalsOrZero(out, 4, s.mz[k]);
-    out += ' ';
-    out += ui::IntToStr(ui::Round(k < s.intensity.size() ? s.intensity[k] : 0.0f));
-    out += "\r\n";
-  }
-  out += "END IONS\r\n\r\n";
-}
-
-}  // namespace
 
 TFSaveScans::TFSaveScans() : ui::Form("FSaveScans", "Save scans", 300, 230) {
   Button1.OnClick = [this] { Button1Click(); };
@@ -67,14 +39,14 @@ void TFSaveScans::EvaluateScans() {
 
 void TFSaveScans::SaveScans() {
   if (!SaveDialog1.Execute() || SaveDialog1.FileName.empty()) return;
+  // Written a block at a time: a whole run's text would be fresh memory at every save.
   ExportFile file;
-  if (!file.Open(ui::WithExtension(SaveDialog1.FileName, ".mgf"))) return;
-  int count = 0;
+  if (!file.Open(MGFExportName(SaveDialog1.FileName))) return;
+  int64_t count = 0;
   for (size_t s = 1; s < Scans.size(); ++s) {
     if (!Scans[s].FlagExport) continue;
-    ++count;
-    AppendSavedScan(file.Text(), Scans[s], count);
+    AppendMGFBlock(file.Text(), Scans[s], ++count);
     file.Flush();
   }
-  if (file.Commit()) ui::host().ShowMessage(".mgf created ok with " + ui::IntToStr(count) + " scans");
+  if (file.Commit()) ReportMGFExport(count);
 }

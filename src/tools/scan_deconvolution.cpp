@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "input/line_text.h"
+#include "input/mgf_writer.h"
 #include "model/residues.h"
 #include "model/settings.h"
 #include "tools/peak_order.h"
@@ -13,20 +14,6 @@ namespace {
 
 constexpr int kLookAhead = 20;
 constexpr float kLongestSpacing = 5.1f;
-
-// Resizes without freeing, so one working copy serves every scan of an export.
-template <class V, class T>
-void Fill(V& v, size_t n, const T& value) {
-  v.assign(n, value);
-}
-
-// The title as the reader stored it (the whole TITLE line), on one line.
-void TitleLine(std::string& out, const std::string& stored) {
-  if (stored.empty()) return;
-  if (stored.rfind("TITLE=", 0) != 0) out += "TITLE=";
-  out += OneLineText(stored);
-  out += "\r\n";
-}
 
 }  // namespace
 
@@ -40,11 +27,12 @@ void CopyDeconScan(const TScan& scan, TDeconScan& work) {
   work.mz.assign(scan.mz.begin(), scan.mz.end());
   work.intensity.assign(n, 0.0f);
   std::copy_n(scan.intensity.begin(), std::min(n, scan.intensity.size()), work.intensity.begin());
-  Fill(work.peakKeep, n, true);
-  Fill(work.peakCharge, n, 0);
-  Fill(work.peaktype, n, PeakLabel());
-  Fill(work.PeakUsed, n, false);
-  Fill(work.PeakParent, n, 0);
+  // assign keeps the arrays' memory: one working copy serves every scan of an export.
+  work.peakKeep.assign(n, true);
+  work.peakCharge.assign(n, 0);
+  work.peaktype.assign(n, PeakLabel());
+  work.PeakUsed.assign(n, false);
+  work.PeakParent.assign(n, 0);
 }
 
 void DeisotopeDeconScan(TDeconScan& w, const DeconSettings& settings) {
@@ -133,7 +121,7 @@ void BuildDeconvolutedScan(const TDeconScan& w, bool dismissSingletons, TDeconSc
 
 void AppendDeconvolutedBlock(std::string& out, const TScan& scan, const TDeconScan& decon, bool exportIsotopes) {
   out += "BEGIN IONS\r\n";
-  TitleLine(out, scan.title);
+  AppendMGFKeyLine(out, "TITLE=", scan.title);
   out += "PEPMASS=";
   ui::AppendDecimalsOrZero(out, 5, static_cast<float>(scan.precursormass + HydrogenMass));
   out += ' ';
