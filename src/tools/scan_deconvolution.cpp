@@ -15,6 +15,16 @@ namespace {
 constexpr int kLookAhead = 20;
 constexpr float kLongestSpacing = 5.1f;
 
+// Where to begin trying charges from `highest` down: above 1 / (t - tolerance) + 2 no charge
+// can match (1/z is too far below t), and below t + tolerance < 0 none at all (0: try none),
+// so a file's absurd precursor charge costs no time.
+int HighestMatchingCharge(float t, double tolerance, int highest) {
+  if (static_cast<double>(t) + tolerance < 0) return 0;
+  const double gap = static_cast<double>(t) - tolerance;
+  if (gap > 0 && 1.0 / gap + 2 < highest) return static_cast<int>(1.0 / gap + 2);
+  return highest;
+}
+
 }  // namespace
 
 void CopyDeconScan(const TScan& scan, TDeconScan& work) {
@@ -52,7 +62,7 @@ void DeisotopeDeconScan(TDeconScan& w, const DeconSettings& settings) {
       if (w.mz[cu] == 0 && w.intensity[cu] == 0) break;
       const float t = w.mz[cu] - w.mz[static_cast<size_t>(last)];
       if (t > kLongestSpacing) break;
-      for (int z = zHigh; z >= zLow; --z) {
+      for (int z = HighestMatchingCharge(t, tolerance, zHigh); z >= zLow; --z) {
         if (std::fabs(static_cast<double>(t) - 1.0 / z) > tolerance) continue;
         const double candidate = w.intensity[cu];
         const double lastIntensity = w.intensity[static_cast<size_t>(last)];

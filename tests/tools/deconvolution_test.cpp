@@ -55,6 +55,8 @@ TEST_F(Deconvolution, ClustersBecomeOneSinglyChargedPeak) {
       {"a last member above 5 x (j + 1) its successor", {{500.0f, 1000}, {500.5f, 199}}, 2, {}},
       {"singly charged spacing in a 2+ scan", {{700.0f, 500}, {701.0f, 400}}, 2, {"700\t900"}},
       {"charge 0 forms no cluster", {{500.0f, 1000}, {500.5f, 800}}, 0, {}},
+      {"an absurd charge tries what can match", {{500.0f, 1000}, {500.5f, 800}}, 2000000000, {"998.9922\t1800"}},
+      {"an absurd charge and a step down", {{500.0f, 1000}, {495.0f, 10}, {500.5f, 800}}, 2000000000, {"998.9922\t1800"}},
       // Peaks are written by ascending m/z, whatever order the clusters had.
       {"ascending", {{500.0f, 1000}, {500.5f, 800}, {700.0f, 500}, {701.0f, 400}}, 2, {"700\t900", "998.9922\t1800"}},
   };
