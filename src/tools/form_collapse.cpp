@@ -1,14 +1,12 @@
 #include "tools/form_collapse.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "denovo/form_denovo.h"
 #include "model/globals.h"
 #include "model/loop_pump.h"
 #include "shell/form_main.h"
 #include "ui/busy.h"
-#include "ui/dispatch.h"
 #include "ui/host.h"
 #include "ui/log.h"
 #include "ui/numbers.h"

@@ -6,7 +6,6 @@
 #include "model/globals.h"
 #include "tools/export_file.h"
 #include "ui/busy.h"
-#include "ui/host.h"
 #include "ui/numbers.h"
 
 TFSaveScans::TFSaveScans() : ui::Form("FSaveScans", "Save scans", 300, 230) {
