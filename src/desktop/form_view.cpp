@@ -200,6 +200,7 @@ void FormView::SyncForm() {
   }
   ApplyGeometry();
   if (wanted && !window_->isVisible()) {
+    window_->setWindowModality(form_->Modal() ? Qt::ApplicationModal : Qt::NonModal);
     window_->show();
   } else if (!wanted && window_->isVisible()) {
     window_->hide();

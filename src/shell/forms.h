@@ -32,12 +32,15 @@
 #include "review/form_time_line.h"
 #include "review/form_proteins.h"
 #include "tools/form_cluster_fk.h"
+#include "tools/form_collapse.h"
 #include "tools/form_compare.h"
+#include "tools/form_deconvolute.h"
 #include "tools/form_itraq.h"
 #include "tools/form_pairing.h"
 #include "tools/form_precursors.h"
 #include "tools/form_phistogram.h"
 #include "tools/form_profile.h"
+#include "tools/form_save_scans.h"
 #include "tools/form_theoretical_peptides.h"
 
 // Creates all windows in their start-up order; each window's creation handler runs here,

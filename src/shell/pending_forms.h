@@ -12,8 +12,6 @@
 VOSKEL_EMPTY_FORM(TFormPDB, FormPDB, "PDB viewer and distance mapping")
 VOSKEL_EMPTY_FORM(TFormHDXResidueLevel, FormHDXResidueLevel, "Label charts")
 VOSKEL_EMPTY_FORM(TFormHDXTimeChart, FormHDXTimeChart, "Incorporation / time chart")
-VOSKEL_EMPTY_FORM(TFormDeconvolute, FormDeconvolute, "Deconvolute scans")
-VOSKEL_EMPTY_FORM(TFormCollapse, FormCollapse, "Combine Scans")
 VOSKEL_EMPTY_FORM(TFormHDX, FormHDX, "HDX Lab")
 VOSKEL_EMPTY_FORM(TFormXeye, FormXeye, "Cross Eye")
 VOSKEL_EMPTY_FORM(TFormSubScan, FormSubScan, "Scan detail")
@@ -23,7 +21,6 @@ VOSKEL_EMPTY_FORM(TFormDMIonFist, FormDMIonFist, "Probe for missing peptides and
 VOSKEL_EMPTY_FORM(TFormDMReporterIons, FormDMReporterIons, "Search for Reporter Ions")
 VOSKEL_EMPTY_FORM(TFormMemo, FormMemo, "Notes")
 VOSKEL_EMPTY_FORM(TFormVisualYIFF, FormVisualYIFF, "Protein FAP Matrix")
-VOSKEL_EMPTY_FORM(TFSaveScans, FSaveScans, "Save scans")
 VOSKEL_EMPTY_FORM(TFormSocket, FormSocket, "Network client")
 
 #undef VOSKEL_EMPTY_FORM

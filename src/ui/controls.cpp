@@ -503,6 +503,20 @@ void Form::Show() {
   BringToFront();
 }
 
+void Form::ShowModal() {
+  if (Visible()) {
+    BringToFront();
+    return;
+  }
+  struct ModalFlag {
+    bool& flag;
+    explicit ModalFlag(bool& f) : flag(f) { flag = true; }
+    ~ModalFlag() { flag = false; }
+  } modal(modal_);
+  Show();
+  host().RunModal(*this);
+}
+
 void Form::Hide() { SetVisible(false); }
 
 void Form::BringToFront() {

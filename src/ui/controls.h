@@ -432,6 +432,11 @@ class Form : public Control {
   ~Form() override;
 
   void Show();  // makes the window visible; OnShow runs on every showing
+  // Shows the window as a dialog: the other windows take no input until it is hidden
+  // again, and the call returns only then (the host runs the window's messages meanwhile).
+  // A window already shown is only brought to the front.
+  void ShowModal();
+  bool Modal() const { return modal_; }
   void Hide();
   void BringToFront();
   // Asks OnCloseQuery; when allowed runs OnClose and hides the window. True when closed.
@@ -462,6 +467,9 @@ class Form : public Control {
   // Called first thing in the destructor, so the front end can drop the window; the
   // controls of a derived form are already gone by then.
   std::function<void()> ViewDestroyed;
+
+ private:
+  bool modal_ = false;
 };
 
 }  // namespace ui

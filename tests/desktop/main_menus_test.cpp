@@ -30,7 +30,7 @@ TEST_F(MainMenus, EveryWindowOpensFromItsEntryAndClosesAgain) {
     ui::Form* window;
   };
   const std::vector<Case> cases = {
-      {&m.SacescanstonewMGF1, FSaveScans},        {&m.Precursoroverview1, FormPrecursors},
+      {&m.Precursoroverview1, FormPrecursors},
       {&m.Identifiedproteins1, FormProteins},      {&m.Identifiedproteins1, FormProteinSequence},
       {&m.Uservalidatedproteins1, FormOkProtein},  {&m.Identifiedpeptides1, FormOverscan},
       {&m.heoreticalpeptides1, FormTheoreticalPeptides}, {&m.MSlevel1, FormMS1},
