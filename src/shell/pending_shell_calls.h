@@ -12,8 +12,6 @@ void DestroySubscans();
 void PopulateGraphics();
 // The fragment-group window fills its list (TFormDMFragmentGroups.PopulateListbox).
 void PopulateListbox();
-// The heat map fills its lists (TFormCrossLinkHeatmap.PopulateListboxes).
-void PopulateHeatmapListboxes();
 // The glyco-profiling window fills its lists (TFormProfile.PopulateListboxes).
 void ProfilePopulateListboxes();
 // The ion-fist window probes every peptide (TFormDMIonFist.IonFistAllPeptides).
