@@ -4,7 +4,6 @@
 // for 20,000 unique cross-links.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "bench_size.h"
 #include "crosslink/form_cross_link_heatmap.h"
 #include "model/globals.h"
+#include "model/settings.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ std::vector<int> Targets(const std::string& sequence) {
 }
 
 TFormCrossLinkHeatmap& Window() {
-  static std::unique_ptr<TFormCrossLinkHeatmap> form;
+  // Made once and never destroyed, so that no window outlives the control layer at exit.
+  static TFormCrossLinkHeatmap* form = nullptr;
   if (form) return *form;
   ClearGlobalLists();
   std::mt19937 random(48);
@@ -98,7 +99,7 @@ TFormCrossLinkHeatmap& Window() {
     x.Condition = static_cast<int>(random() % 2);
   }
 
-  form = std::make_unique<TFormCrossLinkHeatmap>();
+  form = new TFormCrossLinkHeatmap;
   ui::StringGrid& files = form->SgHeatmapFiles;
   files.SetRowCount(3);
   files.AddCheckBox(0, 1, true);

@@ -54,9 +54,9 @@ TFormCrossLinkHeatmap::TFormCrossLinkHeatmap() : ui::Form("FormCrossLinkHeatmap"
   PCHeatmap.Alignment = ui::Align::Client;
   xheatmap.Alignment = ui::Align::Client;
   SGCondX.Alignment = ui::Align::Client;
-  GroupBoxPDB.Alignment = ui::Align::Bottom;
-  GroupBoxPDB.Height = 300;
-  SGHeatmapResults.Alignment = ui::Align::Client;
+  SGHeatmapResults.Alignment = ui::Align::Top;
+  SGHeatmapResults.Height = 240;
+  GroupBoxPDB.Alignment = ui::Align::Client;
   PopMenu.PopupComponent = &xheatmap;
 
   SgHeatmapFiles.SetHeaders({"Include", "File"});

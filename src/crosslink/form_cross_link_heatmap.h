@@ -26,7 +26,7 @@ class TFormCrossLinkHeatmap : public ui::Form {
   ui::SaveDialog SaveDialog1{this, "SaveDialog1", "Excel file (*.xlsx)|*.xlsx"};
 
   // Right: the results of a clicked cell, and the theoretical map from a structure.
-  ui::Panel PanelRight{this, "PanelRight", ui::Align::Right, 560};
+  ui::Panel PanelRight{this, "PanelRight", ui::Align::Right, 340};
   ui::StringGrid SGHeatmapResults{&PanelRight, "SGHeatmapResults", 10, 2, 0};
   ui::GroupBox GroupBoxPDB{&PanelRight, "GroupBoxPDB", "Make theoretical distance map from PDB"};
   ui::Button Button3{&GroupBoxPDB, "Button3", "Load PDB"};
@@ -66,7 +66,7 @@ class TFormCrossLinkHeatmap : public ui::Form {
   ui::MenuItem Maybe1{&PopMenu, "Maybe1", "Maybe"};
   ui::MenuItem Reject1{&PopMenu, "Reject1", "Reject"};
   ui::MenuItem Cancel1{&PopMenu, "Cancel1", "Cancel"};
-  ui::Panel PanelControls{&TabSheetScore, "PanelControls", ui::Align::Bottom, 190};
+  ui::Panel PanelControls{&TabSheetScore, "PanelControls", ui::Align::Bottom, 250};
   ui::TrackBar TrackObsCutoff{&PanelControls, "TrackObsCutoff", "Min. obs.", 1, 20, 1};
   ui::Label Lfragments{&PanelControls, "Lfragments", "Cutoff value:"};
   ui::TrackBar TrackFragCutoff{&PanelControls, "TrackFragCutoff", "", 1, 50, 5};
@@ -81,7 +81,7 @@ class TFormCrossLinkHeatmap : public ui::Form {
   ui::CheckBox CbColorByFile{&PanelControls, "CbColorByFile", "Color by File"};
 
   // Tab "Heatmap by conditions". SGCondX: row 1 stays empty, data from row 2.
-  ui::Panel PanelCondX{&TabSheetConditions, "PanelCondX", ui::Align::Left, 300};
+  ui::Panel PanelCondX{&TabSheetConditions, "PanelCondX", ui::Align::Top, 250};
   ui::Label LProteinA{&PanelCondX, "LProteinA", "Protein A"};
   ui::StringGrid LBPA{&PanelCondX, "LBPA", 2, 2, 0};
   ui::Label LProteinB{&PanelCondX, "LProteinB", "Protein B"};

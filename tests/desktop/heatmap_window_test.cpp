@@ -58,7 +58,8 @@ TEST_F(HeatmapOnTheDesktop, BothTabsAfterARealCrossLinkSearch) {
   h.PCHeatmap.SetActivePage(&h.TabSheetConditions);
   h.LBPA.SelectCell(1, 1);
   h.LBPB.SelectCell(1, 1);
-  h.BCondXPopulate.Click();
+  h.TbCutoff.SetPosition(10);  // recounts with the lower cut-off
+  EXPECT_EQ(m.EXscorecutoff.Text(), "10");
   EXPECT_GT(h.SGCondX.RowCount(), 2);
   QApplication::processEvents();
   EXPECT_TRUE(ShownOnScreen(Widget<QTableView>(h.SGCondX)));
