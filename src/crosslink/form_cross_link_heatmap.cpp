@@ -181,6 +181,7 @@ void TFormCrossLinkHeatmap::RefreshXheatmap() {
     if (!intra && byScore) PopulateInterHeatMapByScore();
     if (intra && !byScore) PopulateIntraHeatMapByFragments();
     if (!intra && !byScore) PopulateInterHeatMapByFragments();
+    deadEnds_ = DeadEndSpans(FormP1Pointer, FormP2Pointer, TrackFragCutoff.Position());
     CheckLinearObservations(1);
     CheckLinearObservations(2);
     MyActiveCol = 0;
@@ -225,8 +226,7 @@ void TFormCrossLinkHeatmap::Populate(bool byScore) {
 
 void TFormCrossLinkHeatmap::CheckLinearObservations(int AxisPointer) {
   const bool columns = AxisPointer == 1;
-  const std::vector<int> coverage =
-      DeadEndCoverage(columns ? FormP1Pointer : FormP2Pointer, TrackFragCutoff.Position());
+  const std::vector<int> coverage = DeadEndCoverage(deadEnds_, columns ? FormP1Pointer : FormP2Pointer);
   const int count = columns ? xheatmap.ColCount() : xheatmap.RowCount();
   for (int k = 1; k < count; ++k) {
     const int residue = HeaderResidueNumber(columns ? xheatmap.Cells(k, 0) : xheatmap.Cells(0, k));

@@ -120,7 +120,7 @@ class TFormCrossLinkHeatmap : public ui::Form {
   void PopulateInterHeatMapByScore();
   void PopulateIntraHeatMapByFragments();
   void PopulateInterHeatMapByFragments();
-  // AxisPointer 1: the columns, 2: the rows.
+  // AxisPointer 1: the columns, 2: the rows. Reads the dead-end results the rebuild found.
   void CheckLinearObservations(int AxisPointer);
   void XheatmapClick();
   void SGHeatmapResultsClick();
@@ -152,6 +152,7 @@ class TFormCrossLinkHeatmap : public ui::Form {
                      ui::Color colour);
   void Retrieve(int condition, const std::vector<int>& linkers, bool byLinker);
   HeatmapFill lastFill_;
+  std::vector<DeadEndSpan> deadEnds_;
 };
 
 extern TFormCrossLinkHeatmap* FormCrossLinkHeatmap;

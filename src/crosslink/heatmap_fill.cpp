@@ -159,15 +159,25 @@ ui::Color HeatmapCellColor(int value, int minObservations) {
   return ui::clDefault;
 }
 
-std::vector<int> DeadEndCoverage(int protein, int cutoff) {
-  if (!Names(Proteins.size(), protein)) return {};
-  const int length = static_cast<int>(Proteins[static_cast<size_t>(protein)].Sequence.size());
-  std::vector<int> starts(static_cast<size_t>(length) + 2, 0);
+std::vector<DeadEndSpan> DeadEndSpans(int proteinColumns, int proteinRows, int cutoff) {
+  std::vector<DeadEndSpan> spans;
   for (size_t i = 0; i < ScanResults.size(); ++i) {
-    const TPeptide* pep = DeadEndPeptide(ScanResults[i], protein, cutoff);
-    if (!pep || pep->sequence.empty()) continue;
-    const int64_t first = std::max<int64_t>(pep->FirstRes, 0);
-    const int64_t last = std::min<int64_t>(int64_t{pep->FirstRes} + static_cast<int64_t>(pep->sequence.size()) - 1, length);
+    const TScanResult& r = ScanResults[i];
+    if (r.ProteinAID != proteinColumns && r.ProteinAID != proteinRows) continue;
+    const TPeptide* pep = DeadEndPeptide(r, r.ProteinAID, cutoff);
+    if (pep && !pep->sequence.empty())
+      spans.push_back({r.ProteinAID, pep->FirstRes, int64_t{pep->FirstRes} + static_cast<int64_t>(pep->sequence.size()) - 1});
+  }
+  return spans;
+}
+
+std::vector<int> DeadEndCoverage(const std::vector<DeadEndSpan>& spans, int protein) {
+  if (!Names(Proteins.size(), protein)) return {};
+  const int64_t length = static_cast<int64_t>(Proteins[static_cast<size_t>(protein)].Sequence.size());
+  std::vector<int> starts(static_cast<size_t>(length) + 2, 0);
+  for (const DeadEndSpan& span : spans) {
+    if (span.protein != protein) continue;
+    const int64_t first = std::max<int64_t>(span.first, 0), last = std::min(span.last, length);
     if (first > last) continue;
     ++starts[static_cast<size_t>(first)];
     --starts[static_cast<size_t>(last) + 1];

@@ -57,9 +57,15 @@ bool HeatmapEntryHolds(const TheatmapEntry& entry, const HeatmapFill& fill, int 
 // Cell colours of a count: white below the minimum, then light, mid and deep red.
 ui::Color HeatmapCellColor(int value, int minObservations);
 
-// Per residue 0..length of `protein`, the number of linear results with score at least
-// `cutoff` and a "6BS3" or "BS2G" modification whose peptide covers the residue.
-std::vector<int> DeadEndCoverage(int protein, int cutoff);
+// The peptide spans of the linear results of the two axis proteins with score at least
+// `cutoff` and a "6BS3" or "BS2G" modification: one pass over the results serves both axes.
+struct DeadEndSpan {
+  int protein = 0;
+  int64_t first = 0, last = 0;  // residues of peptide A
+};
+std::vector<DeadEndSpan> DeadEndSpans(int proteinColumns, int proteinRows, int cutoff);
+// Per residue 0..length of `protein`, the number of those spans that cover the residue.
+std::vector<int> DeadEndCoverage(const std::vector<DeadEndSpan>& spans, int protein);
 // The plain count of one residue, as the oracle.
 int DeadEndCountPlain(int protein, int residue, int cutoff);
 

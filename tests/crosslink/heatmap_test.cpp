@@ -670,7 +670,7 @@ TEST(HeatmapOracle, HashedGroupsAndCountsMatchThePlainLoops) {
       }
     for (int p = 1; p <= 3; ++p) {
       const int cutoff = pick(30);
-      const std::vector<int> coverage = DeadEndCoverage(p, cutoff);
+      const std::vector<int> coverage = DeadEndCoverage(DeadEndSpans(p, p % 3 + 1, cutoff), p);
       for (int residue = 1; residue <= 40; ++residue)
         EXPECT_EQ(coverage[static_cast<size_t>(residue)], DeadEndCountPlain(p, residue, cutoff)) << residue;
     }
