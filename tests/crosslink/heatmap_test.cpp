@@ -520,6 +520,7 @@ TEST_F(HeatmapConditions, OneRowPerLabelOneColumnPerCondition) {
   Unique(p_, 4, q_, 2, 1);
   Unique(q_, 2, p_, 4, 1);  // the other orientation: a row of its own
   Unique(p_, 6, p_, 8, 0);  // another pair of proteins
+  Unique(p_, 6, p_, 8, 0, 2, 1, 31.75f);  // the same pair by another linker, written last
   Link(p_, 4, q_, 2, {.score = 25, .condition = 0});
   Link(q_, 2, p_, 4, {.score = 25, .condition = 0});
   Link(p_, 4, q_, 2, {.score = 19, .condition = 0});  // below the cut-off of 20
@@ -538,7 +539,7 @@ TEST_F(HeatmapConditions, OneRowPerLabelOneColumnPerCondition) {
   F().LBPB.SelectCell(1, 1);
   F().RbAvgScore.SetChecked(true);
   EXPECT_EQ(Column(3), (std::vector<std::string>{"", "6 X 8"}));
-  EXPECT_EQ(Table().Cells(4, 2), "20");
+  EXPECT_EQ(Table().Cells(4, 2), "31.8");  // "Avg Score": the unique cross-link written last
   EXPECT_EQ(Table().CellColor(4, 2), ui::clAqua);
 }
 
