@@ -4,7 +4,6 @@ void ProteomeToYiff() {}
 void DestroySubscans() {}
 void PopulateGraphics() {}
 void PopulateListbox() {}
-void ProfilePopulateListboxes() {}
 void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}
 void ClearCompareCharts() {}

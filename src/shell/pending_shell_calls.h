@@ -12,8 +12,6 @@ void DestroySubscans();
 void PopulateGraphics();
 // The fragment-group window fills its list (TFormDMFragmentGroups.PopulateListbox).
 void PopulateListbox();
-// The glyco-profiling window fills its lists (TFormProfile.PopulateListboxes).
-void ProfilePopulateListboxes();
 // The ion-fist window probes every peptide (TFormDMIonFist.IonFistAllPeptides).
 void IonFistAllPeptides();
 // Chimera check of the high-scoring cross-links.
