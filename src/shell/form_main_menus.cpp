@@ -115,7 +115,7 @@ void TFormMain::Checksearchsettings1Click() {
 
 void TFormMain::Crosslinkheatmaps1Click() {
   Open(FormCrossLinkHeatmap);
-  PopulateHeatmapListboxes();
+  FormCrossLinkHeatmap->PopulateListboxes();
 }
 
 void TFormMain::CrosslinkProxomitymap1Click() { Open(FormXchart); }

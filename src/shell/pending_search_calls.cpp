@@ -1,7 +1,5 @@
 #include "shell/pending_search_calls.h"
 
-void CondXLayout() {}
-void CondXPopulateListboxes() {}
 void AnnotateImmonium() {}
 void AnnotatePhosphoLosses() {}
 void CorrectPrecursors() {}

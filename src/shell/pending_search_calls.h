@@ -2,10 +2,6 @@
 // nothing until its part defines it and this definition is removed.
 #pragma once
 
-// The heat map's conditions table and lists.
-void CondXLayout();
-void CondXPopulateListboxes();
-
 // Scan labels and precursor tools.
 void AnnotateImmonium();
 void AnnotatePhosphoLosses();

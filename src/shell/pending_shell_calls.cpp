@@ -3,6 +3,5 @@
 void ProteomeToYiff() {}
 void DestroySubscans() {}
 void PopulateListbox() {}
-void PopulateHeatmapListboxes() {}
 void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}

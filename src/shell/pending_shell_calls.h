@@ -10,8 +10,6 @@ void ProteomeToYiff();
 void DestroySubscans();
 // The fragment-group window fills its list (TFormDMFragmentGroups.PopulateListbox).
 void PopulateListbox();
-// The heat map fills its lists (TFormCrossLinkHeatmap.PopulateListboxes).
-void PopulateHeatmapListboxes();
 // The ion-fist window probes every peptide (TFormDMIonFist.IonFistAllPeptides).
 void IonFistAllPeptides();
 // Chimera check of the high-scoring cross-links.

@@ -12,6 +12,7 @@
 #include "crosslink/crosslink_postprocess.h"
 #include "crosslink/crosslink_precursor_ions.h"
 #include "crosslink/crosslink_search.h"
+#include "crosslink/form_cross_link_heatmap.h"
 #include "fapdb/form_db.h"
 #include "input/ms1_search.h"
 #include "input/proteome.h"
@@ -232,9 +233,9 @@ void ReportUniqueCrosslinks() {
   CheckCrosslinksAllLinkers();
   FormOverscan->OutputUniqueCrosslinks();
   CalculateInterProteinCrosslinkMap();
-  CondXLayout();
-  CondXLayout();
-  CondXPopulateListboxes();
+  FormCrossLinkHeatmap->CondXLayout();
+  FormCrossLinkHeatmap->CondXLayout();
+  FormCrossLinkHeatmap->CondXPopulateListboxes();
   AssignBestCrosslinkResults();
   ListCrossLinkCandidates();
 }
@@ -336,12 +337,6 @@ void OutputSearchResults() {
     FormOverscan->PopulatePieChartByScans();
   else
     FormOverscan->PopulatePieChartByResults();
-}
-
-void NumberSelectedCrosslinkers() {
-  int next = 1;
-  for (TTypecrosslinker& linker : Crosslinkers)
-    if (linker.Selected) linker.SelectedPriority = next++;
 }
 
 void RunSearch() {
