@@ -3,9 +3,7 @@
 void ProteomeToYiff() {}
 void DestroySubscans() {}
 void PopulateGraphics() {}
-void PopulateListbox() {}
 void PopulateHeatmapListboxes() {}
 void ProfilePopulateListboxes() {}
-void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}
 void ClearCompareCharts() {}
