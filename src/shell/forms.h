@@ -30,6 +30,7 @@
 #include "tools/form_compare.h"
 #include "tools/form_dm_fragment_groups.h"
 #include "tools/form_dm_ion_fist.h"
+#include "tools/form_dm_reporter_ions.h"
 #include "tools/form_itraq.h"
 #include "tools/form_precursors.h"
 #include "tools/form_phistogram.h"
