@@ -6,6 +6,7 @@
 #include <string>
 
 #include "generated_peak_lists.h"
+#include "repository_root.h"
 #include "input/mgf_reader.h"
 #include "model/globals.h"
 #include "model/settings.h"
@@ -22,9 +23,6 @@ const GeneratedFile& File() {
   static const GeneratedFile file("-load-100MB.mgf", MakeMGF());
   return file;
 }
-
-// The shipped definition files lie in the repository's data folder, beside this folder.
-fs::path RepositoryRoot() { return fs::absolute(fs::path(__FILE__)).parent_path().parent_path(); }
 
 void BM_LoadSelectedFiles(benchmark::State& state) {
   const GeneratedFile& file = File();

@@ -24,6 +24,7 @@
 #endif
 
 #include "bench_size.h"
+#include "repository_root.h"
 #include "generated_peak_lists.h"
 #include "input/fasta.h"
 #include "model/globals.h"
@@ -42,8 +43,6 @@ namespace {
 const int kProteins = static_cast<int>(BenchSize(5000, 200));
 const int kScans = static_cast<int>(BenchSize(20000, 300));
 constexpr int kPeaks = 150;
-
-fs::path RepositoryRoot() { return fs::absolute(fs::path(__FILE__)).parent_path().parent_path(); }
 
 struct Inputs {
   std::unique_ptr<GeneratedFile> fasta, mgf;

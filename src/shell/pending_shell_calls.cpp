@@ -4,6 +4,5 @@ void ProteomeToYiff() {}
 void DestroySubscans() {}
 void PopulateGraphics() {}
 void PopulateHeatmapListboxes() {}
-void ProfilePopulateListboxes() {}
 void CheckHighScoringCrosslinks() {}
 void ClearCompareCharts() {}

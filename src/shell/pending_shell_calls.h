@@ -12,8 +12,6 @@ void DestroySubscans();
 void PopulateGraphics();
 // The heat map fills its lists (TFormCrossLinkHeatmap.PopulateListboxes).
 void PopulateHeatmapListboxes();
-// The glyco-profiling window fills its lists (TFormProfile.PopulateListboxes).
-void ProfilePopulateListboxes();
 // Chimera check of the high-scoring cross-links.
 void CheckHighScoringCrosslinks();
 // The file-comparison window empties the first series of ChartFileA, ChartFileB,

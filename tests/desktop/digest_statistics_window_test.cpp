@@ -10,6 +10,7 @@
 #include "desktop/front_end.h"
 #include "desktop/running_program.h"
 #include "desktop_test_helpers.h"
+#include "real_search_steps.h"
 #include "shell/search_run_fixture.h"
 #include "support/real_data.h"
 #include "tools/form_phistogram.h"
@@ -25,20 +26,8 @@ TEST_F(DigestStatisticsOnTheDesktop, PeptideListAndCompositionAfterARealSearchAr
   const std::string dir = RealDataFolder("xl_hsa_bs3");
   if (dir.empty()) GTEST_SKIP() << "real data not present";
   TFormMain& m = *FormMain;
-  AnswerNextFileDialog(QString::fromStdString(dir), {"P02768_HSAActive.fasta"});
-  Widget<QPushButton>(m.BLoadFASTA)->click();
-  ASSERT_GT(Proteins.size(), 1u);
-  AnswerNextFileDialog(QString::fromStdString(dir), {"HSA_BS3_example.mgf"});
-  AnswerNextMessageBox([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
-  Widget<QPushButton>(m.Button3)->click();
-  ASSERT_TRUE(WaitFor([&] { return m.Stringgridreffile.RowCount() == 2; }));
-  std::string done;
-  AnswerNextMessageBox([&](QMessageBox& box) {
-    done = box.text().toStdString();
-    box.button(QMessageBox::Ok)->click();
-  });
-  Widget<QPushButton>(m.BStart)->click();
-  ASSERT_EQ(done, "Search Done!");
+  ASSERT_TRUE(ChooseRealFiles(dir, "P02768_HSAActive.fasta", "HSA_BS3_example.mgf"));
+  ASSERT_EQ(PressStart(), "Search Done!");
 
   fs::create_directories(fs::path(VOSKEL_BINARY_DIR) / "artifacts");
   TFormTheoreticalPeptides& list = *FormTheoreticalPeptides;

@@ -13,6 +13,7 @@
 
 #include "desktop/front_end.h"
 #include "desktop_test_helpers.h"
+#include "real_search_steps.h"
 #include "desktop/running_program.h"
 #include "input/fasta.h"
 #include "review/form_overscan.h"
@@ -82,25 +83,9 @@ TEST_F(SearchOnTheDesktop, StartRunsToSearchDoneAndShowsTheResultList) {
 TEST_F(SearchOnTheDesktop, RealCrossLinkSearchListsHighScoringCrossLinks) {
   const std::string dir = RealDataFolder("xl_hsa_bs3");
   if (dir.empty()) GTEST_SKIP() << "real data not present";
-  TFormMain& m = *FormMain;
-  AnswerNextFileDialog(QString::fromStdString(dir), {"P02768_HSAActive.fasta"});
-  Widget<QPushButton>(m.BLoadFASTA)->click();
-  ASSERT_GT(Proteins.size(), 1u);
-  // Listed without loading: START loads it.
-  AnswerNextFileDialog(QString::fromStdString(dir), {"HSA_BS3_example.mgf"});
-  AnswerNextMessageBox([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
-  Widget<QPushButton>(m.Button3)->click();
-  ASSERT_TRUE(WaitFor([&] { return m.Stringgridreffile.RowCount() == 2; }));
-
+  ASSERT_TRUE(ChooseRealFiles(dir, "P02768_HSAActive.fasta", "HSA_BS3_example.mgf"));
   ASSERT_TRUE(ChooseBS3Search());
-
-  std::string done;
-  AnswerNextMessageBox([&](QMessageBox& box) {
-    done = box.text().toStdString();
-    box.button(QMessageBox::Ok)->click();
-  });
-  Widget<QPushButton>(m.BStart)->click();
-  ASSERT_EQ(done, "Search Done!");
+  ASSERT_EQ(PressStart(), "Search Done!");
 
   FormOverscan->Show();
   FormOverscan->PCResults.SetActivePage(&FormOverscan->TabXlinked);
