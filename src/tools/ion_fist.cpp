@@ -48,11 +48,27 @@ void BuildLadder(const LadderKey& key) {
   }
 }
 
+// The hit counts of the ladder in CidFragment: the plain counters, or for the indexed
+// searches the same counts through the ladder's ions by m/z.
+class Hits {
+ public:
+  explicit Hits(bool indexed) : indexed_(indexed) {}
+  void LadderBuilt() {
+    if (indexed_) index_.Build();
+  }
+  int Labelled(int scan) { return indexed_ ? index_.CountLabelled(scan).A : CountLabelledFragmentHits(scan).A; }
+  int Unlabelled(int scan) { return indexed_ ? index_.CountUnlabelled(scan).A : CountUnlabelledFragmentHits(scan).A; }
+
+ private:
+  bool indexed_;
+  FragmentHitIndex index_;
+};
+
 // The ladder in CidFragment, rebuilt when the peptide or the file settings differ from
 // the last one built (or every time, for the plain loop).
 class LadderInHand {
  public:
-  explicit LadderInHand(bool reuse) : reuse_(reuse) {}
+  explicit LadderInHand(bool reuse) : reuse_(reuse), hits_(reuse) {}
   // Window messages may have run since the last build: build anew at the next scan.
   void Forget() { built_.reset(); }
   void For(const TScan& scan) {
@@ -63,11 +79,14 @@ class LadderInHand {
                   file.FragmentMode == "CID", file.SResidueSet};
     if (reuse_ && built_ == key) return;
     BuildLadder(key);
+    hits_.LadderBuilt();
     built_ = std::move(key);
   }
+  Hits& Counts() { return hits_; }
 
  private:
   bool reuse_;
+  Hits hits_;
   std::optional<LadderKey> built_;
 };
 
@@ -180,11 +199,11 @@ bool AdductCandidate(const TScan& s, int32_t j, const AdductReference& ref) {
          s.precursormass > ref.peptide->mass;
 }
 
-void TestAdductScan(int32_t j, const AdductReference& ref, const AdductRule& rule) {
+void TestAdductScan(int32_t j, const AdductReference& ref, const AdductRule& rule, Hits& hits) {
   const TScan& s = Scans[static_cast<size_t>(j)];
   CurrentScan = j;
-  const int h1 = CountLabelledFragmentHits(j).A;
-  const int h2 = CountUnlabelledFragmentHits(j).A;
+  const int h1 = hits.Labelled(j);
+  const int h2 = hits.Unlabelled(j);
   const int observed = h1 + h2;
   if (!(observed > 4 && rule.enoughHits(observed, ref.hits))) return;
   const float offset = s.precursormass - ref.peptide->mass;
@@ -196,12 +215,12 @@ void TestAdductScan(int32_t j, const AdductReference& ref, const AdductRule& rul
 }
 
 void TestAdductScans(const AdductReference& ref, const AdductRule& rule, ScanVisit visit,
-                     const ChargeRetentionIndex* index, std::vector<int32_t>& found) {
+                     const ChargeRetentionIndex* index, Hits& hits, std::vector<int32_t>& found) {
   auto test = [&](int32_t j) {
     const TScan& s = Scans[static_cast<size_t>(j)];
     if (!AdductCandidate(s, j, ref)) return;
     if (!(std::llabs(static_cast<int64_t>(s.Iretention) - ref.retention) < rule.retentionWindow)) return;
-    TestAdductScan(j, ref, rule);
+    TestAdductScan(j, ref, rule, hits);
   };
   if (visit == ScanVisit::Plain) {
     for (size_t j = 1; j < Scans.size(); ++j) test(static_cast<int32_t>(j));
@@ -237,8 +256,8 @@ bool IonFistProbeRow(const IonFistRow& row, const IonFistSettings& settings, con
     if (!settings.unlimitedMass && !(row.minDa <= offset && offset <= row.maxDa)) return;
     ladder.For(s);
     CurrentScan = m;
-    const int h1 = CountLabelledFragmentHits(m).A;
-    const int h2 = CountUnlabelledFragmentHits(m).A;
+    const int h1 = ladder.Counts().Labelled(m);
+    const int h2 = ladder.Counts().Unlabelled(m);
     const float coverage = fragments < 1 ? 0.0f : static_cast<float>(h1) / static_cast<float>(fragments) * 100.0f;
     if (!(coverage >= coverageBound || settings.minCoveragePercent == 0)) return;
     s.matched = 5;
@@ -280,6 +299,7 @@ void AnnotateAdductsOfResults(ScanVisit visit, const std::function<void(int)>& a
   const std::optional<ChargeRetentionIndex> index =
       visit == ScanVisit::Indexed ? std::optional<ChargeRetentionIndex>(std::in_place) : std::nullopt;
   const AdductRule rule{500, 50.0f, [](int observed, int reference) { return observed > reference - 3; }};
+  Hits hits(visit == ScanVisit::Indexed);
   std::vector<int32_t> found;
   for (int32_t r = 1; r <= references; ++r) {
     const TScanResult& result = ScanResults[static_cast<size_t>(r)];
@@ -295,7 +315,8 @@ void AnnotateAdductsOfResults(ScanVisit visit, const std::function<void(int)>& a
       CurrentProtein = result.ProteinAID;
       CurrentPeptide = result.PeptideAID;
       FragmentOneCID(0, true, true);
-      TestAdductScans(ref, rule, visit, index ? &*index : nullptr, found);
+      hits.LadderBuilt();
+      TestAdductScans(ref, rule, visit, index ? &*index : nullptr, hits, found);
     }
     if (afterReference) afterReference(r);
   }
@@ -309,6 +330,7 @@ void AnnotateAdductsOfPeptides(ScanVisit visit, const std::function<void()>& aft
   const AdductRule rule{600, 81.0f, [](int observed, int reference) {
                           return observed > ui::Round(static_cast<double>(reference) * 0.75);
                         }};
+  Hits hits(visit == ScanVisit::Indexed);
   std::vector<int32_t> found;
   for (size_t k = 1; k < Proteins.size(); ++k) {
     for (size_t l = 1; l < Proteins[k].Peptides.size(); ++l) {
@@ -328,7 +350,8 @@ void AnnotateAdductsOfPeptides(ScanVisit visit, const std::function<void()>& aft
         ui::Log("best result: " + ui::FormatFloat("#.##", result->resultscore) + " , time: " +
                 std::to_string(peptide.AvgRETN) + " , charge " + std::to_string(ref.charge));
         FragmentOneCID(0, true, true);
-        TestAdductScans(ref, rule, visit, index ? &*index : nullptr, found);
+        hits.LadderBuilt();
+        TestAdductScans(ref, rule, visit, index ? &*index : nullptr, hits, found);
       }
       if (afterPeptide) afterPeptide();
     }

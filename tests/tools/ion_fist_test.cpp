@@ -11,6 +11,7 @@
 #include "model/peptide.h"
 #include "model/settings.h"
 #include "review/form_overscan.h"
+#include "search/fragment_hits.h"
 #include "shell/form_main.h"
 #include "tools/form_dm_ion_fist.h"
 #include "tools/ion_fist.h"
@@ -470,7 +471,8 @@ class IndexedIonFistTest : public IonFistTest {
       const size_t before = ScanResults.size();
       search();
       EXPECT_GT(ScanResults.size(), before + 2) << "the random data give the search something to find";
-      return std::tuple(Observe(), CurrentScan, CurrentProtein, CurrentPeptide, CidFragment.mz);
+      return std::tuple(Observe(), CurrentScan, CurrentProtein, CurrentPeptide, CidFragment.mz, CidFragment.observed,
+                        std::tuple(HighBCIon, HighYZIon, LabelledHitRI, UnlabelledHitRI));
     };
     const auto expected = run(plain);
     const auto observed = run(indexed);
@@ -480,6 +482,8 @@ class IndexedIonFistTest : public IonFistTest {
     EXPECT_EQ(std::get<2>(observed), std::get<2>(expected));
     EXPECT_EQ(std::get<3>(observed), std::get<3>(expected));
     EXPECT_EQ(std::get<4>(observed), std::get<4>(expected));
+    EXPECT_EQ(std::get<5>(observed), std::get<5>(expected));
+    EXPECT_EQ(std::get<6>(observed), std::get<6>(expected));
   }
 };
 
@@ -522,6 +526,35 @@ TEST_F(IndexedIonFistTest, AdductsOfAllPeptidesAreFoundAsThePlainLoopFindsThem) 
     SCOPED_TRACE(seed);
     ExpectSameEffects(seed, [] { AnnotateAdductsOfPeptides(ScanVisit::Plain); },
                       [] { AnnotateAdductsOfPeptides(ScanVisit::Indexed); });
+  }
+}
+
+TEST_F(IndexedIonFistTest, TheLadderIndexCountsWhatThePlainCountersCount) {
+  std::mt19937 random(41);
+  RandomProbeData(random);
+  // Every scan against ladders of several peptides and residue sets, at tolerances that
+  // reach neighbouring ions, with peaks exactly a tolerance away.
+  for (const char* tolerance : {"0.02", "0.5", "0.0625"}) {
+    FormMain->MainEms2tolerance.SetText(tolerance);
+    for (int p = 1; p <= 3; ++p) {
+      CurrentProtein = p;
+      CurrentPeptide = 1 + p;
+      FragmentOneCID(0, true, p != 2);
+      if (p == 3) FragmentOneCID(1, false, false);
+      FragmentHitIndex index;
+      index.Build();
+      for (int s = 1; s < static_cast<int>(Scans.size()); ++s) {
+        if (s % 7 == 0) Scans[static_cast<size_t>(s)].mz[1] = CidFragment.mz[0] + 0.0625f;
+        for (bool labelled : {true, false}) {
+          SCOPED_TRACE(std::string(tolerance) + " peptide " + std::to_string(p) + " scan " + std::to_string(s));
+          const FragmentHitCounts plain = labelled ? CountLabelledFragmentHits(s) : CountUnlabelledFragmentHits(s);
+          const auto plainState = std::tuple(CidFragment.observed, HighBCIon, HighYZIon, LabelledHitRI, UnlabelledHitRI);
+          const FragmentHitCounts fast = labelled ? index.CountLabelled(s) : index.CountUnlabelled(s);
+          EXPECT_EQ(fast, plain);
+          EXPECT_EQ(std::tuple(CidFragment.observed, HighBCIon, HighYZIon, LabelledHitRI, UnlabelledHitRI), plainState);
+        }
+      }
+    }
   }
 }
 
