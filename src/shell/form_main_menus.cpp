@@ -135,7 +135,7 @@ void TFormMain::Findapeptide1Click() { Open(FormSequenceStalker); }
 
 void TFormMain::Annotatefragmentgroups1Click() {
   Open(FormDMFragmentGroups);
-  PopulateListbox();
+  FormDMFragmentGroups->PopulateListbox();
 }
 
 void TFormMain::Annotatereporterions1Click() { Open(FormDMReporterIons); }

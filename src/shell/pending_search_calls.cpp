@@ -1,6 +1,4 @@
 #include "shell/pending_search_calls.h"
 
 void AnnotateImmonium() {}
-void AnnotatePhosphoLosses() {}
 void CorrectPrecursors() {}
-void IonFistResults() {}

@@ -2,6 +2,4 @@
 
 void ProteomeToYiff() {}
 void DestroySubscans() {}
-void PopulateListbox() {}
-void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}

@@ -8,9 +8,5 @@
 void ProteomeToYiff();
 // The spectrum window closes its sub-scan windows (TFormChart.DestroySubscans).
 void DestroySubscans();
-// The fragment-group window fills its list (TFormDMFragmentGroups.PopulateListbox).
-void PopulateListbox();
-// The ion-fist window probes every peptide (TFormDMIonFist.IonFistAllPeptides).
-void IonFistAllPeptides();
 // Chimera check of the high-scoring cross-links.
 void CheckHighScoringCrosslinks();

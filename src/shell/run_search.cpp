@@ -41,6 +41,7 @@
 #include "shell/forms.h"
 #include "shell/glyco_searches.h"
 #include "shell/pending_search_calls.h"
+#include "tools/loss_annotation.h"
 #include "shell/pending_shell_calls.h"
 #include "shell/protein_purge.h"
 #include "shell/settings_modifications.h"
@@ -156,12 +157,7 @@ void ScoreResultsAndProteins(TFormMain& m, const SearchSettings& settings) {
   CalculateSNR();
   ScoreLinearResults();
   PeptideObservationStats();
-  if (m.CbCheckAdducts.Checked()) {
-    if (kAdductAnnotationBuilt)
-      IonFistResults();
-    else
-      NotAvailable("Adduct annotation");
-  }
+  if (m.CbCheckAdducts.Checked()) FormDMIonFist->IonFistResults();
   const bool internal = m.CbInternalValidation.Checked();
   if (internal) {
     CountInternalFragmentHits();

@@ -416,6 +416,12 @@ void MenuItem::Click() {
   if (OnClick) OnClick();
 }
 
+void Shape::SetBrushColor(Color c) {
+  if (brush_ == c) return;
+  brush_ = c;
+  Changed();
+}
+
 Timer::Timer(Control* parent, std::string name, int intervalMs, bool enabled)
     : Control(parent, std::move(name)), Interval(intervalMs), active_(enabled) {}
 

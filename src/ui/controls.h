@@ -382,6 +382,21 @@ class PopupMenu : public Control {
   Control* PopupComponent = nullptr;
 };
 
+// A drawn figure (an indicator light): its shape filled with the brush colour.
+class Shape : public Control {
+ public:
+  enum class Kind { Rectangle, Circle };
+  Shape(Control* parent, std::string name, Kind kind, Color brush)
+      : Control(parent, std::move(name)), kind_(kind), brush_(brush) {}
+  Kind ShapeKind() const { return kind_; }
+  Color BrushColor() const { return brush_; }
+  void SetBrushColor(Color c);
+
+ private:
+  Kind kind_;
+  Color brush_;
+};
+
 class Timer : public Control {
  public:
   Timer(Control* parent, std::string name, int intervalMs, bool enabled = false);
