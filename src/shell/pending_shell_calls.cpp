@@ -1,9 +1,4 @@
 #include "shell/pending_shell_calls.h"
 
 void ProteomeToYiff() {}
-void PopulateGraphics() {}
-void PopulateListbox() {}
-void PopulateHeatmapListboxes() {}
-void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}
-void ClearCompareCharts() {}
