@@ -28,6 +28,7 @@
 #include "review/form_protein_sequence.h"
 #include "review/form_proteins.h"
 #include "tools/form_compare.h"
+#include "tools/form_dm_precursor_correction.h"
 #include "tools/form_itraq.h"
 #include "tools/form_precursors.h"
 #include "tools/form_phistogram.h"

@@ -4,5 +4,4 @@ void CondXLayout() {}
 void CondXPopulateListboxes() {}
 void AnnotateImmonium() {}
 void AnnotatePhosphoLosses() {}
-void CorrectPrecursors() {}
 void IonFistResults() {}

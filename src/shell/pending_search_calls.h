@@ -9,9 +9,7 @@ void CondXPopulateListboxes();
 // Scan labels and precursor tools.
 void AnnotateImmonium();
 void AnnotatePhosphoLosses();
-void CorrectPrecursors();
 void IonFistResults();
 
 // Steps that a ticked option asks for but that do not exist yet; the run says so once.
 inline constexpr bool kAdductAnnotationBuilt = false;
-inline constexpr bool kPrecursorCorrectionBuilt = false;

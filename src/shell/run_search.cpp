@@ -40,6 +40,7 @@
 #include "shell/forms.h"
 #include "shell/glyco_searches.h"
 #include "shell/pending_search_calls.h"
+#include "tools/form_dm_precursor_correction.h"
 #include "shell/pending_shell_calls.h"
 #include "shell/protein_purge.h"
 #include "shell/settings_modifications.h"
@@ -441,12 +442,7 @@ void RunSearch() {
   CrosslinkPart(m);
   GlycoPart(m);
 
-  if (m.CbAutoUndercharge.Checked()) {
-    if (kPrecursorCorrectionBuilt)
-      CorrectPrecursors();
-    else
-      NotAvailable("Precursor correction");
-  }
+  if (m.CbAutoUndercharge.Checked()) CorrectPrecursors();
   if (m.CbAnnotateImmonium.Checked()) AnnotateImmonium();
 
   MS1Part(settings.ms1);
