@@ -106,9 +106,8 @@ const TPeptide& PeptideAt(int32_t p, int32_t q) {
 
 // Where the plain loop builds a peptide's whole ladder into CidFragment and counts it
 // against the scan, the indexed run counts a compact ladder of the counted series on the
-// scan's m/z-sorted labelled peaks: the same labelled hit count. Only a candidate that
-// reaches the minimum goes the plain way, so its result is the plain loop's; the last
-// candidate is counted the plain way once more at the end, leaving CidFragment, the
+// scan's m/z-sorted peaks: the same hit counts, last ions and mean hit intensities. The
+// last candidate is counted the plain way once more at the end, leaving CidFragment, the
 // Current* and the staging globals as the plain loop leaves them. Counting also tallies
 // observed y-ion pairs into YIFF tables, so while any protein has one, every candidate
 // goes the plain way.
@@ -141,23 +140,30 @@ class Counter {
     const float tolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
     const int limit = FragmentChargeLimit(s, settings.level2.deconvolutedScans);
     last_ = Last{CurrentProtein, CurrentPeptide, scan, s.numcharge, custom};
-    return CountLadderHits(ladder_, order_, index_.PeaksOf(scan, PeakFilter::Labelled), tolerance, limit, observed_,
-                           yiffTimes_, peakHit_)
-        .counts.A;
+    tolerance_ = tolerance;
+    limit_ = limit;
+    labelled_ = CountLadderHits(ladder_, order_, index_.PeaksOf(scan, PeakFilter::Labelled), tolerance, limit, observed_,
+                                yiffTimes_, peakHit_);
+    return labelled_.counts.A;
   }
 
-  // Both counts the plain way, for a result: after a compact count the whole ladder is
-  // built and counted; after a plain count only the unlabelled count is left to make.
-  Hits Plain(int scan, bool custom, int labelled) {
+  // Both counts for a result, and the staging globals the result reads, as the plain
+  // counters leave them: after a compact labelled count the unlabelled one is compact too;
+  // after a plain count only the plain unlabelled count is left to make.
+  Hits BothCounts(int scan, int labelled) {
     Hits h;
+    h.h1 = labelled;
     if (last_) {
-      last_.reset();
-      BuildLadder(Scans[static_cast<size_t>(scan)], custom);
-      h.h1 = CountLabelledFragmentHits(scan).A;
+      const LadderHitCount unlabelled = CountLadderHits(ladder_, order_, index_.PeaksOf(scan, PeakFilter::Unlabelled),
+                                                        tolerance_, limit_, observed_, yiffTimes_, peakHit_);
+      h.h2 = unlabelled.counts.A;
+      LabelledHitRI = labelled_.meanHitRI;
+      UnlabelledHitRI = unlabelled.meanHitRI;
+      HighBCIon = unlabelled.highBC;
+      HighYZIon = unlabelled.highYZ;
     } else {
-      h.h1 = labelled;
+      h.h2 = CountUnlabelledFragmentHits(scan).A;
     }
-    h.h2 = CountUnlabelledFragmentHits(scan).A;
     return h;
   }
   // Without a plain count after the labelled one, the unlabelled count of the plain loop.
@@ -206,6 +212,9 @@ class Counter {
   std::vector<uint8_t> observed_, peakHit_;
   std::vector<int32_t> yiffTimes_;
   std::optional<Last> last_;
+  LadderHitCount labelled_;
+  float tolerance_ = 0;
+  int limit_ = 0;
 };
 
 // The candidates of a mass from the index or from every peptide of every protein.
@@ -273,7 +282,7 @@ void CorrectChargesOfScans(const PrecursorCorrectionSettings& settings, const Co
               counter.Unlabelled(scan);
               return;
             }
-            const Hits h = counter.Plain(scan, settings.customFragmentation, labelled);
+            const Hits h = counter.BothCounts(scan, labelled);
             TScan& s = Scans[i];
             s.numcharge = z;
             s.precursormass = mass;
@@ -312,7 +321,7 @@ void CorrectPrePeaksOfScans(const PrecursorCorrectionSettings& settings, const C
           counter.Unlabelled(scan);
           return;
         }
-        const Hits h = counter.Plain(scan, settings.customFragmentation, labelled);
+        const Hits h = counter.BothCounts(scan, labelled);
         TScan& s = Scans[i];
         s.precursormass = mass;
         s.precursor = mz;

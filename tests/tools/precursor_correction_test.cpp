@@ -73,7 +73,12 @@ class PrecursorCorrection : public PrecursorWindowTest {
     s.mz.insert(s.mz.end(), mzs.begin(), mzs.end());
     s.intensity.assign(s.mz.size(), 1000);
     SizePeakAnnotations(s);
-    for (size_t j = 1; j < s.mz.size(); ++j) s.peaktype[j] = kMono;
+    s.RelativeIntensity.assign(s.mz.size(), 0);
+    for (size_t j = 1; j < s.mz.size(); ++j) {
+      // Every third peak unlabelled; relative intensities spread over 0 to 119 percent.
+      s.peaktype[j] = j % 3 == 0 ? PeakLabel() : kMono;
+      s.RelativeIntensity[j] = static_cast<int32_t>((j * 37) % 120);
+    }
     s.AverageIntensity = 1000;
     return static_cast<int>(Scans.size()) - 1;
   }
@@ -319,6 +324,10 @@ TEST_F(PrecursorCorrection, TheIndexGivesWhatThePlainLoopGives) {
       EXPECT_EQ(results[0][r].note, results[1][r].note) << r;
       EXPECT_EQ(results[0][r].mass_error, results[1][r].mass_error) << r;
       EXPECT_EQ(results[0][r].Frag_Total, results[1][r].Frag_Total) << r;
+      EXPECT_EQ(results[0][r].Frag_Monos, results[1][r].Frag_Monos) << r;
+      EXPECT_EQ(results[0][r].highbc, results[1][r].highbc) << r;
+      EXPECT_EQ(results[0][r].highyz, results[1][r].highyz) << r;
+      EXPECT_EQ(results[0][r].AverageRelativeHitIntensity, results[1][r].AverageRelativeHitIntensity) << r;
     }
     for (size_t i = 1; i < out[0].size(); ++i) {
       EXPECT_EQ(out[0][i].numcharge, out[1][i].numcharge) << i;
