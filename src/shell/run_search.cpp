@@ -12,6 +12,7 @@
 #include "crosslink/crosslink_postprocess.h"
 #include "crosslink/crosslink_precursor_ions.h"
 #include "crosslink/crosslink_search.h"
+#include "crosslink/form_cross_link_heatmap.h"
 #include "fapdb/form_db.h"
 #include "input/ms1_search.h"
 #include "input/proteome.h"
@@ -41,6 +42,7 @@
 #include "shell/glyco_searches.h"
 #include "shell/pending_search_calls.h"
 #include "tools/form_dm_precursor_correction.h"
+#include "tools/loss_annotation.h"
 #include "shell/pending_shell_calls.h"
 #include "shell/protein_purge.h"
 #include "shell/settings_modifications.h"
@@ -110,8 +112,6 @@ void PurgeRememberingProteins(int threshold) {
   RememberRunPurge(before);
 }
 
-void NotAvailable(const std::string& step) { ui::LogInfo(step + " is not available yet"); }
-
 void ShowProteinWindows(bool withSequence) {
   FormProteins->Show();
   if (withSequence) FormProteinSequence->Show();
@@ -156,12 +156,7 @@ void ScoreResultsAndProteins(TFormMain& m, const SearchSettings& settings) {
   CalculateSNR();
   ScoreLinearResults();
   PeptideObservationStats();
-  if (m.CbCheckAdducts.Checked()) {
-    if (kAdductAnnotationBuilt)
-      IonFistResults();
-    else
-      NotAvailable("Adduct annotation");
-  }
+  if (m.CbCheckAdducts.Checked()) FormDMIonFist->IonFistResults();
   const bool internal = m.CbInternalValidation.Checked();
   if (internal) {
     CountInternalFragmentHits();
@@ -233,9 +228,9 @@ void ReportUniqueCrosslinks() {
   CheckCrosslinksAllLinkers();
   FormOverscan->OutputUniqueCrosslinks();
   CalculateInterProteinCrosslinkMap();
-  CondXLayout();
-  CondXLayout();
-  CondXPopulateListboxes();
+  FormCrossLinkHeatmap->CondXLayout();
+  FormCrossLinkHeatmap->CondXLayout();
+  FormCrossLinkHeatmap->CondXPopulateListboxes();
   AssignBestCrosslinkResults();
   ListCrossLinkCandidates();
 }
@@ -337,12 +332,6 @@ void OutputSearchResults() {
     FormOverscan->PopulatePieChartByScans();
   else
     FormOverscan->PopulatePieChartByResults();
-}
-
-void NumberSelectedCrosslinkers() {
-  int next = 1;
-  for (TTypecrosslinker& linker : Crosslinkers)
-    if (linker.Selected) linker.SelectedPriority = next++;
 }
 
 void RunSearch() {

@@ -459,7 +459,8 @@ TEST_F(SearchRunTest, TickedStepsNotBuiltYetSaySoOnce) {
   ChoosePeakList(sim::Mgf(SmallRun()));
   FormMain->CbCheckAdducts.SetChecked(true);
   Start();
-  EXPECT_EQ(LinesEndingWith(" - Info: Adduct annotation is not available yet"), 1);
+  EXPECT_EQ(LinesEndingWith(" - Info: Adduct annotation is not available yet"), 0);
+  EXPECT_EQ(LinesEndingWith("Now: annotating adducts."), 1);
   EXPECT_TRUE(host_->Shown("Search Done!"));
 }
 
