@@ -35,6 +35,7 @@
 #include "tools/form_cluster_fk.h"
 #include "tools/form_collapse.h"
 #include "tools/form_compare.h"
+#include "tools/form_dm_precursor_correction.h"
 #include "tools/form_deconvolute.h"
 #include "tools/form_dm_fragment_groups.h"
 #include "tools/form_dm_ion_fist.h"

@@ -41,7 +41,7 @@
 #include "search/result_scoring.h"
 #include "shell/forms.h"
 #include "shell/glyco_searches.h"
-#include "shell/pending_search_calls.h"
+#include "tools/form_dm_precursor_correction.h"
 #include "tools/loss_annotation.h"
 #include "shell/pending_shell_calls.h"
 #include "shell/protein_purge.h"
@@ -111,8 +111,6 @@ void PurgeRememberingProteins(int threshold) {
   PurgePoorProteins(threshold);
   RememberRunPurge(before);
 }
-
-void NotAvailable(const std::string& step) { ui::LogInfo(step + " is not available yet"); }
 
 void ShowProteinWindows(bool withSequence) {
   FormProteins->Show();
@@ -433,12 +431,7 @@ void RunSearch() {
   CrosslinkPart(m);
   GlycoPart(m);
 
-  if (m.CbAutoUndercharge.Checked()) {
-    if (kPrecursorCorrectionBuilt)
-      CorrectPrecursors();
-    else
-      NotAvailable("Precursor correction");
-  }
+  if (m.CbAutoUndercharge.Checked()) CorrectPrecursors();
   if (m.CbAnnotateImmonium.Checked()) m.AnnotateImmonium();
 
   MS1Part(settings.ms1);

@@ -1,3 +1,0 @@
-#include "shell/pending_search_calls.h"
-
-void CorrectPrecursors() {}
