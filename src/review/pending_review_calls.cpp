@@ -5,6 +5,8 @@
 
 void StalkPeptide(const std::string&) {}  // the approximate sequence search comes with its window
 void SetStalkerReference(const std::string&) {}
+void MasterBaiterFull(const std::string&, const std::string&) {}
+void SaveScans() {}
 
 void ClearYIFFgrid() {}
 void VisualiseProtein(int) {}

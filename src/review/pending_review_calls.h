@@ -8,6 +8,12 @@
 void StalkPeptide(const std::string& peptide);
 // The approximate sequence search's reference box MemoReference is emptied and given the text.
 void SetStalkerReference(const std::string& sequence);
+// The exact sequence search appends its matches to StalkerHits
+// (TFormSequenceStalker.MasterBaiterFull; mytolerance "0" allows no mismatch).
+void MasterBaiterFull(const std::string& MyString, const std::string& mytolerance);
+// The save-scans writer asks for a file and writes every scan marked FlagExport
+// (TFSaveScans.SaveScans).
+void SaveScans();
 
 // The FAP matrix window shows a protein.
 void ClearYIFFgrid();
