@@ -2,6 +2,8 @@
 
 #include "input/line_text.h"
 #include "input/number_text.h"
+#include "ui/files.h"
+#include "ui/host.h"
 #include "ui/numbers.h"
 
 namespace {
@@ -39,4 +41,44 @@ void AppendMGFScan(std::string& out, const TScan& s) {
     out += "\r\n";
   }
   out += "END IONS\r\n";
+}
+
+void AppendMGFBlock(std::string& out, const TScan& s, std::string_view scansValue) {
+  out += "BEGIN IONS\r\n";
+  KeyLine(out, "TITLE=", s.title);
+  out += "PEPMASS=";
+  out += ui::FloatToStr(s.precursor);
+  out += ' ';
+  out += ui::FloatToStr(s.PrecursorIntensity);
+  out += "\r\n";
+  KeyLine(out, "CHARGE=", s.charge);
+  out += "RTINSECONDS=";
+  out += ui::IntToStr(s.Iretention);
+  out += "\r\nSCANS=";
+  out += OneLineText(scansValue);
+  out += "\r\n";
+  // The reader takes an empty number as no peak, so a zero is written "0".
+  for (size_t k = 1; k < s.mz.size(); ++k) {
+    out += ui::FormatFloatOrZero("#.####", s.mz[k]);
+    out += ' ';
+    out += ui::IntToStr(ui::Round(k < s.intensity.size() ? s.intensity[k] : 0.0f));
+    out += "\r\n";
+  }
+  out += "END IONS\r\n\r\n";
+}
+
+void AppendMGFBlock(std::string& out, const TScan& s, int64_t runningNumber) {
+  AppendMGFBlock(out, s, ui::IntToStr(runningNumber));
+}
+
+std::string MGFExportName(const std::string& chosen) { return ui::WithExtension(chosen, ".mgf"); }
+
+bool SaveMGFExport(const std::string& path, const std::string& text, int64_t blocks) {
+  std::string reason;
+  if (!ui::WriteFileAtomic(path, text, reason)) {
+    ui::ReportUnwritableFile(path, reason);
+    return false;
+  }
+  ui::host().ShowMessage(".mgf created ok with " + ui::IntToStr(blocks) + " scans");
+  return true;
 }

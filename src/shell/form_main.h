@@ -82,6 +82,16 @@ class TFormMain : public ui::Form {
   ui::MenuItem OFF1{&Multithreading1, "OFF1", "OFF"};
   ui::MenuItem Help1{&MainMenu1, "Help1", "Help"};
   ui::MenuItem AboutVoskel1{&Help1, "AboutVoskel1", "About Voskel"};
+  // Shown with the entries whose windows open; the other four have nothing behind them.
+  ui::MenuItem Unfinished1{&MainMenu1, "Unfinished1", "<<"};
+  ui::MenuItem Maldi1{&Unfinished1, "Maldi1", "Maldi"};
+  ui::MenuItem Xeye1{&Unfinished1, "Xeye1", "X-eye"};
+  ui::MenuItem Yiff1{&Unfinished1, "Yiff1", "Yiff"};
+  ui::MenuItem Fapmatrix1{&Unfinished1, "Fapmatrix1", "Fap matrix"};
+  ui::MenuItem Denovo1{&Unfinished1, "Denovo1", "De novo"};
+  ui::MenuItem ClusterFK1{&Unfinished1, "ClusterFK1", "ClusterFK"};
+  ui::MenuItem ItraQ1{&Unfinished1, "ItraQ1", "ItraQ"};
+  ui::MenuItem Notepad1{&Unfinished1, "Notepad1", "Notepad"};
 
   // Bottom bar: START, ABORT and the current activity.
   ui::Panel PanelBottom{this, "PanelBottom", ui::Align::Bottom, 90};
@@ -739,6 +749,10 @@ class TFormMain : public ui::Form {
   void Deconvolute1Click();
   void Combinescans1Click();
   void ScanPairing1Click();
+  void Fapmatrix1Click();
+  void Denovo1Click();
+  void ClusterFK1Click();
+  void ItraQ1Click();
 
   // Buttons of the pages and the bottom bar that start a tool or open the editor.
   void Button31Click();

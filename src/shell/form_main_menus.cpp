@@ -46,6 +46,11 @@ void TFormMain::WireMenus() {
   Deconvolute1.OnClick = [this] { Deconvolute1Click(); };
   Combinescans1.OnClick = [this] { Combinescans1Click(); };
   ScanPairing1.OnClick = [this] { ScanPairing1Click(); };
+  for (ui::MenuItem* idle : {&Maldi1, &Xeye1, &Yiff1, &Notepad1}) idle->SetVisible(false);
+  Fapmatrix1.OnClick = [this] { Fapmatrix1Click(); };
+  Denovo1.OnClick = [this] { Denovo1Click(); };
+  ClusterFK1.OnClick = [this] { ClusterFK1Click(); };
+  ItraQ1.OnClick = [this] { ItraQ1Click(); };
 }
 
 // --- "Load/Save files" ---
@@ -141,3 +146,14 @@ void TFormMain::Comparefiles1Click() { Open(FormCompare); }
 void TFormMain::Deconvolute1Click() { Open(FormDeconvolute); }
 void TFormMain::Combinescans1Click() { Open(FormCollapse); }
 void TFormMain::ScanPairing1Click() { Open(FormPairing); }
+
+// --- "<<" ---
+
+void TFormMain::Fapmatrix1Click() { Open(FormVisualYIFF); }
+void TFormMain::Denovo1Click() { Open(FormDenovo); }
+void TFormMain::ClusterFK1Click() { Open(FormClusterFK); }
+
+void TFormMain::ItraQ1Click() {
+  Open(FormItraq);
+  FormItraq->PopulateItraQ();
+}

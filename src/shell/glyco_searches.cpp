@@ -11,12 +11,12 @@
 #include "search/free_glycan_search.h"
 #include "search/glyco_search.h"
 #include "shell/form_main.h"
-#include "shell/pending_glyco_calls.h"
 #include "shell/search_settings_read.h"
 #include "ui/host.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 #include "tools/form_precursors.h"
+#include "tools/form_profile.h"
 
 namespace {
 

@@ -5,7 +5,6 @@ void DestroySubscans() {}
 void PopulateGraphics() {}
 void PopulateListbox() {}
 void PopulateHeatmapListboxes() {}
-void ProfilePopulateListboxes() {}
 void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}
 void ClearCompareCharts() {}

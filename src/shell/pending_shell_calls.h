@@ -14,8 +14,6 @@ void PopulateGraphics();
 void PopulateListbox();
 // The heat map fills its lists (TFormCrossLinkHeatmap.PopulateListboxes).
 void PopulateHeatmapListboxes();
-// The glyco-profiling window fills its lists (TFormProfile.PopulateListboxes).
-void ProfilePopulateListboxes();
 // The ion-fist window probes every peptide (TFormDMIonFist.IonFistAllPeptides).
 void IonFistAllPeptides();
 // Chimera check of the high-scoring cross-links.

@@ -43,6 +43,8 @@ TEST_F(MainMenus, EveryWindowOpensFromItsEntryAndClosesAgain) {
       {&m.Annotatereporterions1, FormDMReporterIons}, {&m.Precursorscorrection1, FormDMPrecursorCorrection},
       {&m.Comparefiles1, FormCompare},             {&m.Deconvolute1, FormDeconvolute},
       {&m.Combinescans1, FormCollapse},            {&m.ScanPairing1, FormPairing},
+      {&m.Fapmatrix1, FormVisualYIFF},             {&m.Denovo1, FormDenovo},
+      {&m.ClusterFK1, FormClusterFK},              {&m.ItraQ1, FormItraq},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry->Caption() + " -> " + c.window->Caption());
@@ -65,7 +67,7 @@ TEST_F(MainMenus, MenusShowTheirEntries) {
   fs::create_directories(fs::path(VOSKEL_BINARY_DIR) / "artifacts");
   TFormMain& m = *FormMain;
   for (ui::MenuItem* top : {&m.LoadSavefiles1, &m.Results1, &m.Visuals1, &m.Information1, &m.Specializedsearches1,
-                            &m.Datamining1, &m.Tools1}) {
+                            &m.Datamining1, &m.Tools1, &m.Unfinished1}) {
     QMenu* menu = desktop::ActionOf(*top)->menu();
     ASSERT_NE(menu, nullptr) << top->Caption();
     QStringList shown;

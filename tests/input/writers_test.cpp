@@ -91,6 +91,15 @@ class WritersTest : public PeakListTest {
         {"spreadsheet", "grid.xls", [this](const std::string& p) { return grid_.SaveToXLSX(p); }},
         {"SVG picture", "chart.svg", [this](const std::string& p) { return chart_.SaveToSvg(p, 400, 300); }},
         {"text lines", "log.txt", [this](const std::string& p) { return lines_.SaveToFile(p); }},
+        {"MGF export", "run.mgf",
+         [](const std::string& p) {
+           TScan scan;
+           scan.mz.assign(40, 500.5f);
+           scan.intensity.assign(40, 10.0f);
+           std::string text;
+           for (int n = 1; n <= 5; ++n) AppendMGFBlock(text, scan, n);
+           return SaveMGFExport(p, text, 5);
+         }},
     };
   }
 

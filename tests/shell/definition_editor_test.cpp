@@ -75,7 +75,6 @@ TEST_F(DefinitionEditor, SavedChangeKeepsTabsAndReadsBackWhileTheLoadedListStays
 
 TEST_F(DefinitionEditor, EveryOpeningShowsItsOwnFile) {
   TFormMain& m = *FormMain;
-  std::ofstream(root_ / "data" / "Itraq.txt") << "114\t114.1\n";
   auto click = [](ui::Button& b) { return std::function<void()>([&b] { b.Click(); }); };
   auto call = [](void (TFormEditor::*edit)()) {
     return std::function<void()>([edit] {
@@ -96,7 +95,7 @@ TEST_F(DefinitionEditor, EveryOpeningShowsItsOwnFile) {
       {click(m.Button22), "glycanmodifications.txt"},
       {click(m.Button10), "ReleasedGlycanModifiers.txt"},
       {call(&TFormEditor::EditFragments), "fragments.txt"},
-      {call(&TFormEditor::EditItraQ), "Itraq.txt"},
+      {click(FormItraq->BEditItraQ), "Itraq.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -118,8 +117,9 @@ TEST_F(DefinitionEditor, AMissingFileSaysSoAndKeepsWhatIsShown) {
   const std::string caption = FormEditor->Caption(), current = FormEditor->CurrentEditorFile;
   ASSERT_FALSE(shown.empty());
   fs::remove(root_ / "data" / "crosslinkers.txt");
+  fs::remove(root_ / "data" / "Itraq.txt");
   FormEditor->EditCrossLinkers();
-  FormEditor->EditItraQ();  // not shipped
+  FormEditor->EditItraQ();
   EXPECT_EQ(host_->messages, (std::vector<std::string>{"File not found.", "File not found."}));
   EXPECT_EQ(FormEditor->Memo1.Lines.Items(), shown);
   EXPECT_EQ(FormEditor->Caption(), caption);

@@ -69,6 +69,10 @@ TEST_F(MainCommands, EveryEntryShowsItsWindows) {
       {entry(m.Deconvolute1), "Deconvolute", {FormDeconvolute}},
       {entry(m.Combinescans1), "Combine scans", {FormCollapse}},
       {entry(m.ScanPairing1), "Scan Pairing", {FormPairing}},
+      {entry(m.Fapmatrix1), "Fap matrix", {FormVisualYIFF}},
+      {entry(m.Denovo1), "De novo", {FormDenovo}},
+      {entry(m.ClusterFK1), "ClusterFK", {FormClusterFK}},
+      {entry(m.ItraQ1), "ItraQ", {FormItraq}},
       {entry(m.AboutVoskel1), "About Voskel", {FormSplash}},
       {[&m] { m.AdvOfficeImage1.OnClick(); }, "Voskel", {FormSplash}},
       {button(m.Button34), "Search Wizard", {FormRunWizard}},
@@ -105,7 +109,12 @@ TEST_F(MainCommands, MenusHoldTheirEntriesWithShortcuts) {
   std::vector<std::string> top;
   for (const ui::Control* c : m.MainMenu1.Children()) top.push_back(c->Caption());
   EXPECT_EQ(top, (std::vector<std::string>{"File", "Load/Save files", "Results", "Visuals", "Information",
-                                           "Specialized searches", "Datamining", "Tools", "Options", "Help"}));
+                                           "Specialized searches", "Datamining", "Tools", "Options", "Help", "<<"}));
+  std::vector<std::string> shown, hidden;
+  for (const ui::Control* c : m.Unfinished1.Children()) (c->Visible() ? shown : hidden).push_back(c->Caption());
+  EXPECT_TRUE(m.Unfinished1.Visible());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Fap matrix", "De novo", "ClusterFK", "ItraQ"}));
+  EXPECT_EQ(hidden, (std::vector<std::string>{"Maldi", "X-eye", "Yiff", "Notepad"}));
   EXPECT_EQ(m.Identifiedproteins1.Parent(), &m.Proteins1);
   EXPECT_EQ(m.Proteins1.Parent(), &m.Results1);
   EXPECT_EQ(m.HDXlab1.Parent()->Parent(), &m.Specializedsearches1);
