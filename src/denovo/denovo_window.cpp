@@ -150,7 +150,7 @@ void TFormDenovo::AddBlockPanel() {
   p.Tag = BlockPanelCounter;
   p.SetCaption(selectedBlock_[static_cast<size_t>(std::clamp(GP, 1, 7))]);
   p.Left = 24 + 56 * ((BlockPanelCounter - 1) % 8);
-  p.Top = 90 + 40 * (((BlockPanelCounter - 1) / 8) % 4);
+  p.Top = 120 + 40 * (((BlockPanelCounter - 1) / 8) % 4);
   p.OnMouseDown = [this, &p](ui::MouseButton button, int x, int y) { MouseDownAnyBlockPanel(p, button, x, y); };
   p.OnMouseMove = [this, &p](int x, int y) { MouseMoveAnyBlockPanel(p, x, y); };
   BlockPanel.resize(static_cast<size_t>(BlockPanelCounter) + 1);

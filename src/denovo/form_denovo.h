@@ -33,7 +33,7 @@ class TFormDenovo : public ui::Form {
   ui::Panel PanelScans{&TabSheetScans, "PanelScans", ui::Align::Top, 60};
   ui::Button Button2{&PanelScans, "Button2", "Find most promising scans"};
   ui::Label Label7{&PanelScans, "Label7", "Cutoff"};
-  ui::Edit Edit1{&PanelScans, "Edit1", "Cutoff", "35"};
+  ui::Edit Edit1{&PanelScans, "Edit1", "", "35"};  // captioned by Label7
   ui::Button Button8{&PanelScans, "Button8", "Export Above cutoff"};
   ui::Button Button9{&PanelScans, "Button9", "Export Below Cutoff"};
   ui::Button Button10{&PanelScans, "Button10", "Check for a1 & b2"};
