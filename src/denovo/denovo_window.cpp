@@ -12,6 +12,7 @@
 #include "model/scan_annotations.h"
 #include "review/form_chart.h"
 #include "review/pending_review_calls.h"
+#include "ui/busy.h"
 #include "ui/chart.h"
 #include "ui/host.h"
 #include "ui/numbers.h"
@@ -60,6 +61,7 @@ void TFormDenovo::SaveYBlockToScan() { SaveBlockToScan(true); }
 void TFormDenovo::SaveBBlockToScan() { SaveBlockToScan(false); }
 
 void TFormDenovo::SearchPeptide(const ui::Edit& edit) {
+  if (ui::RefusedWhileBusy()) return;  // the fragment list is the running search's
   // The typed sequence is fragmented whatever peptide is current; a text with no residue
   // letter leaves the list empty rather than showing an older ladder.
   ClearFragments(CidFragment);
