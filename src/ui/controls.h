@@ -324,7 +324,7 @@ class GroupBox : public Control {
   GroupBox(Control* parent, std::string name, std::string caption) : Control(parent, std::move(name), std::move(caption)) {}
 };
 
-enum class MouseButton { Left, Right, Middle };
+enum class PanelButton { Left, Right, Middle };
 
 // A panel. One that Floats stands at Left/Top in its parent, outside the layout, and may
 // be moved (MoveTo) and made at run time: its owner creates it under a live parent and
@@ -337,10 +337,10 @@ class Panel : public Control {
   bool Floats = false;
   void MoveTo(int left, int top);
   void Added();
-  std::function<void(MouseButton button, int x, int y)> OnMouseDown;
+  std::function<void(PanelButton button, int x, int y)> OnMouseDown;
   std::function<void(int x, int y)> OnMouseMove;
   // What the front end passes on.
-  void MouseDown(MouseButton button, int x, int y) {
+  void MouseDown(PanelButton button, int x, int y) {
     if (OnMouseDown) OnMouseDown(button, x, y);
   }
   void MouseMove(int x, int y) {
@@ -478,12 +478,12 @@ class Form : public Control {
   static Form* FindForm(const std::string& name);
   // The front end brings a shown form to the screen through this.
   std::function<void()> ViewRaise;
-  // Called first thing in the destructor, so the front end can drop the window; the
-  // controls of a derived form are already gone by then.
-  std::function<void()> ViewDestroyed;
   // The front end shows a panel made at run time (Panel::Added) and drops one destroyed.
   std::function<void(Panel&)> ViewPanelAdded;
   std::function<void(Panel&)> ViewPanelGone;
+  // Called first thing in the destructor, so the front end can drop the window; the
+  // controls of a derived form are already gone by then.
+  std::function<void()> ViewDestroyed;
 };
 
 }  // namespace ui
