@@ -14,6 +14,7 @@
 #include "model/residues.h"
 #include "model/settings.h"
 #include "review/form_chart.h"
+#include "review/form_sequence_stalker.h"
 #include "ui/busy.h"
 #include "ui/host.h"
 #include "ui/numbers.h"

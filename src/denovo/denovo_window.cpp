@@ -11,7 +11,7 @@
 #include "model/residues.h"
 #include "model/scan_annotations.h"
 #include "review/form_chart.h"
-#include "review/pending_review_calls.h"
+#include "review/form_sequence_stalker.h"
 #include "ui/busy.h"
 #include "ui/chart.h"
 #include "ui/host.h"
@@ -111,7 +111,7 @@ void TFormDenovo::Button5Click() {
   const std::string sequence(list.sequence(static_cast<size_t>(b)));
   Log("Stalking for sequence : " + sequence);
   const size_t before = StalkerHits.size();
-  MasterBaiterFull(sequence, "0");
+  if (FormSequenceStalker) FormSequenceStalker->MasterBaiterFull(sequence, "0");
   Log("Done!");
   Log(sequence + " found in: ");
   for (size_t h = std::max<size_t>(before, 1); h < StalkerHits.size(); ++h)

@@ -150,12 +150,6 @@ struct Tdenovo {
   float Frequency = 0;
 };
 
-// A match of a sequence search in the protein databank.
-struct TStalkerhit {
-  std::string ProteinName;
-  std::string Previous4;  // the four residues before the match in its protein
-};
-
 struct TDenovocandidate {
   std::string Peptide;
   int32_t Yfragments = 0;

@@ -59,7 +59,6 @@ std::vector<TFreeGlycanResult> FreeGlycanResults;
 std::vector<THDXresult> HDXResults;
 DenovoBlockList DenovoBlocksY, DenovoBlocksB;
 DenovoBlockList DenovoTrioBlocks;
-std::vector<TStalkerhit> StalkerHits(1);
 std::vector<TPDBResidue> PDBResidues;
 std::vector<Tdbmatch> DbMatches;
 std::vector<TMGCscan> NuSensScans;
@@ -146,7 +145,6 @@ void ClearGlobalLists() {
   DenovoBlocksY.clear();
   DenovoBlocksB.clear();
   DenovoTrioBlocks.clear();
-  OneBased(StalkerHits);
   OneBased(PDBResidues);
   OneBased(DbMatches);
   ZeroBased(NuSensScans);

@@ -100,7 +100,6 @@ extern std::vector<THDXresult> HDXResults;                          // 1-based
 // 0-based, length = block lines + 1: the same blocks for the y and the b series.
 extern DenovoBlockList DenovoBlocksY, DenovoBlocksB;  // 0-based; see denovo_blocks.h
 extern DenovoBlockList DenovoTrioBlocks;
-extern std::vector<TStalkerhit> StalkerHits;  // 1-based; grows over sequence searches
 extern std::vector<TPDBResidue> PDBResidues;      // 1-based, first model's C-alpha atoms
 extern std::vector<Tdbmatch> DbMatches;           // 1-based
 extern std::vector<TMGCscan> NuSensScans;         // as the search engine builds it

@@ -640,6 +640,9 @@ class TFormMain : public ui::Form {
   void ReportscanResults();
   void ReportXlinkResults();
   void UpdateReport();
+  // Writes the MS/MS scans under the visible points of the precursor map to an MGF file
+  // named in SaveDialog1.
+  void SaveMGF();
   // The shown scan's annotation into the spectrum window (form_main_annotation.cpp).
   void MakeRefWorkscan(int scan);
   void DrawCIDfragments(int myscan, int MyResult);

@@ -16,6 +16,7 @@
 #include "review/form_parent_scans.h"
 #include "shell/form_main.h"
 #include "shell/settings_scanprep.h"
+#include "tools/visible_precursors.h"
 #include "ui/busy.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -116,6 +117,7 @@ TFormPrecursors::TFormPrecursors()
 
   WireMap();
   WireTables();
+  WireTools();
 }
 
 void TFormPrecursors::WireMap() {
@@ -332,6 +334,7 @@ void TFormPrecursors::SetAxisTitles(const char* left2D, const char* bottom2D, co
 void TFormPrecursors::Orient(bool saveVisible) {
   DrawPrecursorChart();
   BsaveVisible.SetEnabled(saveVisible);
+  Ex1.SetEnabled(saveVisible);
 }
 
 void TFormPrecursors::RbRMIClick() {
@@ -424,24 +427,15 @@ void TFormPrecursors::Assignlayer() {
   // Mass lies on Y with RbRMI and on X with RbMIR, retention on X with RbRMI only; with
   // RbRIM no point carries a mass and none names a precursor.
   if (o != MapOrientation::RIM) {
-    const ui::Chart& chart = Chart2Dprecursors;
-    const double xMin = static_cast<double>(ui::Round(chart.BottomAxis().Minimum()));
-    const double xMax = static_cast<double>(ui::Round(chart.BottomAxis().Maximum()));
-    const double yMin = chart.LeftAxis().Minimum(), yMax = chart.LeftAxis().Maximum();
-    for (int si = 0; si < chart.SeriesCount(); ++si) {
-      const ui::ChartSeries& s = chart.Series(si);
-      if (!s.Active()) continue;
-      for (const ui::ChartPoint& p : s.Points()) {
-        const double x = static_cast<double>(ui::Round(p.x));
-        const float y = static_cast<float>(p.y);
-        if (x < xMin || x > xMax || y < yMin || y > yMax) continue;
-        for (size_t k = 1; k < UniquePrecursors.size(); ++k) {
-          TUniquePrecursor& u = UniquePrecursors[k];
-          const bool hit = o == MapOrientation::RMI
-                               ? std::fabs(u.precursormass - y) <= ToleranceDa && std::fabs(u.Retention - x) < 2
-                               : std::fabs(u.precursormass - static_cast<float>(p.x)) <= ToleranceDa;
-          if (hit) u.Layer = target;
-        }
+    for (const VisiblePoint& p : VisiblePoints(Chart2Dprecursors, true)) {
+      const double x = static_cast<double>(ui::Round(p.x));
+      const float y = static_cast<float>(p.y);
+      for (size_t k = 1; k < UniquePrecursors.size(); ++k) {
+        TUniquePrecursor& u = UniquePrecursors[k];
+        const bool hit = o == MapOrientation::RMI
+                             ? std::fabs(u.precursormass - y) <= ToleranceDa && std::fabs(u.Retention - x) < 2
+                             : std::fabs(u.precursormass - static_cast<float>(p.x)) <= ToleranceDa;
+        if (hit) u.Layer = target;
       }
     }
   }

@@ -35,6 +35,9 @@ class TFormPrecursors : public ui::Form {
   bool FlagShowIdentifiedOnly = false;
 
   ui::MainMenu MainMenu1{this, "MainMenu1"};
+  ui::MenuItem Files1{&MainMenu1, "Files1", "Files"};
+  ui::MenuItem Ex1{&Files1, "Ex1", "Export visible scans to new MGF"};
+  ui::MenuItem SaveGraphics1{&Files1, "SaveGraphics1", "Save Graphics"};
   ui::MenuItem Viewmode1{&MainMenu1, "Viewmode1", "View mode"};
   ui::MenuItem N2D1{&Viewmode1, "N2D1", "2D"};
   ui::MenuItem N3D1{&Viewmode1, "N3D1", "3D"};
@@ -112,8 +115,21 @@ class TFormPrecursors : public ui::Form {
   ui::Button Button5{&GroupBoxLayers, "Button5", "View layer"};
   ui::Button Button4{&GroupBoxLayers, "Button4", "Move visible to layer"};
 
-  ui::GroupBox GroupBoxTools{&PanelMapControls, "GroupBoxTools", "Precursors to MGF"};
+  // The tools on the precursors under the visible part of the 2-D map.
+  ui::GroupBox GroupBoxCutoff{&PanelMapControls, "GroupBoxCutoff", "Delete low-intense precursors"};
+  ui::Edit EintensityCutoff{&GroupBoxCutoff, "EintensityCutoff", "Cutoff:", "10"};
+  ui::Button Button1{&GroupBoxCutoff, "Button1", "Go !"};
+  ui::GroupBox GroupBoxTools{&PanelMapControls, "GroupBoxTools", ""};
+  ui::Button Button3{&GroupBoxTools, "Button3", "Delete all visible precursors"};
+  ui::Button Button2{&GroupBoxTools, "Button2", "Show Selected group"};
+  ui::Label LPrecursorsToMGF{&GroupBoxTools, "LPrecursorsToMGF", "Precursors to MGF"};
   ui::Button BsaveVisible{&GroupBoxTools, "BsaveVisible", "Save visible to MGF"};
+  ui::Button Button6{&GroupBoxTools, "Button6", "Save top "};
+  ui::Edit ETopCutoff{&GroupBoxTools, "ETopCutoff", "", "100"};
+  ui::Label LGoldenPairs{&GroupBoxTools, "LGoldenPairs", "Golden pairs"};
+  ui::Button Button7{&GroupBoxTools, "Button7", "Save scans with min "};
+  ui::Edit EGPcutoff{&GroupBoxTools, "EGPcutoff", "", "3"};
+  ui::SaveDialog SaveDialog1{this, "SaveDialog1"};
 
   // ---- "MS/MS": the maps and the orientation under them ----
   ui::Panel PanelMap{&TabSheetMSMS, "PanelMap", ui::Align::Client};
@@ -122,6 +138,7 @@ class TFormPrecursors : public ui::Form {
   ui::RadioButton RbRMI{&PanelOrientation, "RbRMI", "X: Retention, Y: Mass, Z: Intensity", true};
   ui::RadioButton RbRIM{&PanelOrientation, "RbRIM", "X: Retention, Y: Intensity, Z: Mass"};
   ui::RadioButton RbMIR{&PanelOrientation, "RbMIR", "X: Mass,  Y: Intensity,  Z: Retention"};
+  ui::Button BitBtnPrec{&PanelOrientation, "BitBtnPrec", "Copy"};  // a picture button: copies the visible map
   ui::Chart Chart2Dprecursors{&PanelMap, "Chart2Dprecursors"};
   ui::Chart Chart3DPrecursors{&PanelMap, "Chart3DPrecursors"};
 
@@ -216,6 +233,28 @@ class TFormPrecursors : public ui::Form {
   void Button5Click();
   void Button4Click();
 
+  // ---- the tools and exports ----
+  // Spreads the ignore flags of the unique precursors to their scans and results, then
+  // refreshes the reports and the map. Flags set earlier are spread again; none cleared.
+  void Nuke();
+  void RemovevisiblePrecursors();
+  // Lists the scans of the precursors under the visible points in the Parent Scans window.
+  void ShowZoomData();
+  // The scans of the precursors ranked 1 to ETopCutoff, and the scans with at least
+  // EGPcutoff golden pairs, to an MGF file named in SaveDialog1.
+  void ExportTopPrecursors();
+  void ExportGP();
+  void Button1Click();
+  void EintensityCutoffKeyDown(ui::KeyEvent& key);
+  void Button3Click();
+  void Button2Click();
+  void BsaveVisibleClick();
+  void Ex1Click();
+  void Button6Click();
+  void Button7Click();
+  void BitBtnPrecClick();
+  void SaveGraphics1Click();
+
   // ---- the unique-precursor table and the Parent Scans rows ----
   // Lists every unique precursor of positive mass from row 2; sets AverageIntensity and
   // turns AvgPeakCount into the mean per scan (once per build of the list).
@@ -249,6 +288,7 @@ class TFormPrecursors : public ui::Form {
  private:
   void WireMap();
   void WireTables();
+  void WireTools();
   void SetAxisTitles(const char* left2D, const char* bottom2D, const char* depth3D, const char* left3D,
                      const char* bottom3D);
   void Orient(bool saveVisible);

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QWidget>
 #include <filesystem>
 #include <random>
 
@@ -143,6 +146,32 @@ TEST_F(PrecursorDesktop, TheMapsTheMSPageAndParentScansAreSavedAsScreenshots) {
   w.Logarithmic1.Click();
   Save(w, "precursor_map_3d.png");
   EXPECT_TRUE(w.Chart3DPrecursors.Visible());
+}
+
+TEST_F(PrecursorDesktop, TheToolPanelAfterACutoffIsSavedAsAScreenshot) {
+  std::filesystem::create_directories(std::filesystem::path(VOSKEL_BINARY_DIR) / "artifacts");
+  LoadRun();
+  TFormPrecursors& w = *FormPrecursors;
+  w.ReportUniquePrecursors();
+  w.DrawPrecursorChart();
+  w.Show();
+  w.PageControlMSP.SetActivePage(&w.TabSheetMSMS);
+  int before = 0, after = 0;
+  for (int g = 0; g < kDrawnGroups; ++g) before += w.Series2D(g).Count();
+  w.EintensityCutoff.SetText("50000");
+  AnswerNextMessageBox([](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
+  w.Button1.Click();
+  for (int g = 0; g < kDrawnGroups; ++g) after += w.Series2D(g).Count();
+  EXPECT_GT(after, 0);
+  EXPECT_LT(after, before);
+  EXPECT_EQ(w.Chart3DPrecursors.ColorLineValue(), 50000);
+  Save(w, "precursor_tools_after_cutoff.png");
+  // The panel itself, whatever part of the window the screen leaves in view.
+  QWidget* panel = desktop::WidgetOf(w.PanelMapControls);
+  ASSERT_NE(panel, nullptr);
+  panel->resize(panel->sizeHint().expandedTo(panel->size()));
+  const std::string path = ArtifactPath("precursor_tool_panel.png");
+  ASSERT_TRUE(panel->grab().save(QString::fromStdString(path)));
 }
 
 }  // namespace
