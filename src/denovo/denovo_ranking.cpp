@@ -12,8 +12,8 @@
 #include "model/settings.h"
 #include "review/form_chart.h"
 #include "review/form_overscan.h"
-#include "review/pending_review_calls.h"
 #include "shell/form_main.h"
+#include "tools/form_save_scans.h"
 #include "ui/busy.h"
 #include "ui/host.h"
 #include "ui/numbers.h"
@@ -231,7 +231,9 @@ void TFormDenovo::ReportPromisingScans() {
   Log("Done: listing most promising scans");
 }
 
-void TFormDenovo::ExportMarked() { SaveScans(); }
+void TFormDenovo::ExportMarked() {
+  if (FSaveScans) FSaveScans->SaveScans();
+}
 
 void TFormDenovo::Button8Click() {
   int64_t cutoff = 0;

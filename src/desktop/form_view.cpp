@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,6 +42,32 @@
 #include "ui/grid.h"
 
 namespace desktop {
+
+// A shape control: its figure filled with its brush colour, at the size the form gives it.
+class ShapeView : public QWidget {
+ public:
+  ShapeView(const ui::Shape& shape, QWidget* parent) : QWidget(parent), shape_(shape) {
+    setFixedSize(std::max(8, shape.Width > 0 ? shape.Width : 24), std::max(8, shape.Height > 0 ? shape.Height : 24));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::black);
+    if (IsRealColor(shape_.BrushColor())) painter.setBrush(ToQColor(shape_.BrushColor()));
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (shape_.ShapeKind() == ui::Shape::Kind::Circle) {
+      const double d = std::min(r.width(), r.height());
+      painter.drawEllipse(QRectF(r.left(), r.top(), d, d));
+    } else {
+      painter.drawRect(r);
+    }
+  }
+
+ private:
+  const ui::Shape& shape_;
+};
 
 // The top-level window of a form: closing asks the form, moves and resizes are read back.
 class FormWindow : public QWidget {
@@ -93,7 +120,8 @@ bool KnownLeaf(const ui::Control* c) {
          dynamic_cast<const ui::ListBox*>(c) || dynamic_cast<const ui::ComboBox*>(c) ||
          dynamic_cast<const ui::RadioGroup*>(c) || dynamic_cast<const ui::ProgressBar*>(c) ||
          dynamic_cast<const ui::TrackBar*>(c) || dynamic_cast<const ui::PageControl*>(c) ||
-         dynamic_cast<const ui::StringGrid*>(c) || dynamic_cast<const ui::Chart*>(c);
+         dynamic_cast<const ui::StringGrid*>(c) || dynamic_cast<const ui::Chart*>(c) ||
+         dynamic_cast<const ui::Shape*>(c);
 }
 
 // Controls that want all the room they can get: they share a column's spare height.
@@ -201,6 +229,7 @@ void FormView::SyncForm() {
   }
   ApplyGeometry();
   if (wanted && !window_->isVisible()) {
+    window_->setWindowModality(form_->Modal() ? Qt::ApplicationModal : Qt::NonModal);
     window_->show();
   } else if (!wanted && window_->isVisible()) {
     window_->hide();
@@ -709,6 +738,11 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
     b = &NewBinding(c, w);
     b->refresh = [w] { w->update(); };
     b->release = [w](bool) { w->Detach(); };
+
+  } else if (auto* x = dynamic_cast<ui::Shape*>(&c)) {
+    auto* w = new ShapeView(*x, parent);
+    b = &NewBinding(c, w);
+    b->refresh = [w] { w->update(); };
 
   } else if (auto* x = dynamic_cast<ui::GroupBox*>(&c)) {
     auto* w = new QGroupBox(parent);

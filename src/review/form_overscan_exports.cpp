@@ -58,7 +58,7 @@ void TFormOverscan::ExportPepXMLClick() {
   if (!name.empty()) ExportResultsToPepXML(name);
 }
 
-void TFormOverscan::ScansToMGFClick() { FSaveScans->Show(); }
+void TFormOverscan::ScansToMGFClick() { FSaveScans->ShowModal(); }
 
 void TFormOverscan::SavePieChart() {
   const std::string name = ChosenName(SaveDialog1);

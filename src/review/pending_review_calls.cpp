@@ -3,8 +3,6 @@
 #include "review/form_chart.h"
 #include "review/form_overscan.h"
 
-void SaveScans() {}
-
 void ClearYIFFgrid() {}
 void VisualiseProtein(int) {}
 void VisualiseProteinYIFFPairs(int) {}

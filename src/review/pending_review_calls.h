@@ -3,10 +3,6 @@
 #pragma once
 #include <string>
 
-// The save-scans writer asks for a file and writes every scan marked FlagExport
-// (TFSaveScans.SaveScans).
-void SaveScans();
-
 // The FAP matrix window shows a protein.
 void ClearYIFFgrid();
 void VisualiseProtein(int protein);

@@ -4,6 +4,8 @@
 
 #include "crosslink/form_cross_link_heatmap.h"
 #include "crosslink/form_custom_xlink.h"
+#include "crosslink/form_gfxlink.h"
+#include "crosslink/form_xchart.h"
 #include "denovo/form_denovo.h"
 #include "fapdb/form_db.h"
 #include "shell/form_browser.h"
@@ -29,11 +31,19 @@
 #include "review/form_sequence_stalker.h"
 #include "review/form_time_line.h"
 #include "review/form_proteins.h"
+#include "tools/form_cluster_fk.h"
+#include "tools/form_collapse.h"
 #include "tools/form_compare.h"
+#include "tools/form_deconvolute.h"
+#include "tools/form_dm_fragment_groups.h"
+#include "tools/form_dm_ion_fist.h"
+#include "tools/form_dm_reporter_ions.h"
 #include "tools/form_itraq.h"
+#include "tools/form_pairing.h"
 #include "tools/form_precursors.h"
 #include "tools/form_phistogram.h"
 #include "tools/form_profile.h"
+#include "tools/form_save_scans.h"
 #include "tools/form_theoretical_peptides.h"
 
 // Creates all windows in their start-up order; each window's creation handler runs here,

@@ -2,16 +2,9 @@
 // nothing until its part defines it and this definition is removed.
 #pragma once
 
-// The heat map's conditions table and lists.
-void CondXLayout();
-void CondXPopulateListboxes();
-
 // Scan labels and precursor tools.
 void AnnotateImmonium();
-void AnnotatePhosphoLosses();
 void CorrectPrecursors();
-void IonFistResults();
 
 // Steps that a ticked option asks for but that do not exist yet; the run says so once.
-inline constexpr bool kAdductAnnotationBuilt = false;
 inline constexpr bool kPrecursorCorrectionBuilt = false;

@@ -2,9 +2,4 @@
 
 void ProteomeToYiff() {}
 void DestroySubscans() {}
-void PopulateGraphics() {}
-void PopulateListbox() {}
-void PopulateHeatmapListboxes() {}
-void IonFistAllPeptides() {}
 void CheckHighScoringCrosslinks() {}
-void ClearCompareCharts() {}

@@ -12,6 +12,7 @@
 #include "crosslink/crosslink_postprocess.h"
 #include "crosslink/crosslink_precursor_ions.h"
 #include "crosslink/crosslink_search.h"
+#include "crosslink/form_cross_link_heatmap.h"
 #include "fapdb/form_db.h"
 #include "input/ms1_search.h"
 #include "input/proteome.h"
@@ -40,6 +41,7 @@
 #include "shell/forms.h"
 #include "shell/glyco_searches.h"
 #include "shell/pending_search_calls.h"
+#include "tools/loss_annotation.h"
 #include "shell/pending_shell_calls.h"
 #include "shell/protein_purge.h"
 #include "shell/settings_modifications.h"
@@ -155,12 +157,7 @@ void ScoreResultsAndProteins(TFormMain& m, const SearchSettings& settings) {
   CalculateSNR();
   ScoreLinearResults();
   PeptideObservationStats();
-  if (m.CbCheckAdducts.Checked()) {
-    if (kAdductAnnotationBuilt)
-      IonFistResults();
-    else
-      NotAvailable("Adduct annotation");
-  }
+  if (m.CbCheckAdducts.Checked()) FormDMIonFist->IonFistResults();
   const bool internal = m.CbInternalValidation.Checked();
   if (internal) {
     CountInternalFragmentHits();
@@ -232,9 +229,9 @@ void ReportUniqueCrosslinks() {
   CheckCrosslinksAllLinkers();
   FormOverscan->OutputUniqueCrosslinks();
   CalculateInterProteinCrosslinkMap();
-  CondXLayout();
-  CondXLayout();
-  CondXPopulateListboxes();
+  FormCrossLinkHeatmap->CondXLayout();
+  FormCrossLinkHeatmap->CondXLayout();
+  FormCrossLinkHeatmap->CondXPopulateListboxes();
   AssignBestCrosslinkResults();
   ListCrossLinkCandidates();
 }
@@ -336,12 +333,6 @@ void OutputSearchResults() {
     FormOverscan->PopulatePieChartByScans();
   else
     FormOverscan->PopulatePieChartByResults();
-}
-
-void NumberSelectedCrosslinkers() {
-  int next = 1;
-  for (TTypecrosslinker& linker : Crosslinkers)
-    if (linker.Selected) linker.SelectedPriority = next++;
 }
 
 void RunSearch() {

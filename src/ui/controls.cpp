@@ -431,6 +431,12 @@ void MenuItem::Click() {
   if (OnClick) OnClick();
 }
 
+void Shape::SetBrushColor(Color c) {
+  if (brush_ == c) return;
+  brush_ = c;
+  Changed();
+}
+
 Timer::Timer(Control* parent, std::string name, int intervalMs, bool enabled)
     : Control(parent, std::move(name)), Interval(intervalMs), active_(enabled) {}
 
@@ -516,6 +522,20 @@ void Form::SetVisible(bool v) {
 void Form::Show() {
   SetVisible(true);
   BringToFront();
+}
+
+void Form::ShowModal() {
+  if (Visible()) {
+    BringToFront();
+    return;
+  }
+  struct ModalFlag {
+    bool& flag;
+    explicit ModalFlag(bool& f) : flag(f) { flag = true; }
+    ~ModalFlag() { flag = false; }
+  } modal(modal_);
+  Show();
+  host().RunModal(*this);
 }
 
 void Form::Hide() { SetVisible(false); }

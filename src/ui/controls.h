@@ -401,6 +401,21 @@ class PopupMenu : public Control {
   Control* PopupComponent = nullptr;
 };
 
+// A drawn figure (an indicator light): its shape filled with the brush colour.
+class Shape : public Control {
+ public:
+  enum class Kind { Rectangle, Circle };
+  Shape(Control* parent, std::string name, Kind kind, Color brush)
+      : Control(parent, std::move(name)), kind_(kind), brush_(brush) {}
+  Kind ShapeKind() const { return kind_; }
+  Color BrushColor() const { return brush_; }
+  void SetBrushColor(Color c);
+
+ private:
+  Kind kind_;
+  Color brush_;
+};
+
 class Timer : public Control {
  public:
   Timer(Control* parent, std::string name, int intervalMs, bool enabled = false);
@@ -451,6 +466,11 @@ class Form : public Control {
   ~Form() override;
 
   void Show();  // makes the window visible; OnShow runs on every showing
+  // Shows the window as a dialog: the other windows take no input until it is hidden
+  // again, and the call returns only then (the host runs the window's messages meanwhile).
+  // A window already shown is only brought to the front.
+  void ShowModal();
+  bool Modal() const { return modal_; }
   void Hide();
   void BringToFront();
   // Asks OnCloseQuery; when allowed runs OnClose and hides the window. True when closed.
@@ -484,6 +504,9 @@ class Form : public Control {
   // Called first thing in the destructor, so the front end can drop the window; the
   // controls of a derived form are already gone by then.
   std::function<void()> ViewDestroyed;
+
+ private:
+  bool modal_ = false;
 };
 
 }  // namespace ui
