@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -301,6 +302,11 @@ void FormView::Build() {
     outer->setMenuBar(bar);
   }
 
+  form_->ViewPanelAdded = [this](ui::Panel& p) {
+    auto host = floatHosts_.find(p.Parent());
+    if (p.Floats && host != floatHosts_.end() && !byControl_.count(&p)) BuildFloatingPanel(p, host->second);
+  };
+  form_->ViewPanelGone = [this](ui::Panel& p) { DropBinding(p); };
   auto* content = new QWidget;
   LayOutChildren(*form_, content);
   outer->addWidget(ScrollingPage(window_, content));
@@ -314,9 +320,54 @@ void FormView::Build() {
 }
 
 void FormView::LayOutChildren(ui::Control& container, QWidget* host) {
+  floatHosts_[&container] = host;
   std::vector<ui::Control*> kids;
-  for (ui::Control* c : container.Children())
-    if (!NonVisual(c)) kids.push_back(c);
+  std::vector<ui::Panel*> floating;
+  for (ui::Control* c : container.Children()) {
+    if (auto* p = dynamic_cast<ui::Panel*>(c); p && p->Floats)
+      floating.push_back(p);
+    else if (!NonVisual(c))
+      kids.push_back(c);
+  }
+  LayOutFlowing(container, host, kids);
+  for (ui::Panel* p : floating) BuildFloatingPanel(*p, host);
+}
+
+void FormView::BuildFloatingPanel(ui::Panel& panel, QWidget* host) {
+  auto* w = new QLabel(host);
+  w->setAlignment(Qt::AlignCenter);
+  w->setFrameShape(QFrame::Box);
+  w->setMouseTracking(true);  // a picked-up panel follows the mouse without a held button
+  w->setAutoFillBackground(true);
+  Binding& b = NewBinding(panel, w);
+  b.refresh = [w, p = &panel] {
+    w->setText(Q(p->Caption()));
+    w->setGeometry(p->Left, p->Top, std::max(p->Width, 1), std::max(p->Height, 1));
+    w->raise();
+  };
+  Refresh(b);
+  panel.View = [this, pb = &b] { Refresh(*pb); };
+  w->show();
+}
+
+void FormView::DropBinding(ui::Control& control) {
+  auto it = byControl_.find(&control);
+  if (it == byControl_.end()) return;
+  Binding* b = it->second;
+  byControl_.erase(it);
+  control.View = nullptr;
+  if (b->widget) {
+    byObject_.erase(b->widget);
+    b->widget->removeEventFilter(this);
+    b->widget->hide();
+    b->widget->deleteLater();
+  }
+  floatHosts_.erase(&control);
+  bindings_.erase(std::remove_if(bindings_.begin(), bindings_.end(), [b](const auto& p) { return p.get() == b; }),
+                  bindings_.end());
+}
+
+void FormView::LayOutFlowing(ui::Control& container, QWidget* host, const std::vector<ui::Control*>& kids) {
   if (kids.empty()) return;
 
   auto fill = [&](const std::vector<ui::Control*>& rows, QWidget* on) {
@@ -931,6 +982,24 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;
     }
+    case QEvent::MouseButtonPress:
+      if (auto* p = dynamic_cast<ui::Panel*>(b.control); p && p->OnMouseDown) {
+        auto* m = static_cast<QMouseEvent*>(event);
+        const ui::PanelButton button = m->button() == Qt::RightButton ? ui::PanelButton::Right
+                                       : m->button() == Qt::MiddleButton ? ui::PanelButton::Middle
+                                                                         : ui::PanelButton::Left;
+        const QPoint at = m->position().toPoint();
+        RunUserAction([p, button, at] { p->MouseDown(button, at.x(), at.y()); });
+        return true;
+      }
+      return false;
+    case QEvent::MouseMove:
+      if (auto* p = dynamic_cast<ui::Panel*>(b.control); p && p->OnMouseMove) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        RunUserAction([p, at] { p->MouseMove(at.x(), at.y()); });
+        return true;
+      }
+      return false;
     case QEvent::MouseButtonRelease:
       if (auto* l = dynamic_cast<ui::Label*>(b.control); l && l->OnClick) {
         auto handler = l->OnClick;
@@ -943,6 +1012,10 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FormView::Unhook() {
+  if (form_) {
+    form_->ViewPanelAdded = nullptr;
+    form_->ViewPanelGone = nullptr;
+  }
   for (auto& b : bindings_) {
     b->control->View = nullptr;
     if (auto* memo = dynamic_cast<ui::Memo*>(b->control)) memo->Lines.Watch(nullptr);

@@ -364,6 +364,21 @@ Panel::Panel(Control* parent, std::string name, Align align, int size) : Control
   if (align == Align::Left || align == Align::Right) Width = size;
 }
 
+Panel::~Panel() {
+  if (Form* f = OwnerForm(); f && f->ViewPanelGone) f->ViewPanelGone(*this);
+}
+
+void Panel::MoveTo(int left, int top) {
+  if (Left == left && Top == top) return;
+  Left = left;
+  Top = top;
+  Changed();
+}
+
+void Panel::Added() {
+  if (Form* f = OwnerForm(); f && f->ViewPanelAdded) f->ViewPanelAdded(*this);
+}
+
 void TabSheet::SetTabVisible(bool v) {
   if (tabVisible_ == v) return;
   tabVisible_ = v;

@@ -324,9 +324,28 @@ class GroupBox : public Control {
   GroupBox(Control* parent, std::string name, std::string caption) : Control(parent, std::move(name), std::move(caption)) {}
 };
 
+enum class PanelButton { Left, Right, Middle };
+
+// A panel. One that Floats stands at Left/Top in its parent, outside the layout, and may
+// be moved (MoveTo) and made at run time: its owner creates it under a live parent and
+// calls Added() so a front end showing the parent shows it; destroying it takes it away.
+// Mouse positions are pixels within the panel.
 class Panel : public Control {
  public:
   Panel(Control* parent, std::string name, Align align = Align::None, int size = 0);
+  ~Panel() override;
+  bool Floats = false;
+  void MoveTo(int left, int top);
+  void Added();
+  std::function<void(PanelButton button, int x, int y)> OnMouseDown;
+  std::function<void(int x, int y)> OnMouseMove;
+  // What the front end passes on.
+  void MouseDown(PanelButton button, int x, int y) {
+    if (OnMouseDown) OnMouseDown(button, x, y);
+  }
+  void MouseMove(int x, int y) {
+    if (OnMouseMove) OnMouseMove(x, y);
+  }
 };
 
 class TabSheet : public Control {
@@ -479,6 +498,9 @@ class Form : public Control {
   static Form* FindForm(const std::string& name);
   // The front end brings a shown form to the screen through this.
   std::function<void()> ViewRaise;
+  // The front end shows a panel made at run time (Panel::Added) and drops one destroyed.
+  std::function<void(Panel&)> ViewPanelAdded;
+  std::function<void(Panel&)> ViewPanelGone;
   // Called first thing in the destructor, so the front end can drop the window; the
   // controls of a derived form are already gone by then.
   std::function<void()> ViewDestroyed;
