@@ -3,9 +3,6 @@
 #include "review/form_chart.h"
 #include "review/form_overscan.h"
 
-void StalkPeptide(const std::string&) {}  // the approximate sequence search comes with its window
-void SetStalkerReference(const std::string&) {}
-
 void ClearYIFFgrid() {}
 void VisualiseProtein(int) {}
 void VisualiseProteinYIFFPairs(int) {}

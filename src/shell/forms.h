@@ -26,6 +26,8 @@
 #include "review/form_parent_scans.h"
 #include "review/form_ok_protein.h"
 #include "review/form_protein_sequence.h"
+#include "review/form_sequence_stalker.h"
+#include "review/form_time_line.h"
 #include "review/form_proteins.h"
 #include "tools/form_compare.h"
 #include "tools/form_dm_fragment_groups.h"

@@ -15,7 +15,6 @@ VOSKEL_EMPTY_FORM(TFormHDXTimeChart, FormHDXTimeChart, "Incorporation / time cha
 VOSKEL_EMPTY_FORM(TFormDeconvolute, FormDeconvolute, "Deconvolute scans")
 VOSKEL_EMPTY_FORM(TFormCollapse, FormCollapse, "Combine Scans")
 VOSKEL_EMPTY_FORM(TFormPairing, FormPairing, "Scan pairing")
-VOSKEL_EMPTY_FORM(TFormSequenceStalker, FormSequenceStalker, "Zeririzo Zuduvur")
 VOSKEL_EMPTY_FORM(TFormHDX, FormHDX, "HDX Lab")
 VOSKEL_EMPTY_FORM(TFormXchart, FormXchart, "Protein Proximity Map")
 VOSKEL_EMPTY_FORM(TFormXeye, FormXeye, "Cross Eye")
@@ -26,7 +25,6 @@ VOSKEL_EMPTY_FORM(TFormVisualYIFF, FormVisualYIFF, "Protein FAP Matrix")
 VOSKEL_EMPTY_FORM(TFSaveScans, FSaveScans, "Save scans")
 VOSKEL_EMPTY_FORM(TFormSocket, FormSocket, "Network client")
 VOSKEL_EMPTY_FORM(TFormClusterFK, FormClusterFK, "Scan similarity")
-VOSKEL_EMPTY_FORM(TFormTimeLine, FormTimeLine, "FormTimeLine")
 VOSKEL_EMPTY_FORM(TFormGFXlink, FormGFXlink, "Visualize X-links")
 
 #undef VOSKEL_EMPTY_FORM

@@ -133,8 +133,10 @@ TEST_F(GlycoProfile, ResiduesListedFromScoreTwoAndCountedFromMinScore) {
   EXPECT_EQ(Column(scans, "Scan"), (std::vector<std::string>{"102"}));
   EXPECT_EQ(Column(scans, "File"), (std::vector<std::string>{"b.mgf"}));
 
+  W().SgProfileScans.MoveColumn(4, 1);  // a user's move: the list still fills by header
   W().TbMinScoreA.SetPosition(5);
   EXPECT_EQ(W().LminScoreA.Caption(), "5");
+  EXPECT_EQ(Column(scans, "File"), (std::vector<std::string>{"a.mgf", "b.mgf"}));
   EXPECT_EQ(Slices(W().ChartProfileA), (std::vector<std::string>{"HexNAc4Hex5=2"}));
   EXPECT_EQ(Column(scans, "Scan"), (std::vector<std::string>{"101", "102"}));
 
