@@ -22,7 +22,7 @@ constexpr ui::Color kNotSet = ui::clDefault;
 constexpr ui::Color kBlackAndWhiteGrey = 0xC8C8C8;
 constexpr int kCopyWidth = 953, kCopyHeight = 467;
 
-const ChartSeriesSpec kSeriesTable[kChartSeriesCount] = {
+const ChartSeriesEntry kSeriesTable[kChartSeriesCount] = {
     {"SeriesUndefined", "SeriesMGF", SeriesKind::Bar, true, 200, 0x0000FF},
     {"SeriesIsotopes", nullptr, SeriesKind::Bar, true, 100, 0xC080FF},
     {"SeriesABC", nullptr, SeriesKind::Bar, true, 10, 0x008000},
@@ -71,7 +71,7 @@ bool ValidIndex(int i, size_t size) { return i > 0 && static_cast<size_t>(i) < s
 
 }  // namespace
 
-const ChartSeriesSpec (&ChartSeriesTable())[kChartSeriesCount] { return kSeriesTable; }
+const ChartSeriesEntry (&ChartSeriesTable())[kChartSeriesCount] { return kSeriesTable; }
 
 std::string ScanTitleLine(const TScan& scan) {
   return scan.title + " (" + scan.charge + "+) ; Parent: " + ui::FormatFloat("#.###", scan.precursor) +
@@ -89,7 +89,7 @@ TFormChart::TFormChart() : ui::Form("FormChart", "Currently selected scan", 1100
   Chart1.LeftAxis().SetTitleVisible(false);
   Chart1.BottomAxis().SetTitle("m/z");
   Chart1.BottomAxis().SetTitleVisible(false);
-  for (const ChartSeriesSpec& entry : kSeriesTable) {
+  for (const ChartSeriesEntry& entry : kSeriesTable) {
     ui::ChartSeries& s = Chart1.AddSeries(entry.kind, entry.name, entry.title ? entry.title : entry.name);
     s.SetActive(entry.active);
     s.SetDepth(entry.depth);

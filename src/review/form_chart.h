@@ -46,7 +46,7 @@ enum ChartSeriesIndex {
 };
 
 // One row of the series table: what each series is at creation.
-struct ChartSeriesSpec {
+struct ChartSeriesEntry {
   const char* name;
   const char* title;  // null: the name
   ui::SeriesKind kind;
@@ -54,7 +54,7 @@ struct ChartSeriesSpec {
   int depth;
   ui::Color color;  // ui::clDefault: not set
 };
-const ChartSeriesSpec (&ChartSeriesTable())[kChartSeriesCount];
+const ChartSeriesEntry (&ChartSeriesTable())[kChartSeriesCount];
 
 class TFormChart : public ui::Form {
  public:
