@@ -204,3 +204,9 @@ void AssignBestCrosslinkResultsPlain() {
     Crosslinks[i].bestResult = best;
   }
 }
+
+void NumberSelectedCrosslinkers() {
+  int next = 1;
+  for (TTypecrosslinker& linker : Crosslinkers)
+    if (linker.Selected) linker.SelectedPriority = next++;
+}

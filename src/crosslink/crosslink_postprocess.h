@@ -33,6 +33,10 @@ void BuildUniqueCrosslinks();
 // The plain pairwise grouping the hashed one above must agree with.
 void BuildUniqueCrosslinksPlain(const CrosslinkSettings& settings);
 
+// SelectedPriority 1, 2, ... of the selected cross-linkers in list order; the others keep
+// theirs.
+void NumberSelectedCrosslinkers();
+
 // No rule sets flagAllLinkers: every selected linker's pass clears it.
 void CheckCrosslinksAllLinkers();
 // Nothing the user can see reads the inter-protein table: it is left empty.

@@ -4,6 +4,7 @@
 #include "crosslink/crosslink_evaluation.h"
 #include "crosslink/crosslink_postprocess.h"
 #include "crosslink/crosswork.h"
+#include "crosslink/form_cross_link_heatmap.h"
 #include "crosslink/trinity.h"
 #include "crosslink/protein_selection.h"
 #include "crosslink/xodys_search.h"
@@ -53,6 +54,10 @@ void RunCrosslinkSearch() {
     if (Proteins[p].SelectedForCrosslink) ui::Log(Proteins[p].Name);
 
   if (Settings().predefinedDisulfides) AddPredefinedDisulfideBonds();
+  if (FormCrossLinkHeatmap) {
+    FormCrossLinkHeatmap->RbSimpleView.SetChecked(true);
+    FormCrossLinkHeatmap->RbXlinkers.SetEnabled(true);
+  }
 
   for (size_t i = 0; i < Crosslinkers.size() && !AbortSearch; ++i)
     if (Crosslinkers[i].Selected) SearchLinker(static_cast<int>(i));

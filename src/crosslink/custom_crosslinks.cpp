@@ -8,6 +8,7 @@
 #include "crosslink/crosslink_evaluation.h"
 #include "crosslink/crosslink_ladders.h"
 #include "crosslink/form_custom_xlink.h"
+#include "crosslink/residue_header.h"
 #include "model/globals.h"
 #include "model/loop_pump.h"
 #include "model/settings.h"
@@ -22,11 +23,6 @@ int ProteinIndex(const std::string& text) {
   int64_t n = 0;
   if (!ui::TryStrToInt(text, n) || n < 1 || n > ProteinCount || n >= static_cast<int64_t>(Proteins.size())) return 0;
   return static_cast<int>(n);
-}
-
-// "K 123": the number from the third character on, at most four digits.
-int ResidueNumber(const std::string& text) {
-  return text.size() > 2 ? static_cast<int>(ui::ValInt(text.substr(2, 4))) : 0;
 }
 
 bool Covers(const TPeptide& p, int residue, int maxLength) {
@@ -64,7 +60,7 @@ void EvaluateCustomCrosslinks(const CustomHunt& hunt) {
               cells.proteinB + "\" do not both name a protein");
       continue;
     }
-    const int rA = ResidueNumber(cells.residueA), rB = ResidueNumber(cells.residueB);
+    const int rA = HeaderResidueNumber(cells.residueA), rB = HeaderResidueNumber(cells.residueB);
     const auto& peptidesA = Proteins[static_cast<size_t>(pA)].Peptides;
     const auto& peptidesB = Proteins[static_cast<size_t>(pB)].Peptides;
     for (size_t i = 0; i < peptidesA.size(); ++i) {

@@ -6,6 +6,7 @@
 
 #include "denovo/block_library.h"
 #include "denovo/block_scoring.h"
+#include "denovo/denovo_scan.h"
 #include "input/progress.h"
 #include "model/globals.h"
 #include "model/loop_pump.h"
@@ -24,6 +25,12 @@ const std::vector<std::string> kStepHeaders = {
     "Mass", "Delta", "Delta AA", "By1",       "By2",     "By3",          "By4",
     "By5",  "Int1",  "Int2",     "Int3",      "Int4",    "Int5"};
 constexpr int kShownIons = 5;
+const std::vector<std::string> kScansHeaders = {
+    "ID",        "Total Score", "Scan",          "Hi-intensity score",   "Slice score",
+    "1AA fragments", "2AA fragments", "3AA fragments", "Intensity slice score", "Precursor",
+    "Charge",    "Mass",        "Retention",     "Blockhits",            "Scan Matched",
+    "Result",    "Score",       "Slice Coverage Score", "Has a1 ion",    "Has b2 ion",
+    "Protein",   "Peptide",     "b1_b2",         "Rel.Int",              "Mass Error."};
 // The library scale of the main progress bar: a complete five-residue library.
 constexpr double kProgressLines = 2500000.0;
 
@@ -78,21 +85,78 @@ struct Running {
   ~Running() { flag = false; }
 };
 
-bool ValidBlock(const DenovoBlockList& list, int B) { return B >= 0 && static_cast<size_t>(B) < list.size(); }
-
 }  // namespace
 
 TFormDenovo::TFormDenovo() : ui::Form("FormDenovo", "Denovo", 921, 502) {
-  SgDeNovo = {nullptr,     &SgDeNovoB1, &SgDeNovoB2, &SgDeNovoB3, &SgDeNovoB4,
-              &SgDeNovoB5, &SgDeNovoB6, &SgDeNovoB7};
-  for (size_t g = 1; g < SgDeNovo.size(); ++g) {
-    SgDeNovo[g]->SetHeaders(kStepHeaders);
-    SgDeNovo[g]->RowSelect = true;
+  CenterOnShow = true;
+  for (ui::StringGrid* g : {&SgDeNovoB1, &SgDeNovoB2, &SgDeNovoB3, &SgDeNovoB4, &SgDeNovoB5, &SgDeNovoB6, &SgDeNovoB7}) {
+    g->SetHeaders(kStepHeaders);
+    g->RowSelect = true;
+    // A header click selects nothing: it only takes the marks away.
+    g->OnClickCell = [this, g](int, int row) {
+      if (row < g->FixedRows()) ClearMarks();
+    };
+    g->OnClick = [this] { SgDeNovoB1Click(); };
   }
+  PopupMenuB1.PopupComponent = &PageControlDenovo;
+  PopupMenuB2.PopupComponent = &PopupMenuB2;  // attached to no control
+  CopytoClipboard2.OnClick = [this] { CopytoClipboard2Click(); };
+  CopytoClipboard3.OnClick = [this] { CopytoClipboard2Click(); };
+  PageControlDenovo.OnChange = [this] { PageControlDenovoChange(); };
+  BDeNovo.OnClick = [this] { BDeNovoClick(); };
+  Baccept.OnClick = [this] { BacceptClick(); };
+  Bnudge.OnClick = [this] { BnudgeClick(); };
+  Button3.OnClick = [this] { Button3Click(); };
+  Button5.OnClick = [this] { Button5Click(); };
+  Button6.OnClick = [this] { Button6Click(); };
+  BDrawYpeptide.OnClick = [this] { SearchYpeptide(); };
+  Button4.OnClick = [this] { SearchBpeptide(); };
+
+  for (ui::Panel* p : {&Panel5, &Panel6}) {
+    p->Floats = true;
+    p->Width = 50;
+    p->Height = 33;
+    p->SetColor(ui::clRed);
+  }
+  Panel5.SetCaption("IVID");
+  Panel5.MoveTo(24, 70);
+  Panel6.SetCaption("TDYK");
+  Panel6.MoveTo(96, 70);
+  Panel5.OnMouseDown = [this](ui::PanelButton b, int x, int y) { Panel5MouseDown(b, x, y); };
+  Panel5.OnMouseMove = [this](int x, int y) { Panel5MouseMove(x, y); };
+  ShapeY.SetColor(ui::clGreen);
+  ShapeB.SetColor(ui::clNavy);
+  ShapePeptide.SetColor(ui::clPurple);
+  for (ui::Panel* p : {&ShapeY, &ShapeB, &ShapePeptide}) p->Width = p->Height = 16;
+  add.OnClick = [this] { addClick(); };
+  Button7.OnClick = [this] { Button7Click(); };
+
+  SgScans.SetHeaders(kScansHeaders);
+  SgScans.RowSelect = true;
+  SgScans.OnClick = [this] { SgScansClick(); };
+  SgScans.OnClickCell = [this](int col, int row) { SgScansClickCell(row, col); };
+  PopupMenuSgScans.PopupComponent = &SgScans;
+  CopytoCLipboard1.OnClick = [this] { CopytoCLipboard1Click(); };
+  ShowResult1.OnClick = [this] { ShowResult1Click(); };
+  Button2.OnClick = [this] { Button2Click(); };
+  Button8.OnClick = [this] { Button8Click(); };
+  Button9.OnClick = [this] { Button9Click(); };
+  Button10.OnClick = [this] { Button10Click(); };
+  Button11.OnClick = [this] { Button11Click(); };
+
   PageControl1.SetActivePage(&TabSheetDenovo);
   PageControlDenovo.SetActivePage(&TabSheetB1);
-  ConflictScoreConstant = 10;
+  FormCreate();
+}
+
+void TFormDenovo::FormCreate() {
+  SgDeNovo = {nullptr,     &SgDeNovoB1, &SgDeNovoB2, &SgDeNovoB3, &SgDeNovoB4,
+              &SgDeNovoB5, &SgDeNovoB6, &SgDeNovoB7};
   LoadTrioBlocks();
+  Log("Trio blocks loaded");
+  Log(SgDeNovo[1]->Name());
+  Baccept.SetEnabled(false);
+  ConflictScoreConstant = 10;
 }
 
 void TFormDenovo::Log(const std::string& line) { MDeNovo.Lines.Add(line); }
@@ -201,10 +265,7 @@ void TFormDenovo::FragDenovoBlockB(int B, float M) {
 
 namespace {
 
-const TScan* ScanNow() {
-  if (CurrentScan < 1 || static_cast<size_t>(CurrentScan) >= Scans.size()) return nullptr;
-  return &Scans[static_cast<size_t>(CurrentScan)];
-}
+const TScan* ScanNow() { return DenovoScan(); }
 
 }  // namespace
 

@@ -19,6 +19,11 @@ namespace {
 
 constexpr int kDragThresholdPx = 4;
 
+ui::MouseButton ButtonOf(Qt::MouseButton b) {
+  return b == Qt::RightButton ? ui::MouseButton::Right : b == Qt::MiddleButton ? ui::MouseButton::Middle
+                                                                               : ui::MouseButton::Left;
+}
+
 // Painting runs outside any user action: a failing after-draw handler is logged, not
 // shown, or every repaint would bring up a message.
 void Draw(const ui::Chart& chart, QPainter& painter, int width, int height) {
@@ -44,6 +49,19 @@ void ChartView::paintEvent(QPaintEvent*) {
 }
 
 void ChartView::mousePressEvent(QMouseEvent* e) {
+  if (chart_ && chart_->OnMouseDown) {
+    // The chart drags what it draws: it gets the press, the moves and the release.
+    pressed_ = true;
+    moved_ = false;
+    start_ = e->position().toPoint();
+    drag_ = Drag::Owner;
+    ui::Chart* chart = chart_;
+    const QPoint at = start_;
+    const int w = width(), h = height();
+    const ui::MouseButton button = ButtonOf(e->button());
+    RunUserAction([=] { chart->MouseDown(at.x(), at.y(), w, h, button); });
+    return;
+  }
   if (!chart_ || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
   pressed_ = true;
   moved_ = false;
@@ -88,6 +106,7 @@ void ChartView::mouseMoveEvent(QMouseEvent* e) {
         band_->show();
         break;
       case Drag::None:
+      case Drag::Owner:
         break;
     }
   }
@@ -95,6 +114,16 @@ void ChartView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void ChartView::mouseReleaseEvent(QMouseEvent* e) {
+  if (chart_ && pressed_ && drag_ == Drag::Owner) {
+    pressed_ = false;
+    drag_ = Drag::None;
+    ui::Chart* chart = chart_;
+    const QPoint end = e->position().toPoint();
+    const int w = width(), h = height();
+    const ui::MouseButton button = ButtonOf(e->button());
+    RunUserAction([=] { chart->MouseUp(end.x(), end.y(), w, h, button); });
+    return;
+  }
   if (!chart_ || e->button() != Qt::LeftButton || !pressed_) return QWidget::mouseReleaseEvent(e);
   pressed_ = false;
   if (band_) band_->hide();

@@ -1,6 +1,7 @@
 // A ui::Chart on screen: painted by the chart routine through a QtCanvas. Clicks and
 // mouse moves go to the chart's events; dragging moves the colour line, turns a 3-D view
-// with the rotate tool, or zooms (right and down) and unzooms (left or up) a 2-D chart.
+// with the rotate tool, or zooms (right and down) and unzooms (left or up) a 2-D chart,
+// unless the chart takes presses and releases itself.
 #pragma once
 #include <QImage>
 #include <QPoint>
@@ -33,7 +34,7 @@ class ChartView : public QWidget {
 
  private:
   int StatedHeight(int otherwise) const { return chart_ && chart_->Height > 0 ? chart_->Height : otherwise; }
-  enum class Drag { None, ColorLine, Rotate, Zoom };
+  enum class Drag { None, ColorLine, Rotate, Zoom, Owner };
   ui::Chart* chart_;
   Drag drag_ = Drag::None;
   bool pressed_ = false;

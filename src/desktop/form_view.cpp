@@ -11,9 +11,11 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,6 +42,32 @@
 #include "ui/grid.h"
 
 namespace desktop {
+
+// A shape control: its figure filled with its brush colour, at the size the form gives it.
+class ShapeView : public QWidget {
+ public:
+  ShapeView(const ui::Shape& shape, QWidget* parent) : QWidget(parent), shape_(shape) {
+    setFixedSize(std::max(8, shape.Width > 0 ? shape.Width : 24), std::max(8, shape.Height > 0 ? shape.Height : 24));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::black);
+    if (IsRealColor(shape_.BrushColor())) painter.setBrush(ToQColor(shape_.BrushColor()));
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (shape_.ShapeKind() == ui::Shape::Kind::Circle) {
+      const double d = std::min(r.width(), r.height());
+      painter.drawEllipse(QRectF(r.left(), r.top(), d, d));
+    } else {
+      painter.drawRect(r);
+    }
+  }
+
+ private:
+  const ui::Shape& shape_;
+};
 
 // The top-level window of a form: closing asks the form, moves and resizes are read back.
 class FormWindow : public QWidget {
@@ -92,7 +120,8 @@ bool KnownLeaf(const ui::Control* c) {
          dynamic_cast<const ui::ListBox*>(c) || dynamic_cast<const ui::ComboBox*>(c) ||
          dynamic_cast<const ui::RadioGroup*>(c) || dynamic_cast<const ui::ProgressBar*>(c) ||
          dynamic_cast<const ui::TrackBar*>(c) || dynamic_cast<const ui::PageControl*>(c) ||
-         dynamic_cast<const ui::StringGrid*>(c) || dynamic_cast<const ui::Chart*>(c);
+         dynamic_cast<const ui::StringGrid*>(c) || dynamic_cast<const ui::Chart*>(c) ||
+         dynamic_cast<const ui::Shape*>(c);
 }
 
 // Controls that want all the room they can get: they share a column's spare height.
@@ -200,6 +229,7 @@ void FormView::SyncForm() {
   }
   ApplyGeometry();
   if (wanted && !window_->isVisible()) {
+    window_->setWindowModality(form_->Modal() ? Qt::ApplicationModal : Qt::NonModal);
     window_->show();
   } else if (!wanted && window_->isVisible()) {
     window_->hide();
@@ -272,6 +302,11 @@ void FormView::Build() {
     outer->setMenuBar(bar);
   }
 
+  form_->ViewPanelAdded = [this](ui::Panel& p) {
+    auto host = floatHosts_.find(p.Parent());
+    if (p.Floats && host != floatHosts_.end() && !byControl_.count(&p)) BuildFloatingPanel(p, host->second);
+  };
+  form_->ViewPanelGone = [this](ui::Panel& p) { DropBinding(p); };
   auto* content = new QWidget;
   LayOutChildren(*form_, content);
   outer->addWidget(ScrollingPage(window_, content));
@@ -285,9 +320,54 @@ void FormView::Build() {
 }
 
 void FormView::LayOutChildren(ui::Control& container, QWidget* host) {
+  floatHosts_[&container] = host;
   std::vector<ui::Control*> kids;
-  for (ui::Control* c : container.Children())
-    if (!NonVisual(c)) kids.push_back(c);
+  std::vector<ui::Panel*> floating;
+  for (ui::Control* c : container.Children()) {
+    if (auto* p = dynamic_cast<ui::Panel*>(c); p && p->Floats)
+      floating.push_back(p);
+    else if (!NonVisual(c))
+      kids.push_back(c);
+  }
+  LayOutFlowing(container, host, kids);
+  for (ui::Panel* p : floating) BuildFloatingPanel(*p, host);
+}
+
+void FormView::BuildFloatingPanel(ui::Panel& panel, QWidget* host) {
+  auto* w = new QLabel(host);
+  w->setAlignment(Qt::AlignCenter);
+  w->setFrameShape(QFrame::Box);
+  w->setMouseTracking(true);  // a picked-up panel follows the mouse without a held button
+  w->setAutoFillBackground(true);
+  Binding& b = NewBinding(panel, w);
+  b.refresh = [w, p = &panel] {
+    w->setText(Q(p->Caption()));
+    w->setGeometry(p->Left, p->Top, std::max(p->Width, 1), std::max(p->Height, 1));
+    w->raise();
+  };
+  Refresh(b);
+  panel.View = [this, pb = &b] { Refresh(*pb); };
+  w->show();
+}
+
+void FormView::DropBinding(ui::Control& control) {
+  auto it = byControl_.find(&control);
+  if (it == byControl_.end()) return;
+  Binding* b = it->second;
+  byControl_.erase(it);
+  control.View = nullptr;
+  if (b->widget) {
+    byObject_.erase(b->widget);
+    b->widget->removeEventFilter(this);
+    b->widget->hide();
+    b->widget->deleteLater();
+  }
+  floatHosts_.erase(&control);
+  bindings_.erase(std::remove_if(bindings_.begin(), bindings_.end(), [b](const auto& p) { return p.get() == b; }),
+                  bindings_.end());
+}
+
+void FormView::LayOutFlowing(ui::Control& container, QWidget* host, const std::vector<ui::Control*>& kids) {
   if (kids.empty()) return;
 
   auto fill = [&](const std::vector<ui::Control*>& rows, QWidget* on) {
@@ -659,6 +739,11 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
     b->refresh = [w] { w->update(); };
     b->release = [w](bool) { w->Detach(); };
 
+  } else if (auto* x = dynamic_cast<ui::Shape*>(&c)) {
+    auto* w = new ShapeView(*x, parent);
+    b = &NewBinding(c, w);
+    b->refresh = [w] { w->update(); };
+
   } else if (auto* x = dynamic_cast<ui::GroupBox*>(&c)) {
     auto* w = new QGroupBox(parent);
     b = &NewBinding(c, w);
@@ -897,6 +982,24 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;
     }
+    case QEvent::MouseButtonPress:
+      if (auto* p = dynamic_cast<ui::Panel*>(b.control); p && p->OnMouseDown) {
+        auto* m = static_cast<QMouseEvent*>(event);
+        const ui::PanelButton button = m->button() == Qt::RightButton ? ui::PanelButton::Right
+                                       : m->button() == Qt::MiddleButton ? ui::PanelButton::Middle
+                                                                         : ui::PanelButton::Left;
+        const QPoint at = m->position().toPoint();
+        RunUserAction([p, button, at] { p->MouseDown(button, at.x(), at.y()); });
+        return true;
+      }
+      return false;
+    case QEvent::MouseMove:
+      if (auto* p = dynamic_cast<ui::Panel*>(b.control); p && p->OnMouseMove) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        RunUserAction([p, at] { p->MouseMove(at.x(), at.y()); });
+        return true;
+      }
+      return false;
     case QEvent::MouseButtonRelease:
       if (auto* l = dynamic_cast<ui::Label*>(b.control); l && l->OnClick) {
         auto handler = l->OnClick;
@@ -909,6 +1012,10 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FormView::Unhook() {
+  if (form_) {
+    form_->ViewPanelAdded = nullptr;
+    form_->ViewPanelGone = nullptr;
+  }
   for (auto& b : bindings_) {
     b->control->View = nullptr;
     if (auto* memo = dynamic_cast<ui::Memo*>(b->control)) memo->Lines.Watch(nullptr);

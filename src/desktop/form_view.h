@@ -81,6 +81,10 @@ class FormView : public QObject {
 
   void Build();
   void LayOutChildren(ui::Control& container, QWidget* host);
+  // A floating panel stands at its own place on its container's widget, outside the layout.
+  void BuildFloatingPanel(ui::Panel& panel, QWidget* host);
+  void DropBinding(ui::Control& control);
+  void LayOutFlowing(ui::Control& container, QWidget* host, const std::vector<ui::Control*>& kids);
   Binding* BuildControl(ui::Control& control, QWidget* parent);
   Binding& NewBinding(ui::Control& control, QWidget* widget);
   void BuildMenu(QWidget* menu, ui::MenuItem& item);
@@ -104,6 +108,7 @@ class FormView : public QObject {
   std::unordered_map<const ui::Control*, Binding*> byControl_;
   std::unordered_map<const QObject*, Binding*> byObject_;
   std::vector<std::pair<ui::PopupMenu*, QMenu*>> popups_;
+  std::unordered_map<const ui::Control*, QWidget*> floatHosts_;  // container -> its widget
   struct Geometry {
     int left = -1, top = -1, width = -1, height = -1;
     bool operator==(const Geometry&) const = default;

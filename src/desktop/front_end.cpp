@@ -16,6 +16,7 @@
 #include "desktop/qt_convert.h"
 #include "desktop/user_action.h"
 #include "ui/chart_picture.h"
+#include "ui/form_attach.h"
 #include "ui/window_placement.h"
 
 namespace desktop {
@@ -95,9 +96,11 @@ FrontEnd::FrontEnd() : previous_(&ui::host()) {
   ui::SetHost(&host_);
   ui::SetChartRenderer(EncodeChart);
   AttachForms();
+  ui::SetFormAttacher([](ui::Form& form) { Attach(form); });
 }
 
 FrontEnd::~FrontEnd() {
+  ui::SetFormAttacher(nullptr);
   Shutdown();
   ui::SetChartRenderer(nullptr);
   ui::SetHost(previous_);

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "desktop/front_end.h"
 #include "desktop/qt_convert.h"
 
 namespace desktop {
@@ -251,6 +252,13 @@ ui::MemoryFigures QtHost::Memory() {
 }
 
 void QtHost::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void QtHost::RunModal(ui::Form& dialog) {
+  // A window the front end never built would never be closed by anyone.
+  const QWidget* window = WindowOf(dialog);
+  while (dialog.Visible() && window && window->isVisible() && !QCoreApplication::closingDown())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 int QtHost::ScreenWidth() {
   QScreen* s = QGuiApplication::primaryScreen();

@@ -39,6 +39,8 @@ class QtHost : public ui::Host {
   // From /proc/self/status (VmRSS) and /proc/meminfo (MemTotal, MemAvailable).
   ui::MemoryFigures Memory() override;
   void ProcessMessages() override;
+  // Lets the dialog's window, application-modal, take the user's input until it is hidden.
+  void RunModal(ui::Form& dialog) override;
   int ScreenWidth() override;
   int ScreenHeight() override;
 

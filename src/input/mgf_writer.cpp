@@ -10,29 +10,29 @@ namespace {
 
 using peaktext::FloatText;
 
+}  // namespace
+
 // A value holding a line break would start a line of its own (even "BEGIN IONS"), so
 // every control character in it becomes a blank.
-void KeyLine(std::string& out, const std::string& key, const std::string& stored) {
+void AppendMGFKeyLine(std::string& out, const std::string& key, const std::string& stored) {
   if (stored.empty()) return;
   if (stored.compare(0, key.size(), key) != 0) out += key;
   out += OneLineText(stored);
   out += "\r\n";
 }
 
-}  // namespace
-
 void AppendMGFScan(std::string& out, const TScan& s) {
   out += "BEGIN IONS\r\n";
-  KeyLine(out, "TITLE=", s.title);
+  AppendMGFKeyLine(out, "TITLE=", s.title);
   if (!s.charge.empty())
-    KeyLine(out, "CHARGE=", s.charge);
+    AppendMGFKeyLine(out, "CHARGE=", s.charge);
   else if (s.numcharge > 0)
     out += "CHARGE=" + ui::IntToStr(s.numcharge) + "+\r\n";
   out += "PEPMASS=" + FloatText(s.precursor);
   if (s.PrecursorIntensity > 0) out += " " + FloatText(s.PrecursorIntensity);
   out += "\r\n";
   if (s.Fretention != 0) out += "RTINSECONDS=" + FloatText(s.Fretention) + "\r\n";
-  KeyLine(out, "SCANS=", s.finnegan);
+  AppendMGFKeyLine(out, "SCANS=", s.finnegan);
   for (size_t k = 1; k < s.mz.size(); ++k) {
     out += FloatText(s.mz[k]);
     out += ' ';
@@ -45,13 +45,13 @@ void AppendMGFScan(std::string& out, const TScan& s) {
 
 void AppendMGFBlock(std::string& out, const TScan& s, std::string_view scansValue) {
   out += "BEGIN IONS\r\n";
-  KeyLine(out, "TITLE=", s.title);
+  AppendMGFKeyLine(out, "TITLE=", s.title);
   out += "PEPMASS=";
   out += ui::FloatToStr(s.precursor);
   out += ' ';
   out += ui::FloatToStr(s.PrecursorIntensity);
   out += "\r\n";
-  KeyLine(out, "CHARGE=", s.charge);
+  AppendMGFKeyLine(out, "CHARGE=", s.charge);
   out += "RTINSECONDS=";
   out += ui::IntToStr(s.Iretention);
   out += "\r\nSCANS=";
@@ -59,7 +59,7 @@ void AppendMGFBlock(std::string& out, const TScan& s, std::string_view scansValu
   out += "\r\n";
   // The reader takes an empty number as no peak, so a zero is written "0".
   for (size_t k = 1; k < s.mz.size(); ++k) {
-    out += ui::FormatFloatOrZero("#.####", s.mz[k]);
+    ui::AppendDecimalsOrZero(out, 4, s.mz[k]);
     out += ' ';
     out += ui::IntToStr(ui::Round(k < s.intensity.size() ? s.intensity[k] : 0.0f));
     out += "\r\n";
@@ -79,6 +79,8 @@ bool SaveMGFExport(const std::string& path, const std::string& text, int64_t blo
     ui::ReportUnwritableFile(path, reason);
     return false;
   }
-  ui::host().ShowMessage(".mgf created ok with " + ui::IntToStr(blocks) + " scans");
+  ReportMGFExport(blocks);
   return true;
 }
+
+void ReportMGFExport(int64_t blocks) { ui::host().ShowMessage(".mgf created ok with " + ui::IntToStr(blocks) + " scans"); }

@@ -9,6 +9,10 @@
 
 #include "model/scan.h"
 
+// A key line as the reader stored it ("TITLE=..." holds the whole line): the key added
+// when the stored text lacks it, control characters as blanks; nothing when empty.
+void AppendMGFKeyLine(std::string& out, const std::string& key, const std::string& stored);
+
 // Appends one block with every number in the shortest text that reads back to the same
 // float. TITLE and CHARGE are written as the lines the reader stored (title and charge
 // hold the whole line); a control character in any key line's value is written as a
@@ -42,3 +46,5 @@ std::string MGFExportName(const std::string& chosen);
 // older file there stays as it was), the failure is reported naming the file, and no
 // success message is shown; false then.
 bool SaveMGFExport(const std::string& path, const std::string& text, int64_t blocks);
+// The message of a scan export saved in place.
+void ReportMGFExport(int64_t blocks);

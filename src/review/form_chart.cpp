@@ -8,6 +8,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "review/form_overscan.h"
+#include "review/form_sub_scan.h"
 #include "shell/form_main.h"
 #include "ui/busy.h"
 #include "ui/host.h"
@@ -21,7 +22,7 @@ constexpr ui::Color kNotSet = ui::clDefault;
 constexpr ui::Color kBlackAndWhiteGrey = 0xC8C8C8;
 constexpr int kCopyWidth = 953, kCopyHeight = 467;
 
-const ChartSeriesSpec kSeriesTable[kChartSeriesCount] = {
+const ChartSeriesEntry kSeriesTable[kChartSeriesCount] = {
     {"SeriesUndefined", "SeriesMGF", SeriesKind::Bar, true, 200, 0x0000FF},
     {"SeriesIsotopes", nullptr, SeriesKind::Bar, true, 100, 0xC080FF},
     {"SeriesABC", nullptr, SeriesKind::Bar, true, 10, 0x008000},
@@ -70,7 +71,12 @@ bool ValidIndex(int i, size_t size) { return i > 0 && static_cast<size_t>(i) < s
 
 }  // namespace
 
-const ChartSeriesSpec (&ChartSeriesTable())[kChartSeriesCount] { return kSeriesTable; }
+const ChartSeriesEntry (&ChartSeriesTable())[kChartSeriesCount] { return kSeriesTable; }
+
+std::string ScanTitleLine(const TScan& scan) {
+  return scan.title + " (" + scan.charge + "+) ; Parent: " + ui::FormatFloat("#.###", scan.precursor) +
+         " ; Parentmass: " + ui::FormatFloat("#.###", scan.precursormass);
+}
 
 TFormChart::TFormChart() : ui::Form("FormChart", "Currently selected scan", 1100, 720) {
   CenterOnShow = true;
@@ -83,7 +89,7 @@ TFormChart::TFormChart() : ui::Form("FormChart", "Currently selected scan", 1100
   Chart1.LeftAxis().SetTitleVisible(false);
   Chart1.BottomAxis().SetTitle("m/z");
   Chart1.BottomAxis().SetTitleVisible(false);
-  for (const ChartSeriesSpec& entry : kSeriesTable) {
+  for (const ChartSeriesEntry& entry : kSeriesTable) {
     ui::ChartSeries& s = Chart1.AddSeries(entry.kind, entry.name, entry.title ? entry.title : entry.name);
     s.SetActive(entry.active);
     s.SetDepth(entry.depth);
@@ -107,6 +113,7 @@ TFormChart::TFormChart() : ui::Form("FormChart", "Currently selected scan", 1100
   TbTolerance.OnChange = [this] { TbToleranceChange(); };
   OnShow = [this] { FormShow(); };
   Chart1.OnMouseMove = [this](const ui::ChartMouse& m) { Chart1MouseMove(m); };
+  Chart1.OnClickSeries = [this](int series, int point) { Chart1ClickSeries(series, point); };
   Chart1.OnAfterDraw = [this](ui::Canvas& canvas, int width, int) { DrawResultTitle(canvas, width); };
   BitBtn1.OnClick = [this] {
     ui::host().SetClipboardImage(Chart1.ToSvg(kCopyWidth, kCopyHeight), "image/svg+xml");
@@ -125,6 +132,8 @@ TFormChart::TFormChart() : ui::Form("FormChart", "Currently selected scan", 1100
   ButtonSave.OnClick = [this] { ButtonSaveClick(); };
   FormResize();
 }
+
+TFormChart::~TFormChart() = default;
 
 void TFormChart::SetActive(std::initializer_list<int> series, bool active) {
   for (int i : series) Series(i).SetActive(active);
@@ -199,7 +208,7 @@ void TFormChart::WireViewOptions() {
     Set3DView(Cb3DByCharge.Checked());
     for (int i = kSeriesBYZ1; i <= kSeriesBYZHigher; ++i) Series(i).SetActive(Cb3DByCharge.Checked());
   };
-  CbSubscans.OnClick = [this] { PopulateSubscans(); };
+  CbSubscans.OnClick = [this] { CbSubscansClick(); };
   CbFormstyle.OnClick = [this] { StayOnTop = CbFormstyle.Checked(); };
   CbLog.OnClick = [this] { Chart1.LeftAxis().SetLogarithmic(CbLog.Checked()); };
   CbHDXFragIons.OnClick = [this] { SetActive({6, 7, 10, 18}, CbHDXFragIons.Checked()); };

@@ -4,10 +4,19 @@
 // peaks is TFormMain::DrawCIDfragments; this window keeps the view options, the fragment
 // tolerance track bar, the result title, the hover read-out and the annotation file.
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/chart.h"
 #include "ui/controls.h"
+
+struct TScan;
+class TFormSubScan;
+
+// The title line of a shown scan: title, " (", charge, "+) ; Parent: ", precursor m/z,
+// " ; Parentmass: ", precursor mass.
+std::string ScanTitleLine(const TScan& scan);
 
 // Series indices of Chart1.
 enum ChartSeriesIndex {
@@ -37,7 +46,7 @@ enum ChartSeriesIndex {
 };
 
 // One row of the series table: what each series is at creation.
-struct ChartSeriesSpec {
+struct ChartSeriesEntry {
   const char* name;
   const char* title;  // null: the name
   ui::SeriesKind kind;
@@ -45,11 +54,12 @@ struct ChartSeriesSpec {
   int depth;
   ui::Color color;  // ui::clDefault: not set
 };
-const ChartSeriesSpec (&ChartSeriesTable())[kChartSeriesCount];
+const ChartSeriesEntry (&ChartSeriesTable())[kChartSeriesCount];
 
 class TFormChart : public ui::Form {
  public:
   TFormChart();
+  ~TFormChart() override;
 
   bool FlagPeakPicked = false;
   float Peak1 = 0, peak2 = 0;
@@ -172,12 +182,25 @@ class TFormChart : public ui::Form {
   void ButtonFileClick();
   void ButtonSaveClick();
 
-  // Named calls of the spectrum tools and the sub-scan windows.
+  // The sub-scan windows: slots 1 .. 4 (element 0 empty), made at the first switch-on and
+  // reused at every later one.
+  std::vector<std::unique_ptr<TFormSubScan>> subscan;
+  int SubscanCounter = 0;  // windows placed since the last switch-on
+  void CbSubscansClick();
+  void CreateSubscans();
+  void DestroySubscans();
+  void FormClone(const TFormSubScan& templ);
+  // Refills each slot whose view option is on from the spectrum series; empties the others.
+  void PopulateSubscans();
+
+  // The spectrum tools.
+  void Chart1ClickSeries(int series, int point);
   void GpScan();
+  // The same golden pairs by comparing every peak with every later one: the oracle.
+  void GpScanPlain();
   void CopyPeaksTOClipboard();
   void Unassignscan();
   void PurgeScan();
-  void PopulateSubscans();
 
  private:
   void WireViewOptions();

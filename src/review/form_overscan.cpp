@@ -41,6 +41,13 @@ TFormOverscan::TFormOverscan() : ui::Form("FormOverscan", "Result list, scan by 
   SGXCandidates.Alignment = ui::Align::Client;
   ChartFreeGlycan.Alignment = ui::Align::Bottom;
   ChartFreeGlycan.Height = 250;
+  SeriesMono.SetColor(ui::clRed);
+  SeriesIsotope.SetColor(0x8080FF);
+  SeriesGlycan.SetColor(0xFF8000);
+  SeriesGlycan.SetMarksVisible(true);
+  CbMono.OnClick = [this] { SeriesMono.SetActive(CbMono.Checked()); };
+  CbIso.OnClick = [this] { SeriesIsotope.SetActive(CbIso.Checked()); };
+  CbGlycan.OnClick = [this] { SeriesGlycan.SetActive(CbGlycan.Checked()); };
   GroupViewBy.Alignment = ui::Align::Bottom;
   GroupViewBy.Height = 60;
   ChartResultPie.Alignment = ui::Align::Client;

@@ -162,6 +162,13 @@ class TFormOverscan : public ui::Form {
   ui::TabSheet TabReleased{&PCResults, "TabReleased", "Released glycans"};
   ui::StringGrid SgFreeGlycan{&TabReleased, "SgFreeGlycan", 15, 2};
   ui::Chart ChartFreeGlycan{&TabReleased, "ChartFreeGlycan", "ChartFreeGlycan"};
+  ui::ChartSeries& SeriesMono{ChartFreeGlycan.AddSeries(ui::SeriesKind::Bar, "SeriesMono", "MonoIsotope")};
+  ui::ChartSeries& SeriesIsotope{ChartFreeGlycan.AddSeries(ui::SeriesKind::Bar, "SeriesIsotope", "Isotope")};
+  ui::ChartSeries& SeriesGlycan{ChartFreeGlycan.AddSeries(ui::SeriesKind::Bar, "SeriesGlycan", "Glycan")};
+  ui::Panel PanelGlycanSeries{&TabReleased, "PanelGlycanSeries", ui::Align::Bottom, 26};
+  ui::CheckBox CbMono{&PanelGlycanSeries, "CbMono", "Mono on/off", true};
+  ui::CheckBox CbIso{&PanelGlycanSeries, "CbIso", "Isotope on/off", true};
+  ui::CheckBox CbGlycan{&PanelGlycanSeries, "CbGlycan", "Glycan on/off", true};
 
   ui::TabSheet TabDistribution{&PCResults, "TabDistribution", "Result-distribution Chart"};
   ui::GroupBox GroupViewBy{&TabDistribution, "GroupViewBy", "View by:"};

@@ -150,8 +150,7 @@ void TFormOverscan::DisplayResult() {
   TFormPeptide& strip = *FormPeptide;
   chart.ClearChart();
   CurrentGlycoResult = 0;
-  chart.Lscantitle.SetCaption(scan.title + " (" + scan.charge + "+) ; Parent: " + ui::FormatFloat("#.###", scan.precursor) +
-                              " ; Parentmass: " + ui::FormatFloat("#.###", scan.precursormass));
+  chart.Lscantitle.SetCaption(ScanTitleLine(scan));
   FormMain->MakeRefWorkscan(CurrentScan);
 
   auto resizeStrips = [&](int height, int heightB, int topB, int heightC, int topC) {

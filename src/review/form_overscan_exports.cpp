@@ -8,6 +8,7 @@
 #include "review/pending_review_calls.h"
 #include "review/protein_lookup.h"
 #include "shell/forms.h"
+#include "ui/busy.h"
 #include "ui/files.h"
 #include "ui/grid_workbook.h"
 #include "ui/host.h"
@@ -57,7 +58,7 @@ void TFormOverscan::ExportPepXMLClick() {
   if (!name.empty()) ExportResultsToPepXML(name);
 }
 
-void TFormOverscan::ScansToMGFClick() { FSaveScans->Show(); }
+void TFormOverscan::ScansToMGFClick() { FSaveScans->ShowModal(); }
 
 void TFormOverscan::SavePieChart() {
   const std::string name = ChosenName(SaveDialog1);
@@ -100,10 +101,11 @@ void TFormOverscan::SearchPeptideInOtherOrganisms(const ui::StringGrid& grid) {
   if (SelectedCell(grid, "ProteinAID").empty() || grid.ColumnByHeader("Peptide") < 0) return;
   const std::string peptide = SelectedCell(grid, "Peptide");
   const int64_t protein = ui::StrToIntDef(SelectedCell(grid, "ProteinAID"), 0);
+  if (ui::RefusedWhileBusy()) return;
   FormSequenceStalker->Show();
   ui::host().ProcessMessages();
-  StalkPeptide(peptide);
-  SetStalkerReference(protein >= 1 && static_cast<size_t>(protein) < Proteins.size()
-                          ? Proteins[static_cast<size_t>(protein)].Sequence
-                          : std::string());
+  FormSequenceStalker->StalkPeptide(peptide);
+  FormSequenceStalker->SetReference(protein >= 1 && static_cast<size_t>(protein) < Proteins.size()
+                                        ? Proteins[static_cast<size_t>(protein)].Sequence
+                                        : std::string());
 }

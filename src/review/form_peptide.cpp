@@ -86,11 +86,7 @@ ui::Chart& TFormPeptide::ChartOf(int strip) { return strip == 1 ? StripA : strip
 
 void TFormPeptide::WireStrip(int strip) {
   ui::Chart& chart = ChartOf(strip);
-  chart.SetLegendVisible(false);
-  chart.SetTitleVisible(false);
-  chart.AllowZoom = false;
-  for (ui::AxisId a : {ui::AxisId::Left, ui::AxisId::Bottom, ui::AxisId::Right, ui::AxisId::Top})
-    chart.Axis(a).SetVisible(false);
+  ui::UseAsDrawingSurface(chart);
   chart.Height = kStripHeight;
   chart.OnAfterDraw = [this, strip](ui::Canvas& canvas, int, int) { DrawStrip(strip, canvas); };
   auto cellAt = [](const ui::ChartMouse& m, Row& row, int& p) {

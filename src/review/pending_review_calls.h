@@ -3,12 +3,6 @@
 #pragma once
 #include <string>
 
-// The approximate sequence search looks the peptide up in the local protein databank
-// (TFormSequenceStalker.StalkPeptide).
-void StalkPeptide(const std::string& peptide);
-// The approximate sequence search's reference box MemoReference is emptied and given the text.
-void SetStalkerReference(const std::string& sequence);
-
 // The FAP matrix window shows a protein.
 void ClearYIFFgrid();
 void VisualiseProtein(int protein);

@@ -1,5 +1,6 @@
 #include "search/fragment_hits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +19,23 @@ const TScan* ScanAt(int scanIndex) {
 }
 
 char FirstLetter(const PeakLabel& label) { return label.empty() ? '\0' : label[0]; }
+
+// The observed fragments by peptide, and the ion numbers of the last observed b or c and
+// y or z fragment.
+FragmentHitCounts TallyObserved(const Tfragment& list) {
+  FragmentHitCounts counts;
+  for (size_t f = 0; f < list.observed.size(); ++f) {
+    if (!list.observed[f]) continue;
+    const PeakLabel& abc = list.ABC[f];
+    if (abc == "A") ++counts.A;
+    else if (abc == "B") ++counts.B;
+    else if (abc == "C") ++counts.C;
+    const char letter = FirstLetter(list.ion[f]);
+    if (letter == 'y' || letter == 'z') HighYZIon = list.count[f];
+    else if (letter == 'b' || letter == 'c') HighBCIon = list.count[f];
+  }
+  return counts;
+}
 
 FragmentHitCounts CountFragmentHits(int scanIndex, PeakFilter filter) {
   const float tolerance = static_cast<float>(CurrentSearchSettings().level2.ms2ToleranceMz.Get());
@@ -54,17 +72,7 @@ FragmentHitCounts CountFragmentHits(int scanIndex, PeakFilter filter) {
       }
     }
   }
-  FragmentHitCounts counts;
-  for (size_t f = 0; f < fragments; ++f) {
-    if (!list.observed[f]) continue;
-    const PeakLabel& abc = list.ABC[f];
-    if (abc == "A") ++counts.A;
-    else if (abc == "B") ++counts.B;
-    else if (abc == "C") ++counts.C;
-    const char letter = FirstLetter(list.ion[f]);
-    if (letter == 'y' || letter == 'z') HighYZIon = list.count[f];
-    else if (letter == 'b' || letter == 'c') HighBCIon = list.count[f];
-  }
+  const FragmentHitCounts counts = TallyObserved(list);
   if (hits > 0) mean = static_cast<float>(sum / hits);
   return counts;
 }
@@ -151,6 +159,63 @@ void AddScanResult(int scanIndex, float massError, int monos, int singletons, co
     const double residues = 2.0 * static_cast<double>(peptide->sequence.size()) - 1;
     r.FragmentCoverage = static_cast<int32_t>(ui::Round(monos / residues * 100));
   }
+}
+
+void FragmentHitIndex::Build() {
+  const Tfragment& list = CidFragment;
+  std::vector<uint32_t> order;
+  for (size_t f = 0; f < list.mz.size(); ++f)
+    if (!std::isnan(list.mz[f])) order.push_back(static_cast<uint32_t>(f));
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return list.mz[a] < list.mz[b]; });
+  mz_.clear();
+  ions_.clear();
+  for (uint32_t f : order) {
+    mz_.push_back(list.mz[f]);
+    ions_.push_back({f, FirstLetter(list.ion[f]), list.Z[f], list.IonMaxCharge[f]});
+  }
+}
+
+FragmentHitCounts FragmentHitIndex::Count(int scanIndex, PeakFilter filter) {
+  const SearchSettings& settings = CurrentSearchSettings();
+  const float tolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
+  float& mean = filter == PeakFilter::Labelled ? LabelledHitRI : UnlabelledHitRI;
+  mean = 0;
+  Tfragment& list = CidFragment;
+  std::fill(list.observed.begin(), list.observed.end(), false);
+  HighBCIon = 0;
+  HighYZIon = 0;
+  const TScan* scan = ScanAt(scanIndex);
+  double sum = 0;
+  int hits = 0;
+  if (scan != nullptr) {
+    const int chargeLimit = FragmentChargeLimit(*scan, settings.level2.deconvolutedScans);
+    const float halfAverage = scan->AverageIntensity / 2;
+    for (size_t j = 1; j < scan->mz.size(); ++j) {
+      if (!PeakPasses(*scan, j, filter)) continue;
+      const float mz = scan->mz[j];
+      // A reach a little wider than the tolerance; the plain test decides each ion.
+      const float reach = tolerance + 1e-3f + std::fabs(mz) * 1e-6f;
+      bool hit = false;
+      for (size_t k = static_cast<size_t>(std::lower_bound(mz_.begin(), mz_.end(), mz - reach) - mz_.begin());
+           k < mz_.size() && mz_[k] <= mz + reach; ++k) {
+        const Ion& ion = ions_[k];
+        if (!CountableIon(ion.letter, ion.z, ion.maxCharge, chargeLimit)) continue;
+        if (!(std::fabs(list.mz[ion.at] - mz) <= tolerance)) continue;
+        list.observed[ion.at] = true;
+        hit = true;
+        if (ion.letter == 'y' && j < scan->intensity.size() && scan->intensity[j] >= halfAverage)
+          CountObservedYiffPair(static_cast<int>(ion.at));
+      }
+      const int relative = PeakRelativeIntensity(*scan, j);
+      if (hit && CountsTowardHitIntensity(relative, mz)) {
+        sum += relative;
+        ++hits;
+      }
+    }
+  }
+  const FragmentHitCounts counts = TallyObserved(list);
+  if (hits > 0) mean = static_cast<float>(sum / hits);
+  return counts;
 }
 
 void LabelETDPrecursorPeaks() {

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/peak_label.h"
 #include "model/scan.h"
@@ -58,3 +59,24 @@ bool PeakPasses(const TScan& scan, size_t peak, PeakFilter filter);
 // A hit peak's share of the mean hit intensity: below 100 percent and above m/z 200.
 inline bool CountsTowardHitIntensity(int relativeIntensity, float mz) { return relativeIntensity < 100 && mz > 200.0f; }
 int PeakRelativeIntensity(const TScan& scan, size_t peak);
+
+// CidFragment's ions by m/z, for counting one ladder on many scans: each examined peak
+// looks up the ions within reach of it instead of testing every ion. The counts and every
+// side effect are those of the two counters above, while CidFragment holds the ladder it
+// was built from (the counts only change its observed flags).
+class FragmentHitIndex {
+ public:
+  void Build();
+  FragmentHitCounts CountLabelled(int scanIndex) { return Count(scanIndex, PeakFilter::Labelled); }
+  FragmentHitCounts CountUnlabelled(int scanIndex) { return Count(scanIndex, PeakFilter::Unlabelled); }
+
+ private:
+  FragmentHitCounts Count(int scanIndex, PeakFilter filter);
+  struct Ion {
+    uint32_t at;  // place in CidFragment
+    char letter;  // first letter of its label
+    int32_t z, maxCharge;
+  };
+  std::vector<float> mz_;  // ascending; NaN ions, which match nothing, left out
+  std::vector<Ion> ions_;
+};

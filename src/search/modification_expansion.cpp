@@ -130,7 +130,7 @@ class PeptideGroups {
     }
   }
 
-  // The Part's test, run only on the members of the source's group that can pass it.
+  // The equality test, run only on the members of the source's group that can pass it.
   bool HoldsEqual(const std::vector<TPeptide>& peptides, int32_t source, const TPeptide& candidate) const {
     const uint64_t suffix = std::hash<std::string>{}(candidate.Suffix);
     const VariableSites sites = VariableSitesOf(candidate);

@@ -20,6 +20,8 @@ class TFormMain : public ui::Form {
   ui::MenuItem CIDHCD1{&MGFMGX1, "CIDHCD1", "CID/HCD "};
   ui::MenuItem ETD1{&MGFMGX1, "ETD1", "ETD"};
   ui::MenuItem EtHCDorcustom1{&MGFMGX1, "EtHCDorcustom1", "EtHCD or custom"};
+  // Checked for peak lists written by "Deconvolute scans": every fragment is singly charged.
+  ui::MenuItem Deconvolutedscans1{&MGFMGX1, "Deconvolutedscans1", "Deconvoluted scans"};
   ui::MenuItem Releasedglycans1{&File1, "Releasedglycans1", "Released glycans"};
   ui::MenuItem LOADselectedfiles1{&File1, "LOADselectedfiles1", "Load selected files NOW!", "Ctrl+O"};
   ui::MenuItem Clearfileselection1{&File1, "Clearfileselection1", "Clear file selection"};
@@ -653,6 +655,7 @@ class TFormMain : public ui::Form {
   // `running` is true only when START loads.
   void LoadSelectedFiles(bool running);
   void AnnotatePrecursor();
+  void AnnotateImmonium();
   void findminmaxprecursors();
   void FindHighestPrecursorCharge();
   void ReadSampleConditions();

@@ -108,7 +108,10 @@ void TFormMain::RbXManualClick() { FormXlimit->Show(); }
 // --- "Engine room" ---
 
 void TFormMain::Button26Click() { CheckHighScoringCrosslinks(); }
-void TFormMain::Button37Click() { IonFistAllPeptides(); }
+void TFormMain::Button37Click() {
+  if (ui::RefusedWhileBusy()) return;
+  FormDMIonFist->IonFistAllPeptides();
+}
 void TFormMain::Button5Click() { ReportResidueLabelling(); }
 void TFormMain::Button7Click() { CreateDeNovoBlocks(); }
 void TFormMain::Button4Click() {}

@@ -8,6 +8,7 @@
 #include "hdx/form_hdx.h"
 #include "input/deisotope.h"
 #include "input/golden_pairs.h"
+#include "input/immonium_labels.h"
 #include "input/ms1_features.h"
 #include "input/peak_lists.h"
 #include "input/run_preparation.h"
@@ -221,6 +222,12 @@ void TFormMain::RefilterByCharge() {
 
 void TFormMain::AnnotatePrecursor() {
   ::AnnotatePrecursor(static_cast<float>(ui::StrToFloatDef(MainEms2tolerance.Text(), 0)));
+}
+
+// Both labellers read the fragment tolerance the same way: once, leniently.
+void TFormMain::AnnotateImmonium() {
+  ui::Log("Annotating immonium ions");
+  LabelImmoniumPeaks(static_cast<float>(ui::StrToFloatDef(MainEms2tolerance.Text(), 0)));
 }
 
 void TFormMain::findminmaxprecursors() { ::findminmaxprecursors(); }

@@ -14,6 +14,7 @@ void Open(ui::Form* form) { form->Show(); }
 }  // namespace
 
 void TFormMain::WireMenus() {
+  Deconvolutedscans1.AutoCheck = true;
   SacescanstonewMGF1.OnClick = [this] { SacescanstonewMGF1Click(); };
   Loadinclusionlist1.OnClick = [this] { Loadinclusionlist1Click(); };
   Resultstoinclusionlist1.OnClick = [this] { Resultstoinclusionlist1Click(); };
@@ -55,7 +56,7 @@ void TFormMain::WireMenus() {
 
 // --- "Load/Save files" ---
 
-void TFormMain::SacescanstonewMGF1Click() { Open(FSaveScans); }
+void TFormMain::SacescanstonewMGF1Click() { FSaveScans->ShowModal(); }
 
 void TFormMain::Loadinclusionlist1Click() {
   // Every load is filtered by the list: not while one runs.
@@ -97,7 +98,7 @@ void TFormMain::Cleanupwindows1Click() {
            FormPrecursors, FormOverscan, FormProteins, FormChart, FormMassError, FormDB, FormPeptide, FormDebug,
            FormTheoreticalPeptides, FormProfile, FormBrowser, FormOkProtein, FormXchart, FormPDB, FormPairing})
     form->Hide();
-  DestroySubscans();
+  FormChart->DestroySubscans();
   FormFragmentMatrix->Hide();
 }
 
@@ -114,14 +115,14 @@ void TFormMain::Checksearchsettings1Click() {
 
 void TFormMain::Crosslinkheatmaps1Click() {
   Open(FormCrossLinkHeatmap);
-  PopulateHeatmapListboxes();
+  FormCrossLinkHeatmap->PopulateListboxes();
 }
 
 void TFormMain::CrosslinkProxomitymap1Click() { Open(FormXchart); }
 
 void TFormMain::DrawXlinks1Click() {
   Open(FormGFXlink);
-  PopulateGraphics();
+  FormGFXlink->PopulateGraphics();
 }
 
 void TFormMain::GlycoProfiling1Click() { Open(FormProfile); }
@@ -134,7 +135,7 @@ void TFormMain::Findapeptide1Click() { Open(FormSequenceStalker); }
 
 void TFormMain::Annotatefragmentgroups1Click() {
   Open(FormDMFragmentGroups);
-  PopulateListbox();
+  FormDMFragmentGroups->PopulateListbox();
 }
 
 void TFormMain::Annotatereporterions1Click() { Open(FormDMReporterIons); }

@@ -79,7 +79,7 @@ void TFormMain::ConfirmNewSearch() {
   LoadOrganisms();
   SgModifications.ClearRows(1, SgModifications.RowCount() - 1);
   SgModifications.SetRowCount(1);
-  ClearCompareCharts();
+  FormCompare->ClearCharts();
   FormCompare->ListBoxA.Items.Clear();
   FormCompare->ListBoxB.Items.Clear();
   LoadModifications();

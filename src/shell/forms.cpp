@@ -1,5 +1,6 @@
 #include "shell/forms.h"
 
+#include "crosslink/heatmap_link.h"
 #include "fapdb/spectrum_link.h"
 
 #include <functional>
@@ -79,6 +80,20 @@ void ConnectSpectrumLink() {
   link.Lscantitle = &FormChart->Lscantitle;
 }
 
+// The heat map's way to the result list, the peptide strip and the main window.
+void ConnectHeatmapLink() {
+  HeatmapLink& link = Heatmap();
+  link.SelectAResult = [](int result) { FormOverscan->SelectAResult(result); };
+  link.SizeStripsForPair = [] {
+    FormPeptide->PanelPepC.Height = 0;
+    FormPeptide->PanelPepB.Height = 71;
+    FormPeptide->Height = 182;
+  };
+  link.ScoreCutoffText = [] { return FormMain->EXscorecutoff.Text(); };
+  link.SetScoreCutoffText = [](const std::string& text) { FormMain->EXscorecutoff.SetText(text); };
+  link.OutputUniqueCrosslinks = [] { FormOverscan->OutputUniqueCrosslinks(); };
+}
+
 }  // namespace
 
 void CreateForms() {
@@ -135,10 +150,12 @@ void CreateForms() {
   Create(FormTimeLine);
   Create(FormGFXlink);
   ConnectSpectrumLink();
+  ConnectHeatmapLink();
 }
 
 void DestroyForms() {
   Spectrum() = SpectrumLink{};
+  Heatmap() = HeatmapLink{};
   auto& destroyers = Destroyers();
   for (auto it = destroyers.rbegin(); it != destroyers.rend(); ++it) (*it)();
   destroyers.clear();

@@ -12,6 +12,7 @@
 #include "crosslink/crosslink_postprocess.h"
 #include "crosslink/crosslink_precursor_ions.h"
 #include "crosslink/crosslink_search.h"
+#include "crosslink/form_cross_link_heatmap.h"
 #include "fapdb/form_db.h"
 #include "input/ms1_search.h"
 #include "input/proteome.h"
@@ -25,6 +26,7 @@
 #include "model/settings.h"
 #include "model/spectrum_utils.h"
 #include "review/form_overscan.h"
+#include "review/form_parent_scans.h"
 #include "review/form_proteins.h"
 #include "search/fragment_hits.h"
 #include "search/glyco_search.h"
@@ -39,7 +41,8 @@
 #include "search/result_scoring.h"
 #include "shell/forms.h"
 #include "shell/glyco_searches.h"
-#include "shell/pending_search_calls.h"
+#include "tools/form_dm_precursor_correction.h"
+#include "tools/loss_annotation.h"
 #include "shell/pending_shell_calls.h"
 #include "shell/protein_purge.h"
 #include "shell/settings_modifications.h"
@@ -109,8 +112,6 @@ void PurgeRememberingProteins(int threshold) {
   RememberRunPurge(before);
 }
 
-void NotAvailable(const std::string& step) { ui::LogInfo(step + " is not available yet"); }
-
 void ShowProteinWindows(bool withSequence) {
   FormProteins->Show();
   if (withSequence) FormProteinSequence->Show();
@@ -155,12 +156,7 @@ void ScoreResultsAndProteins(TFormMain& m, const SearchSettings& settings) {
   CalculateSNR();
   ScoreLinearResults();
   PeptideObservationStats();
-  if (m.CbCheckAdducts.Checked()) {
-    if (kAdductAnnotationBuilt)
-      IonFistResults();
-    else
-      NotAvailable("Adduct annotation");
-  }
+  if (m.CbCheckAdducts.Checked()) FormDMIonFist->IonFistResults();
   const bool internal = m.CbInternalValidation.Checked();
   if (internal) {
     CountInternalFragmentHits();
@@ -232,9 +228,9 @@ void ReportUniqueCrosslinks() {
   CheckCrosslinksAllLinkers();
   FormOverscan->OutputUniqueCrosslinks();
   CalculateInterProteinCrosslinkMap();
-  CondXLayout();
-  CondXLayout();
-  CondXPopulateListboxes();
+  FormCrossLinkHeatmap->CondXLayout();
+  FormCrossLinkHeatmap->CondXLayout();
+  FormCrossLinkHeatmap->CondXPopulateListboxes();
   AssignBestCrosslinkResults();
   ListCrossLinkCandidates();
 }
@@ -338,12 +334,6 @@ void OutputSearchResults() {
     FormOverscan->PopulatePieChartByResults();
 }
 
-void NumberSelectedCrosslinkers() {
-  int next = 1;
-  for (TTypecrosslinker& linker : Crosslinkers)
-    if (linker.Selected) linker.SelectedPriority = next++;
-}
-
 void RunSearch() {
   TFormMain& m = *FormMain;
   AbortSearch = false;
@@ -441,13 +431,8 @@ void RunSearch() {
   CrosslinkPart(m);
   GlycoPart(m);
 
-  if (m.CbAutoUndercharge.Checked()) {
-    if (kPrecursorCorrectionBuilt)
-      CorrectPrecursors();
-    else
-      NotAvailable("Precursor correction");
-  }
-  if (m.CbAnnotateImmonium.Checked()) AnnotateImmonium();
+  if (m.CbAutoUndercharge.Checked()) CorrectPrecursors();
+  if (m.CbAnnotateImmonium.Checked()) m.AnnotateImmonium();
 
   MS1Part(settings.ms1);
 
@@ -457,6 +442,7 @@ void RunSearch() {
   CheckResultRedundancy();
   NormaliseResultScores();
   OutputSearchResults();
+  FormParentScans->PeptidesChanged();
 
   if (AnyCrosslinkerSelected) ReportUniqueCrosslinks();
 

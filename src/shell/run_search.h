@@ -23,5 +23,3 @@ void ApplyFileTimepoints();
 void ResetProteinCoverage();
 void ReportCrosslinkObservations();
 void OutputSearchResults();
-// SelectedPriority 1, 2, ... of the selected cross-linkers in list order.
-void NumberSelectedCrosslinkers();

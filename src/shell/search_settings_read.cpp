@@ -118,7 +118,6 @@ InputSettings ReadInput(const TFormMain& f) {
   return in;
 }
 
-// The menu "Deconvoluted scans" is not on the window yet: unchecked until it is.
 Level2Settings ReadLevel2(const TFormMain& f) {
   Level2Settings l;
   l.ppm = f.RbPPM.Checked();
@@ -128,6 +127,7 @@ Level2Settings ReadLevel2(const TFormMain& f) {
   l.topPeaks = static_cast<int>(std::clamp<int64_t>(ui::ValInt(f.ETopPeaks.Text()), std::numeric_limits<int>::min(),
                                                     std::numeric_limits<int>::max()));
   l.multithreading = f.ON1.Checked();
+  l.deconvolutedScans = f.Deconvolutedscans1.Checked();
   return l;
 }
 

@@ -23,14 +23,14 @@
 
 namespace {
 
-struct MapSeriesSpec {
+struct MapSeriesEntry {
   const char* name2D;
   const char* name3D;
   const char* title;
 };
 
 // In the order of the series of both maps (PrecursorMapSeries).
-constexpr MapSeriesSpec kMapSeries[kMapSeriesCount] = {
+constexpr MapSeriesEntry kMapSeries[kMapSeriesCount] = {
     {"SeriesNoID", "Series3DNoID", "No ID"},
     {"SeriesMass", "Series3DMass", "Low Score"},
     {"SeriesID", "Series3DID", "Peptide"},
@@ -74,7 +74,7 @@ TFormPrecursors::TFormPrecursors()
     chart->SetLegendVisible(false);
     chart->SetTitleVisible(false);
     const bool is3D = chart == &Chart3DPrecursors;
-    for (const MapSeriesSpec& layer : kMapSeries) {
+    for (const MapSeriesEntry& layer : kMapSeries) {
       ui::ChartSeries& s = chart->AddSeries(is3D ? ui::SeriesKind::Point3D : ui::SeriesKind::Point,
                                             is3D ? layer.name3D : layer.name2D, layer.title);
       s.SetShowInLegend(false);

@@ -685,31 +685,38 @@ ChartHit Chart::HitTest(double px, double py, int width, int height) const {
   return hit;
 }
 
-void Chart::MouseMove(double px, double py, int width, int height) {
-  if (!OnMouseMove) return;
+ChartMouse Chart::MouseAt(double px, double py, int width, int height) const {
   ChartGeometry g = Geometry(width, height);
   ChartHit hit = HitTest(px, py, width, height);
-  ChartMouse m;
-  m.x = g.PixelToX(px);
-  m.y = g.PixelToY(py);
-  m.px = px;
-  m.py = py;
-  m.series = hit.series;
-  m.point = hit.point;
-  OnMouseMove(m);
+  return ChartMouse{g.PixelToX(px), g.PixelToY(py), px, py, hit.series, hit.point};
+}
+
+void Chart::MouseMove(double px, double py, int width, int height) {
+  if (OnMouseMove) OnMouseMove(MouseAt(px, py, width, height));
 }
 
 void Chart::MouseClick(double px, double py, int width, int height) {
   ChartHit hit = HitTest(px, py, width, height);
-  if (OnMouseClick) {
-    ChartGeometry g = Geometry(width, height);
-    OnMouseClick(ChartMouse{g.PixelToX(px), g.PixelToY(py), px, py, hit.series, hit.point});
-  }
+  if (OnMouseClick) OnMouseClick(MouseAt(px, py, width, height));
   if (hit.legendSeries >= 0) {
     if (OnClickLegend) OnClickLegend(hit.legendSeries, hit.legendItem);
   } else if (hit.series >= 0) {
     if (OnClickSeries) OnClickSeries(hit.series, hit.point);
   }
+}
+
+void Chart::MouseDown(double px, double py, int width, int height, MouseButton button) {
+  if (!OnMouseDown) return;
+  ChartMouse m = MouseAt(px, py, width, height);
+  m.button = button;
+  OnMouseDown(m);
+}
+
+void Chart::MouseUp(double px, double py, int width, int height, MouseButton button) {
+  if (!OnMouseUp) return;
+  ChartMouse m = MouseAt(px, py, width, height);
+  m.button = button;
+  OnMouseUp(m);
 }
 
 std::string Chart::ToSvg(int width, int height) const {
@@ -1355,6 +1362,13 @@ std::vector<std::string> WrapText(Canvas& canvas, const std::string& text, doubl
   }
   if (!line.empty() || lines.empty()) lines.push_back(line);
   return lines;
+}
+
+void UseAsDrawingSurface(Chart& chart) {
+  chart.SetLegendVisible(false);
+  chart.SetTitleVisible(false);
+  chart.AllowZoom = false;
+  for (AxisId a : {AxisId::Left, AxisId::Bottom, AxisId::Right, AxisId::Top}) chart.Axis(a).SetVisible(false);
 }
 
 void ClearAllSeries(Chart& chart) {

@@ -234,12 +234,16 @@ struct ChartHit {
   int legendSeries = -1, legendItem = -1;
 };
 
-// What the mouse-move event reports: the pointer in data units of the bottom and left
-// axes, its pixel position and the series point under it (-1 when none).
+enum class MouseButton { Left, Right, Middle };
+
+// What the mouse events report: the pointer in data units of the bottom and left axes,
+// its pixel position, the series point under it (-1 when none) and, for presses and
+// releases, the button.
 struct ChartMouse {
   double x = 0, y = 0;
   double px = 0, py = 0;
   int series = -1, point = -1;
+  MouseButton button = MouseButton::Left;
 };
 
 class Chart : public Control {
@@ -319,12 +323,18 @@ class Chart : public Control {
   // The front end passes the mouse here; they fire the events below.
   void MouseMove(double px, double py, int width, int height);
   void MouseClick(double px, double py, int width, int height);
+  void MouseDown(double px, double py, int width, int height, MouseButton button);
+  void MouseUp(double px, double py, int width, int height, MouseButton button);
 
   std::function<void(int series, int point)> OnClickSeries;
   std::function<void(int series, int item)> OnClickLegend;
   std::function<void(const ChartMouse&)> OnMouseMove;
   // Every click, on a point or not, before the point and legend events.
   std::function<void(const ChartMouse&)> OnMouseClick;
+  // Presses and releases of any button, for a chart that drags what it draws itself: while
+  // OnMouseDown is set, dragging on it neither zooms nor turns it.
+  std::function<void(const ChartMouse&)> OnMouseDown;
+  std::function<void(const ChartMouse&)> OnMouseUp;
   // Runs at the end of every drawing, with the canvas drawn on and its size.
   std::function<void(Canvas&, int width, int height)> OnAfterDraw;
   std::function<void(double value)> OnColorLineMoved;
@@ -337,6 +347,7 @@ class Chart : public Control {
   friend class ChartAxis;
   friend class ChartSeries;
   void Touch();
+  ChartMouse MouseAt(double px, double py, int width, int height) const;
 
   std::string title_;
   bool titleVisible_ = true, legendVisible_ = true, barsSideBySide_ = false;
@@ -364,6 +375,10 @@ void DrawChart(const Chart& chart, Canvas& canvas, int width, int height);
 // The text broken at blanks into lines no wider than maxWidthPx in the canvas's font; a
 // word wider than that stands on a line of its own.
 std::vector<std::string> WrapText(Canvas& canvas, const std::string& text, double sizePt, double maxWidthPx);
+
+// The chart as a plain drawing surface for its OnAfterDraw: no title, legend or axes, and
+// no zooming.
+void UseAsDrawingSurface(Chart& chart);
 
 // Every series emptied of its points; the series themselves and their settings stay.
 void ClearAllSeries(Chart& chart);

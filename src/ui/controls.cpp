@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include "ui/form_attach.h"
 #include "ui/host.h"
 
 #include <algorithm>
@@ -363,6 +364,21 @@ Panel::Panel(Control* parent, std::string name, Align align, int size) : Control
   if (align == Align::Left || align == Align::Right) Width = size;
 }
 
+Panel::~Panel() {
+  if (Form* f = OwnerForm(); f && f->ViewPanelGone) f->ViewPanelGone(*this);
+}
+
+void Panel::MoveTo(int left, int top) {
+  if (Left == left && Top == top) return;
+  Left = left;
+  Top = top;
+  Changed();
+}
+
+void Panel::Added() {
+  if (Form* f = OwnerForm(); f && f->ViewPanelAdded) f->ViewPanelAdded(*this);
+}
+
 void TabSheet::SetTabVisible(bool v) {
   if (tabVisible_ == v) return;
   tabVisible_ = v;
@@ -414,6 +430,12 @@ void MenuItem::Click() {
   if (!Enabled()) return;
   if (AutoCheck) SetChecked(RadioItem ? true : !checked_);
   if (OnClick) OnClick();
+}
+
+void Shape::SetBrushColor(Color c) {
+  if (brush_ == c) return;
+  brush_ = c;
+  Changed();
 }
 
 Timer::Timer(Control* parent, std::string name, int intervalMs, bool enabled)
@@ -484,6 +506,19 @@ Form::~Form() {
 
 const std::vector<Form*>& Form::All() { return Registry(); }
 
+namespace {
+std::function<void(Form&)>& Attacher() {
+  static std::function<void(Form&)> attach;
+  return attach;
+}
+}  // namespace
+
+void SetFormAttacher(std::function<void(Form&)> attach) { Attacher() = std::move(attach); }
+
+void AttachFormView(Form& form) {
+  if (Attacher()) Attacher()(form);
+}
+
 Form* Form::FindForm(const std::string& name) {
   for (Form* f : Registry())
     if (f->Name() == name) return f;
@@ -494,6 +529,7 @@ void Form::SetVisible(bool v) {
   bool was = Visible();
   if (v && !was && CenterOnShow) CenterOnScreen();
   if (v && !was && CenterOnShowOver) CenterOn(CenterOnShowOver);
+  if (v && !View) AttachFormView(*this);
   Control::SetVisible(v);
   if (v && !was && OnShow) OnShow();
 }
@@ -501,6 +537,20 @@ void Form::SetVisible(bool v) {
 void Form::Show() {
   SetVisible(true);
   BringToFront();
+}
+
+void Form::ShowModal() {
+  if (Visible()) {
+    BringToFront();
+    return;
+  }
+  struct ModalFlag {
+    bool& flag;
+    explicit ModalFlag(bool& f) : flag(f) { flag = true; }
+    ~ModalFlag() { flag = false; }
+  } modal(modal_);
+  Show();
+  host().RunModal(*this);
 }
 
 void Form::Hide() { SetVisible(false); }

@@ -324,9 +324,28 @@ class GroupBox : public Control {
   GroupBox(Control* parent, std::string name, std::string caption) : Control(parent, std::move(name), std::move(caption)) {}
 };
 
+enum class PanelButton { Left, Right, Middle };
+
+// A panel. One that Floats stands at Left/Top in its parent, outside the layout, and may
+// be moved (MoveTo) and made at run time: its owner creates it under a live parent and
+// calls Added() so a front end showing the parent shows it; destroying it takes it away.
+// Mouse positions are pixels within the panel.
 class Panel : public Control {
  public:
   Panel(Control* parent, std::string name, Align align = Align::None, int size = 0);
+  ~Panel() override;
+  bool Floats = false;
+  void MoveTo(int left, int top);
+  void Added();
+  std::function<void(PanelButton button, int x, int y)> OnMouseDown;
+  std::function<void(int x, int y)> OnMouseMove;
+  // What the front end passes on.
+  void MouseDown(PanelButton button, int x, int y) {
+    if (OnMouseDown) OnMouseDown(button, x, y);
+  }
+  void MouseMove(int x, int y) {
+    if (OnMouseMove) OnMouseMove(x, y);
+  }
 };
 
 class TabSheet : public Control {
@@ -382,6 +401,21 @@ class PopupMenu : public Control {
   Control* PopupComponent = nullptr;
 };
 
+// A drawn figure (an indicator light): its shape filled with the brush colour.
+class Shape : public Control {
+ public:
+  enum class Kind { Rectangle, Circle };
+  Shape(Control* parent, std::string name, Kind kind, Color brush)
+      : Control(parent, std::move(name)), kind_(kind), brush_(brush) {}
+  Kind ShapeKind() const { return kind_; }
+  Color BrushColor() const { return brush_; }
+  void SetBrushColor(Color c);
+
+ private:
+  Kind kind_;
+  Color brush_;
+};
+
 class Timer : public Control {
  public:
   Timer(Control* parent, std::string name, int intervalMs, bool enabled = false);
@@ -432,6 +466,11 @@ class Form : public Control {
   ~Form() override;
 
   void Show();  // makes the window visible; OnShow runs on every showing
+  // Shows the window as a dialog: the other windows take no input until it is hidden
+  // again, and the call returns only then (the host runs the window's messages meanwhile).
+  // A window already shown is only brought to the front.
+  void ShowModal();
+  bool Modal() const { return modal_; }
   void Hide();
   void BringToFront();
   // Asks OnCloseQuery; when allowed runs OnClose and hides the window. True when closed.
@@ -459,9 +498,15 @@ class Form : public Control {
   static Form* FindForm(const std::string& name);
   // The front end brings a shown form to the screen through this.
   std::function<void()> ViewRaise;
+  // The front end shows a panel made at run time (Panel::Added) and drops one destroyed.
+  std::function<void(Panel&)> ViewPanelAdded;
+  std::function<void(Panel&)> ViewPanelGone;
   // Called first thing in the destructor, so the front end can drop the window; the
   // controls of a derived form are already gone by then.
   std::function<void()> ViewDestroyed;
+
+ private:
+  bool modal_ = false;
 };
 
 }  // namespace ui

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-bool ExportGridToWorkbook(const StringGrid& grid, const std::string& name) {
+bool ExportGridToWorkbook(const StringGrid& grid, const std::string& name, const std::string& savedMessage) {
   const std::string path = WithExtension(name, ".xlsx");
   if (FileExists(path) && host().MessageDlg("File " + path + " already exists\rOk to overwrite ?",
                                             MsgType::Confirmation, mbOK | mbCancel) != mbOK)
@@ -15,7 +15,7 @@ bool ExportGridToWorkbook(const StringGrid& grid, const std::string& name) {
     ReportUnwritableFile(path);
     return false;
   }
-  host().ShowMessage("saved ok");
+  host().ShowMessage(savedMessage);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/host.h"
 
+#include "ui/controls.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -98,6 +100,17 @@ void TestHost::ProcessMessages() {
   auto action = std::move(pumpActions.front());
   pumpActions.pop_front();
   action();
+}
+
+void TestHost::RunModal(Form& dialog) {
+  modalWindows.push_back(dialog.Caption());
+  while (dialog.Visible()) {
+    if (modalActions.empty())
+      throw UnansweredDialog("TestHost: no action queued for the dialog \"" + dialog.Caption() + "\"");
+    auto action = std::move(modalActions.front());
+    modalActions.pop_front();
+    action();
+  }
 }
 
 bool TestHost::Shown(const std::string& text) const {

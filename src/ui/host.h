@@ -12,6 +12,8 @@
 
 namespace ui {
 
+class Form;
+
 enum class MsgType { Warning, Error, Information, Confirmation, Custom };
 
 enum MsgButton : unsigned {
@@ -79,6 +81,9 @@ class Host {
   virtual void SetKeepAwake(bool on) = 0;
   virtual MemoryFigures Memory() = 0;
   virtual void ProcessMessages() = 0;
+  // Runs the messages of a window just shown as a dialog (Form::ShowModal) until it is
+  // hidden. A host without windows returns at once.
+  virtual void RunModal(Form& /*dialog*/) {}
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;
 };
@@ -112,6 +117,10 @@ class TestHost : public Host {
   // What the user does while a long loop lets window messages run: each pump runs the
   // first queued action.
   std::deque<std::function<void()>> pumpActions;
+  // What the user does in a window shown as a dialog: its loop runs the queued actions in
+  // turn until the window is hidden, and fails the test when it runs out first.
+  std::deque<std::function<void()>> modalActions;
+  std::vector<std::string> modalWindows;  // captions of the dialogs shown, in order
   int screenWidth = 1920;
   int screenHeight = 1080;
   MemoryFigures memory;  // what Memory() reports
@@ -135,6 +144,7 @@ class TestHost : public Host {
   void SetKeepAwake(bool on) override { keepAwake = on; }
   MemoryFigures Memory() override { return memory; }
   void ProcessMessages() override;
+  void RunModal(Form& dialog) override;
   int ScreenWidth() override { return screenWidth; }
   int ScreenHeight() override { return screenHeight; }
 

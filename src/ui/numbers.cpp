@@ -3,6 +3,7 @@
 #include "ui/controls.h"
 #include "ui/dispatch.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -136,6 +137,29 @@ std::string FormatFloat(std::string_view pattern, double x) {
 std::string FormatFloatOrZero(std::string_view pattern, double x) {
   std::string text = FormatFloat(pattern, x);
   return text.empty() ? "0" : text;
+}
+
+void AppendDecimalsOrZero(std::string& out, int decimals, double x) {
+  if (!std::isfinite(x) || decimals < 0 || decimals > 15) {
+    out += FormatFloatOrZero("#." + std::string(static_cast<size_t>(std::max(decimals, 0)), '#'), x);
+    return;
+  }
+  // to_chars with a precision rounds the exact binary value as printf does.
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed, decimals);
+  const char* begin = buf;
+  const char* end = r.ptr;
+  if (decimals > 0) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+  }
+  if (end - begin == 1 && *begin == '0') {
+    out += '0';
+    return;
+  }
+  if (*begin == '0') ++begin;  // "#." writes no leading zero: ".984"
+  if (x < 0) out += '-';
+  out.append(begin, end);
 }
 
 int64_t Round(double x) {

@@ -18,6 +18,10 @@ std::string FormatFloat(std::string_view pattern, double x);
 // a number (files the program reads back, instrument lists).
 std::string FormatFloatOrZero(std::string_view pattern, double x);
 
+// FormatFloatOrZero("#.###...", x) with `decimals` '#' after the point, appended to `out`
+// without allocating: for writers of millions of numbers (peak lists).
+void AppendDecimalsOrZero(std::string& out, int decimals, double x);
+
 // Rounds to the nearest integer, ties to the even neighbour (2.5 -> 2, 3.5 -> 4).
 int64_t Round(double x);
 

@@ -144,3 +144,153 @@ TEST_F(DenovoFindsTest, TerminalBlocksOfSimulatedTrypticPeptidesRankInTheTopFive
 }
 
 }  // namespace
+
+namespace {
+
+bool Fillable(size_t n) { return n == 0 || (n >= 4 && (Fillable(n - 4) || Fillable(n - 5))); }
+
+// Block sizes from the C-terminus: 4 wherever the rest can still be filled, else 5.
+std::vector<int> BlockPlan(size_t length) {
+  std::vector<int> plan;
+  while (length > 0) {
+    const int size = length >= 4 && Fillable(length - 4) ? 4 : 5;
+    plan.push_back(size);
+    length -= static_cast<size_t>(size);
+  }
+  return plan;
+}
+
+double Residues(const std::string& s) {
+  double m = 0;
+  for (char c : s) m += ResidueMass(static_cast<char16_t>(c), 0);
+  return m;
+}
+
+// The row of the step grid whose block has the true block's y ladder at this offset.
+int TrueRow(const ui::StringGrid& g, const std::string& block, double offset) {
+  const DenovoBlockList& list = DenovoBlocksY;
+  const int n = static_cast<int>(block.size());
+  for (int r = 1; r < g.RowCount(); ++r) {
+    const std::string cell = g.Cells(g.ColumnByHeader("#"), r);
+    if (cell.empty() || cell[0] == 'T') continue;
+    const size_t j = std::stoul(cell);
+    if (j >= list.size() || list.residues(j) != n) continue;
+    bool same = true;
+    for (int k = 1; k <= n && same; ++k) {
+      const double ion = offset + Residues(block.substr(static_cast<size_t>(n - k))) + 18.0105647 + HydrogenMass;
+      same = std::fabs(list.IonMz(j, k) - ion) <= 0.2;
+    }
+    if (same) return r;
+  }
+  return -1;
+}
+
+TEST_F(DenovoFindsTest, AScriptedUserSequencesMostSimulatedTrypticPeptides) {
+  const std::string fasta = Gunzip(kDatabank);
+  if (fasta.empty()) GTEST_SKIP() << "the example databank of mmseqs2-examples is not installed";
+  std::vector<std::string> peptides;
+  for (const std::string& p : PickPeptides(fasta))
+    if (p.size() != 11 && peptides.size() < 20) peptides.push_back(p);
+  std::string reason;
+  for (auto kind : {BlockLibraryKind::DNC3, BlockLibraryKind::DNI4, BlockLibraryKind::DNC5, BlockLibraryKind::DNI5})
+    ASSERT_TRUE(WriteBlockLibrary(kind, DataDir, reason)) << reason;
+  MakeScans(peptides);
+  F().CbTrypticDigest.SetChecked(true);
+  F().RbDny.SetChecked(true);
+  int sequenced = 0;
+  for (size_t s = 0; s < peptides.size(); ++s) {
+    const std::string& p = peptides[s];
+    const std::vector<int> plan = BlockPlan(p.size());
+    CurrentScan = static_cast<int>(s) + 1;
+    host_->messages.clear();
+    (plan[0] == 4 ? F().Rb4Block : F().Rb5Block).SetChecked(true);
+    F().BDeNovo.Click();
+    size_t end = p.size();
+    double offset = 0;
+    bool lost = false;
+    for (size_t step = 0; step < plan.size() && !lost; ++step) {
+      const std::string block = p.substr(end - static_cast<size_t>(plan[step]), static_cast<size_t>(plan[step]));
+      ui::StringGrid& g = *F().SgDeNovo[step + 1];
+      const int row = TrueRow(g, block, offset);
+      if (row < 0) {
+        lost = true;
+        break;
+      }
+      g.ClickCell(0, row);
+      if (step + 1 < plan.size()) (plan[step + 1] == 4 ? F().Rb4Block : F().Rb5Block).SetChecked(true);
+      F().Baccept.Click();
+      offset += Residues(block);
+      end -= static_cast<size_t>(plan[step]);
+    }
+    const std::string done = "Mass match ! Here is your peptide: ";
+    if (!lost && !host_->messages.empty() && host_->messages.back().rfind(done, 0) == 0 &&
+        std::fabs(Residues(host_->messages.back().substr(done.size())) - Residues(p)) <= 0.5)
+      ++sequenced;
+  }
+  std::printf("sequenced %d of %zu simulated peptides\n", sequenced, peptides.size());
+  EXPECT_GE(sequenced * 5, static_cast<int>(peptides.size()) * 4);
+  // Pinned, so a change of the cycle or the scoring shows (the five-residue library makes
+  // each run slow under the sanitizers, hence 20 peptides).
+  EXPECT_EQ(sequenced, 19);
+}
+
+}  // namespace
+
+#include "input/mgf_reader.h"
+#include "shell/published_psms.h"
+#include "support/real_data.h"
+
+namespace {
+
+// The published linear albumin identifications of the real run: how often the first step
+// of a tryptic y-series run ranks the true C-terminal block among its first ten rows.
+TEST_F(DenovoFindsTest, TheTrueTerminalBlockOfRealAlbuminScansRanksInTheTopTen) {
+  const std::string dir = RealDataFolder("xl_hsa_bs3");
+  if (dir.empty()) GTEST_SKIP() << "real data not present";
+  const std::map<std::string, std::string> published = PublishedLinearPsms(dir + "/HSA_BS3_identifications.csv");
+  ASSERT_TRUE(LoadMGF(0, dir + "/HSA_BS3_example.mgf", 0));
+  std::vector<char> claimed;
+  for (size_t s = 1; s < Scans.size(); ++s) {
+    TScan& scan = Scans[s];
+    if (scan.numcharge > 0) scan.precursormass = PrecursorMass(scan.precursor, scan.numcharge);
+    DeisotopeScan(scan, IsotopeAlgorithm::I, TDeisotopeSettings{}, claimed);
+  }
+  AnnotateMostIntensePeak();
+  CalculateRelativeIntensities();
+  RankIntensities();
+  DelossScans();
+  std::string reason;
+  ASSERT_TRUE(WriteBlockLibrary(BlockLibraryKind::DNC3, DataDir, reason)) << reason;
+  F().CbTrypticDigest.SetChecked(true);
+  F().RbDny.SetChecked(true);
+  F().ReLoadBlocks(0, true);
+  const DenovoBlockList& list = DenovoBlocksY;
+  int scans = 0, found = 0;
+  for (size_t s = 1; s < Scans.size(); ++s) {
+    const auto it = published.find(Scans[s].finnegan);
+    if (it == published.end() || it->second.size() < 4) continue;
+    ++scans;
+    const std::string block = it->second.substr(it->second.size() - 4);
+    CurrentScan = static_cast<int>(s);
+    F().DenovoY();
+    const ui::StringGrid& g = F().SgDeNovoB1;
+    for (int r = 1; r <= 10 && r < g.RowCount(); ++r) {
+      const std::string cell = g.Cells(g.ColumnByHeader("#"), r);
+      if (cell.empty()) break;
+      const size_t j = std::stoul(cell);
+      bool same = list.residues(j) == 4;
+      for (int k = 1; k <= 4 && same; ++k)
+        same = std::fabs(list.IonMz(j, k) - (Residues(block.substr(static_cast<size_t>(4 - k))) + 18.0105647 + HydrogenMass)) <= 0.2;
+      if (same) {
+        ++found;
+        break;
+      }
+    }
+  }
+  std::printf("true C-terminal block in the top ten of %d published linear scans: %d\n", scans, found);
+  EXPECT_EQ(scans, 122);
+  // Pinned: the row score favours blocks meeting strong peaks of any series.
+  EXPECT_EQ(found, 21);
+}
+
+}  // namespace

@@ -15,6 +15,8 @@
 #include "model/globals.h"
 #include "model/scan_annotations.h"
 #include "model/settings.h"
+#include "review/form_chart.h"
+#include "ui/numbers.h"
 #include "support/default_residues.h"
 #include "ui/host.h"
 #include "ui/log.h"
@@ -27,6 +29,8 @@ struct DenovoPeak {
   const char* type = "";
   bool loss = false;
   const char* ion = "";  // Iontype
+  int charge = 0;
+  bool conflict = false;  // PeakConflict
 };
 
 // Makes scan 1 the current scan with these peaks (in the order given).
@@ -50,6 +54,8 @@ inline TScan& UseScan(float precursorMass, const std::vector<DenovoPeak>& peaks)
     s.peaktype[j] = p.type;
     s.IsLossPeak[j] = p.loss;
     s.Iontype[j] = p.ion;
+    s.peakCharge[j] = p.charge;
+    s.PeakConflict[j] = p.conflict;
   }
   CurrentScan = 1;
   return s;
@@ -69,10 +75,15 @@ class DenovoTest : public testing::Test {
     savedDataDir_ = DataDir;
     DataDir = dir_.string();
     ui::AttachLogSink([this](const std::string& line) { log_.push_back(line); });
+    chart_ = std::make_unique<TFormChart>();
+    FormChart = chart_.get();
+    chart_->OnShow = nullptr;  // its showing reads the main window, absent here
     form_ = std::make_unique<TFormDenovo>();
   }
   void TearDown() override {
     form_.reset();
+    FormChart = nullptr;
+    chart_.reset();
     ui::DetachLogSink();
     ForgetBlockFiles();
     ClearGlobalLists();
@@ -122,11 +133,24 @@ class DenovoTest : public testing::Test {
       if (line.find(part) != std::string::npos) return true;
     return false;
   }
+  // Whether a line of the window's memo starts with this text.
+  bool MemoHas(const std::string& start) {
+    for (int i = 0; i < F().MDeNovo.Lines.Count(); ++i)
+      if (F().MDeNovo.Lines[i].rfind(start, 0) == 0) return true;
+    return false;
+  }
+  static ui::ChartSeries& Series(int i) { return FormChart->Series(i); }
+  static std::vector<std::string> Labels(int series) {
+    std::vector<std::string> labels;
+    for (const ui::ChartPoint& p : Series(series).Points()) labels.push_back(p.label);
+    return labels;
+  }
   std::string LastMemoLine() { return F().MDeNovo.Lines[F().MDeNovo.Lines.Count() - 1]; }
 
   std::filesystem::path dir_;
   std::string savedDataDir_;
   std::vector<std::string> log_;
   ui::ScopedTestHost host_;
+  std::unique_ptr<TFormChart> chart_;
   std::unique_ptr<TFormDenovo> form_;
 };

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,7 +30,7 @@ TEST_F(MainMenus, EveryWindowOpensFromItsEntryAndClosesAgain) {
     ui::Form* window;
   };
   const std::vector<Case> cases = {
-      {&m.SacescanstonewMGF1, FSaveScans},        {&m.Precursoroverview1, FormPrecursors},
+      {&m.Precursoroverview1, FormPrecursors},
       {&m.Identifiedproteins1, FormProteins},      {&m.Identifiedproteins1, FormProteinSequence},
       {&m.Uservalidatedproteins1, FormOkProtein},  {&m.Identifiedpeptides1, FormOverscan},
       {&m.heoreticalpeptides1, FormTheoreticalPeptides}, {&m.MSlevel1, FormMS1},
@@ -51,6 +53,9 @@ TEST_F(MainMenus, EveryWindowOpensFromItsEntryAndClosesAgain) {
     QAction* action = desktop::ActionOf(*c.entry);
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text().toStdString(), c.entry->Caption());
+    // With no protein loaded the proximity map says so as it opens.
+    if (c.window == FormXchart)
+      AnswerNextMessageBox([](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
     action->trigger();
     QWidget* window = desktop::WindowOf(*c.window);
     ASSERT_TRUE(WaitFor([&] { return window = desktop::WindowOf(*c.window), window && window->isVisible(); }));

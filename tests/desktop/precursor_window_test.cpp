@@ -15,6 +15,7 @@
 #include "desktop/front_end.h"
 #include "desktop/running_program.h"
 #include "review/form_parent_scans.h"
+#include "tools/form_dm_precursor_correction.h"
 #include "tools/form_precursors.h"
 
 namespace {
@@ -172,6 +173,17 @@ TEST_F(PrecursorDesktop, TheToolPanelAfterACutoffIsSavedAsAScreenshot) {
   panel->resize(panel->sizeHint().expandedTo(panel->size()));
   const std::string path = ArtifactPath("precursor_tool_panel.png");
   ASSERT_TRUE(panel->grab().save(QString::fromStdString(path)));
+}
+
+TEST_F(PrecursorDesktop, ThePrecursorCorrectionWindowIsSavedAsAScreenshot) {
+  std::filesystem::create_directories(std::filesystem::path(VOSKEL_BINARY_DIR) / "artifacts");
+  TFormDMPrecursorCorrection& w = *FormDMPrecursorCorrection;
+  w.Show();
+  QWidget* window = desktop::WindowOf(w);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle().toStdString(), "Precursor Correction");
+  EXPECT_EQ(w.ErecalcTolerance.Text(), "0.05");
+  Save(w, "precursor_correction.png");
 }
 
 }  // namespace

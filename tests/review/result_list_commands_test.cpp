@@ -367,8 +367,13 @@ TEST_F(ResultListCommands, PepXMLScansToMGFAndThePeptideSearchOpenWhatTheyName) 
   FormOverscan->ResultstoPepXML1.Click();
   EXPECT_EQ(FilesIn(root_), (std::vector<std::string>{"data", "run.pep.xml"}));
 
+  bool shown = false;
+  host_->modalActions.push_back([&] {
+    shown = FSaveScans->Visible();
+    FSaveScans->Close();
+  });
   FormOverscan->ScanstoMGF1.Click();
-  EXPECT_TRUE(FSaveScans->Visible());
+  EXPECT_TRUE(shown);
 
   ui::StringGrid& g = FormOverscan->SgHiScoring;
   Select(g, 1);  // the blank row a cleared grid keeps

@@ -45,7 +45,7 @@ void MakeProteins(std::mt19937& random) {
   std::uniform_int_distribution<size_t> pieceLength(1, 14);
   for (int n = 0; n < 6; ++n) {
     const std::string sequence = RandomSequence(random, 60);
-    std::vector<PieceSpec> pieces;
+    std::vector<PieceDef> pieces;
     for (size_t at = 0; at < sequence.size();) {
       const size_t len = std::min(pieceLength(random), sequence.size() - at);
       pieces.push_back({sequence.substr(at, len), static_cast<int>(at) + 1, random() % 5 == 0 ? "B" : "A"});

@@ -14,7 +14,7 @@
 #include "ui/host.h"
 #include "ui/log.h"
 
-struct PieceSpec {
+struct PieceDef {
   std::string sequence;
   int first = 1;
   std::string set = "A";
@@ -39,10 +39,10 @@ class ExpansionTest : public ::testing::Test {
  public:
   // A deep-search protein whose peptides are the pieces, measured as the digest measures
   // them, between the blank entries at both ends (pieces at 1..n, copies from n + 2).
-  static int AddProtein(const std::string& name, const std::string& sequence, const std::vector<PieceSpec>& pieces) {
+  static int AddProtein(const std::string& name, const std::string& sequence, const std::vector<PieceDef>& pieces) {
     ResetWorkingPeptides();
     const PeptideLimits limits{1, true, false};
-    for (const PieceSpec& piece : pieces) AddPeptide(limits, piece.sequence, piece.first, false, piece.set, 0, true);
+    for (const PieceDef& piece : pieces) AddPeptide(limits, piece.sequence, piece.first, false, piece.set, 0, true);
     TProtein& p = Proteins.emplace_back();
     p.Name = name;
     p.Sequence = sequence;
@@ -51,7 +51,7 @@ class ExpansionTest : public ::testing::Test {
     p.Peptides.emplace_back();  // a digest ends its list with a blank entry
     return static_cast<int>(Proteins.size() - 1);
   }
-  static int AddProtein(const std::vector<PieceSpec>& pieces) {
+  static int AddProtein(const std::vector<PieceDef>& pieces) {
     return AddProtein("P" + std::to_string(Proteins.size()), std::string(200, 'A'), pieces);
   }
 

@@ -40,7 +40,6 @@ TEST_F(MainCommands, EveryEntryShowsItsWindows) {
   auto entry = [](ui::MenuItem& item) { return std::function<void()>([&item] { item.Click(); }); };
   auto button = [](ui::Button& b) { return std::function<void()>([&b] { b.Click(); }); };
   const std::vector<Case> cases = {
-      {entry(m.SacescanstonewMGF1), "Save scans to new .MGF", {FSaveScans}},
       {entry(m.Precursoroverview1), "Precursor overview", {FormPrecursors}},
       {entry(m.Identifiedproteins1), "Identified proteins", {FormProteins, FormProteinSequence}},
       {entry(m.Uservalidatedproteins1), "User validated proteins", {FormOkProtein}},
@@ -94,7 +93,20 @@ TEST_F(MainCommands, EveryEntryShowsItsWindows) {
     c.click();
     EXPECT_EQ(VisibleForms(), std::set<const ui::Form*>(c.shown.begin(), c.shown.end()));
   }
-  EXPECT_TRUE(host_->messages.empty());
+  // Only the proximity map speaks as it opens: no protein is loaded.
+  EXPECT_EQ(host_->messages, std::vector<std::string>{"No proteins loaded yet"});
+  host_->messages.clear();
+
+  // A dialog: shown until the user closes it, the call returning only then.
+  HideAllButMain();
+  std::set<const ui::Form*> shownDuring;
+  host_->modalActions.push_back([&] {
+    shownDuring = VisibleForms();
+    FSaveScans->Close();
+  });
+  m.SacescanstonewMGF1.Click();
+  EXPECT_EQ(shownDuring, std::set<const ui::Form*>{FSaveScans});
+  EXPECT_TRUE(VisibleForms().empty());
 
   // Engine-room tools that only call their tool show nothing and say nothing ("Make
   // blocks", Button7, says "blocks created ok": tests/denovo).

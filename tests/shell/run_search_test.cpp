@@ -458,10 +458,9 @@ TEST_F(SearchRunTest, ProteinSelectionAndTimepointsAreFoundByHeader) {
 TEST_F(SearchRunTest, TickedStepsNotBuiltYetSaySoOnce) {
   ChoosePeakList(sim::Mgf(SmallRun()));
   FormMain->CbCheckAdducts.SetChecked(true);
-  FormMain->CbAutoUndercharge.SetChecked(true);
   Start();
-  EXPECT_EQ(LinesEndingWith(" - Info: Adduct annotation is not available yet"), 1);
-  EXPECT_EQ(LinesEndingWith(" - Info: Precursor correction is not available yet"), 1);
+  EXPECT_EQ(LinesEndingWith(" - Info: Adduct annotation is not available yet"), 0);
+  EXPECT_EQ(LinesEndingWith("Now: annotating adducts."), 1);
   EXPECT_TRUE(host_->Shown("Search Done!"));
 }
 

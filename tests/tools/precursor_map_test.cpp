@@ -15,21 +15,21 @@ using PrecursorMap = PrecursorWindowTest;
 
 // ---- classification ----
 
-struct ResultSpec {
+struct ResultRow {
   int group;
   float score;
   bool crosslink = false;
   bool ignore = false;
   float massOffset = 0;  // scan mass minus the precursor's
 };
-struct GlycoSpec {
+struct GlycoRow {
   int score;
   int protein;
 };
 struct ClassCase {
   const char* name;
-  std::vector<ResultSpec> results;
-  std::vector<GlycoSpec> glycos;
+  std::vector<ResultRow> results;
+  std::vector<GlycoRow> glycos;
   int group;
   int protein;  // ResultPA
   float bestscore;
@@ -41,7 +41,7 @@ TEST_P(Classification, TheBestQualifyingResultDecides) {
   const ClassCase& c = GetParam();
   const int k = AddPrecursor(1000.0f, 600);
   int protein = 1;
-  for (const ResultSpec& r : c.results) {
+  for (const ResultRow& r : c.results) {
     const int scan = AddScan(1000.0f + r.massOffset, 600);
     const int j = AddResult(scan, r.group, r.score, protein++, 3);
     ScanResults[j].Crosslink = r.crosslink;
@@ -49,7 +49,7 @@ TEST_P(Classification, TheBestQualifyingResultDecides) {
     ScanResults[j].PeptideBID = r.crosslink ? 4 : 0;
     ScanResults[j].ignore = r.ignore;
   }
-  for (const GlycoSpec& g : c.glycos) AddGlyco(AddScan(1000.0f, 600), g.score, g.protein);
+  for (const GlycoRow& g : c.glycos) AddGlyco(AddScan(1000.0f, 600), g.score, g.protein);
 
   for (bool plain : {true, false}) {
     SCOPED_TRACE(plain ? "plain" : "indexed");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/controls.h"
+#include "ui/host.h"
 
 namespace {
 
@@ -121,6 +122,30 @@ TEST(ControlEvents, EditAndPageChangesFireOnlyOnChange) {
   ui::TabSheet foreign(&other, "TsForeign", "Foreign");
   EXPECT_THROW(form.PageControl1.SetActivePage(&foreign), std::invalid_argument);
   EXPECT_EQ(form.PageControl1.ActivePage(), &form.TsSecond);
+}
+
+TEST(ModalForms, ShowModalReturnsOnceTheDialogIsHidden) {
+  ui::ScopedTestHost host;
+  ui::Form dialog("Dialog", "A dialog", 200, 100);
+  int shows = 0;
+  dialog.OnShow = [&] { ++shows; };
+  std::vector<bool> seen;
+  host->modalActions.push_back([&] { seen.push_back(dialog.Visible() && dialog.Modal()); });
+  host->modalActions.push_back([&] { dialog.Close(); });
+  dialog.ShowModal();
+  EXPECT_EQ(seen, std::vector<bool>{true});
+  EXPECT_FALSE(dialog.Visible());
+  EXPECT_FALSE(dialog.Modal());
+  EXPECT_EQ(host->modalWindows, std::vector<std::string>{"A dialog"});
+  EXPECT_TRUE(host->modalActions.empty());
+
+  // A dialog nobody closes fails the test instead of hanging it, and is not left modal.
+  EXPECT_THROW(dialog.ShowModal(), ui::UnansweredDialog);
+  EXPECT_FALSE(dialog.Modal());
+  // Already shown: only brought to the front, no second loop.
+  dialog.ShowModal();
+  EXPECT_EQ(host->modalWindows.size(), 2u);
+  EXPECT_EQ(shows, 2);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 namespace {
 
 TEST(FormatFloat, PatternsOfTheProgram) {
@@ -88,6 +91,28 @@ TEST(Log, LinesBeforeTheWindowExistsAreKept) {
   ui::Log("late");
   ui::DetachLogSink();
   EXPECT_EQ(log, (std::vector<std::string>{"early one", "early two", "late"}));
+}
+
+// The writers' fast form gives what the pattern gives, a zero written "0".
+TEST(Numbers, AppendDecimalsMatchesThePattern) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> wide(-5000, 5000);
+  std::vector<double> values = {0, -0.0, 0.00004, -0.00004, 0.00005, 0.5, -0.5, 998.99217529296875, 1e15, 1234.56785,
+                                2.5, NAN, INFINITY, 500.1234741};
+  for (int i = 0; i < 20000; ++i) {
+    const double x = wide(random);
+    values.push_back(x);
+    values.push_back(static_cast<float>(x / 1000));
+    values.push_back(std::round(x) + 0.5);
+  }
+  for (int decimals : {0, 1, 3, 4, 5}) {
+    const std::string pattern = "#." + std::string(static_cast<size_t>(decimals), '#');
+    for (double x : values) {
+      std::string fast = "|";
+      ui::AppendDecimalsOrZero(fast, decimals, x);
+      ASSERT_EQ(fast, "|" + ui::FormatFloatOrZero(pattern, x)) << x << " " << decimals;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#include "crosslink/residue_header.h"
+
+std::string ResidueHeader(char letter, int residue) { return std::string(1, letter) + " " + std::to_string(residue); }
+
+int HeaderResidueNumber(const std::string& header) {
+  // Nine digits at most: a longer run cannot be a residue and would overflow.
+  int number = 0;
+  for (size_t i = 2; i < header.size() && i < 11 && header[i] >= '0' && header[i] <= '9'; ++i)
+    number = number * 10 + (header[i] - '0');
+  return number;
+}

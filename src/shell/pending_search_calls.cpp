@@ -1,8 +1,0 @@
-#include "shell/pending_search_calls.h"
-
-void CondXLayout() {}
-void CondXPopulateListboxes() {}
-void AnnotateImmonium() {}
-void AnnotatePhosphoLosses() {}
-void CorrectPrecursors() {}
-void IonFistResults() {}

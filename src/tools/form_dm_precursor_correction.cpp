@@ -1,0 +1,73 @@
+#include "tools/form_dm_precursor_correction.h"
+
+#include "model/globals.h"
+#include "model/settings.h"
+#include "shell/form_main.h"
+#include "tools/precursor_correction.h"
+#include "ui/busy.h"
+#include "ui/host.h"
+#include "ui/log.h"
+#include "ui/numbers.h"
+
+TFormDMPrecursorCorrection::TFormDMPrecursorCorrection()
+    : ui::Form("FormDMPrecursorCorrection", "Precursor Correction", 320, 220) {
+  BZrecalc.OnClick = [this] { BZrecalcClick(); };
+}
+
+namespace {
+
+// Progress and window messages after each scan.
+class CorrectionProgress {
+ public:
+  explicit CorrectionProgress(const char* step) {
+    FormMain->Lprogress.SetCaption(step);
+    FormMain->PgProgress.SetMin(0);
+    FormMain->PgProgress.SetMax(static_cast<int>(Scans.size()) - 1);
+    FormMain->PgProgress.SetPosition(0);
+  }
+  void operator()(int64_t scan) const {
+    FormMain->PgProgress.SetPosition(static_cast<int>(scan));
+    ui::host().ProcessMessages();
+  }
+};
+
+}  // namespace
+
+void TFormDMPrecursorCorrection::CorrectPrecursorCharges() {
+  ui::Log("Correcting precursor charges");
+  PrecursorCorrectionSettings settings;
+  settings.tolDa = static_cast<float>(ui::ReadFloat(ErecalcTolerance));
+  settings.minFragments = static_cast<int32_t>(ui::ValInt(ERecalcFragments.Text()));
+  settings.maxIsotope = static_cast<int32_t>(ui::ValInt(ERecalcIsotopes.Text()));
+  settings.customFragmentation = FormMain->CbCustomFragmentation.Checked();
+  const CorrectionProgress progress("Correcting precursor charges");
+  CorrectChargesOfScans(settings, progress);
+  FormMain->UpdateReport();
+  ui::Log("done");
+  FormMain->PgProgress.SetPosition(0);
+}
+
+void TFormDMPrecursorCorrection::CorrectPrecursors() {
+  ui::LogStatus("Correcting precursors");
+  PrecursorCorrectionSettings settings;
+  settings.minFragments = static_cast<int32_t>(ui::ValInt(FormMain->EminFragments.Text()));
+  settings.customFragmentation = FormMain->CbCustomFragmentation.Checked();
+  const CorrectionProgress progress("Correcting precursors");
+  CorrectPrePeaksOfScans(settings, progress);
+  FormMain->PgProgress.SetPosition(0);
+}
+
+void TFormDMPrecursorCorrection::BZrecalcClick() {
+  if (ui::RefusedWhileBusy()) return;
+  // The corrections let window messages run: the lists they change stay put meanwhile.
+  const ui::BusyScope run;
+  struct Disabled {
+    ui::Button& b;
+    explicit Disabled(ui::Button& button) : b(button) { b.SetEnabled(false); }
+    ~Disabled() { b.SetEnabled(true); }
+  } disabled(BZrecalc);
+  CorrectPrecursorCharges();
+  CorrectPrecursors();
+}
+
+void CorrectPrecursors() { FormDMPrecursorCorrection->CorrectPrecursors(); }

@@ -1,0 +1,371 @@
+#include "tools/ion_fist.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "model/globals.h"
+#include "model/ladder_cid.h"
+#include "model/ladder_custom.h"
+#include "model/ladder_etd.h"
+#include "model/search_settings.h"
+#include "search/fragment_hits.h"
+#include "ui/log.h"
+#include "ui/numbers.h"
+
+namespace {
+
+constexpr int kDataMiningGroup = 7;
+
+// --- The ladder of the current peptide for a scan's file ---
+
+struct LadderKey {
+  int32_t protein = 0, peptide = 0;
+  bool custom = false, cid = false;
+  std::string sets;
+  bool operator==(const LadderKey&) const = default;
+};
+
+void BuildLadder(const LadderKey& key) {
+  auto one = [&](int set, bool clear) {
+    if (key.custom)
+      FragmentOther(set, clear);
+    else if (key.cid)
+      FragmentOneCID(set, clear, true);
+    else
+      FragmentOneETD(set, clear, true);
+  };
+  if (key.sets == "A") {
+    one(0, true);
+  } else if (key.sets == "B") {
+    one(1, true);
+  } else if (key.sets == "AB" || key.sets == "BA") {
+    one(0, true);
+    one(1, false);
+  } else {
+    NilCidFragment();
+  }
+}
+
+// The hit counts of the ladder in CidFragment: the plain counters, or for the indexed
+// searches the same counts through the ladder's ions by m/z.
+class Hits {
+ public:
+  explicit Hits(bool indexed) : indexed_(indexed) {}
+  void LadderBuilt() {
+    if (indexed_) index_.Build();
+  }
+  int Labelled(int scan) { return indexed_ ? index_.CountLabelled(scan).A : CountLabelledFragmentHits(scan).A; }
+  int Unlabelled(int scan) { return indexed_ ? index_.CountUnlabelled(scan).A : CountUnlabelledFragmentHits(scan).A; }
+
+ private:
+  bool indexed_;
+  FragmentHitIndex index_;
+};
+
+// The ladder in CidFragment, rebuilt when the peptide or the file settings differ from
+// the last one built (or every time, for the plain loop).
+class LadderInHand {
+ public:
+  explicit LadderInHand(bool reuse) : reuse_(reuse), hits_(reuse) {}
+  // Window messages may have run since the last build: build anew at the next scan.
+  void Forget() { built_.reset(); }
+  void For(const TScan& scan) {
+    static const TMGFfile kNoFile;
+    const TMGFfile& file =
+        scan.FileID >= 0 && static_cast<size_t>(scan.FileID) < MGFFiles.size() ? MGFFiles[static_cast<size_t>(scan.FileID)] : kNoFile;
+    LadderKey key{CurrentProtein, CurrentPeptide, CurrentSearchSettings().ladder.customFragmentation,
+                  file.FragmentMode == "CID", file.SResidueSet};
+    if (reuse_ && built_ == key) return;
+    BuildLadder(key);
+    hits_.LadderBuilt();
+    built_ = std::move(key);
+  }
+  Hits& Counts() { return hits_; }
+
+ private:
+  bool reuse_;
+  Hits hits_;
+  std::optional<LadderKey> built_;
+};
+
+// --- Scans found by precursor mass ---
+
+struct MassIndex {
+  std::vector<float> mass;
+  std::vector<int32_t> scan;
+};
+
+// Scans of level 2 or more that no flag excludes, by precursor mass (ties by index).
+MassIndex BuildMassIndex() {
+  std::vector<int32_t> order;
+  for (size_t j = 1; j < Scans.size(); ++j) {
+    const TScan& s = Scans[j];
+    if (!s.flagZIgnore && !s.flagFragIgnore && !s.flagIgnoreScan && s.MSLevel > 1) order.push_back(static_cast<int32_t>(j));
+  }
+  std::stable_sort(order.begin(), order.end(), [](int32_t a, int32_t b) {
+    return Scans[static_cast<size_t>(a)].precursormass < Scans[static_cast<size_t>(b)].precursormass;
+  });
+  MassIndex index;
+  index.scan = order;
+  for (int32_t j : order) index.mass.push_back(Scans[static_cast<size_t>(j)].precursormass);
+  return index;
+}
+
+// The scans whose mass lies within [lo, hi] widened by a margin above single-precision
+// rounding, ascending by index: a superset that the plain test decides.
+void ScansBetween(const MassIndex& index, double lo, double hi, std::vector<int32_t>& out) {
+  const double margin = 0.01 + 4e-6 * std::max(std::fabs(lo), std::fabs(hi));
+  auto first = std::lower_bound(index.mass.begin(), index.mass.end(), static_cast<float>(lo - margin));
+  out.clear();
+  for (auto it = first; it != index.mass.end() && *it <= static_cast<float>(hi + margin); ++it)
+    out.push_back(index.scan[static_cast<size_t>(it - index.mass.begin())]);
+  std::sort(out.begin(), out.end());
+}
+
+// --- Scans found by charge and retention ---
+
+class ChargeRetentionIndex {
+ public:
+  ChargeRetentionIndex() {
+    for (size_t j = 1; j < Scans.size(); ++j) {
+      const TScan& s = Scans[j];
+      if (s.flagIgnoreScan || s.MSLevel <= 1) continue;
+      std::vector<Entry>& bucket = byCharge_[s.numcharge];
+      bucket.push_back({s.Iretention, static_cast<int32_t>(j)});
+    }
+    for (auto& [charge, bucket] : byCharge_)
+      std::stable_sort(bucket.begin(), bucket.end(), [](const Entry& a, const Entry& b) { return a.retention < b.retention; });
+  }
+  // Scans of the charge with |retention - centre| < window, ascending by index.
+  void Find(int32_t charge, int64_t centre, int64_t window, std::vector<int32_t>& out) const {
+    out.clear();
+    auto bucket = byCharge_.find(charge);
+    if (bucket == byCharge_.end()) return;
+    const std::vector<Entry>& v = bucket->second;
+    auto it = std::upper_bound(v.begin(), v.end(), centre - window, [](int64_t t, const Entry& e) { return t < e.retention; });
+    for (; it != v.end() && it->retention < centre + window; ++it) out.push_back(it->scan);
+    std::sort(out.begin(), out.end());
+  }
+
+ private:
+  struct Entry {
+    int64_t retention;
+    int32_t scan;
+  };
+  std::map<int32_t, std::vector<Entry>> byCharge_;
+};
+
+const TPeptide* PeptideAt(int32_t protein, int32_t peptide) {
+  if (protein < 1 || static_cast<size_t>(protein) >= Proteins.size()) return nullptr;
+  const auto& list = Proteins[static_cast<size_t>(protein)].Peptides;
+  if (peptide < 1 || static_cast<size_t>(peptide) >= list.size()) return nullptr;
+  return &list[static_cast<size_t>(peptide)];
+}
+
+const TScan* ScanAt(int32_t scan) {
+  return scan >= 1 && static_cast<size_t>(scan) < Scans.size() ? &Scans[static_cast<size_t>(scan)] : nullptr;
+}
+
+// Appends the data-mined result of an offset and describes its modification.
+void AppendOffsetResult(int scan, float offset, int h1, int h2, const char* note, const std::string& description) {
+  AddScanResult(scan, offset, h1, h2, note, kDataMiningGroup);
+  TScanResult& r = ScanResults[static_cast<size_t>(ResultCount)];
+  r.ModificationMass = offset;
+  r.ModificationDescription = description;
+  r.Modifiedresidue = 0;
+  r.ignore = false;
+}
+
+// --- Adducts ---
+
+struct AdductReference {
+  int32_t scan = 0;  // excluded by index; 0 when the variant does not exclude it
+  const TPeptide* peptide = nullptr;
+  int32_t hits = 0;
+  int32_t charge = 0;
+  int64_t retention = 0;
+};
+
+struct AdductRule {
+  int64_t retentionWindow;
+  float minOffset;
+  std::function<bool(int observed, int reference)> enoughHits;
+};
+
+bool AdductCandidate(const TScan& s, int32_t j, const AdductReference& ref) {
+  return !s.flagIgnoreScan && s.MSLevel > 1 && s.matched == 0 && j != ref.scan && s.numcharge == ref.charge &&
+         s.precursormass > ref.peptide->mass;
+}
+
+void TestAdductScan(int32_t j, const AdductReference& ref, const AdductRule& rule, Hits& hits) {
+  const TScan& s = Scans[static_cast<size_t>(j)];
+  CurrentScan = j;
+  const int h1 = hits.Labelled(j);
+  const int h2 = hits.Unlabelled(j);
+  const int observed = h1 + h2;
+  if (!(observed > 4 && rule.enoughHits(observed, ref.hits))) return;
+  const float offset = s.precursormass - ref.peptide->mass;
+  if (!(offset > rule.minOffset)) return;
+  ui::Log("Adduct found in for: " + ref.peptide->sequence + "; scan: " + std::to_string(j) +
+          " ; masss: " + ui::FormatFloat("#.###", offset) + " ref: " + std::to_string(ref.hits) +
+          " obs: " + std::to_string(observed));
+  AppendOffsetResult(j, offset, h1, h2, "De-adduct", ref.peptide->Suffix + " + Unknown");
+}
+
+void TestAdductScans(const AdductReference& ref, const AdductRule& rule, ScanVisit visit,
+                     const ChargeRetentionIndex* index, Hits& hits, std::vector<int32_t>& found) {
+  auto test = [&](int32_t j) {
+    const TScan& s = Scans[static_cast<size_t>(j)];
+    if (!AdductCandidate(s, j, ref)) return;
+    if (!(std::llabs(static_cast<int64_t>(s.Iretention) - ref.retention) < rule.retentionWindow)) return;
+    TestAdductScan(j, ref, rule, hits);
+  };
+  if (visit == ScanVisit::Plain) {
+    for (size_t j = 1; j < Scans.size(); ++j) test(static_cast<int32_t>(j));
+    return;
+  }
+  index->Find(ref.charge, ref.retention, rule.retentionWindow, found);
+  for (int32_t j : found) test(j);
+}
+
+}  // namespace
+
+int64_t PeptideListEntries() {
+  int64_t n = 0;
+  for (size_t k = 1; k < Proteins.size(); ++k)
+    n += std::max<int64_t>(0, static_cast<int64_t>(Proteins[k].Peptides.size()) - 1);
+  return n;
+}
+
+bool IonFistProbeRow(const IonFistRow& row, const IonFistSettings& settings, const IonFistHooks& hooks,
+                     ScanVisit visit) {
+  const bool indexed = visit == ScanVisit::Indexed;
+  const MassIndex index = indexed && !settings.unlimitedMass ? BuildMassIndex() : MassIndex{};
+  const bool byMass = indexed && !settings.unlimitedMass;
+  LadderInHand ladder(indexed);
+  std::vector<int32_t> found;
+  const float coverageBound = static_cast<float>(settings.minCoveragePercent);
+
+  auto testScan = [&](int32_t m, const TPeptide& peptide, int32_t fragments) {
+    TScan& s = Scans[static_cast<size_t>(m)];
+    const float offset = s.precursormass - peptide.mass;
+    if (!(s.matched == 0 || settings.includeMatched)) return;
+    if (s.flagZIgnore || s.flagFragIgnore || s.flagIgnoreScan || s.MSLevel <= 1) return;
+    if (!settings.unlimitedMass && !(row.minDa <= offset && offset <= row.maxDa)) return;
+    ladder.For(s);
+    CurrentScan = m;
+    const int h1 = ladder.Counts().Labelled(m);
+    const int h2 = ladder.Counts().Unlabelled(m);
+    const float coverage = fragments < 1 ? 0.0f : static_cast<float>(h1) / static_cast<float>(fragments) * 100.0f;
+    if (!(coverage >= coverageBound || settings.minCoveragePercent == 0)) return;
+    s.matched = 5;
+    AppendOffsetResult(m, offset, h1, h2, "ion-fist", peptide.Suffix + " + Unknown");
+    if (hooks.onHit) hooks.onHit();
+  };
+
+  for (size_t j = 1; j < Proteins.size(); ++j) {
+    if (!Proteins[j].IncludeProtein && !settings.kitchenSink) continue;
+    CurrentProtein = static_cast<int32_t>(j);
+    if (hooks.onProtein) hooks.onProtein();
+    for (const char c : row.targets) {
+      for (size_t l = 1; l < Proteins[j].Peptides.size(); ++l) {
+        const TPeptide& peptide = Proteins[j].Peptides[l];
+        const bool candidate = c == 'X' || c == '*' || peptide.sequence.find(c) != std::string::npos;
+        if (candidate) {
+          CurrentPeptide = static_cast<int32_t>(l);
+          ladder.Forget();
+          const int32_t fragments = 2 * static_cast<int32_t>(peptide.sequence.size()) - 1;
+          if (byMass) {
+            ScansBetween(index, static_cast<double>(peptide.mass) + row.minDa, static_cast<double>(peptide.mass) + row.maxDa,
+                         found);
+            for (int32_t m : found) testScan(m, peptide, fragments);
+          } else {
+            for (size_t m = 1; m < Scans.size(); ++m) testScan(static_cast<int32_t>(m), peptide, fragments);
+          }
+          if (hooks.afterCandidate && hooks.afterCandidate()) return false;
+        }
+        if (hooks.afterPeptide && hooks.afterPeptide()) return false;
+      }
+    }
+  }
+  return true;
+}
+
+void AnnotateAdductsOfResults(ScanVisit visit, const std::function<void(int)>& afterReference) {
+  ui::Log("Now: annotating adducts.");
+  const int32_t references = ResultCount;  // appended results are no references
+  const std::optional<ChargeRetentionIndex> index =
+      visit == ScanVisit::Indexed ? std::optional<ChargeRetentionIndex>(std::in_place) : std::nullopt;
+  const AdductRule rule{500, 50.0f, [](int observed, int reference) { return observed > reference - 3; }};
+  Hits hits(visit == ScanVisit::Indexed);
+  std::vector<int32_t> found;
+  for (int32_t r = 1; r <= references; ++r) {
+    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
+    const TPeptide* peptide = PeptideAt(result.ProteinAID, result.PeptideAID);
+    const TScan* scan = ScanAt(result.ScanID);
+    if (result.resultscore > 10.0f && !result.Crosslink && peptide != nullptr && scan != nullptr) {
+      AdductReference ref;
+      ref.scan = result.ScanID;
+      ref.peptide = peptide;
+      ref.hits = result.Frag_Monos + result.Frag_singletons;
+      ref.charge = scan->numcharge;
+      ref.retention = scan->Iretention;
+      CurrentProtein = result.ProteinAID;
+      CurrentPeptide = result.PeptideAID;
+      FragmentOneCID(0, true, true);
+      hits.LadderBuilt();
+      TestAdductScans(ref, rule, visit, index ? &*index : nullptr, hits, found);
+    }
+    if (afterReference) afterReference(r);
+  }
+  ui::Log("Done: annotating adducts");
+}
+
+void AnnotateAdductsOfPeptides(ScanVisit visit, const std::function<void()>& afterPeptide) {
+  ui::Log("Now: annotating adducts.");
+  const std::optional<ChargeRetentionIndex> index =
+      visit == ScanVisit::Indexed ? std::optional<ChargeRetentionIndex>(std::in_place) : std::nullopt;
+  const AdductRule rule{600, 81.0f, [](int observed, int reference) {
+                          return observed > ui::Round(static_cast<double>(reference) * 0.75);
+                        }};
+  Hits hits(visit == ScanVisit::Indexed);
+  std::vector<int32_t> found;
+  for (size_t k = 1; k < Proteins.size(); ++k) {
+    for (size_t l = 1; l < Proteins[k].Peptides.size(); ++l) {
+      const TPeptide& peptide = Proteins[k].Peptides[l];
+      const int32_t best = peptide.BestResult;
+      const TScanResult* result = best > 0 && static_cast<size_t>(best) < ScanResults.size() ? &ScanResults[static_cast<size_t>(best)] : nullptr;
+      const TScan* scan = result != nullptr ? ScanAt(result->ScanID) : nullptr;
+      if (scan != nullptr) {
+        AdductReference ref;
+        ref.scan = 0;  // the reference scan fails the offset test
+        ref.peptide = &peptide;
+        ref.hits = result->Frag_Monos + result->Frag_singletons;
+        ref.charge = scan->numcharge;
+        ref.retention = peptide.AvgRETN;
+        CurrentProtein = static_cast<int32_t>(k);
+        CurrentPeptide = static_cast<int32_t>(l);
+        ui::Log("best result: " + ui::FormatFloat("#.##", result->resultscore) + " , time: " +
+                std::to_string(peptide.AvgRETN) + " , charge " + std::to_string(ref.charge));
+        FragmentOneCID(0, true, true);
+        hits.LadderBuilt();
+        TestAdductScans(ref, rule, visit, index ? &*index : nullptr, hits, found);
+      }
+      if (afterPeptide) afterPeptide();
+    }
+  }
+  ui::Log("Done: annotating adducts");
+}
+
+std::map<float, int> OffsetHistogram() {
+  std::map<float, int> bins;
+  for (size_t r = 1; r < ScanResults.size(); ++r) {
+    const TScanResult& result = ScanResults[r];
+    if (result.ResultGroup != kDataMiningGroup || result.ignore) continue;
+    const float tenths = result.ModificationMass * 10.0f;
+    ++bins[static_cast<float>(ui::Round(tenths)) / 10.0f];
+  }
+  return bins;
+}

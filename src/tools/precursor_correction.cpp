@@ -1,0 +1,335 @@
+#include "tools/precursor_correction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/globals.h"
+#include "model/ladder_choice.h"
+#include "model/ladder_cid.h"
+#include "model/ladder_custom.h"
+#include "model/search_settings.h"
+#include "model/settings.h"
+#include "search/fragment_hits.h"
+#include "search/level2_index.h"
+
+namespace {
+
+constexpr int kDataMiningGroup = 7;
+constexpr float kPrePeakToleranceDa = 0.03f;
+
+bool WithinDa(float peptideMass, float mass, float tolDa) {
+  return std::fabs(static_cast<double>(peptideMass) - mass) <= tolDa;
+}
+
+// Peptide masses in ascending order beside their protein and list place; a look-up
+// returns a superset, ordered protein then peptide, that WithinDa then decides.
+class PeptideMassIndex {
+ public:
+  void Build() {
+    std::vector<Entry> all;
+    for (size_t p = 1; p < Proteins.size(); ++p)
+      for (size_t q = 0; q < Proteins[p].Peptides.size(); ++q)
+        all.push_back({Proteins[p].Peptides[q].mass, static_cast<int32_t>(p), static_cast<int32_t>(q)});
+    std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) {
+      return a.mass < b.mass || (a.mass == b.mass && (a.protein < b.protein || (a.protein == b.protein && a.peptide < b.peptide)));
+    });
+    mass_.resize(all.size());
+    entries_.resize(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+      mass_[i] = all[i].mass;
+      entries_[i] = all[i];
+    }
+  }
+  template <class Visit>
+  void Near(float mass, float tolDa, std::vector<std::pair<int32_t, int32_t>>& scratch, Visit&& visit) const {
+    const double reach = static_cast<double>(tolDa) + 1e-6 * (std::fabs(mass) + 1.0);
+    const auto b = std::lower_bound(mass_.begin(), mass_.end(), static_cast<float>(mass - reach));
+    const auto e = std::upper_bound(b, mass_.end(), static_cast<float>(mass + reach));
+    scratch.clear();
+    for (auto it = b; it != e; ++it) {
+      const Entry& x = entries_[static_cast<size_t>(it - mass_.begin())];
+      scratch.emplace_back(x.protein, x.peptide);
+    }
+    std::sort(scratch.begin(), scratch.end());
+    for (auto [p, q] : scratch)
+      if (WithinDa(Proteins[static_cast<size_t>(p)].Peptides[static_cast<size_t>(q)].mass, mass, tolDa)) visit(p, q);
+  }
+
+ private:
+  struct Entry {
+    float mass;
+    int32_t protein, peptide;
+  };
+  std::vector<float> mass_;
+  std::vector<Entry> entries_;
+};
+
+template <class Visit>
+void PlainNear(float mass, float tolDa, Visit&& visit) {
+  for (size_t p = 1; p < Proteins.size(); ++p)
+    for (size_t q = 0; q < Proteins[p].Peptides.size(); ++q)
+      if (WithinDa(Proteins[p].Peptides[q].mass, mass, tolDa)) visit(static_cast<int32_t>(p), static_cast<int32_t>(q));
+}
+
+// The current peptide's ladder for the scan's file, whatever its fragmentation mode.
+void BuildLadder(const TScan& scan, bool custom) {
+  const std::string set = scan.FileID >= 0 && static_cast<size_t>(scan.FileID) < MGFFiles.size()
+                              ? MGFFiles[static_cast<size_t>(scan.FileID)].SResidueSet
+                              : std::string();
+  const auto build = [custom](int rs, bool clear) {
+    if (custom)
+      FragmentOther(rs, clear);
+    else
+      FragmentOneCID(rs, clear, false);
+  };
+  if (set == "B") {
+    build(1, true);
+  } else if (set == "AB" || set == "BA") {
+    build(0, true);
+    build(1, false);
+  } else {
+    // "A", and a file without a residue set: an older ladder must not stay behind.
+    build(0, true);
+  }
+}
+
+struct Hits {
+  int h1 = 0, h2 = 0;
+};
+
+const TPeptide& PeptideAt(int32_t p, int32_t q) {
+  return Proteins[static_cast<size_t>(p)].Peptides[static_cast<size_t>(q)];
+}
+
+// Where the plain loop builds a peptide's whole ladder into CidFragment and counts it
+// against the scan, the indexed run counts a compact ladder of the counted series on the
+// scan's m/z-sorted peaks: the same hit counts, last ions and mean hit intensities. The
+// last candidate is counted the plain way once more at the end, leaving CidFragment, the
+// Current* and the staging globals as the plain loop leaves them. Counting also tallies
+// observed y-ion pairs into YIFF tables, so while any protein has one, every candidate
+// goes the plain way.
+class Counter {
+ public:
+  explicit Counter(bool indexed) {
+    fast_ = indexed;
+    for (size_t p = 0; fast_ && p < Proteins.size(); ++p)
+      if (Proteins[p].PYIFFpairs.Allocated()) fast_ = false;
+    if (!fast_) return;
+    index_.Build();
+    covered_.assign(Scans.size(), false);
+    for (size_t s = 1; s < Scans.size(); ++s)
+      covered_[s] = SearchableScan(Scans[s]) && Scans[s].precursormass > 0;
+  }
+
+  // The labelled hits of the current peptide, with the scan's charge as it stands.
+  int Labelled(int scan, bool custom) {
+    const TScan& s = Scans[static_cast<size_t>(scan)];
+    if (!fast_ || !covered_[static_cast<size_t>(scan)]) {
+      last_.reset();
+      BuildLadder(s, custom);
+      return CountLabelledFragmentHits(scan).A;
+    }
+    const SearchSettings& settings = CurrentSearchSettings();
+    LadderSettings ladder = settings.ladder;
+    ladder.customFragmentation = custom;
+    WriteLadderForFile(ladder_, CidFileOf(s), &PeptideAt(CurrentProtein, CurrentPeptide), ladder, MaxFragmentCharge, true);
+    order_.Build(ladder_);
+    const float tolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
+    const int limit = FragmentChargeLimit(s, settings.level2.deconvolutedScans);
+    last_ = Last{CurrentProtein, CurrentPeptide, scan, s.numcharge, custom};
+    tolerance_ = tolerance;
+    limit_ = limit;
+    labelled_ = CountLadderHits(ladder_, order_, index_.PeaksOf(scan, PeakFilter::Labelled), tolerance, limit, observed_,
+                                yiffTimes_, peakHit_);
+    return labelled_.counts.A;
+  }
+
+  // Both counts for a result, and the staging globals the result reads, as the plain
+  // counters leave them: after a compact labelled count the unlabelled one is compact too;
+  // after a plain count only the plain unlabelled count is left to make.
+  Hits BothCounts(int scan, int labelled) {
+    Hits h;
+    h.h1 = labelled;
+    if (last_) {
+      const LadderHitCount unlabelled = CountLadderHits(ladder_, order_, index_.PeaksOf(scan, PeakFilter::Unlabelled),
+                                                        tolerance_, limit_, observed_, yiffTimes_, peakHit_);
+      h.h2 = unlabelled.counts.A;
+      LabelledHitRI = labelled_.meanHitRI;
+      UnlabelledHitRI = unlabelled.meanHitRI;
+      HighBCIon = unlabelled.highBC;
+      HighYZIon = unlabelled.highYZ;
+    } else {
+      h.h2 = CountUnlabelledFragmentHits(scan).A;
+    }
+    return h;
+  }
+  // Without a plain count after the labelled one, the unlabelled count of the plain loop.
+  void Unlabelled(int scan) {
+    if (!last_) CountUnlabelledFragmentHits(scan);
+  }
+
+  // What the plain loop leaves after its last candidate.
+  void Finish() {
+    if (!last_) return;
+    const Last l = *last_;
+    TScan& s = Scans[static_cast<size_t>(l.scan)];
+    const int32_t charge = s.numcharge;
+    CurrentProtein = l.protein;
+    CurrentPeptide = l.peptide;
+    s.numcharge = l.charge;
+    BuildLadder(s, l.custom);
+    CountLabelledFragmentHits(l.scan);
+    CountUnlabelledFragmentHits(l.scan);
+    s.numcharge = charge;
+  }
+
+ private:
+  static TMGFfile CidFileOf(const TScan& s) {
+    TMGFfile f;
+    f.FragmentMode = "CID";
+    f.SResidueSet = "A";
+    if (s.FileID >= 0 && static_cast<size_t>(s.FileID) < MGFFiles.size()) {
+      const std::string& set = MGFFiles[static_cast<size_t>(s.FileID)].SResidueSet;
+      if (set == "B" || set == "AB" || set == "BA") f.SResidueSet = set;
+    }
+    return f;
+  }
+
+  struct Last {
+    int32_t protein, peptide;
+    int scan;
+    int32_t charge;
+    bool custom;
+  };
+  bool fast_ = false;
+  Level2RunIndex index_;
+  std::vector<bool> covered_;
+  CompactLadder ladder_;
+  LadderOrder order_;
+  std::vector<uint8_t> observed_, peakHit_;
+  std::vector<int32_t> yiffTimes_;
+  std::optional<Last> last_;
+  LadderHitCount labelled_;
+  float tolerance_ = 0;
+  int limit_ = 0;
+};
+
+// The candidates of a mass from the index or from every peptide of every protein.
+class Candidates {
+ public:
+  explicit Candidates(bool indexed) : indexed_(indexed) {
+    if (indexed_) index_.Build();
+  }
+  template <class Visit>
+  void Near(float mass, float tolDa, Visit&& visit) {
+    if (indexed_)
+      index_.Near(mass, tolDa, scratch_, visit);
+    else
+      PlainNear(mass, tolDa, visit);
+  }
+
+ private:
+  bool indexed_;
+  PeptideMassIndex index_;
+  std::vector<std::pair<int32_t, int32_t>> scratch_;
+};
+
+float MassError(int32_t p, int32_t q, float mass) {
+  return static_cast<float>(std::fabs(static_cast<double>(PeptideAt(p, q).mass) - mass));
+}
+
+}  // namespace
+
+float ChargeCandidateMass(float mz, int z, int n) {
+  const double zH = static_cast<float>(z * static_cast<double>(HydrogenMass));
+  return static_cast<float>((static_cast<double>(mz) - static_cast<double>(n) / z) * z - zH);
+}
+
+float PrePeakMz(float mz, int z) { return static_cast<float>(static_cast<double>(mz) + 1.0 / z); }
+
+float PrePeakMass(float correctedMz, int z) {
+  const double zH = static_cast<float>(z * static_cast<double>(HydrogenMass));
+  return static_cast<float>(static_cast<double>(correctedMz) * z - zH);
+}
+
+bool CorrectableScan(int64_t i) {
+  if (i < 1 || static_cast<size_t>(i) >= Scans.size()) return false;
+  const TScan& s = Scans[static_cast<size_t>(i)];
+  return !s.flagZIgnore && !s.flagFragIgnore && !s.flagIgnoreScan && s.matched == 0 && s.MSLevel > 1;
+}
+
+void CorrectChargesOfScans(const PrecursorCorrectionSettings& settings, const CorrectionStep& step) {
+  Candidates candidates(settings.indexed);
+  Counter counter(settings.indexed);
+  for (size_t i = 0; i < Scans.size(); ++i) {
+    const int scan = static_cast<int>(i);
+    const int32_t z0 = Scans[i].numcharge;
+    if (CorrectableScan(scan)) {
+      bool accepted = false;
+      for (int z = 1; z <= MaxFragmentCharge && !accepted; ++z) {
+        if (z == z0) continue;
+        for (int n = 0; n <= settings.maxIsotope && !accepted; ++n) {
+          const float mass = ChargeCandidateMass(Scans[i].precursor, z, n);
+          candidates.Near(mass, settings.tolDa, [&](int32_t p, int32_t q) {
+            CurrentProtein = p;
+            CurrentPeptide = q;
+            Scans[i].numcharge = z;  // the counters bound fragment charges by it
+            const int labelled = counter.Labelled(scan, settings.customFragmentation);
+            if (labelled < settings.minFragments) {
+              counter.Unlabelled(scan);
+              return;
+            }
+            const Hits h = counter.BothCounts(scan, labelled);
+            TScan& s = Scans[i];
+            s.numcharge = z;
+            s.precursormass = mass;
+            // m/z, charge and mass agree, so an export keeps the correction.
+            if (n > 0) s.precursor = static_cast<float>((static_cast<double>(mass) + static_cast<float>(z * static_cast<double>(HydrogenMass))) / z);
+            s.matched = 5;
+            s.charge = "CHARGE=" + std::to_string(z) + "+";
+            AddScanResult(scan, MassError(p, q, mass), h.h1, h.h2, "Z" + std::to_string(z0) + "->" + std::to_string(z) + " isotope: " + std::to_string(n),
+                          kDataMiningGroup);
+            accepted = true;
+          });
+        }
+      }
+      if (!accepted) Scans[i].numcharge = z0;
+    }
+    if (step) step(static_cast<int64_t>(i));
+  }
+  counter.Finish();
+}
+
+void CorrectPrePeaksOfScans(const PrecursorCorrectionSettings& settings, const CorrectionStep& step) {
+  Candidates candidates(settings.indexed);
+  Counter counter(settings.indexed);
+  for (size_t i = 0; i < Scans.size(); ++i) {
+    const int scan = static_cast<int>(i);
+    const int z = Scans[i].numcharge;
+    if (z <= 0) continue;
+    if (CorrectableScan(scan)) {
+      const float mz = PrePeakMz(Scans[i].precursor, z);
+      const float mass = PrePeakMass(mz, z);
+      candidates.Near(mass, kPrePeakToleranceDa, [&](int32_t p, int32_t q) {
+        CurrentProtein = p;
+        CurrentPeptide = q;
+        const int labelled = counter.Labelled(scan, settings.customFragmentation);
+        if (labelled < settings.minFragments) {
+          counter.Unlabelled(scan);
+          return;
+        }
+        const Hits h = counter.BothCounts(scan, labelled);
+        TScan& s = Scans[i];
+        s.precursormass = mass;
+        s.precursor = mz;
+        s.matched = 5;
+        AddScanResult(scan, MassError(p, q, mass), h.h1, h.h2, "Pre-peak correction", kDataMiningGroup);
+      });
+    }
+    if (step) step(static_cast<int64_t>(i));
+  }
+  counter.Finish();
+}
