@@ -11,6 +11,7 @@
 
 #include "denovo/form_denovo.h"
 #include "scan_sets_fixture.h"
+#include "support/default_residues.h"
 #include "tools/combine_scans.h"
 #include "tools/form_collapse.h"
 #include "ui/busy.h"
@@ -217,7 +218,11 @@ TEST_F(Combining, AnEmptyLibraryWritesAnEmptyFile) {
 
 class CombiningOracle : public ::testing::Test {
  protected:
-  void SetUp() override { ClearGlobalLists(); }
+  // The ladders of the blocks need the residue masses, whatever ran before.
+  void SetUp() override {
+    ClearGlobalLists();
+    BuildDefaultResidueSets();
+  }
   void TearDown() override { ClearGlobalLists(); }
   // Scans of peaks on a coarse grid (so that ties and boundaries occur), some unsorted.
   static void RandomScans(std::mt19937& random, int count, int mostPeaks) {
