@@ -19,6 +19,7 @@
 #include "review/form_sub_scan.h"
 #include "review/result_fixture.h"
 #include "search/glyco_search.h"
+#include "shell/agp_glyco_search.h"
 #include "shell/forms.h"
 #include "shell/glyco_searches.h"
 #include "support/real_data.h"
@@ -67,16 +68,7 @@ TEST_F(SpectrumToolsDesktop, ARealGlycopeptideIsShownWithAnchorsAndOxoniumIons) 
     ui::SetHost(qt);
   }
   ASSERT_GT(Scans.size(), 200u);
-  FormMain->Eskip.SetText("2");
-  DigestProteins(true);
-  for (int p = 1; p <= ProteinCount; ++p) Proteins[static_cast<size_t>(p)].IncludeProtein = true;
-  ToleranceDa = 0.05f;
-  ToleranceMS2 = 0.05f;
-  FormMain->EglycanthropeCutoff.SetText("0");
-  FormMain->CbIncludeFragGlycans.SetChecked(true);
-  FormMain->EoxoniumTolerance.SetText("0.02");
-  const GlycoSettings settings = ReadGlycoSettings(*FormMain);
-  InitGlycoSearch(settings);
+  const GlycoSettings settings = PrepareAgpGlycoSearch();
   ASSERT_TRUE(GlycoSearch(settings));
 
   int best = 0;

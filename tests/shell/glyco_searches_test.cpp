@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "agp_glyco_search.h"
 #include "model/digest.h"
 #include "model/globals.h"
 #include "model/settings.h"
@@ -81,16 +82,7 @@ TEST_F(GlycoSearches, RealGlycopeptidesAtTheSequons) {
   host_->files.push_back({(folder / "agp.fasta").string()});
   FormMain->BLoadFASTA.Click();
   ASSERT_EQ(ProteinCount, 2);
-  FormMain->Eskip.SetText("2");
-  DigestProteins(true);
-  for (int p = 1; p <= ProteinCount; ++p) Proteins[static_cast<size_t>(p)].IncludeProtein = true;
-  ToleranceDa = 0.05f;
-  ToleranceMS2 = 0.05f;
-  FormMain->EglycanthropeCutoff.SetText("0");
-  FormMain->CbIncludeFragGlycans.SetChecked(true);
-  FormMain->EoxoniumTolerance.SetText("0.02");
-  const GlycoSettings settings = ReadGlycoSettings(*FormMain);
-  InitGlycoSearch(settings);
+  const GlycoSettings settings = PrepareAgpGlycoSearch();
   ASSERT_TRUE(GlycoSearch(settings));
 
   std::set<int> scans, sites;

@@ -12,6 +12,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "search/glyco_search.h"
+#include "shell/agp_glyco_search.h"
 #include "shell/form_main.h"
 #include "shell/glyco_searches.h"
 #include "shell/program_test.h"
@@ -32,16 +33,7 @@ TEST_F(GlycoProfileRealData, ResiduesOfBothProteinsAreSequons) {
   host_->files.push_back({(folder / "agp.fasta").string()});
   FormMain->BLoadFASTA.Click();
   ASSERT_EQ(ProteinCount, 2);
-  FormMain->Eskip.SetText("2");
-  DigestProteins(true);
-  for (int p = 1; p <= ProteinCount; ++p) Proteins[static_cast<size_t>(p)].IncludeProtein = true;
-  ToleranceDa = 0.05f;
-  ToleranceMS2 = 0.05f;
-  FormMain->EglycanthropeCutoff.SetText("0");
-  FormMain->CbIncludeFragGlycans.SetChecked(true);
-  FormMain->EoxoniumTolerance.SetText("0.02");
-  const GlycoSettings settings = ReadGlycoSettings(*FormMain);
-  InitGlycoSearch(settings);
+  const GlycoSettings settings = PrepareAgpGlycoSearch();
   ASSERT_TRUE(GlycoSearch(settings));
   host_->messages.clear();
   ProfilePopulateListboxes();
