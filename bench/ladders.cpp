@@ -35,7 +35,7 @@ TPeptide MakePeptide(const std::string& sequence) {
   TPeptide p;
   p.sequence = sequence;
   p.ResMass.assign(sequence.size() + 1, 0.0f);
-  for (size_t i = 0; i < sequence.size(); ++i) p.ResMass[i + 1] = ResidueMass(static_cast<char16_t>(sequence[i]), 0);
+  for (size_t i = 0; i < sequence.size(); ++i) p.ResMass.Set(i + 1, ResidueMass(static_cast<char16_t>(sequence[i]), 0));
   return p;
 }
 

@@ -160,7 +160,10 @@ OneMatch& MakeOneMatch() {
     while (o.peptide.sequence.size() < 30) o.peptide.sequence += 'G';
     o.peptide.ResMass.assign(31, 0);
     double mass = PeptideWaterMass;
-    for (size_t i = 0; i < 30; ++i) mass += o.peptide.ResMass[i + 1] = ResidueMass(static_cast<char16_t>(o.peptide.sequence[i]), 0);
+    for (size_t i = 0; i < 30; ++i) {
+      o.peptide.ResMass.Set(i + 1, ResidueMass(static_cast<char16_t>(o.peptide.sequence[i]), 0));
+      mass += o.peptide.ResMass[i + 1];
+    }
     o.peptide.mass = static_cast<float>(mass);
     return o;
   }();

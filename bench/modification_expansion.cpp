@@ -13,6 +13,7 @@
 #include "model/settings.h"
 #include "search/modification_expansion.h"
 #include "bench_size.h"
+#include "resident_memory.h"
 #include "support/default_residues.h"
 #include "support/random_protein.h"
 #include "ui/log.h"
@@ -69,28 +70,40 @@ const std::vector<TProtein>& DigestedProteins() {
   return proteins;
 }
 
-void Expand(benchmark::State& state, DuplicateSearch duplicates) {
+// Counters: the peptides before and the copies made, and the peak resident memory of the
+// last expansion above what the digested proteins hold (the copies and the expansion's
+// buffers).
+void Expand(benchmark::State& state, DuplicateSearch duplicates, int threads) {
   const std::vector<TProtein>& digested = DigestedProteins();
   ModificationSettings settings;
   settings.maxMod = 3;
+  settings.threads = threads;
   size_t before = 0, after = 0;
   for (const TProtein& p : digested) before += p.Peptides.size();
+  long baseKiB = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    Proteins.clear();
     Proteins = digested;
+    ResetPeakResident();
+    baseKiB = PeakResidentKiB();
     state.ResumeTiming();
     ApplyModifications(2, settings, duplicates);
   }
   for (const TProtein& p : Proteins) after += p.Peptides.size();
   state.counters["peptides"] = static_cast<double>(before);
   state.counters["copies"] = static_cast<double>(after - before);
+  state.counters["added_MiB"] = static_cast<double>(PeakResidentKiB() - baseKiB) / 1024.0;
 }
 
-void BM_VariableExpansionIndexed(benchmark::State& state) { Expand(state, DuplicateSearch::Indexed); }
-BENCHMARK(BM_VariableExpansionIndexed)->Unit(benchmark::kMillisecond);
+// Argument: threads (1: Multithreading off).
+void BM_VariableExpansionIndexed(benchmark::State& state) {
+  Expand(state, DuplicateSearch::Indexed, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_VariableExpansionIndexed)->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // The plain duplicate scan on the same proteins, for comparison.
-void BM_VariableExpansionWholeListScan(benchmark::State& state) { Expand(state, DuplicateSearch::WholeList); }
+void BM_VariableExpansionWholeListScan(benchmark::State& state) { Expand(state, DuplicateSearch::WholeList, 1); }
 BENCHMARK(BM_VariableExpansionWholeListScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

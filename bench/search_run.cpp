@@ -25,6 +25,7 @@
 
 #include "bench_size.h"
 #include "repository_root.h"
+#include "resident_memory.h"
 #include "generated_peak_lists.h"
 #include "input/fasta.h"
 #include "model/globals.h"
@@ -115,16 +116,6 @@ struct StageClock {
     since = now;
   }
 };
-
-// Starts the peak resident memory afresh, so a figure belongs to what ran after.
-void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-long PeakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
 
 // Every result's scan, protein, peptide and score, folded together.
 uint64_t ResultChecksum() {

@@ -13,7 +13,7 @@ const TPeptide* CurrentPeptideRecord() {
 }
 
 LadderPeptide MakeLadderPeptide(const TPeptide& peptide) {
-  return LadderPeptide{peptide.sequence, std::span<const float>(peptide.ResMass)};
+  return LadderPeptide{peptide.sequence, std::span<const float>(peptide.ResMass.Values())};
 }
 
 const TresidueSet* LadderResidueSet(int set) {

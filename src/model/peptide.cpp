@@ -47,17 +47,18 @@ bool WorkListHolds(std::string_view sequence, const std::string& set) {
 
 // Buffers of the peptides dropped from the working list. The next digest reuses them, so
 // digesting protein after protein does not allocate for every piece. They are bounded by
-// the longest working list seen.
+// the longest working list seen; an array that a stored copy still shares is left to it.
 struct SpareBuffers {
-  std::vector<std::vector<float>> masses;
-  std::vector<std::vector<int32_t>> slots;
-  std::vector<std::vector<bool>> flags;
+  std::vector<SharedArray<float>> masses;
+  std::vector<SharedArray<int32_t>> slots;
+  std::vector<SharedArray<bool>> flags;
 };
 SpareBuffers spare;
 
 template <typename V>
 void Keep(std::vector<V>& pool, V& buffer) {
-  if (buffer.capacity() > 0) pool.push_back(std::move(buffer));
+  if (buffer.Unique()) pool.push_back(std::move(buffer));
+  buffer.clear();
 }
 
 template <typename V>
@@ -99,9 +100,10 @@ void SizeResidueArrays(TPeptide& p, size_t n) {
 // Fills ResMass from the lookup of the set and returns the running float sum.
 float FillResidueMasses(TPeptide& p, std::string_view sequence, int set) {
   float sum = 0;
+  std::vector<float>& masses = p.ResMass.Mutable();
   for (size_t i = 0; i < sequence.size(); ++i) {
     const float m = ResidueMass(static_cast<unsigned char>(sequence[i]), set);
-    p.ResMass[i + 1] = m;
+    masses[i + 1] = m;
     sum += m;
   }
   return sum;
@@ -124,7 +126,8 @@ const Tmodification* ModificationAt(int mod) {
 }
 
 // The slot array that records a modification of this chemistry; null for other kinds.
-std::vector<int32_t>* SlotOf(TPeptide& p, const std::string& chemistry) {
+template <typename Peptide>
+auto SlotOf(Peptide& p, const std::string& chemistry) -> decltype(&p.ResidueSmod) {
   if (chemistry == "X" || chemistry == "S") return &p.ResidueSmod;
   if (chemistry == "C") return &p.ResidueCmod;
   if (chemistry == "N") return &p.ResidueNmod;
@@ -142,8 +145,8 @@ void ApplyModification(TPeptide& p, int mod, int position, const std::string& su
   const Tmodification& m = Modifications[mod];
   p.Suffix += suffix;
   p.mass = static_cast<float>(double(p.mass) + m.mass);
-  p.ResMass[position] = static_cast<float>(double(p.ResMass[position]) + m.mass);
-  if (auto* slot = SlotOf(p, m.chemistry)) (*slot)[position] = mod;
+  p.ResMass.Set(position, static_cast<float>(double(p.ResMass[position]) + m.mass));
+  if (auto* slot = SlotOf(p, m.chemistry)) slot->Set(position, mod);
   if (countIt && !m.Fixed) ++p.Modifications;
   p.modmass = static_cast<float>(double(p.modmass) + m.mass);
   if (p.FirstModRes == 0) p.FirstModRes = position;
@@ -151,20 +154,6 @@ void ApplyModification(TPeptide& p, int mod, int position, const std::string& su
   p.HighestModPriority = std::max(p.HighestModPriority, m.Priority);
 }
 
-// Copies a peptide except the fields that describe its observations in a run: a copy
-// starts without them.
-void CopyPeptide(const TPeptide& from, TPeptide& to) {
-  const bool fixedMod = to.FixedMod, observedinMS1 = to.observedinMS1;
-  const int32_t avgRetn = to.AvgRETN, cumRetn = to.CumRetn, bestResult = to.BestResult;
-  const float bestScore = to.BestScore;
-  to = from;
-  to.FixedMod = fixedMod;
-  to.observedinMS1 = observedinMS1;
-  to.AvgRETN = avgRetn;
-  to.CumRetn = cumRetn;
-  to.BestResult = bestResult;
-  to.BestScore = bestScore;
-}
 
 bool IsDefModResidue(const TPeptide& p, size_t residue) {
   return std::find(p.DefModResidues.begin(), p.DefModResidues.end(), static_cast<int32_t>(residue)) !=
@@ -186,7 +175,7 @@ bool SameDefModSites(const TPeptide& p, const TPeptide& w) {
 // Places where both peptides hold the same variable modification in the same slot.
 int SharedVariableModifications(const TPeptide& p, const TPeptide& w) {
   int k = 0;
-  auto count = [&](const std::vector<int32_t>& mine, const std::vector<int32_t>& theirs, bool sideChain) {
+  auto count = [&](const SharedArray<int32_t>& mine, const SharedArray<int32_t>& theirs, bool sideChain) {
     const size_t n = std::min(mine.size(), theirs.size());
     for (size_t j = 0; j < n; ++j) {
       const int32_t mod = mine[j];
@@ -244,7 +233,7 @@ void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int fir
   p.maxcharge = 1 + piece.basicResidues;
   ReuseBuffers(p);
   SizeResidueArrays(p, n);
-  std::copy(piece.residueMasses, piece.residueMasses + n, p.ResMass.begin() + 1);
+  std::copy(piece.residueMasses, piece.residueMasses + n, p.ResMass.Mutable().begin() + 1);
   p.mass = static_cast<float>(double(sum) + PeptideWaterMass);
 }
 
@@ -273,38 +262,72 @@ void AddPeptideToProtein(int protein, std::string_view sequence) {
 
 int PeptideMaxCharge(std::string_view sequence) { return CountBasicResidues(sequence, 1); }
 
+void LoadPeptideCopy(const TPeptide& from, TPeptide& work) {
+  const bool fixedMod = work.FixedMod, observedinMS1 = work.observedinMS1;
+  const int32_t avgRetn = work.AvgRETN, cumRetn = work.CumRetn, bestResult = work.BestResult;
+  const float bestScore = work.BestScore;
+  work = from;
+  work.FixedMod = fixedMod;
+  work.observedinMS1 = observedinMS1;
+  work.AvgRETN = avgRetn;
+  work.CumRetn = cumRetn;
+  work.BestResult = bestResult;
+  work.BestScore = bestScore;
+}
+
+void AppendPeptideCopy(std::vector<TPeptide>& list, const TPeptide& from) {
+  // Built from `from` directly: a blank entry first would cost a clearing of its bytes.
+  static const TPeptide blank;
+  TPeptide& copy = list.emplace_back(from);
+  copy.FixedMod = blank.FixedMod;
+  copy.observedinMS1 = blank.observedinMS1;
+  copy.AvgRETN = blank.AvgRETN;
+  copy.CumRetn = blank.CumRetn;
+  copy.BestResult = blank.BestResult;
+  copy.BestScore = blank.BestScore;
+}
+
+void AddModificationTo(TPeptide& peptide, int mod, int position) {
+  const Tmodification* m = ModificationAt(mod);
+  if (!m || !ValidPosition(peptide, position)) return;
+  ApplyModification(peptide, mod, position, " " + m->Name + "(" + std::to_string(position) + ")", true);
+}
+
+void AddFixedModificationTo(TPeptide& peptide, int mod, int position) {
+  const Tmodification* m = ModificationAt(mod);
+  if (!m || !ValidPosition(peptide, position)) return;
+  ApplyModification(peptide, mod, position, " fix:" + m->Name + "(" + std::to_string(position) + ")", false);
+}
+
+bool ModificationSiteFree(const TPeptide& peptide, int position, int mod) {
+  const Tmodification* m = ModificationAt(mod);
+  if (!m) return false;
+  const auto* slot = SlotOf(peptide, m->chemistry);
+  if (!slot) return true;
+  if (position < 0 || static_cast<size_t>(position) >= slot->size()) return false;
+  return (*slot)[position] <= 0;
+}
+
 void LoadWorkingPeptide(int protein, int peptide) {
-  if (const TPeptide* p = StoredPeptide(protein, peptide)) CopyPeptide(*p, WorkPeptide);
+  if (const TPeptide* p = StoredPeptide(protein, peptide)) LoadPeptideCopy(*p, WorkPeptide);
 }
 
 void StoreWorkingPeptide(int protein) {
   if (!ValidProtein(protein)) return;
   auto& list = Proteins[protein].Peptides;
   if (list.empty()) list.emplace_back();
-  CopyPeptide(WorkPeptide, list.emplace_back());
+  AppendPeptideCopy(list, WorkPeptide);
 }
 
-void AddModificationToPeptide(int mod, int position) {
-  const Tmodification* m = ModificationAt(mod);
-  if (!m || !ValidPosition(WorkPeptide, position)) return;
-  ApplyModification(WorkPeptide, mod, position, " " + m->Name + "(" + std::to_string(position) + ")", true);
-}
+void AddModificationToPeptide(int mod, int position) { AddModificationTo(WorkPeptide, mod, position); }
 
 void AddFixedModificationToPeptide(int protein, int peptide, int position, int mod) {
-  const Tmodification* m = ModificationAt(mod);
-  TPeptide* p = StoredPeptide(protein, peptide);
-  if (!m || !p || !ValidPosition(*p, position)) return;
-  ApplyModification(*p, mod, position, " fix:" + m->Name + "(" + std::to_string(position) + ")", false);
+  if (TPeptide* p = StoredPeptide(protein, peptide)) AddFixedModificationTo(*p, mod, position);
 }
 
 bool IsModificationSiteFree(int protein, int peptide, int position, int mod) {
-  const Tmodification* m = ModificationAt(mod);
-  TPeptide* p = StoredPeptide(protein, peptide);
-  if (!m || !p) return false;
-  const auto* slot = SlotOf(*p, m->chemistry);
-  if (!slot) return true;
-  if (position < 0 || static_cast<size_t>(position) >= slot->size()) return false;
-  return (*slot)[position] <= 0;
+  const TPeptide* p = StoredPeptide(protein, peptide);
+  return p != nullptr && ModificationSiteFree(*p, position, mod);
 }
 
 bool WorkingPeptideExists(int protein) {

@@ -8,6 +8,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/protein.h"
 #include "model/residues.h"
@@ -61,6 +62,17 @@ void AddFixedModificationToPeptide(int protein, int peptide, int position, int m
 bool IsModificationSiteFree(int protein, int peptide, int position, int mod);
 // The protein holds a peptide equal to WorkPeptide (SameModifiedPeptide).
 bool WorkingPeptideExists(int protein);
+
+// The same steps on a peptide list and a working peptide of the caller's, for work that
+// runs beside the shared lists (the expansion of several proteins at once).
+// `work` gets `from` but keeps its own observations of a run; an appended copy starts
+// without them.
+void LoadPeptideCopy(const TPeptide& from, TPeptide& work);
+void AppendPeptideCopy(std::vector<TPeptide>& list, const TPeptide& from);
+// A variable (counted unless fixed) or a fixed modification at a residue of the peptide.
+void AddModificationTo(TPeptide& peptide, int mod, int position);
+void AddFixedModificationTo(TPeptide& peptide, int mod, int position);
+bool ModificationSiteFree(const TPeptide& peptide, int position, int mod);
 // The duplicate test of the modification expansion: same sequence, residue set and mass
 // (within 0.001 Da), and the same modification text or the same variable modifications
 // on the same residues. Peptides that differ in mass are different peptides. A predefined

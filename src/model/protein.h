@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/lazy_table.h"
+#include "model/shared_array.h"
 #include "model/scan.h"
 
 // One residue pair of a protein's proton-mobility pair table.
@@ -71,12 +72,13 @@ struct TPeptide {
   int32_t FirstRes = 0;  // position of the first residue in the protein, 1-based
   std::string Suffix;    // modification text, one piece per modification applied
   float mass = 0;        // neutral mass, modifications included
-  std::vector<float> ResMass;
-  std::vector<int32_t> ResidueSmod;  // index into Modifications, 0 = none (see DefModResidues)
-  std::vector<int32_t> ResidueNmod;
-  std::vector<int32_t> ResidueCmod;
-  std::vector<int32_t> ResidueGlycan;
-  std::vector<bool> ResidueCrosslinkable;
+  // Per-residue arrays, shared by the modified copies of a peptide until one changes them.
+  SharedArray<float> ResMass;
+  SharedArray<int32_t> ResidueSmod;  // index into Modifications, 0 = none (see DefModResidues)
+  SharedArray<int32_t> ResidueNmod;
+  SharedArray<int32_t> ResidueCmod;
+  SharedArray<int32_t> ResidueGlycan;
+  SharedArray<bool> ResidueCrosslinkable;
   // Residues (1..n) whose ResidueSmod entry holds the number of a site of the protein's
   // DefMod list instead of an index into Modifications; empty on most peptides.
   std::vector<int32_t> DefModResidues;

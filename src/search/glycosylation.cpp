@@ -49,8 +49,8 @@ TPeptide GlycanCopy(const TPeptide& source, const Tmodification& glycan, int32_t
   copy.DefModResidues = source.DefModResidues;
 
   const double d = glycan.mass;
-  copy.ResMass[position] = static_cast<float>(double(copy.ResMass[position]) + d);
-  copy.ResidueGlycan[position] = index;
+  copy.ResMass.Set(position, static_cast<float>(double(copy.ResMass[position]) + d));
+  copy.ResidueGlycan.Set(position, index);
   copy.mass = static_cast<float>(double(source.mass) + d);
   copy.modmass = static_cast<float>(double(source.modmass) + d);
   copy.Modifications = source.Modifications + 1;

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "model/globals.h"
 #include "model/loop_pump.h"
+#include "model/ordered_workers.h"
 #include "model/peptide.h"
 #include "model/residues.h"
 #include "model/settings.h"
@@ -71,12 +73,25 @@ bool PositionAllowed(const std::string& terminal, size_t position, size_t length
 
 // The site test of both expansions: the residue pattern matches, the slot of the
 // modification's kind is free and the site code allows the position.
-bool SiteTaken(int mod, int protein, int peptide, int position) {
+bool SiteTaken(int mod, const TPeptide& peptide, int position) {
   const Tmodification& m = Modifications[mod];
-  const std::string& sequence = Proteins[protein].Peptides[peptide].sequence;
-  return SitePatternMatches(sequence, position, m.residue) && IsModificationSiteFree(protein, peptide, position, mod) &&
+  const std::string& sequence = peptide.sequence;
+  return SitePatternMatches(sequence, position, m.residue) && ModificationSiteFree(peptide, position, mod) &&
          PositionAllowed(m.terminal, static_cast<size_t>(position), sequence.size());
 }
+
+// What one protein's expansion works on: the protein's peptide list and the working
+// peptide, or copies of both that a worker thread expands apart from the shared lists.
+struct ExpansionTarget {
+  int protein;
+  std::vector<TPeptide>& peptides;
+  TPeptide& work;
+  LoopPump* pump;     // null on a worker thread, which lets no messages run
+  bool loaded = false;  // work holds a copy loaded by this expansion
+  void Step() {
+    if (pump) pump->Step();
+  }
+};
 
 // The variable modifications in a peptide's slots as the duplicate test counts them
 // (valid, not fixed, not on a predefined site), folded into 64 bits, and their number.
@@ -170,10 +185,10 @@ class PeptideGroups {
 };
 
 // The variable expansion; without groups it scans the whole list for an equal peptide.
-void ExpandVariable(int mod, int protein, const ModificationSettings& settings, PeptideGroups* groups,
-                    LoopPump& pump) {
+void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings& settings, PeptideGroups* groups) {
   const Tmodification& m = Modifications[mod];
-  std::vector<TPeptide>& peptides = Proteins[protein].Peptides;
+  std::vector<TPeptide>& peptides = target.peptides;
+  TPeptide& work = target.work;
   auto eligible = [&](const TPeptide& p) {
     return p.Modifications < settings.maxMod && p.Modifications <= static_cast<int64_t>(p.sequence.size()) &&
            p.mass > kLightestModifiable;
@@ -192,7 +207,7 @@ void ExpandVariable(int mod, int protein, const ModificationSettings& settings, 
     added = false;
     const size_t passEnd = peptides.size();
     for (size_t k = passBegin; k < passEnd; ++k) {
-      pump.Step();
+      target.Step();
       {
         const TPeptide& p = peptides[k];
         if (!eligible(p) || !p.SeqMaskOK || !(settings.maxPeptideMassDa >= double(p.mass) + double(m.mass))) continue;
@@ -200,13 +215,16 @@ void ExpandVariable(int mod, int protein, const ModificationSettings& settings, 
       const int peptide = static_cast<int>(k);
       const int length = static_cast<int>(peptides[k].sequence.size());
       for (int position = 1; position <= length; ++position) {
-        if (!SiteTaken(mod, protein, peptide, position)) continue;
-        LoadWorkingPeptide(protein, peptide);
-        AddModificationToPeptide(mod, position);
+        if (!SiteTaken(mod, peptides[k], position)) continue;
+        LoadPeptideCopy(peptides[k], work);
+        target.loaded = true;
+        AddModificationTo(work, mod, position);
         const bool exists =
-            groups ? groups->HoldsEqual(peptides, peptide, WorkPeptide) : WorkingPeptideExists(protein);
+            groups ? groups->HoldsEqual(peptides, peptide, work)
+                   : std::any_of(peptides.begin(), peptides.end(),
+                                 [&](const TPeptide& p) { return SameModifiedPeptide(p, work); });
         if (exists) continue;
-        StoreWorkingPeptide(protein);
+        AppendPeptideCopy(peptides, work);
         if (groups) groups->AddCopy(peptides, peptide);
         added = true;
         ++count;
@@ -216,53 +234,91 @@ void ExpandVariable(int mod, int protein, const ModificationSettings& settings, 
   } while (added && count <= MaxExpandedPeptides);
 }
 
-void FixedToProtein(int mod, int protein, LoopPump& pump) {
-  if (!ValidModification(mod) || !ValidProtein(protein)) return;
+void FixedToProtein(int mod, ExpansionTarget& target) {
+  if (!ValidModification(mod)) return;
   const Tmodification& m = Modifications[mod];
-  std::vector<TPeptide>& peptides = Proteins[protein].Peptides;
+  std::vector<TPeptide>& peptides = target.peptides;
   const SequenceFilter filter(m.SequenceLimiter);
   for (TPeptide& p : peptides)
     if (p.mass > kLightestModifiable) MarkSequenceFilter(p, m, filter);
   for (size_t k = 0; k < peptides.size(); ++k) {
-    pump.Step();
+    target.Step();
     if (!(peptides[k].mass > kLightestModifiable) || !peptides[k].SeqMaskOK) continue;
-    const int peptide = static_cast<int>(k);
     // Later positions see the modifications placed at earlier ones.
     for (int position = 1; position <= static_cast<int>(peptides[k].sequence.size()); ++position)
-      if (SiteTaken(mod, protein, peptide, position)) AddFixedModificationToPeptide(protein, peptide, position, mod);
+      if (SiteTaken(mod, peptides[k], position)) AddFixedModificationTo(peptides[k], mod, position);
   }
 }
 
-void VariableToProtein(int mod, int protein, const ModificationSettings& settings, DuplicateSearch duplicates,
-                       LoopPump& pump) {
-  if (!ValidModification(mod) || !ValidProtein(protein)) return;
+void VariableToProtein(int mod, ExpansionTarget& target, const ModificationSettings& settings,
+                       DuplicateSearch duplicates) {
+  if (!ValidModification(mod)) return;
   if (duplicates == DuplicateSearch::WholeList) {
-    ExpandVariable(mod, protein, settings, nullptr, pump);
+    ExpandVariable(mod, target, settings, nullptr);
     return;
   }
-  PeptideGroups groups(Proteins[protein].Peptides);
-  ExpandVariable(mod, protein, settings, &groups, pump);
+  PeptideGroups groups(target.peptides);
+  ExpandVariable(mod, target, settings, &groups);
 }
 
-void ApplyModificationsToProtein(int phase, int protein, const ModificationSettings& settings,
-                                 DuplicateSearch duplicates, LoopPump& pump) {
-  TProtein& p = Proteins[protein];
-  p.ResidueModified.assign(p.Sequence.size() + 1, 0);
-  for (TPeptide& peptide : p.Peptides) {
+// Every selected modification, level by level, on one protein's peptides; ResidueModified
+// is the caller's to reset.
+void ExpandProtein(int phase, ExpansionTarget& target, const ModificationSettings& settings,
+                   DuplicateSearch duplicates) {
+  for (TPeptide& peptide : target.peptides) {
     peptide.Modifications = 0;
     peptide.HighestModPriority = 0;
   }
   for (int level = 0; level <= 3; ++level) {
     for (size_t i = 1; i < Modifications.size(); ++i) {
       const Tmodification& m = Modifications[i];
-      if (m.Priority != level || !m.FlagSelected || (m.ProteinLimiter != 0 && m.ProteinLimiter != protein)) continue;
+      if (m.Priority != level || !m.FlagSelected || (m.ProteinLimiter != 0 && m.ProteinLimiter != target.protein))
+        continue;
       const int mod = static_cast<int>(i);
       if (m.Fixed) {
-        FixedToProtein(mod, protein, pump);
+        FixedToProtein(mod, target);
       } else if (phase == 2) {
-        VariableToProtein(mod, protein, settings, duplicates, pump);
+        VariableToProtein(mod, target, settings, duplicates);
       }
     }
+  }
+}
+
+// One protein's peptides expanded on a worker thread, and the working peptide its
+// expansion left.
+struct ExpandedProtein {
+  std::vector<TPeptide> peptides;
+  TPeptide work;
+  bool loaded = false;
+};
+
+// How many proteins the workers may be ahead of the thread that applies them.
+constexpr size_t kProteinsAhead = 64;
+
+// The expansion of the treated proteins spread over worker threads. Each expands a copy
+// of its protein's list; this thread puts the lists in place in protein order, so what
+// ABORT leaves, the working peptide included, is what the plain loop leaves.
+void ExpandSpread(int phase, const std::vector<size_t>& treated, const ModificationSettings& settings,
+                  DuplicateSearch duplicates, int threads, LoopPump& pump) {
+  OrderedWorkers<ExpandedProtein> workers(
+      treated.size(), threads, kProteinsAhead, [&](size_t item, ExpandedProtein& out) {
+        const int protein = static_cast<int>(treated[item]);
+        out.peptides = Proteins[static_cast<size_t>(protein)].Peptides;
+        ExpansionTarget target{protein, out.peptides, out.work, nullptr};
+        ExpandProtein(phase, target, settings, duplicates);
+        out.loaded = target.loaded;
+      });
+  for (size_t item = 0; item < treated.size(); ++item) {
+    std::unique_ptr<ExpandedProtein> done = workers.TakeNext([&] {
+      pump.Poll();
+      return false;
+    });
+    TProtein& p = Proteins[treated[item]];
+    p.ResidueModified.assign(p.Sequence.size() + 1, 0);
+    p.Peptides = std::move(done->peptides);
+    if (done->loaded) LoadPeptideCopy(done->work, WorkPeptide);
+    pump.Step();
+    if (AbortSearch) return;
   }
 }
 
@@ -293,8 +349,8 @@ TPeptide DefinedSiteCopy(const TPeptide& source, const TDefMod& site, int32_t nu
     copy.DefModResidues.push_back(residue);
 
   const double d = site.mass;
-  copy.ResMass[position] = static_cast<float>(double(copy.ResMass[position]) + d);
-  copy.ResidueSmod[position] = number;
+  copy.ResMass.Set(position, static_cast<float>(double(copy.ResMass[position]) + d));
+  copy.ResidueSmod.Set(position, number);
   copy.mass = static_cast<float>(double(source.mass) + d);
   copy.modmass = static_cast<float>(double(source.modmass) + d);
   copy.Suffix = source.Suffix + site.name + "(" + std::to_string(site.residue) + ")";
@@ -356,23 +412,36 @@ void ApplyModifications(int phase, const ModificationSettings& settings, Duplica
                   [](const Tmodification& m) { return m.FlagSelected; });
   if (!anySelected) return;
   LoopPump pump;
-  for (size_t p = 1; p < Proteins.size(); ++p) {
-    if (!Treated(Proteins[p])) continue;
-    ApplyModificationsToProtein(phase, static_cast<int>(p), settings, duplicates, pump);
+  std::vector<size_t> treated;
+  for (size_t p = 1; p < Proteins.size(); ++p)
+    if (Treated(Proteins[p])) treated.push_back(p);
+  if (settings.threads > 1 && treated.size() > 1) {
+    ExpandSpread(phase, treated, settings, duplicates, settings.threads, pump);
+    return;
+  }
+  for (const size_t p : treated) {
+    TProtein& protein = Proteins[p];
+    protein.ResidueModified.assign(protein.Sequence.size() + 1, 0);
+    ExpansionTarget target{static_cast<int>(p), protein.Peptides, WorkPeptide, &pump};
+    ExpandProtein(phase, target, settings, duplicates);
     pump.Step();
     if (AbortSearch) return;
   }
 }
 
 void ApplyFixedModificationToProtein(int mod, int protein) {
+  if (!ValidProtein(protein)) return;
   LoopPump pump;
-  FixedToProtein(mod, protein, pump);
+  ExpansionTarget target{protein, Proteins[static_cast<size_t>(protein)].Peptides, WorkPeptide, &pump};
+  FixedToProtein(mod, target);
 }
 
 void ApplyVariableModificationToProtein(int mod, int protein, const ModificationSettings& settings,
                                         DuplicateSearch duplicates) {
+  if (!ValidProtein(protein)) return;
   LoopPump pump;
-  VariableToProtein(mod, protein, settings, duplicates, pump);
+  ExpansionTarget target{protein, Proteins[static_cast<size_t>(protein)].Peptides, WorkPeptide, &pump};
+  VariableToProtein(mod, target, settings, duplicates);
 }
 
 bool PeptideMatchesSequenceFilter(int protein, int peptide, int mod) {

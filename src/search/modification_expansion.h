@@ -28,6 +28,7 @@ struct ModificationSettings {
   std::vector<ModificationGridRow> grid;  // SgModifications
   int64_t maxMod = 1;                     // EMaxMod: leading whole number, 0 when none
   double maxPeptideMassDa = 10000;        // EMaxPeptideMass: leading number, 0 when none
+  int threads = 1;  // with Multithreading on, the proteins are expanded on this many threads
 };
 
 // How the variable expansion finds an equal peptide already in the protein's list:

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "model/globals.h"
+#include "model/search_threads.h"
 #include "shell/form_main.h"
 #include "ui/numbers.h"
 
@@ -27,6 +28,7 @@ ModificationSettings ReadModificationSettings() {
   if (!FormMain) return settings;
   settings.maxMod = ui::ValInt(FormMain->EMaxMod.Text());
   settings.maxPeptideMassDa = ui::ValFloat(FormMain->EMaxPeptideMass.Text());
+  settings.threads = FormMain->ON1.Checked() ? MaxSearchThreads() : 1;
 
   const ui::StringGrid& grid = FormMain->SgModifications;
   const int index = grid.ColumnByHeader("#");

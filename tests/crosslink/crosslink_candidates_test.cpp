@@ -117,7 +117,7 @@ TEST_F(AddCandidate, ModifiedLinkResidueOnEitherPeptideIsRefused) {
       TPeptide& pep = Pep(1, p);
       std::fill(pep.ResidueSmod.begin(), pep.ResidueSmod.end(), 0);
       pep.Modifications = pos > 0 ? 1 : 0;
-      if (pos > 0) pep.ResidueSmod[static_cast<size_t>(pos)] = 2;
+      if (pos > 0) pep.ResidueSmod.Set(static_cast<size_t>(pos), 2);
     }
     EXPECT_EQ(AddCrosslinkCandidate("(Custom)", Pending(3, 3)), c.added) << c.name;
     int debugLines = 0;

@@ -41,7 +41,7 @@ class XodysOracle : public CrosslinkTest {
         if (pep.modmass != 0) {
           pep.Suffix = " Oxidation";
           pep.Modifications = 1;
-          pep.ResidueSmod[static_cast<size_t>(Uniform(1, static_cast<int>(seq.size())))] = 1;
+          pep.ResidueSmod.Set(static_cast<size_t>(Uniform(1, static_cast<int>(seq.size()))), 1);
         }
         pep.LenientObservedAbove = Chance(0.7);
         pep.DeadEndObserved = Chance(0.7);

@@ -29,7 +29,7 @@ void AddPeptide(int p, const std::string& sequence, int first) {
   pep.ResMass.assign(sequence.size() + 1, 0.0f);
   double mass = PeptideWaterMass;
   for (size_t i = 0; i < sequence.size(); ++i) {
-    pep.ResMass[i + 1] = ResidueMass(static_cast<char16_t>(sequence[i]), 0);
+    pep.ResMass.Set(i + 1, ResidueMass(static_cast<char16_t>(sequence[i]), 0));
     mass += pep.ResMass[i + 1];
   }
   pep.mass = static_cast<float>(mass);

@@ -60,9 +60,9 @@ class LadderTest : public ModelTest {
     p.SResidueSet = set == 0 ? "A" : "B";
     p.ResMass.assign(sequence.size() + 1, 0.0f);
     for (size_t i = 0; i < sequence.size(); ++i)
-      p.ResMass[i + 1] = ResidueMass(static_cast<char16_t>(sequence[i]), set);
+      p.ResMass.Set(i + 1, ResidueMass(static_cast<char16_t>(sequence[i]), set));
     for (auto [pos, mass] : mods)
-      p.ResMass[static_cast<size_t>(pos)] = static_cast<float>(p.ResMass[static_cast<size_t>(pos)] + static_cast<double>(mass));
+      p.ResMass.Set(static_cast<size_t>(pos), static_cast<float>(p.ResMass[static_cast<size_t>(pos)] + static_cast<double>(mass)));
     Proteins[1].Peptides.push_back(p);
     CurrentProtein = 1;
     CurrentPeptide = static_cast<int>(Proteins[1].Peptides.size()) - 1;

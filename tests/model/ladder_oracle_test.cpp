@@ -103,8 +103,8 @@ TEST_F(CidLadderOracle, InPlaceLadderEqualsThePlainLoop) {
     p.ResMass.assign(static_cast<size_t>(n) + 1, 0.0f);
     for (int i = 1; i <= n; ++i) {
       p.sequence += letters[std::uniform_int_distribution<size_t>(0, letters.size() - 1)(rng)];
-      p.ResMass[static_cast<size_t>(i)] = ResidueMass(static_cast<char16_t>(p.sequence.back()), 0) +
-                                          (rng() % 5 == 0 ? 15.994915f : 0.0f);
+      p.ResMass.Set(static_cast<size_t>(i), ResidueMass(static_cast<char16_t>(p.sequence.back()), 0) +
+                                                (rng() % 5 == 0 ? 15.994915f : 0.0f));
     }
     const int set = static_cast<int>(rng() % 2);
     const int maxCharge = std::uniform_int_distribution<int>(0, 4)(rng);

@@ -177,7 +177,7 @@ TEST_F(PeptideTest, StoredCopiesStartUnobservedAndIndependent) {
   EXPECT_EQ(copy.BestScore, 0);
   EXPECT_EQ(copy.observations, 3);
   EXPECT_EQ(copy.ResultPointers, (std::vector<int32_t>{5, 6}));
-  WorkPeptide.ResMass[1] = 0;
+  WorkPeptide.ResMass.Set(1, 0);
   EXPECT_NE(Proteins[1].Peptides[2].ResMass[1], 0);
 }
 

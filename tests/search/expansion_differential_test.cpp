@@ -1,5 +1,6 @@
 // The indexed duplicate search of the variable expansion against the whole-list scan, on
-// random proteins, modifications and limits: the peptide lists must agree entry by entry.
+// random proteins, modifications and limits, on one thread and spread over several: the
+// peptide lists and the working peptide must agree entry by entry.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -60,6 +61,26 @@ void MakeProteins(std::mt19937& random) {
   }
 }
 
+void ExpectSamePeptide(const TPeptide& a, const TPeptide& b) {
+  EXPECT_EQ(a.sequence, b.sequence);
+  EXPECT_EQ(a.SResidueSet, b.SResidueSet);
+  EXPECT_EQ(a.Suffix, b.Suffix);
+  EXPECT_EQ(a.mass, b.mass);
+  EXPECT_EQ(a.modmass, b.modmass);
+  EXPECT_EQ(a.Modifications, b.Modifications);
+  EXPECT_EQ(a.HighestModPriority, b.HighestModPriority);
+  EXPECT_EQ(a.SeqMaskOK, b.SeqMaskOK);
+  EXPECT_EQ(a.FirstModRes, b.FirstModRes);
+  EXPECT_EQ(a.DeadEndModified, b.DeadEndModified);
+  EXPECT_EQ(a.ResMass, b.ResMass);
+  EXPECT_EQ(a.ResidueSmod, b.ResidueSmod);
+  EXPECT_EQ(a.ResidueNmod, b.ResidueNmod);
+  EXPECT_EQ(a.ResidueCmod, b.ResidueCmod);
+  EXPECT_EQ(a.ResidueGlycan, b.ResidueGlycan);
+  EXPECT_EQ(a.ResidueCrosslinkable, b.ResidueCrosslinkable);
+  EXPECT_EQ(a.DefModResidues, b.DefModResidues);
+}
+
 void ExpectSameLists(const std::vector<TProtein>& want, const std::vector<TProtein>& got) {
   ASSERT_EQ(want.size(), got.size());
   for (size_t p = 0; p < want.size(); ++p) {
@@ -69,20 +90,7 @@ void ExpectSameLists(const std::vector<TProtein>& want, const std::vector<TProte
     EXPECT_EQ(want[p].ResidueModified, got[p].ResidueModified);
     for (size_t k = 0; k < a.size(); ++k) {
       SCOPED_TRACE("protein " + std::to_string(p) + " peptide " + std::to_string(k));
-      EXPECT_EQ(a[k].sequence, b[k].sequence);
-      EXPECT_EQ(a[k].SResidueSet, b[k].SResidueSet);
-      EXPECT_EQ(a[k].Suffix, b[k].Suffix);
-      EXPECT_EQ(a[k].mass, b[k].mass);
-      EXPECT_EQ(a[k].modmass, b[k].modmass);
-      EXPECT_EQ(a[k].Modifications, b[k].Modifications);
-      EXPECT_EQ(a[k].HighestModPriority, b[k].HighestModPriority);
-      EXPECT_EQ(a[k].SeqMaskOK, b[k].SeqMaskOK);
-      EXPECT_EQ(a[k].FirstModRes, b[k].FirstModRes);
-      EXPECT_EQ(a[k].ResMass, b[k].ResMass);
-      EXPECT_EQ(a[k].ResidueSmod, b[k].ResidueSmod);
-      EXPECT_EQ(a[k].ResidueNmod, b[k].ResidueNmod);
-      EXPECT_EQ(a[k].ResidueCmod, b[k].ResidueCmod);
-      EXPECT_EQ(a[k].DefModResidues, b[k].DefModResidues);
+      ExpectSamePeptide(a[k], b[k]);
     }
   }
 }
@@ -108,11 +116,21 @@ TEST_F(ExpansionTest, IndexedDuplicateSearchAgreesWithTheWholeListScan) {
     settings.maxPeptideMassDa = seed % 4 == 0 ? 1200.0 : 10000.0;
 
     const std::vector<TProtein> start = Proteins;
+    WorkPeptide = TPeptide{};
     ApplyModifications(2, settings, DuplicateSearch::WholeList);
     const std::vector<TProtein> oracle = Proteins;
-    Proteins = start;
-    ApplyModifications(2, settings, DuplicateSearch::Indexed);
-    ExpectSameLists(oracle, Proteins);
+    const TPeptide oracleWork = WorkPeptide;
+    // The indexed search on one thread and spread over several: the lists and the
+    // working peptide the plain loop leaves, entry by entry.
+    for (const int threads : {1, 2, 4, 8}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      Proteins = start;
+      WorkPeptide = TPeptide{};
+      settings.threads = threads;
+      ApplyModifications(2, settings, DuplicateSearch::Indexed);
+      ExpectSameLists(oracle, Proteins);
+      ExpectSamePeptide(oracleWork, WorkPeptide);
+    }
     size_t copies = 0;
     for (size_t p = 1; p < Proteins.size(); ++p) copies += Proteins[p].Peptides.size() - start[p].Peptides.size();
     EXPECT_GT(copies, 0u) << "the case exercises the expansion";

@@ -79,7 +79,7 @@ TEST_F(Glycosylation, BlockedSites) {
   AddGlycan("HexNAc", "N", "0");
   AddGlycan("Hex", "N", "0", 162.05f);
   const int p = AddProtein({{"AGNGGK", 1}, {"AGNGGR", 7}});
-  PeptidesOf(p)[2].ResidueSmod[3] = 1;  // a modification on the N
+  PeptidesOf(p)[2].ResidueSmod.Set(3, 1);  // a modification on the N
   const size_t base = PeptidesOf(p).size();
   GlycosylateProteins(AllChosen());
   // The second glycan goes onto the bare peptide, not onto the first glycan's copy.

@@ -82,6 +82,43 @@ TEST_P(VariableExpansion, LaterModificationsExpandEarlierCopies) {
             (std::vector<std::string>{" Phospho(3)", " Oxidation(2)", " Phospho(3) Oxidation(2)"}));
 }
 
+TEST_F(ExpansionTest, CopiesShareTheArraysTheyDoNotChange) {
+  AddModification("Phospho", "S", kPhospho);
+  const int acetyl = AddModification("Acetyl", "*", 42.010565f, false, "N", "N");
+  Modifications[static_cast<size_t>(acetyl)].FlagSelected = false;
+  const int p = AddProtein({{"ASDSK", 1}});
+  const size_t base = PeptidesOf(p).size();
+  ApplyModifications(2, Limits(2));
+  const std::vector<TPeptide>& peptides = PeptidesOf(p);
+  ASSERT_EQ(peptides.size(), base + 3);
+  const TPeptide& source = peptides[1];
+  for (size_t k = base; k < peptides.size(); ++k) {
+    SCOPED_TRACE("copy " + peptides[k].Suffix);
+    const TPeptide& copy = peptides[k];
+    EXPECT_TRUE(copy.ResidueNmod.SharesWith(source.ResidueNmod));
+    EXPECT_TRUE(copy.ResidueCmod.SharesWith(source.ResidueCmod));
+    EXPECT_TRUE(copy.ResidueGlycan.SharesWith(source.ResidueGlycan));
+    EXPECT_TRUE(copy.ResidueCrosslinkable.SharesWith(source.ResidueCrosslinkable));
+    EXPECT_FALSE(copy.ResMass.SharesWith(source.ResMass)) << "the copy's own modified residue mass";
+    EXPECT_FALSE(copy.ResidueSmod.SharesWith(source.ResidueSmod));
+  }
+
+  // A modification added to one copy stays on that copy.
+  const std::vector<TPeptide> before = peptides;
+  TPeptide& changed = PeptidesOf(p)[base];
+  AddModificationTo(changed, acetyl, 1);
+  EXPECT_EQ(changed.ResidueNmod[1], acetyl);
+  EXPECT_FLOAT_EQ(changed.ResMass[1], before[base].ResMass[1] + 42.010565f);
+  for (size_t k = 1; k < peptides.size(); ++k) {
+    if (k == base) continue;
+    SCOPED_TRACE("peptide " + std::to_string(k));
+    EXPECT_EQ(peptides[k].ResidueNmod, before[k].ResidueNmod);
+    EXPECT_EQ(peptides[k].ResMass, before[k].ResMass);
+    EXPECT_EQ(peptides[k].ResidueSmod, before[k].ResidueSmod);
+  }
+  EXPECT_TRUE(peptides[base + 1].ResidueNmod.SharesWith(source.ResidueNmod)) << "the others still share";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDuplicateSearches, VariableExpansion,
                          ::testing::Values(DuplicateSearch::Indexed, DuplicateSearch::WholeList),
                          [](const auto& info) {
@@ -166,13 +203,23 @@ TEST_F(ExpansionTest, DecoysAndProteinsOutsideTheDeepSearchAreLeftAlone) {
 }
 
 TEST_F(ExpansionTest, AbortStopsAfterTheProteinInHand) {
-  AddModification("Phospho", "S", kPhospho);
-  const int first = AddProtein({{"ASDSK", 1}});
-  const int second = AddProtein({{"ASDSK", 1}});
-  AbortSearch = true;
-  ApplyModifications(2, Limits(1));
-  EXPECT_EQ(PeptidesOf(first).size(), 5u);
-  EXPECT_EQ(PeptidesOf(second).size(), 3u);
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    ClearGlobalLists();
+    AddModification("Phospho", "S", kPhospho);
+    const int first = AddProtein({{"ASDSK", 1}});
+    const int second = AddProtein({{"ASDSK", 1}});
+    const int third = AddProtein({{"GSGK", 1}});
+    AbortSearch = true;
+    ModificationSettings settings = Limits(1);
+    settings.threads = threads;
+    ApplyModifications(2, settings);
+    AbortSearch = false;
+    EXPECT_EQ(PeptidesOf(first).size(), 5u);
+    EXPECT_EQ(PeptidesOf(second).size(), 3u);
+    EXPECT_EQ(PeptidesOf(third).size(), 3u);
+    EXPECT_EQ(WorkPeptide.Suffix, " Phospho(4)") << "the working peptide of the last copy made";
+  }
 }
 
 struct FilterCase {

@@ -64,10 +64,10 @@ class SearchTest : public testing::Test {
     p.ResMass.assign(sequence.size() + 1, 0.0f);
     double mass = PeptideWaterMass;
     for (size_t i = 0; i < sequence.size(); ++i) {
-      p.ResMass[i + 1] = ResidueMass(static_cast<char16_t>(sequence[i]), 0);
+      p.ResMass.Set(i + 1, ResidueMass(static_cast<char16_t>(sequence[i]), 0));
       mass += p.ResMass[i + 1];
     }
-    if (!sequence.empty()) p.ResMass[1] += modmass;
+    if (!sequence.empty()) p.ResMass.Set(1, p.ResMass[1] + modmass);
     p.modmass = modmass;
     p.mass = static_cast<float>(mass + modmass);
     auto& peptides = Proteins[static_cast<size_t>(protein)].Peptides;

@@ -31,7 +31,7 @@ class LadderControls : public ProgramFolderTest {
     TPeptide p;
     p.sequence = "GASK";
     p.ResMass.assign(5, 0.0f);
-    for (size_t i = 0; i < 4; ++i) p.ResMass[i + 1] = ResidueMass(static_cast<char16_t>(p.sequence[i]), 0);
+    for (size_t i = 0; i < 4; ++i) p.ResMass.Set(i + 1, ResidueMass(static_cast<char16_t>(p.sequence[i]), 0));
     Proteins[1].Peptides = {TPeptide{}, p};
     CurrentProtein = 1;
     CurrentPeptide = 1;

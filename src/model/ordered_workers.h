@@ -1,0 +1,103 @@
+// Work on the items 0..n-1 of a list done by worker threads, in list order and a bounded
+// distance ahead of the calling thread, which takes the results one by one in that order
+// and applies them itself. So the side effects keep the plain loop's order whatever the
+// number of threads. Workers sleep while they are that far ahead; the caller sleeps while
+// it waits and looks at its message pump every few milliseconds, so nothing spins.
+//
+// The work function runs on worker threads: it may read the shared lists, which nobody
+// changes while the workers run, and write only its result. An exception it throws is
+// raised again in the caller when the caller takes that item.
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+template <typename Result>
+class OrderedWorkers {
+ public:
+  using Work = std::function<void(size_t item, Result& out)>;
+
+  OrderedWorkers(size_t items, int threads, size_t ahead, Work work)
+      : work_(std::move(work)), ahead_(ahead < 1 ? 1 : ahead), slots_(items) {
+    for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Run(); });
+  }
+  ~OrderedWorkers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    room_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  OrderedWorkers(const OrderedWorkers&) = delete;
+  OrderedWorkers& operator=(const OrderedWorkers&) = delete;
+
+  // The result of the next item in list order, waiting for it with `poll` called every
+  // few milliseconds meanwhile; null when `poll` answers true (stop waiting).
+  std::unique_ptr<Result> TakeNext(const std::function<bool()>& poll) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const size_t at = taken_;
+    if (at >= slots_.size()) return nullptr;
+    while (!slots_[at].done) {
+      lock.unlock();
+      if (poll && poll()) return nullptr;
+      lock.lock();
+      if (!slots_[at].done) ready_.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    Slot slot = std::move(slots_[at]);
+    taken_ = at + 1;
+    lock.unlock();
+    room_.notify_all();
+    if (slot.error) std::rethrow_exception(slot.error);
+    return std::move(slot.result);
+  }
+
+ private:
+  struct Slot {
+    bool done = false;
+    std::unique_ptr<Result> result;
+    std::exception_ptr error;
+  };
+
+  void Run() {
+    for (;;) {
+      size_t at;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] { return stop_ || next_ >= slots_.size() || next_ < taken_ + ahead_; });
+        if (stop_ || next_ >= slots_.size()) return;
+        at = next_++;
+      }
+      Slot slot;
+      slot.result = std::make_unique<Result>();
+      try {
+        work_(at, *slot.result);
+      } catch (...) {
+        slot.error = std::current_exception();
+      }
+      slot.done = true;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        slots_[at] = std::move(slot);
+      }
+      ready_.notify_all();
+    }
+  }
+
+  const Work work_;
+  const size_t ahead_;
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  bool stop_ = false;
+  size_t next_ = 0;   // the next item a worker takes
+  size_t taken_ = 0;  // items before it are the caller's
+  std::vector<Slot> slots_;
+  std::vector<std::thread> threads_;
+};
