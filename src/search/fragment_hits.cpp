@@ -118,9 +118,11 @@ void AddScanResult(int scanIndex, float massError, int monos, int singletons, co
   ++ResultCount;
   const TScan* scan = ScanAt(scanIndex);
   if (scan != nullptr) ++Scans[static_cast<size_t>(scanIndex)].Scanresults;
+  const size_t held = ScanResults.size();
   ScanResults.resize(static_cast<size_t>(ResultCount) + 1);
   TScanResult& r = ScanResults[static_cast<size_t>(ResultCount)];
-  r = TScanResult{};
+  // A fresh entry is blank already; one left from before is cleared.
+  if (static_cast<size_t>(ResultCount) < held) r = TScanResult{};
   r.ScanID = scanIndex;
   r.ProteinAID = CurrentProtein;
   r.PeptideAID = CurrentPeptide;
