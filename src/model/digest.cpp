@@ -4,15 +4,20 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "model/cleavage.h"
 #include "model/globals.h"
 #include "model/loop_pump.h"
+#include "model/ordered_workers.h"
 #include "model/peptide.h"
 #include "model/residues.h"
+#include "model/search_threads.h"
 #include "model/settings.h"
+#include "ui/controls.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
@@ -20,6 +25,22 @@ namespace {
 
 const std::string kSetA = "A";
 const std::string kSetB = "B";
+
+// What a digest on a worker thread would write to the log and to the protein list; the
+// thread that applies its work writes them, in protein order.
+struct DigestSideEffects {
+  std::vector<std::string> log;
+  std::optional<int32_t> possiblePeptides;  // LZPossiblePeptides of the protein
+};
+thread_local DigestSideEffects* sideEffects = nullptr;
+
+void DigestLog(const std::string& line) {
+  if (sideEffects) {
+    sideEffects->log.push_back(line);
+  } else {
+    ui::Log(line);
+  }
+}
 
 // The semi-specific window, Da; it bounds only the semi-specific pieces.
 constexpr float kSemiMinMass = 300.0f;
@@ -74,7 +95,7 @@ int MissedCleavageBound(const DigestSettings& digest) {
 }
 
 bool WorkListHolds(const std::string& sequence, const std::string& set) {
-  for (const TPeptide& p : WorkProtein.Peptides)
+  for (const TPeptide& p : DigestTarget().Peptides)
     if (p.sequence == sequence && p.SResidueSet == set) return true;
   return false;
 }
@@ -88,7 +109,7 @@ struct RuleDigest {
 };
 
 void OfferWhole(const PeptideLimits& limits, bool setA, bool setB, bool force) {
-  const std::string& s = WorkProtein.Sequence;
+  const std::string& s = DigestTarget().Sequence;
   if (setA) AddPeptide(limits, s, 1, false, kSetA, 0, force);
   if (setB) AddPeptide(limits, s, 1, false, kSetB, 0, force);
 }
@@ -100,12 +121,12 @@ void RuleBasedDigest(const SearchSettings& settings, const RuleDigest& how) {
   ResetWorkingPeptides();
 
   std::string buffer;
-  const std::string_view s = WithoutLineBreaks(WorkProtein.Sequence, buffer);
+  const std::string_view s = WithoutLineBreaks(DigestTarget().Sequence, buffer);
   const CutMask mask = MakeCutMask(s, rules);
   if (mask.sites == 0) {
     OfferWhole(limits, UseResidueSetA, UseResidueSetB, force);
-    ui::Log("protein: '" + WorkProtein.Name + "' cannot be digested with the selected protease and is added as is: " +
-            WorkProtein.Sequence);
+    DigestLog("protein: '" + DigestTarget().Name + "' cannot be digested with the selected protease and is added as is: " +
+            DigestTarget().Sequence);
     return;
   }
 
@@ -147,14 +168,20 @@ void RuleBasedDigest(const SearchSettings& settings, const RuleDigest& how) {
 
   // Short proteins are also offered whole and forced past the mass test, unless the
   // rounds already made that very piece.
-  if (WorkProtein.Sequence.size() < kWholeProteinBelow || how.topDown) {
-    const std::string& whole = WorkProtein.Sequence;
+  if (DigestTarget().Sequence.size() < kWholeProteinBelow || how.topDown) {
+    const std::string& whole = DigestTarget().Sequence;
     if (how.setA && !WorkListHolds(whole, kSetA)) AddPeptide(limits, whole, 1, false, kSetA, 0, true);
     if (how.setB && !WorkListHolds(whole, kSetB)) AddPeptide(limits, whole, 1, false, kSetB, 0, true);
   }
 
-  if (how.protein >= 1 && static_cast<size_t>(how.protein) < Proteins.size())
-    Proteins[how.protein].LZPossiblePeptides = static_cast<int32_t>(WorkProtein.Peptides.size());
+  if (how.protein >= 1 && static_cast<size_t>(how.protein) < Proteins.size()) {
+    const auto possible = static_cast<int32_t>(DigestTarget().Peptides.size());
+    if (sideEffects) {
+      sideEffects->possiblePeptides = possible;
+    } else {
+      Proteins[how.protein].LZPossiblePeptides = possible;
+    }
+  }
 }
 
 // The digest modes shared by DigestProtein and DigestSequence; false when the rule-based
@@ -184,26 +211,95 @@ float NonSpecificMassLimit(const DigestSettings& digest) {
 
 }  // namespace
 
+namespace {
+
+// Digests protein c into the digest target of this thread and hands over its list: the
+// target's entries followed by one blank entry.
+std::vector<TPeptide> DigestedList(const SearchSettings& settings, size_t c) {
+  TProtein& target = DigestTarget();
+  target.Name = Proteins[c].Name;
+  target.Sequence = Proteins[c].Sequence;
+  target.mass = Proteins[c].mass;
+  DigestProtein(settings, static_cast<int>(c), 2);
+  // The entries are moved over one by one: the working list keeps its capacity for the
+  // next protein, and the protein's list is allocated once at its final size.
+  auto& work = target.Peptides;
+  std::vector<TPeptide> peptides;
+  peptides.reserve(std::max<size_t>(work.size(), 1) + 1);
+  for (TPeptide& p : work) peptides.push_back(std::move(p));
+  if (peptides.empty()) peptides.emplace_back();
+  peptides.emplace_back();
+  ResetWorkingPeptides();
+  return peptides;
+}
+
+// One protein digested on a worker thread, under the settings of one generation.
+struct DigestedProtein {
+  uint64_t generation = 0;
+  std::vector<TPeptide> peptides;
+  DigestSideEffects effects;
+};
+
+// How many proteins the workers may be ahead of the thread that applies them.
+constexpr size_t kProteinsAhead = 64;
+
+// The proteins digested on worker threads and applied here in protein order, with their
+// log lines: what the plain loop leaves. A protein worked out under settings that have
+// changed since is digested again here.
+void DigestSpread(const std::vector<size_t>& proteins, int threads, LoopPump& pump) {
+  const SearchSettings settings = pump.Settings();
+  const uint64_t generation = ui::SettingsGeneration();
+  OrderedWorkers<DigestedProtein> workers(proteins.size(), threads, kProteinsAhead,
+                                          [&](size_t item, DigestedProtein& out) {
+                                            thread_local TProtein work;
+                                            ScopedDigestTarget target(work);
+                                            sideEffects = &out.effects;
+                                            out.generation = generation;
+                                            out.peptides = DigestedList(settings, proteins[item]);
+                                            sideEffects = nullptr;
+                                          });
+  bool applied = false;
+  for (const size_t c : proteins) {
+    if (pump.Poll() && pump.Aborted()) break;
+    std::unique_ptr<DigestedProtein> done = workers.TakeNext([&] {
+      pump.Poll();
+      return false;
+    });
+    if (done->generation != ui::SettingsGeneration()) {
+      Proteins[c].Peptides = DigestedList(pump.Settings(), c);
+      continue;
+    }
+    WorkProtein.Name = Proteins[c].Name;
+    WorkProtein.Sequence = Proteins[c].Sequence;
+    WorkProtein.mass = Proteins[c].mass;
+    for (const std::string& line : done->effects.log) ui::Log(line);
+    if (done->effects.possiblePeptides) Proteins[c].LZPossiblePeptides = *done->effects.possiblePeptides;
+    Proteins[c].Peptides = std::move(done->peptides);
+    applied = true;
+  }
+  // The working list as a digest in this thread leaves it.
+  if (applied) ResetWorkingPeptides();
+}
+
+}  // namespace
+
 void DigestProteins(bool all) {
   LoopPump pump;
+  const SearchSettings& settings = pump.Settings();
+  std::vector<size_t> proteins;
+  for (size_t c = 1; c < Proteins.size(); ++c)
+    if (all || Proteins[c].L1accept) proteins.push_back(c);
+  // A missed-cleavage text that is no number raises its error here, in this thread.
+  const bool spread = settings.level2.multithreading && settings.digest.missedCleavages.Ok() && proteins.size() > 1;
+  if (spread && MaxSearchThreads() > 1) {
+    DigestSpread(proteins, MaxSearchThreads(), pump);
+    return;
+  }
   for (size_t c = 1; c < Proteins.size(); ++c) {
     // A protein's digest is long enough to look at the clock before each.
     if (pump.Poll() && pump.Aborted()) break;
     if (!all && !Proteins[c].L1accept) continue;
-    WorkProtein.Name = Proteins[c].Name;
-    WorkProtein.Sequence = Proteins[c].Sequence;
-    WorkProtein.mass = Proteins[c].mass;
-    DigestProtein(pump.Settings(), static_cast<int>(c), 2);
-    // The entries are moved over one by one: the working list keeps its capacity for the
-    // next protein, and the protein's list is allocated once at its final size.
-    auto& work = WorkProtein.Peptides;
-    std::vector<TPeptide> peptides;
-    peptides.reserve(std::max<size_t>(work.size(), 1) + 1);
-    for (TPeptide& p : work) peptides.push_back(std::move(p));
-    if (peptides.empty()) peptides.emplace_back();
-    peptides.emplace_back();
-    Proteins[c].Peptides = std::move(peptides);
-    ResetWorkingPeptides();
+    Proteins[c].Peptides = DigestedList(pump.Settings(), c);
   }
 }
 
@@ -225,8 +321,8 @@ void DigestSequence(const std::string& name, const std::string& sequence) {
 }
 
 void DigestSequence(const SearchSettings& settings, const std::string& name, const std::string& sequence) {
-  WorkProtein.Name = name;
-  WorkProtein.Sequence = sequence;
+  DigestTarget().Name = name;
+  DigestTarget().Sequence = sequence;
   if (RanWindowDigest(settings, true)) return;
   RuleDigest how;
   how.sequenceMode = true;
@@ -239,12 +335,12 @@ void DigestNonSpecific(int set) { DigestNonSpecific(CurrentSearchSettings(), set
 
 void DigestNonSpecific(const SearchSettings& settings, int set) {
   const float limit = NonSpecificMassLimit(settings.digest);
-  ui::Log("Status: Performing non-specific digest with a maximum peptide mass of: " + ui::FormatFloat("#.###", limit) +
+  DigestLog("Status: Performing non-specific digest with a maximum peptide mass of: " + ui::FormatFloat("#.###", limit) +
           " Da");
   const PeptideLimits& limits = settings.peptide;
   const std::string& letter = set == 1 ? kSetB : kSetA;
   std::string buffer;
-  const std::string_view s = WithoutLineBreaks(WorkProtein.Sequence, buffer);
+  const std::string_view s = WithoutLineBreaks(DigestTarget().Sequence, buffer);
   const std::vector<float> masses = ResidueMasses(s, set);
   int64_t count = 0;
   // A piece never starts at the last residue.
@@ -260,7 +356,7 @@ void DigestNonSpecific(const SearchSettings& settings, int set) {
       ++count;
     }
   }
-  ui::Log("added " + std::to_string(count) + " peptides for protein " + WorkProtein.Name);
+  DigestLog("added " + std::to_string(count) + " peptides for protein " + DigestTarget().Name);
 }
 
 void DigestSemiSpecific(int set) { DigestSemiSpecific(CurrentSearchSettings(), set); }
@@ -268,7 +364,7 @@ void DigestSemiSpecific(int set) { DigestSemiSpecific(CurrentSearchSettings(), s
 void DigestSemiSpecific(const SearchSettings& settings, int set) {
   const PeptideLimits& limits = settings.peptide;
   std::string buffer;
-  const std::string_view s = WithoutLineBreaks(WorkProtein.Sequence, buffer);
+  const std::string_view s = WithoutLineBreaks(DigestTarget().Sequence, buffer);
   const std::vector<float> masses = ResidueMasses(s, set);
   auto add = [&](size_t start, size_t end) {
     const std::string_view piece = s.substr(start, end - start + 1);

@@ -21,14 +21,16 @@ struct WorkListIndex {
   std::unordered_multimap<size_t, int32_t> bySequence;
   size_t covered = 0;
 };
-WorkListIndex workIndex;
+// Each thread digests into its own target, with its own index and buffers.
+thread_local WorkListIndex workIndex;
+thread_local TProtein* digestTarget = nullptr;
 
 size_t KeyOf(std::string_view sequence, std::string_view set) {
   return std::hash<std::string_view>{}(sequence) ^ (std::hash<std::string_view>{}(set) * 0x9e3779b97f4a7c15ULL);
 }
 
 bool WorkListHolds(std::string_view sequence, const std::string& set) {
-  const auto& list = WorkProtein.Peptides;
+  const auto& list = DigestTarget().Peptides;
   if (workIndex.covered > list.size()) {
     workIndex.bySequence.clear();
     workIndex.covered = 0;
@@ -53,7 +55,7 @@ struct SpareBuffers {
   std::vector<SharedArray<int32_t>> slots;
   std::vector<SharedArray<bool>> flags;
 };
-SpareBuffers spare;
+thread_local SpareBuffers spare;
 
 template <typename V>
 void Keep(std::vector<V>& pool, V& buffer) {
@@ -202,7 +204,7 @@ void AddPeptide(const PeptideLimits& limits, std::string_view sequence, int firs
                 int missed, bool force) {
   if (static_cast<int64_t>(sequence.size()) < limits.minLength) return;
   const int setIndex = set == "B" ? 1 : 0;
-  static std::vector<float> masses;
+  thread_local std::vector<float> masses;
   masses.resize(sequence.size());
   MeasuredPiece piece{sequence, masses.data(), 0.0f, 0};
   for (size_t i = 0; i < sequence.size(); ++i) {
@@ -223,8 +225,9 @@ void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int fir
   if (!force && double(sum) > double(MaxParentMass) + 50.0 && !limits.exceedMass) return;
   if (limits.semiDigest && WorkListHolds(sequence, set)) return;
 
-  if (WorkProtein.Peptides.empty()) WorkProtein.Peptides.emplace_back();
-  TPeptide& p = WorkProtein.Peptides.emplace_back();
+  auto& list = DigestTarget().Peptides;
+  if (list.empty()) list.emplace_back();
+  TPeptide& p = list.emplace_back();
   p.sequence.assign(sequence);
   p.FirstRes = first;
   p.SemiTryptic = semi;
@@ -237,8 +240,22 @@ void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int fir
   p.mass = static_cast<float>(double(sum) + PeptideWaterMass);
 }
 
+TProtein& DigestTarget() { return digestTarget ? *digestTarget : WorkProtein; }
+
+ScopedDigestTarget::ScopedDigestTarget(TProtein& protein) : previous_(digestTarget) {
+  digestTarget = &protein;
+  workIndex.bySequence.clear();
+  workIndex.covered = 0;
+}
+
+ScopedDigestTarget::~ScopedDigestTarget() {
+  digestTarget = previous_;
+  workIndex.bySequence.clear();
+  workIndex.covered = 0;
+}
+
 void ResetWorkingPeptides() {
-  auto& list = WorkProtein.Peptides;
+  auto& list = DigestTarget().Peptides;
   for (size_t i = 1; i < list.size(); ++i) KeepBuffers(list[i]);
   list.resize(1);
   list[0] = TPeptide{};

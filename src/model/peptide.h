@@ -46,6 +46,21 @@ void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int fir
 // Sets the Peptides of WorkProtein to their blank entry 0; every digest starts here.
 void ResetWorkingPeptides();
 
+// The protein the digests of this thread write: WorkProtein, or for the life of a
+// ScopedDigestTarget on this thread, a protein of the caller's. Worker threads digest
+// into proteins of their own beside the shared lists.
+TProtein& DigestTarget();
+class ScopedDigestTarget {
+ public:
+  explicit ScopedDigestTarget(TProtein& protein);
+  ~ScopedDigestTarget();
+  ScopedDigestTarget(const ScopedDigestTarget&) = delete;
+  ScopedDigestTarget& operator=(const ScopedDigestTarget&) = delete;
+
+ private:
+  TProtein* previous_;
+};
+
 // Appends a mass-matched peptide (residue set A) to Proteins[protein] and makes it
 // CurrentPeptide; nothing happens when it is shorter than the minimum length.
 void AddPeptideToProtein(int protein, std::string_view sequence);

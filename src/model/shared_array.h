@@ -35,6 +35,8 @@ class SharedArray {
   size_t size() const { return data_ ? data_->size() : 0; }
   bool empty() const { return size() == 0; }
   const_reference operator[](size_t i) const { return (*data_)[i]; }
+  const_reference front() const { return data_->front(); }
+  const_reference back() const { return data_->back(); }
   const_iterator begin() const { return Values().begin(); }
   const_iterator end() const { return Values().end(); }
   const Vector& Values() const { return data_ ? *data_ : Empty(); }

@@ -115,7 +115,7 @@ TEST_F(AddCandidate, ModifiedLinkResidueOnEitherPeptideIsRefused) {
     log_.clear();
     for (auto [p, pos] : {std::pair{a_, c.modA}, std::pair{b_, c.modB}}) {
       TPeptide& pep = Pep(1, p);
-      std::fill(pep.ResidueSmod.begin(), pep.ResidueSmod.end(), 0);
+      pep.ResidueSmod.assign(pep.ResidueSmod.size(), 0);
       pep.Modifications = pos > 0 ? 1 : 0;
       if (pos > 0) pep.ResidueSmod.Set(static_cast<size_t>(pos), 2);
     }

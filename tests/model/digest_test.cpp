@@ -1,4 +1,7 @@
+#include <omp.h>
+
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -353,6 +356,84 @@ TEST_F(DigestTest, AbortStopsTheDigestBeforeTheNextProtein) {
     host_->pumpActions.clear();
   }
   AbortSearch = false;
+}
+
+// With Multithreading on the proteins are digested on worker threads and applied here in
+// protein order: the lists, their counts, the log lines and the working protein are those
+// of the digest in this thread, for any thread count.
+TEST_F(DigestTest, AnyThreadCountDigestsAsOneThread) {
+  SelectProtease(Trypsin());
+  FormMain->EminPepLength.SetText("3");
+  UseResidueSetB = true;
+  MinParentMass = 300;
+  MaxParentMass = 3000;
+  std::mt19937 random(5);
+  const std::string letters = "ACDEFGHIKLMNPQRSTVWY";
+  std::vector<TProtein> start(1);
+  for (int i = 1; i <= 24; ++i) {
+    TProtein& p = start.emplace_back();
+    p.Name = "P" + std::to_string(i);
+    p.Sequence.assign(20 + random() % 120, 'A');
+    for (char& c : p.Sequence) c = letters[random() % letters.size()];
+    if (i % 7 == 0) std::replace_if(p.Sequence.begin(), p.Sequence.end(), [](char c) { return c == 'K' || c == 'R'; }, 'G');
+    p.L1accept = i % 5 != 0;
+  }
+  struct Observed {
+    std::vector<TProtein> proteins;
+    std::vector<std::string> log;
+    std::string workName;
+    size_t workPeptides;
+  };
+  auto run = [&](bool threaded, int threads) {
+    Proteins = start;
+    WorkProtein = TProtein{};
+    FormDebug->Minfo.Lines.Clear();
+    (threaded ? FormMain->ON1 : FormMain->OFF1).Click();
+    omp_set_num_threads(threads);
+    DigestProteins(false);
+    return Observed{Proteins, LogLines(), WorkProtein.Name, WorkProtein.Peptides.size()};
+  };
+  struct Mode {
+    const char* label;
+    std::function<void()> set;
+  } const modes[] = {
+      {"tryptic", [] { FormMain->Eskip.SetText("2"); }},
+      {"semi-specific", [] { FormMain->CbSemiDigest.SetChecked(true); }},
+      {"non-specific", [] {
+         FormMain->CbSemiDigest.SetChecked(false);
+         FormMain->CbNonSpecificDigest.SetChecked(true);
+         FormMain->EMaxPeptideMass.SetText("900");
+       }},
+  };
+  const int saved = omp_get_max_threads();
+  for (const Mode& mode : modes) {
+    mode.set();
+    const Observed one = run(false, 1);
+    for (const int threads : {2, 4, 8}) {
+      SCOPED_TRACE(std::string(mode.label) + ", " + std::to_string(threads) + " threads");
+      const Observed got = run(true, threads);
+      EXPECT_EQ(got.log, one.log);
+      EXPECT_EQ(got.workName, one.workName);
+      EXPECT_EQ(got.workPeptides, one.workPeptides);
+      for (size_t p = 1; p < start.size(); ++p) {
+        const auto& want = one.proteins[p];
+        const auto& have = got.proteins[p];
+        EXPECT_EQ(have.LZPossiblePeptides, want.LZPossiblePeptides) << "protein " << p;
+        ASSERT_EQ(have.Peptides.size(), want.Peptides.size()) << "protein " << p;
+        for (size_t k = 0; k < want.Peptides.size(); ++k) {
+          const TPeptide& a = want.Peptides[k];
+          const TPeptide& b = have.Peptides[k];
+          EXPECT_TRUE(a.sequence == b.sequence && a.FirstRes == b.FirstRes && a.SResidueSet == b.SResidueSet &&
+                      a.MissedCleavages == b.MissedCleavages && a.SemiTryptic == b.SemiTryptic &&
+                      a.maxcharge == b.maxcharge && a.mass == b.mass && a.ResMass == b.ResMass)
+              << "protein " << p << " peptide " << k;
+        }
+      }
+      if (HasFailure()) break;
+    }
+  }
+  FormMain->OFF1.Click();
+  omp_set_num_threads(saved);
 }
 
 // The digest keeps each piece's mass running while it grows by missed cleavages; the
