@@ -18,6 +18,8 @@
 #include "shell/form_show_settings.h"
 #include "review/form_chart.h"
 #include "hdx/form_hdx.h"
+#include "hdx/form_hdx_residue_level.h"
+#include "hdx/form_hdx_time_chart.h"
 #include "review/form_fragment_matrix.h"
 #include "review/form_mass_error.h"
 #include "review/form_ms1.h"
