@@ -13,7 +13,7 @@
 #include "ui/busy.h"
 #include "ui/numbers.h"
 
-TFormHDX::TFormHDX() : ui::Form("FormHDX", "HDX Lab", 1095, 636) {
+TFormHDX::TFormHDX() : ui::Form("FormHDX", "HDX Lab", 1095, 880) {
   BHDXAnalyse.OnClick = [this] { BHDXAnalyseClick(); };
   Eresidues.OnChange = [this] { EresiduesChange(); };
   FormCreate();

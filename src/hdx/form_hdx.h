@@ -22,7 +22,7 @@ class TFormHDX : public ui::Form {
   ui::MenuItem Clipboard1{&ExportResults1, "Clipboard1", "Clipboard"};
   ui::MenuItem ExcelFile1{&ExportResults1, "ExcelFile1", "Excel File"};
 
-  ui::Panel PanelLeft{this, "PanelLeft", ui::Align::Left, 225};
+  ui::Panel PanelLeft{this, "PanelLeft", ui::Align::Left, 300};
   ui::GroupBox GroupBoxStep1{&PanelLeft, "GroupBoxStep1", ""};
   ui::Label LStep1a{&GroupBoxStep1, "LStep1a", "Step 1: Do a standard search against an "};
   ui::Label LStep1b{&GroupBoxStep1, "LStep1b", "unlabelled reference"};

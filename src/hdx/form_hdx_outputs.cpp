@@ -29,7 +29,7 @@ constexpr std::array<const char*, 30> kHeaders = {
     "H retention", "D retention",    "Delta retention", "H intensity", "D intensity",
     "D/H intensity (%)", "Timepoint", "Sample set", "H file",          "D file"};
 
-// Shown in copies and exports, not on screen.
+// Hidden on screen (width 0), kept in copies and exports.
 constexpr std::array<const char*, 5> kNarrowed = {"RefID", "CompID", "ProtID", "PepID", "Calc. delta mass"};
 
 const TScan* ScanAt(int index) {
@@ -129,13 +129,14 @@ void TFormHDX::FormCreate() {
   CenterOnShowOver = FormMain;
   Menu = &MainMenu1;
   StringGridCompare.Alignment = ui::Align::Client;
+  StringGridCompare.RowSelect = true;
   PgHDX.Width = 300;
   MCompFiles.SetVisible(false);
   Incorporationasfunctionoftime1.SetVisible(false);
   Incorporationasfunctionoftime1.SetEnabled(false);
   StringGridCompare.SetHeaders({kHeaders.begin(), kHeaders.end()});
   StringGridCompare.SetColCount(31);
-  for (const char* header : kNarrowed) StringGridCompare.SetColWidth(StringGridCompare.ColumnByHeader(header), 1);
+  for (const char* header : kNarrowed) StringGridCompare.SetColWidth(StringGridCompare.ColumnByHeader(header), 0);
   StringGridCompare.OnClick = [this] { StringGridCompareClick(); };
   Button1.OnClick = [this] { Button1Click(); };
   Button2.OnClick = [this] { Button2Click(); };

@@ -59,11 +59,12 @@ float CellValue(const std::string& text) { return static_cast<float>(ui::StrToFl
 
 }  // namespace
 
-TFormHDXResidueLevel::TFormHDXResidueLevel() : ui::Form("FormHDXResidueLevel", "Label charts", 1200, 760) {
+TFormHDXResidueLevel::TFormHDXResidueLevel() : ui::Form("FormHDXResidueLevel", "Label charts", 1280, 800) {
   FormCreate();
 }
 
 void TFormHDXResidueLevel::FormCreate() {
+  CenterOnShow = true;
   ChartHDX.Alignment = ui::Align::Client;
   ChartResidues.Alignment = ui::Align::Client;
   ChartLabelLevel.Alignment = ui::Align::Client;

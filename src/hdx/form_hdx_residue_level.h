@@ -16,9 +16,10 @@ class TFormHDXResidueLevel : public ui::Form {
  public:
   TFormHDXResidueLevel();
 
-  ui::Label LCurrentpeptide{this, "LCurrentpeptide", ""};
+  ui::Panel PanelTop{this, "PanelTop", ui::Align::Top, 26};
+  ui::Label LCurrentpeptide{&PanelTop, "LCurrentpeptide", ""};
 
-  ui::Panel PanelGrid{this, "PanelGrid", ui::Align::Right, 560};
+  ui::Panel PanelGrid{this, "PanelGrid", ui::Align::Right, 600};
   ui::StringGrid SgHDXResidue{&PanelGrid, "SgHDXResidue", 17, 2, 0};
   ui::Button Button6{&PanelGrid, "Button6", "S"};
   ui::Button Button7{&PanelGrid, "Button7", "C"};

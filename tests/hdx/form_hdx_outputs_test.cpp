@@ -86,8 +86,8 @@ TEST_F(HDXLabOutputs, ARowHoldsEveryColumnFoundByHeader) {
       {"Sample set", "2"},      {"H file", "ref.mgf"},   {"D file", "d10.mgf"}};
   for (const auto& [header, text] : expected) EXPECT_EQ(Cell(header, 1), text) << header;
   for (const char* hidden : {"RefID", "CompID", "ProtID", "PepID", "Calc. delta mass"})
-    EXPECT_EQ(Grid().ColWidth(Grid().ColumnByHeader(hidden)), 1) << hidden;
-  EXPECT_GT(Grid().ColWidth(Grid().ColumnByHeader("Entry")), 1);
+    EXPECT_EQ(Grid().ColWidth(Grid().ColumnByHeader(hidden)), 0) << hidden;
+  EXPECT_GT(Grid().ColWidth(Grid().ColumnByHeader("Entry")), 0);
 }
 
 TEST_F(HDXLabOutputs, NegativeDeltaMassIsShownAndNoHIntensityGivesZeroPercent) {
