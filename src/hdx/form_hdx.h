@@ -3,6 +3,7 @@
 // (HDXResults, 1-based, entry 0 blank). The analysis holds the busy guard (ui/busy.h):
 // it refuses while a search or load runs, and they refuse while it runs.
 #pragma once
+#include "hdx/hdx_alignment.h"
 #include "hdx/hdx_pairing.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
@@ -39,6 +40,7 @@ class TFormHDX : public ui::Form {
   ui::Edit EAlignmentscore{&GroupBoxQuality, "EAlignmentscore", "Min. Score for output:", "30"};
 
   ui::Button BHDXAnalyse{this, "BHDXAnalyse", "Step 3: Analyse"};
+  ui::ProgressBar PgHDX{this, "PgHDX"};
   ui::StringGrid StringGridCompare{this, "StringGridCompare", 31, 2};
 
   // The candidate pair handed to AddHDXResult, and the result shown.
@@ -61,6 +63,12 @@ class TFormHDX : public ui::Form {
   void AddHDXResult();
   void CopyHscans();
   void CopyDscans();
+  // EHDXMSMSTolerance and the main window's MainEms2tolerance are read strictly when
+  // their step starts, EAlignmentscore by its leading digits.
+  void AnnotateRefScans();
+  void AlignHDXClustersNEW();
+  void AnnotateHDXPrecursor();
+  void NilHDXResults();
 
   // The settings as the analysis reads them; EMassRange is read strictly (a bad text
   // raises the conversion error), the whole numbers by their leading digits.
