@@ -77,6 +77,10 @@ void TFormHDX::DoHDX() {
   PairScans();
   CopyHscans();
   CopyDscans();
+  AnnotateRefScans();
+  AlignHDXClustersNEW();
+  AnnotateHDXPrecursor();
+  NilHDXResults();
   OutputHDXresults();
   FormChart->CbHDXFragIons.SetChecked(true);
   for (int series : {6, 7, 10, 18}) FormChart->Series(series).SetActive(FormChart->CbHDXFragIons.Checked());
@@ -96,3 +100,13 @@ void TFormHDX::AddHDXResult() { ::AddHDXResult({FProtein, FPeptide, FHScan, FDsc
 void TFormHDX::CopyHscans() { ::CopyHscans(); }
 
 void TFormHDX::CopyDscans() { ::CopyDscans(); }
+
+void TFormHDX::AnnotateRefScans() { ::AnnotateRefScans(static_cast<float>(ui::ReadFloat(EHDXMSMSTolerance)), &PgHDX); }
+
+void TFormHDX::AlignHDXClustersNEW() { ::AlignHDXClustersNEW(&PgHDX); }
+
+void TFormHDX::AnnotateHDXPrecursor() {
+  ::AnnotateHDXPrecursor(static_cast<float>(ui::ReadFloat(FormMain->MainEms2tolerance)));
+}
+
+void TFormHDX::NilHDXResults() { ::NilHDXResults(static_cast<int>(ui::ValInt(EAlignmentscore.Text())), &PgHDX); }

@@ -5,6 +5,7 @@
 // holds the busy guard (ui/busy.h): it refuses while a search or load runs, and they
 // refuse while it runs.
 #pragma once
+#include "hdx/hdx_alignment.h"
 #include "hdx/hdx_pairing.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
@@ -86,6 +87,12 @@ class TFormHDX : public ui::Form {
   void AddHDXResult();
   void CopyHscans();
   void CopyDscans();
+  // EHDXMSMSTolerance and the main window's MainEms2tolerance are read strictly when
+  // their step starts, EAlignmentscore by its leading digits.
+  void AnnotateRefScans();
+  void AlignHDXClustersNEW();
+  void AnnotateHDXPrecursor();
+  void NilHDXResults();
 
   // The outputs: the result grid, one result drawn in the spectrum window and handed to
   // the label charts, and the grid's exports.
