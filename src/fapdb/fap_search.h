@@ -35,8 +35,10 @@ inline constexpr float SearchIntensityShare = 0.25f;
 struct ScanIndex {
   std::vector<float> mass;
   std::vector<int> scan;
-  std::vector<SortedPeaks> peaks;  // by scan index; empty for scans never looked at
+  std::vector<SortedPeaks> peaks;  // by scan index, sorted at first use
+  std::vector<char> sorted;
   static ScanIndex Of(const std::vector<TScan>& scans);
+  const SortedPeaks& PeaksOf(const std::vector<TScan>& scans, int scanIndex);
 };
 
 // TemplateSearchL1: every peptide of `work` gets as CandidateScans (and count YIFFScore)
