@@ -64,9 +64,19 @@ class Savepoint {
   bool done_ = false;
 };
 
+// Rows of a table, -1 when there is no table of that name (letter case aside). The
+// engine finds the name in its schema at once; a walk of the table list would make
+// thousands of matrices cost the square of their number.
 int64_t RowCount(sqlite3* handle, const std::string& table) {
-  Statement count(handle, "SELECT count(*) FROM " + db::QuoteName(table));
-  return sqlite3_step(count.stmt) == SQLITE_ROW ? sqlite3_column_int64(count.stmt, 0) : 0;
+  sqlite3_stmt* count = nullptr;
+  const std::string sql = "SELECT count(*) FROM " + db::QuoteName(table);
+  if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &count, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(count);
+    return -1;
+  }
+  const int64_t rows = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : -1;
+  sqlite3_finalize(count);
+  return rows;
 }
 
 void InsertRows(sqlite3* handle, const std::string& table, const Matrix& matrix) {
@@ -196,8 +206,9 @@ Matrix BlankMatrix() {
 }
 
 std::optional<Matrix> ReadMatrix(db::Database& database, const std::string& table) {
-  if (!database.HasTable(table)) return std::nullopt;
-  sqlite3* handle = HandleOf(database);
+  if (!database.Ok()) return std::nullopt;
+  sqlite3* handle = database.Handle();
+  if (RowCount(handle, table) < 0) return std::nullopt;
   Statement read(handle, std::string("SELECT ") + kMatrixFields + " FROM " + db::QuoteName(table) + " ORDER BY rowid");
   Matrix m;
   m.rows.reserve(MatrixRowCount);
@@ -221,10 +232,11 @@ void WriteMatrix(db::Database& database, const std::string& table, const Matrix&
   Savepoint savepoint(database);
   // A table of the same rows is refilled in place: no change of the schema, which every
   // prepared statement would notice.
-  if (database.HasTable(table) && RowCount(handle, table) == static_cast<int64_t>(matrix.rows.size())) {
+  const int64_t rows = RowCount(handle, table);
+  if (rows >= 0 && rows == static_cast<int64_t>(matrix.rows.size())) {
     database.Run("DELETE FROM " + db::QuoteName(table));
   } else {
-    database.Run("DROP TABLE IF EXISTS " + db::QuoteName(table));
+    if (rows >= 0) database.Run("DROP TABLE " + db::QuoteName(table));
     database.Run("CREATE TABLE " + db::QuoteName(table) + " (" + kMatrixDefinition + ")");
   }
   InsertRows(handle, table, matrix);

@@ -11,7 +11,9 @@
 // A template's matrix is the table MatrixName(entry): every operation finds it through the
 // template's "entry", never its row number. A template without an entry (a coded one) has
 // no matrix; operations that walk matrices pass it over with a log line. Writers of a
-// matrix replace the whole table inside a savepoint, so a failure leaves the old one.
+// matrix replace the whole table inside a savepoint, so a failure leaves the old one; a
+// db::Table opened on a matrix an operation wrote reads it again (Refresh) to show it.
+// The template list is written through the db::Table given, so its watchers follow.
 // Engine failures raise db::Error with the engine's text.
 #pragma once
 #include <array>

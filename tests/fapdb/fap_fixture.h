@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,15 @@ class FapTest : public ::testing::Test {
     EXPECT_TRUE(m.has_value()) << fap::MatrixName(entry);
     return m.value_or(fap::Matrix{});
   }
+  // The row of a pair on the axis (the pair must be there).
   static const fap::PairRow& Row(const fap::Matrix& m, const std::string& pair) {
     const fap::Axis& axis = fap::ResidueAxisLookup();
     const fap::PairRow* r = m.Find(axis.Of(pair[0]), axis.Of(pair[1]));
-    EXPECT_NE(r, nullptr) << pair;
-    static const fap::PairRow none;
-    return r ? *r : none;
+    if (!r) throw std::invalid_argument("no row " + pair);
+    return *r;
+  }
+  static fap::PairRow& RowOf(fap::Matrix& m, const std::string& pair) {
+    return const_cast<fap::PairRow&>(Row(m, pair));
   }
 
   std::filesystem::path folder_;
