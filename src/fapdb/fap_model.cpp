@@ -143,30 +143,30 @@ void CreateTemplateTables(db::Database& database) {
 }
 
 std::optional<int> EntryOf(const db::RecordSet& list, int record) {
-  const std::string& text = list.FieldText(record, "entry");
+  const std::string& text = list.FieldText(record, field::Entry);
   if (text.empty()) return std::nullopt;
   return Integer(text);
 }
 
 Template ReadTemplate(const db::RecordSet& list, int record) {
   Template t;
-  t.protein = list.FieldText(record, "protein");
-  t.condition = list.FieldText(record, "condition");
-  t.valuestring = list.FieldText(record, "valuestring");
-  t.sequence = list.FieldText(record, "sequence");
-  t.vyscore = Integer(list.FieldText(record, "vyscore"));
+  t.protein = list.FieldText(record, field::Protein);
+  t.condition = list.FieldText(record, field::Condition);
+  t.valuestring = list.FieldText(record, field::Valuestring);
+  t.sequence = list.FieldText(record, field::Sequence);
+  t.vyscore = Integer(list.FieldText(record, field::Vyscore));
   t.entry = EntryOf(list, record);
   return t;
 }
 
 void AppendTemplate(db::Table& list, const Template& t) {
   list.Append();
-  list.SetText("protein", t.protein);
-  list.SetText("condition", t.condition);
-  list.SetText("valuestring", t.valuestring);
-  list.SetText("sequence", t.sequence);
-  list.SetInteger("vyscore", t.vyscore);
-  if (t.entry) list.SetInteger("entry", *t.entry);
+  list.SetText(field::Protein, t.protein);
+  list.SetText(field::Condition, t.condition);
+  list.SetText(field::Valuestring, t.valuestring);
+  list.SetText(field::Sequence, t.sequence);
+  list.SetInteger(field::Vyscore, t.vyscore);
+  if (t.entry) list.SetInteger(field::Entry, *t.entry);
   list.Post();
 }
 

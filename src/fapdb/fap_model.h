@@ -69,6 +69,28 @@ PairSet ProMobPairs(const std::vector<TProMobFragment>& table);
 
 // ---- Tables ----
 
+// Field names; the engine matches them without regard to letter case.
+namespace field {
+inline constexpr char Protein[] = "protein";
+inline constexpr char Condition[] = "condition";
+inline constexpr char Valuestring[] = "valuestring";
+inline constexpr char Sequence[] = "sequence";
+inline constexpr char Vyscore[] = "vyscore";
+inline constexpr char Entry[] = "entry";
+inline constexpr char NC[] = "NC";
+inline constexpr char NI[] = "NI";
+inline constexpr char CI[] = "CI";
+inline constexpr char Yvalue[] = "Yvalue";
+inline constexpr char Observations[] = "Observations";
+inline constexpr char Ref_RP[] = "Ref_RP";
+inline constexpr char Ref_CumRI[] = "Ref_CumRI";
+inline constexpr char Ref_AvgRI[] = "Ref_AvgRI";
+inline constexpr char Obs_RP[] = "Obs_RP";
+inline constexpr char Obs_CumRI[] = "Obs_CumRI";
+inline constexpr char Obs_AvgRI[] = "Obs_AvgRI";
+inline constexpr char ProteinPointer[] = "ProteinPointer";
+}  // namespace field
+
 // Template list fields, in their order: "protein", "condition", "valuestring", "sequence",
 // "vyscore", "entry" (the grid shows the first five as columns 1 to 5). "sequence" holds a
 // whole protein.
