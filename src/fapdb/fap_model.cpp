@@ -40,9 +40,10 @@ const char* const kMatrixDefinition =
     "\"NC\" VARCHAR(2), \"NI\" INTEGER, \"CI\" INTEGER, \"Yvalue\" INTEGER, \"Observations\" INTEGER, "
     "\"Ref_RP\" INTEGER, \"Ref_CumRI\" INTEGER, \"Ref_AvgRI\" INTEGER, \"Obs_RP\" INTEGER, \"Obs_CumRI\" INTEGER, "
     "\"Obs_AvgRI\" INTEGER, \"ProteinPointer\" INTEGER";
+// In brackets: the engine would read a missing field in double quotes as a text.
 const char* const kMatrixFields =
-    "\"NC\", \"NI\", \"CI\", \"Yvalue\", \"Observations\", \"Ref_RP\", \"Ref_CumRI\", \"Ref_AvgRI\", \"Obs_RP\", "
-    "\"Obs_CumRI\", \"Obs_AvgRI\", \"ProteinPointer\"";
+    "[NC], [NI], [CI], [Yvalue], [Observations], [Ref_RP], [Ref_CumRI], [Ref_AvgRI], [Obs_RP], [Obs_CumRI], "
+    "[Obs_AvgRI], [ProteinPointer]";
 
 // A savepoint that rolls back unless released.
 class Savepoint {
@@ -177,14 +178,14 @@ void Matrix::Index() {
     const std::string& nc = rows[i].NC;
     if (nc.size() != 2) continue;
     const int n = axis.Of(nc[0]), c = axis.Of(nc[1]);
-    int16_t& slot = firstRow[static_cast<size_t>(n * kSide + c)];
-    if (n > 0 && c > 0 && slot < 0) slot = static_cast<int16_t>(i);
+    int32_t& slot = firstRow[static_cast<size_t>(n * kSide + c)];
+    if (n > 0 && c > 0 && slot < 0) slot = static_cast<int32_t>(i);
   }
 }
 
 PairRow* Matrix::Find(int n, int c) {
   if (n < 1 || n > AxisSize || c < 1 || c > AxisSize) return nullptr;
-  const int16_t at = firstRow[static_cast<size_t>(n * kSide + c)];
+  const int32_t at = firstRow[static_cast<size_t>(n * kSide + c)];
   return at < 0 ? nullptr : &rows[static_cast<size_t>(at)];
 }
 

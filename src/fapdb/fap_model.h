@@ -133,7 +133,7 @@ struct PairRow {
 // row whose "NC" is that pair (rows are found through it, not by walking the 400).
 struct Matrix {
   std::vector<PairRow> rows;
-  std::array<int16_t, (AxisSize + 1) * (AxisSize + 1)> firstRow{};  // -1: no row
+  std::array<int32_t, (AxisSize + 1) * (AxisSize + 1)> firstRow{};  // -1: no row
   // Rebuilds firstRow from the rows' "NC".
   void Index();
   // The first row of pair (N, C), null when there is none or an index is off the axis.
