@@ -234,8 +234,6 @@ struct ChartHit {
   int legendSeries = -1, legendItem = -1;
 };
 
-enum class MouseButton { Left, Right, Middle };
-
 // What the mouse events report: the pointer in data units of the bottom and left axes,
 // its pixel position, the series point under it (-1 when none) and, for presses and
 // releases, the button.
