@@ -1,5 +1,7 @@
 #include "crosslink/form_pdb.h"
 
+#include <algorithm>
+
 #include "crosslink/form_cross_link_heatmap.h"
 #include "crosslink/pdb_structure.h"
 #include "model/globals.h"
@@ -94,11 +96,25 @@ void TFormPDB::LoadPDB() {
 
 void TFormPDB::DrawPDB() {
   ChartPDB.BeginUpdate();
+  float low = 0, high = 0;
+  bool any = false;
   for (size_t i = 1; i < PDBResidues.size(); ++i) {
     const TPDBResidue& a = PDBResidues[i];
     if (a.X == 0 || a.Y == 0 || a.Z == 0) continue;
     const int k = a.NumChain <= 0 || a.NumChain > 14 ? 14 : a.NumChain;
     PDBSeries[static_cast<size_t>(k)]->AddXYZ(a.X, a.Y, a.Z);
+    for (float v : {a.X, a.Y, a.Z}) {
+      low = any ? std::min(low, v) : v;
+      high = any ? std::max(high, v) : v;
+      any = true;
+    }
+  }
+  // One scale on all three axes, so that the trace keeps its shape however it is turned.
+  for (ui::AxisId a : {ui::AxisId::Left, ui::AxisId::Bottom, ui::AxisId::Depth}) {
+    if (any)
+      ChartPDB.Axis(a).SetMinMax(low - 1, high + 1);
+    else
+      ChartPDB.Axis(a).SetAutomatic(true);
   }
   ChartPDB.EndUpdate();
 }

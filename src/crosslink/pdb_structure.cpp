@@ -254,7 +254,7 @@ void FillTheoreticalDistances(const std::vector<TPDBResidue>& residues, const Di
     auto it = byNumber.find(axes.colNumber[c]);
     if (it != byNumber.end()) colAtoms[c] = &it->second;
   }
-  // A row's cell holds what its last atom wrote there; -1: nothing written.
+  // A row's cells take what the last of its atoms wrote there, so each is written once.
   std::vector<float> cellDistance(axes.cols.size());
   std::vector<char> written(axes.cols.size());
   map.BeginUpdate();
