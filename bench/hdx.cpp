@@ -126,7 +126,7 @@ TPeptide RandomPeptide(std::mt19937& rng) {
   p.ResMass.assign(p.sequence.size() + 1, 0.0f);
   double mass = kWater;
   for (size_t i = 0; i < p.sequence.size(); ++i) {
-    p.ResMass[i + 1] = ResidueMass(static_cast<char16_t>(p.sequence[i]), 0);
+    p.ResMass.Set(i + 1, ResidueMass(static_cast<char16_t>(p.sequence[i]), 0));
     mass += p.ResMass[i + 1];
   }
   p.mass = static_cast<float>(mass);

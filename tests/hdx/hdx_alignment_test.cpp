@@ -88,7 +88,7 @@ class HDXAlignmentTest : public testing::Test {
     p.sequence = sequence;
     p.SResidueSet = "A";
     p.ResMass.assign(sequence.size() + 1, 0.0f);
-    for (size_t i = 0; i < sequence.size(); ++i) p.ResMass[i + 1] = ResidueMass(static_cast<char16_t>(sequence[i]), 0);
+    for (size_t i = 0; i < sequence.size(); ++i) p.ResMass.Set(i + 1, ResidueMass(static_cast<char16_t>(sequence[i]), 0));
     Proteins[1].Peptides.push_back(p);
     return static_cast<int>(Proteins[1].Peptides.size()) - 1;
   }
