@@ -14,9 +14,10 @@
 #include "ui/busy.h"
 #include "ui/numbers.h"
 
-TFormHDX::TFormHDX() : ui::Form("FormHDX", "HDX Lab", 800, 636) {
+TFormHDX::TFormHDX() : ui::Form("FormHDX", "HDX Lab", 1095, 880) {
   BHDXAnalyse.OnClick = [this] { BHDXAnalyseClick(); };
   Eresidues.OnChange = [this] { EresiduesChange(); };
+  FormCreate();
 }
 
 void TFormHDX::EresiduesChange() {
@@ -81,6 +82,7 @@ void TFormHDX::DoHDX() {
   AlignHDXClustersNEW();
   AnnotateHDXPrecursor();
   NilHDXResults();
+  OutputHDXresults();
   FormChart->CbHDXFragIons.SetChecked(true);
   for (int series : {6, 7, 10, 18}) FormChart->Series(series).SetActive(FormChart->CbHDXFragIons.Checked());
   FormDebug->Minfo.Lines.Add("HDX analysis all done");

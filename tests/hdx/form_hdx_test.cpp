@@ -77,7 +77,8 @@ TEST_F(HDXLab, AnalysePairsWithinTheWindowAndCopiesBothScans) {
   EXPECT_EQ(r.DeltaTime, 20);
   EXPECT_EQ(r.Hscan.mz, Scans[1].mz);
   EXPECT_EQ(r.DScan.mz, Scans[2].mz);
-  EXPECT_EQ(W().StringGridCompare.RowCount(), 2);
+  ASSERT_EQ(W().StringGridCompare.RowCount(), 3);  // the kept pair is listed
+  EXPECT_EQ(W().StringGridCompare.Cells(W().StringGridCompare.ColumnByHeader("Entry"), 1), "1");
   EXPECT_TRUE(FormChart->CbHDXFragIons.Checked());
   for (int series : {6, 7, 10, 18}) EXPECT_TRUE(FormChart->Series(series).Active()) << series;
   EXPECT_TRUE(LoggedLine("HDX analysis all done"));
