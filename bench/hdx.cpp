@@ -216,6 +216,26 @@ void BM_HDXAnalysis(benchmark::State& state) {
 }
 BENCHMARK(BM_HDXAnalysis)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The analysis pressed again in the same session: the memory of the last one is reused.
+void BM_HDXAnalysisAgain(benchmark::State& state) {
+  Generate(Peptides());
+  auto analyse = [] {
+    ResetHDXResults();
+    HDXallpeptides(AllResidues());
+    PairScans(THDXPairSettings());
+    CopyHscans();
+    CopyDscans();
+    AnnotateRefScans(0.25f);
+    AlignHDXClustersNEW();
+    AnnotateHDXPrecursor(0.2f);
+    NilHDXResults(30);
+  };
+  analyse();
+  for (auto _ : state) analyse();
+  ResetHDXResults();
+}
+BENCHMARK(BM_HDXAnalysisAgain)->Unit(benchmark::kMillisecond);
+
 void BM_HDXPairAndCopy(benchmark::State& state) {
   Generate(Peptides());
   size_t pairs = 0;
@@ -268,6 +288,8 @@ void BM_HDXAnnotateRefScans(benchmark::State& state) {
 BENCHMARK(BM_HDXAnnotateRefScans<true>)->Name("BM_HDXAnnotateRefScans")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HDXAnnotateRefScans<false>)->Name("BM_HDXAnnotateRefScansPlain")->Unit(benchmark::kMillisecond);
 
+// The alignment alone, indexed and plain, on fresh deuterated copies each time.
+template <bool Indexed>
 void BM_HDXAlignClusters(benchmark::State& state) {
   Generate(Peptides());
   PairScans(THDXPairSettings());
@@ -277,11 +299,13 @@ void BM_HDXAlignClusters(benchmark::State& state) {
     state.PauseTiming();
     CopyDscans();
     state.ResumeTiming();
-    AlignHDXClustersNEW();
+    if (Indexed) AlignHDXClustersNEW();
+    else AlignHDXClustersPlain();
   }
   ResetHDXResults();
 }
-BENCHMARK(BM_HDXAlignClusters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HDXAlignClusters<true>)->Name("BM_HDXAlignClusters")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HDXAlignClusters<false>)->Name("BM_HDXAlignClustersPlain")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "hdx/hdx_alignment.h"
 #include "input/deisotope.h"
 #include "input/progress.h"
 #include "input/scan_statistics.h"

@@ -5,7 +5,6 @@
 // holds the busy guard (ui/busy.h): it refuses while a search or load runs, and they
 // refuse while it runs.
 #pragma once
-#include "hdx/hdx_alignment.h"
 #include "hdx/hdx_pairing.h"
 #include "ui/controls.h"
 #include "ui/grid.h"

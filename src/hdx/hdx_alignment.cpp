@@ -141,6 +141,151 @@ std::vector<int32_t> IsotopePointers(const TScan& s, size_t mono, size_t slots) 
   return pointers;
 }
 
+// The isotope peaks of every mono peak of one copy in one pass: peak m counts for
+// MonoPeak[m] when that lies before it, in ascending order.
+class IsotopeIndex {
+ public:
+  void Build(const TScan& s, size_t slots) {
+    first_.assign(slots + 1, 0);
+    for (size_t m = 1; m < slots; ++m)
+      if (const int32_t mono = Owner(s, m); mono > 0) ++first_[static_cast<size_t>(mono) + 1];
+    for (size_t j = 1; j <= slots; ++j) first_[j] += first_[j - 1];
+    peaks_.resize(first_[slots]);
+    fill_.assign(first_.begin(), first_.end() - 1);
+    for (size_t m = 1; m < slots; ++m)
+      if (const int32_t mono = Owner(s, m); mono > 0) peaks_[fill_[static_cast<size_t>(mono)]++] = static_cast<int32_t>(m);
+  }
+  std::vector<int32_t> Pointers(size_t mono) const {
+    std::vector<int32_t> pointers;
+    if (mono + 1 >= first_.size()) return pointers;
+    const size_t from = first_[mono], to = first_[mono + 1];
+    if (from == to) return pointers;
+    pointers.reserve(to - from + 1);
+    pointers.assign(peaks_.begin() + static_cast<long>(from), peaks_.begin() + static_cast<long>(to));
+    pointers.push_back(0);
+    return pointers;
+  }
+
+ private:
+  static int32_t Owner(const TScan& s, size_t m) {
+    if (!(s.peaktype[m] == kIsotope)) return 0;
+    const int32_t mono = s.MonoPeak[m];
+    return mono >= 1 && static_cast<size_t>(mono) < m ? mono : 0;
+  }
+  std::vector<size_t> first_, fill_;
+  std::vector<int32_t> peaks_;
+};
+
+// Scratch of the indexed alignment, kept across results.
+struct AlignScratch {
+  IsotopeIndex hIsotopes, dIsotopes;
+  std::vector<float> dPrefixMax;  // highest AvgMZ of D peaks 1..k, NaN left out
+  std::vector<THDXcluster> clusters;
+};
+
+// The walk for H peak j: the partner's index in the D copy, 0 when none. `start` is where
+// the walk may begin: every D peak before it lies below h.
+size_t WalkToPartner(const TScan& d, size_t start, size_t dSlots, int t, float hMz, double limit) {
+  for (size_t e = start; e < dSlots; ++e) {
+    const int z = d.peakCharge[e];
+    if (z != t && z != 0) continue;
+    const float diff = d.AvgMZ[e] - hMz;
+    if (diff >= 0 && diff <= limit) return e;
+    if (diff > limit + 1) return 0;
+  }
+  return 0;
+}
+
+template <bool Indexed>
+void AlignResult(THDXresult& r, int peptideLength, AlignScratch& scratch) {
+  TScan& h = r.Hscan;
+  TScan& d = r.DScan;
+  r.HDXCluster.clear();
+  const size_t hSlots = PeakSlots(h), dSlots = PeakSlots(d);
+  const double limit = r.DeltaMass;
+  std::vector<THDXcluster>& clusters = scratch.clusters;
+  clusters.clear();
+  if constexpr (Indexed) {
+    // The walk passes over every peak whose average lies below h (its shift is negative),
+    // so it may start at the first peak whose running highest average reaches h.
+    scratch.dPrefixMax.assign(dSlots, -INFINITY);
+    float highest = -INFINITY;
+    for (size_t e = 1; e < dSlots; ++e) {
+      if (d.AvgMZ[e] > highest) highest = d.AvgMZ[e];
+      scratch.dPrefixMax[e] = highest;
+    }
+    scratch.hIsotopes.Build(h, hSlots);
+    scratch.dIsotopes.Build(d, dSlots);
+  }
+  int points = 0;
+  for (size_t j = 1; j < hSlots; ++j) {
+    if (h.Ioncount[j] <= 0 || h.peaktype[j] == kIsotope) continue;
+    const int t = h.peakCharge[j];
+    const float hMz = h.AvgMZ[j];
+    size_t start = 1;
+    if constexpr (Indexed) {
+      // Below a shift limit of 0 no D peak can be the partner; from 0 on, no peak below h
+      // can end the walk.
+      if (!(limit >= 0)) continue;
+      if (dSlots > 1)
+        start = static_cast<size_t>(std::lower_bound(scratch.dPrefixMax.begin() + 1, scratch.dPrefixMax.end(), hMz) -
+                                    scratch.dPrefixMax.begin());
+    }
+    const size_t k = WalkToPartner(d, start, dSlots, t, hMz, limit);
+    if (k == 0) continue;
+    THDXcluster& c = clusters.emplace_back();
+    c.HMonoPointer = static_cast<int32_t>(j);
+    c.DmonoPointer = static_cast<int32_t>(k);
+    c.HAverageMZ = hMz;
+    c.DAverageMZ = d.AvgMZ[k];
+    c.HDAverageMZ = c.DAverageMZ - c.HAverageMZ;
+    c.HDAverageMass = c.HDAverageMZ * static_cast<float>(t);
+    c.ClusterCharge = t;
+    c.IsSingleton = h.IsSingleton[j] || d.IsSingleton[k];
+    d.peakCharge[k] = t;
+    if constexpr (Indexed) {
+      c.HIsoPointers = scratch.hIsotopes.Pointers(j);
+      c.DisoPointers = scratch.dIsotopes.Pointers(k);
+    } else {
+      c.HIsoPointers = IsotopePointers(h, j, hSlots);
+      c.DisoPointers = IsotopePointers(d, k, dSlots);
+    }
+    const std::string& ion = h.Iontype[j];
+    if (IsScoredIonType(ion)) {
+      points += 2;
+      d.Iontype[k] = PeakLabel(ion.substr(0, 2));
+      d.Ioncount[k] = h.Ioncount[j];
+    } else {
+      points += 1;
+      d.Iontype[k] = PeakLabel();
+      d.Ioncount[k] = 0;
+    }
+  }
+  r.MatchingClusters = static_cast<int32_t>(clusters.size());
+  if (!clusters.empty()) {
+    r.HDXCluster.reserve(clusters.size() + 2);
+    r.HDXCluster.emplace_back();
+    for (THDXcluster& c : clusters) r.HDXCluster.push_back(std::move(c));
+    r.HDXCluster.emplace_back();
+  }
+  r.Clusterscore = static_cast<float>(HDXClusterScore(points, peptideLength));
+}
+
+template <bool Indexed>
+void AlignEveryResult(ui::ProgressBar* progress) {
+  ui::Log("Now: aligning HDX cluster pairs");
+  StartProgress(progress);
+  AlignScratch scratch;
+  LoopPump pump;
+  for (size_t b = 1; b < HDXResults.size(); ++b) {
+    THDXresult& r = HDXResults[b];
+    const TPeptide* peptide = PeptideOf(r);
+    AlignResult<Indexed>(r, peptide != nullptr ? static_cast<int>(peptide->sequence.size()) : 0, scratch);
+    pump.Step([&] { ShowProgress(progress, static_cast<int>(b)); });
+  }
+  ShowProgress(progress, 0);
+}
+
 template <typename T>
 void Release(T& storage) {
   T().swap(storage);
@@ -264,76 +409,19 @@ int HDXClusterScore(int points, int peptideLength) {
   return static_cast<int>(quotient);
 }
 
-void AlignHDXResult(THDXresult& r, int peptideLength) {
-  TScan& h = r.Hscan;
-  TScan& d = r.DScan;
-  r.HDXCluster.clear();
-  const size_t hSlots = PeakSlots(h), dSlots = PeakSlots(d);
-  const double limit = r.DeltaMass;
-  std::vector<THDXcluster> clusters;
-  int points = 0;
-  for (size_t j = 1; j < hSlots; ++j) {
-    if (h.Ioncount[j] <= 0 || h.peaktype[j] == kIsotope) continue;
-    const int t = h.peakCharge[j];
-    const float hMz = h.AvgMZ[j];
-    size_t k = 0;
-    for (size_t e = 1; e < dSlots; ++e) {
-      const int z = d.peakCharge[e];
-      if (z != t && z != 0) continue;
-      const float diff = d.AvgMZ[e] - hMz;
-      if (diff >= 0 && diff <= limit) {
-        k = e;
-        break;
-      }
-      if (diff > limit + 1) break;
-    }
-    if (k == 0) continue;
-    THDXcluster c;
-    c.HMonoPointer = static_cast<int32_t>(j);
-    c.DmonoPointer = static_cast<int32_t>(k);
-    c.HAverageMZ = hMz;
-    c.DAverageMZ = d.AvgMZ[k];
-    c.HDAverageMZ = c.DAverageMZ - c.HAverageMZ;
-    c.HDAverageMass = c.HDAverageMZ * static_cast<float>(t);
-    c.ClusterCharge = t;
-    c.IsSingleton = h.IsSingleton[j] || d.IsSingleton[k];
-    d.peakCharge[k] = t;
-    c.HIsoPointers = IsotopePointers(h, j, hSlots);
-    c.DisoPointers = IsotopePointers(d, k, dSlots);
-    const std::string& ion = h.Iontype[j];
-    if (IsScoredIonType(ion)) {
-      points += 2;
-      d.Iontype[k] = PeakLabel(ion.substr(0, 2));
-      d.Ioncount[k] = h.Ioncount[j];
-    } else {
-      points += 1;
-      d.Iontype[k] = PeakLabel();
-      d.Ioncount[k] = 0;
-    }
-    clusters.push_back(std::move(c));
-  }
-  r.MatchingClusters = static_cast<int32_t>(clusters.size());
-  if (!clusters.empty()) {
-    r.HDXCluster.reserve(clusters.size() + 2);
-    r.HDXCluster.emplace_back();
-    for (THDXcluster& c : clusters) r.HDXCluster.push_back(std::move(c));
-    r.HDXCluster.emplace_back();
-  }
-  r.Clusterscore = static_cast<float>(HDXClusterScore(points, peptideLength));
+void AlignHDXResult(THDXresult& result, int peptideLength) {
+  AlignScratch scratch;
+  AlignResult<true>(result, peptideLength, scratch);
 }
 
-void AlignHDXClustersNEW(ui::ProgressBar* progress) {
-  ui::Log("Now: aligning HDX cluster pairs");
-  StartProgress(progress);
-  LoopPump pump;
-  for (size_t b = 1; b < HDXResults.size(); ++b) {
-    THDXresult& r = HDXResults[b];
-    const TPeptide* peptide = PeptideOf(r);
-    AlignHDXResult(r, peptide != nullptr ? static_cast<int>(peptide->sequence.size()) : 0);
-    pump.Step([&] { ShowProgress(progress, static_cast<int>(b)); });
-  }
-  ShowProgress(progress, 0);
+void AlignHDXResultPlain(THDXresult& result, int peptideLength) {
+  AlignScratch scratch;
+  AlignResult<false>(result, peptideLength, scratch);
 }
+
+void AlignHDXClustersNEW(ui::ProgressBar* progress) { AlignEveryResult<true>(progress); }
+
+void AlignHDXClustersPlain(ui::ProgressBar* progress) { AlignEveryResult<false>(progress); }
 
 void AnnotateScanPrecursor(TScan& s, float tolDa) {
   const size_t slots = PeakSlots(s);

@@ -36,9 +36,14 @@ void LabelReferenceScan(TScan& scan, const Tfragment& ladder, float tolDa);
 void LabelReferenceScanPlain(TScan& scan, const Tfragment& ladder, float tolDa);
 
 // Clusters, MatchingClusters and Clusterscore of every result; copies the H ion labels to
-// the matched D peaks.
+// the matched D peaks. For each labelled H peak the walk over the D peaks in index order
+// starts where their running highest average m/z reaches the H peak's, and the isotope
+// peaks of all clusters are indexed in one pass per copy; the plain forms walk from the
+// first peak and look for each cluster's isotopes anew, and are the oracle.
 void AlignHDXClustersNEW(ui::ProgressBar* progress = nullptr);
+void AlignHDXClustersPlain(ui::ProgressBar* progress = nullptr);
 void AlignHDXResult(THDXresult& result, int peptideLength);
+void AlignHDXResultPlain(THDXresult& result, int peptideLength);
 // Score in percent of 2 points per residue, rounded halves to even; 0 for no residue.
 int HDXClusterScore(int points, int peptideLength);
 

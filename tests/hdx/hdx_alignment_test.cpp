@@ -402,6 +402,70 @@ TEST_F(HDXAlignmentTest, TenResiduesThreeByClustersScore30AndOneOtherIonScores5)
   EXPECT_TRUE(Logged("Now: aligning HDX cluster pairs"));
 }
 
+// Random pairs: labelled and unlabelled H peaks of charges 0 to 3 with isotopes, D peaks
+// of any charge, isotope averages of 0, scans in and out of m/z order, NaN averages and
+// shift limits from below 0 to several Da.
+TEST_F(HDXAlignmentTest, IndexedAlignmentEqualsThePlainWalkOnRandomPairs) {
+  const int q = AddPeptide("PEPTIDEKAA");
+  std::mt19937 rng(8103);
+  std::uniform_int_distribution<int> charge(0, 3), pick(0, 99);
+  std::uniform_real_distribution<float> mz(200, 900), shift(-0.5f, 4.0f), limit(-1.5f, 5.0f);
+  auto randomCopy = [&](int file, const std::vector<float>& near, bool labelled) {
+    std::vector<Peak> peaks;
+    for (int p = 0; p < 50; ++p) {
+      const float m = !near.empty() && pick(rng) < 60 ? near[static_cast<size_t>(pick(rng)) % near.size()] + shift(rng) / 2 : mz(rng);
+      const bool isotope = pick(rng) < 30;
+      const char* ions[] = {"y", "b", "c''", "Imm", "", "z*"};
+      peaks.push_back({m, charge(rng), isotope ? "isotope" : "mono", labelled ? ions[pick(rng) % 6] : "",
+                       labelled && pick(rng) < 70 ? 1 + pick(rng) % 9 : 0, isotope ? -1.0f : 0.0f, 0, pick(rng) < 20});
+    }
+    if (pick(rng) < 70) std::sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.mz < b.mz; });
+    TScan s = CopyOf(file, 3, peaks);
+    for (size_t j = 1; j < s.mz.size(); ++j) {
+      if (s.peaktype[j] == kIsotope) s.AvgMZ[j] = 0;
+      s.MonoPeak[j] = static_cast<int32_t>(pick(rng) % s.mz.size());
+    }
+    return s;
+  };
+  for (int i = 0; i < 150; ++i) {
+    TScan h = randomCopy(kCidFile, {}, true);
+    std::vector<float> near;
+    for (size_t j = 1; j < h.mz.size(); ++j) near.push_back(h.AvgMZ[j]);
+    AddResult(q, limit(rng), std::move(h), randomCopy(kHDXFile, near, false));
+  }
+  HDXResults[3].DScan.AvgMZ[4] = NAN;
+  HDXResults[5].Hscan.AvgMZ[2] = NAN;
+  HDXResults[6].DeltaMass = NAN;
+  const std::vector<THDXresult> start = HDXResults;
+  AlignHDXClustersPlain();
+  const std::vector<THDXresult> plain = HDXResults;
+  HDXResults = start;
+  AlignHDXClustersNEW();
+  size_t clusters = 0;
+  for (size_t b = 1; b < plain.size(); ++b) {
+    const THDXresult& want = plain[b];
+    const THDXresult& got = HDXResults[b];
+    ASSERT_EQ(got.MatchingClusters, want.MatchingClusters) << b;
+    ASSERT_EQ(got.Clusterscore, want.Clusterscore) << b;
+    ASSERT_EQ(got.HDXCluster.size(), want.HDXCluster.size()) << b;
+    for (size_t c = 0; c < want.HDXCluster.size(); ++c) {
+      const THDXcluster &x = got.HDXCluster[c], &y = want.HDXCluster[c];
+      EXPECT_EQ(x.HMonoPointer, y.HMonoPointer) << b << "/" << c;
+      EXPECT_EQ(x.DmonoPointer, y.DmonoPointer) << b << "/" << c;
+      EXPECT_EQ(x.HIsoPointers, y.HIsoPointers) << b << "/" << c;
+      EXPECT_EQ(x.DisoPointers, y.DisoPointers) << b << "/" << c;
+      EXPECT_EQ(x.HDAverageMass, y.HDAverageMass) << b << "/" << c;
+      EXPECT_EQ(x.ClusterCharge, y.ClusterCharge) << b << "/" << c;
+      EXPECT_EQ(x.IsSingleton, y.IsSingleton) << b << "/" << c;
+    }
+    EXPECT_EQ(got.DScan.peakCharge, want.DScan.peakCharge) << b;
+    EXPECT_EQ(got.DScan.Iontype, want.DScan.Iontype) << b;
+    EXPECT_EQ(got.DScan.Ioncount, want.DScan.Ioncount) << b;
+    clusters += static_cast<size_t>(want.MatchingClusters);
+  }
+  EXPECT_GT(clusters, 200u);
+}
+
 // --- Precursor labels ---
 
 TEST_F(HDXAlignmentTest, PrecursorLabelsUseMassPlusOnePerCharge) {
