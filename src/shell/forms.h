@@ -5,6 +5,7 @@
 #include "crosslink/form_cross_link_heatmap.h"
 #include "crosslink/form_custom_xlink.h"
 #include "crosslink/form_gfxlink.h"
+#include "crosslink/form_pdb.h"
 #include "crosslink/form_xchart.h"
 #include "denovo/form_denovo.h"
 #include "fapdb/form_db.h"

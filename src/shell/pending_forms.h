@@ -9,7 +9,6 @@
   };                                                             \
   extern Class* Var;
 
-VOSKEL_EMPTY_FORM(TFormPDB, FormPDB, "PDB viewer and distance mapping")
 VOSKEL_EMPTY_FORM(TFormXeye, FormXeye, "Cross Eye")
 VOSKEL_EMPTY_FORM(TFormMemo, FormMemo, "Notes")
 VOSKEL_EMPTY_FORM(TFormVisualYIFF, FormVisualYIFF, "Protein FAP Matrix")
