@@ -188,20 +188,24 @@ double PeakRssMB() {
 }
 
 // Steps 3 to 6 of the analysis: largest labels, pairs, copies, labels, clusters, scores,
-// precursor labels and the release below the cut-off of 30.
+// precursor labels and the release below the cut-off of 30. The number of kept pairs.
+size_t AnalyseAfterDeisotoping() {
+  ResetHDXResults();
+  HDXallpeptides(AllResidues());
+  PairScans(THDXPairSettings());
+  CopyHscans();
+  CopyDscans();
+  AnnotateRefScans(0.25f);
+  AlignHDXClustersNEW();
+  AnnotateHDXPrecursor(0.2f);
+  return HDXResults.size() - 1 - static_cast<size_t>(NilHDXResults(30));
+}
+
 void BM_HDXAnalysis(benchmark::State& state) {
   Generate(Peptides());
   size_t pairs = 0, kept = 0;
   for (auto _ : state) {
-    ResetHDXResults();
-    HDXallpeptides(AllResidues());
-    PairScans(THDXPairSettings());
-    CopyHscans();
-    CopyDscans();
-    AnnotateRefScans(0.25f);
-    AlignHDXClustersNEW();
-    AnnotateHDXPrecursor(0.2f);
-    kept = HDXResults.size() - 1 - static_cast<size_t>(NilHDXResults(30));
+    kept = AnalyseAfterDeisotoping();
     pairs = HDXResults.size() - 1;
   }
   state.counters["pairs"] = static_cast<double>(pairs);
@@ -305,112 +309,19 @@ BENCHMARK(BM_HDXAlignClusters<false>)->Name("BM_HDXAlignClustersPlain")->Unit(be
 
 }  // namespace
 
-// The HDX Lab's outputs after an analysis of 1,000 reference results with about 20 pairs
-// each: the grid filled with the kept pairs and one of them selected, which draws it in
-// the spectrum window and fills the label charts. The released pairs keep no copies, as
-// the compaction leaves them.
+// The HDX Lab's outputs after one analysis of the generated data: the grid filled with the
+// kept pairs and the middle row selected, which draws it in the spectrum window and fills
+// the label charts.
 #include "bench_windows.h"
 #include "hdx/form_hdx.h"
 
 namespace {
 
-constexpr int kReferences = 1000, kPairsPerReference = 20, kKeptEvery = 5, kClusters = 12;
-
-TScan HeaderScan(int file, int charge, float mass, int retention, int number) {
-  TScan s;
-  s.FileID = file;
-  s.numcharge = charge;
-  s.charge = std::to_string(charge);
-  s.precursormass = mass;
-  s.precursor = (mass + static_cast<float>(charge) * 1.007825f) / static_cast<float>(charge);
-  s.Iretention = retention;
-  s.finnegan = std::to_string(number);
-  s.title = "scan " + s.finnegan;
-  s.PrecursorIntensity = 1000.f + static_cast<float>(number % 97);
-  return s;
-}
-
-// A copy of 150 peaks whose first clusters are labelled b and y ions.
-TScan LabelledCopy(std::mt19937& rng, const TScan& header, float shift) {
-  TScan s = header;
-  std::uniform_real_distribution<float> intensity(10, 10000);
-  s.mz.assign(1, 0);
-  s.intensity.assign(1, 0);
-  for (int p = 0; p < kPeaks; ++p) {
-    s.mz.push_back(150.f + 12.f * static_cast<float>(p) + shift);
-    s.intensity.push_back(intensity(rng));
-  }
-  SizePeakAnnotations(s);
-  for (int p = 1; p <= kPeaks; ++p) {
-    s.peaktype[p] = p % 3 == 0 ? kIsotope : kMono;
-    s.peakCharge[p] = 1 + p % 2;
-    s.AvgMZ[p] = s.mz[p] + 0.3f;
-    if (p <= 2 * kClusters && p % 3 != 0) {
-      s.Iontype[p] = p % 2 == 0 ? "b" : "y";
-      s.Ioncount[p] = 1 + p % 14;
-    }
-  }
-  s.MaxIntensity = 10000;
-  return s;
-}
-
-void GenerateOutputs() {
-  ClearGlobalLists();
-  MGFFiles.resize(2);
-  MGFFiles[0].Filename = "reference.mgf";
-  MGFFiles[1].Filename = "deuterated.mgf";
-  MGFFiles[1].Filetype = "HDX";
-  ResetList(Proteins, 2);
-  Proteins[1].Name = "generated protein";
-  Proteins[1].Peptides.assign(1, TPeptide());
-  ResetList(HDXResults, 1);
-  std::mt19937 rng(520);
-  std::uniform_int_distribution<int> score(0, 150);
-  const int references = static_cast<int>(BenchSize(kReferences, 20));
-  for (int q = 1; q <= references; ++q) {
-    TPeptide peptide;
-    peptide.sequence = "PEPTIDEKPEPTIDEK";
-    peptide.FirstRes = q;
-    peptide.mass = 1800;
-    Proteins[1].Peptides.push_back(peptide);
-    Scans.push_back(HeaderScan(0, 2, 1800.01f, 60 * q, static_cast<int>(Scans.size())));
-    const int h = static_cast<int>(Scans.size()) - 1;
-    for (int i = 0; i < kPairsPerReference; ++i) {
-      Scans.push_back(HeaderScan(1, 2, 1803.5f, 60 * q + i, static_cast<int>(Scans.size())));
-      THDXresult& r = HDXResults.emplace_back();
-      r.Index = static_cast<int>(HDXResults.size()) - 1;
-      r.Protein = 1;
-      r.Peptide = q;
-      r.HScanPointer = h;
-      r.DScanPointer = static_cast<int>(Scans.size()) - 1;
-      r.DeltaMass = 3.49f;
-      r.DeltaTime = i;
-      if (r.Index % kKeptEvery != 0) {
-        r.Clusterscore = static_cast<float>(score(rng) % 30);  // released
-        continue;
-      }
-      r.Clusterscore = 30.f + static_cast<float>(score(rng));
-      r.Hscan = LabelledCopy(rng, Scans[h], 0);
-      r.DScan = LabelledCopy(rng, Scans.back(), 0.4f);
-      r.HDXCluster.resize(kClusters + 2);
-      for (int c = 1; c <= kClusters; ++c) {
-        const int p = 2 * c - (c % 2);
-        THDXcluster& cluster = r.HDXCluster[c];
-        cluster.HMonoPointer = cluster.DmonoPointer = p;
-        cluster.HIsoPointers = cluster.DisoPointers = {p + 1, 0};
-        cluster.HDAverageMZ = 0.4f;
-        cluster.ClusterCharge = r.Hscan.peakCharge[p];
-        cluster.HDAverageMass = 0.4f * static_cast<float>(cluster.ClusterCharge);
-      }
-      r.MatchingClusters = kClusters;
-    }
-  }
-}
-
 void BM_HDXGridFillAndSelection(benchmark::State& state) {
   static const bool windows = (CreateBenchWindows("hdx"), true);
   (void)windows;
-  GenerateOutputs();
+  Generate(Peptides());
+  AnalyseAfterDeisotoping();
   TFormHDX& lab = *FormHDX;
   for (auto _ : state) {
     lab.OutputHDXresults();

@@ -53,7 +53,31 @@ const TPeptide* PeptideOf(const THDXresult& r) {
 
 std::string Int(int64_t x) { return std::to_string(x); }
 
-void FillRow(ui::StringGrid& grid, int row, size_t entry) {
+// FormatFloat("#.##" or "#.###", x) by the writers' fast form, which gives the pattern's
+// text with a zero written "0"; the pattern writes a zero as nothing.
+std::string Decimals(int decimals, double x) {
+  std::string text;
+  ui::AppendDecimalsOrZero(text, decimals, x);
+  if (text == "0") text.clear();
+  return text;
+}
+
+// The grid's columns by header, looked up once per fill; indices follow kHeaders.
+enum Column {
+  cEntry, cRefID, cCompID, cProtID, cPepID, cScore, cClusters, cHPrecursor, cDPrecursor, cCharge,
+  cHMass, cDMass, cDeltaMass, cCalcDeltaMass, cProtein, cPeptide, cPepStart, cPepLength, cHScan, cDScan,
+  cHRetention, cDRetention, cDeltaRetention, cHIntensity, cDIntensity, cDHIntensity, cTimepoint, cSampleSet,
+  cHFile, cDFile
+};
+
+struct GridColumns {
+  std::array<int, kHeaders.size()> at{};
+  explicit GridColumns(const ui::StringGrid& grid) {
+    for (size_t i = 0; i < kHeaders.size(); ++i) at[i] = grid.ColumnByHeader(kHeaders[i]);
+  }
+};
+
+void FillRow(ui::StringGrid& grid, const GridColumns& columns, int row, size_t entry) {
   const THDXresult& r = HDXResults[entry];
   const TScan* h = ScanAt(r.HScanPointer);
   const TScan* d = ScanAt(r.DScanPointer);
@@ -61,48 +85,47 @@ void FillRow(ui::StringGrid& grid, int row, size_t entry) {
   const TMGFfile* dFile = FileOf(d);
   const TProtein* protein = ProteinOf(r);
   const TPeptide* peptide = PeptideOf(r);
-  auto put = [&](const char* header, const std::string& text) { grid.SetCell(grid.ColumnByHeader(header), row, text); };
-  put("Entry", Int(static_cast<int64_t>(entry)));
-  put("RefID", Int(r.HScanPointer));
-  put("CompID", Int(r.DScanPointer));
-  put("ProtID", Int(r.Protein));
-  put("PepID", Int(r.Peptide));
-  put("Alignment Score", ui::FormatFloat("#.##", r.Clusterscore));
-  put("Matching clusters", Int(r.MatchingClusters));
-  put("Delta mass", ui::FormatFloat("#.###", r.DeltaMass));
-  put("Delta retention", Int(std::abs(static_cast<int64_t>(r.DeltaTime))));
-  if (protein != nullptr) put("Protein", protein->Name);
+  auto put = [&](Column c, const std::string& text) { grid.SetCell(columns.at[c], row, text); };
+  put(cEntry, Int(static_cast<int64_t>(entry)));
+  put(cRefID, Int(r.HScanPointer));
+  put(cCompID, Int(r.DScanPointer));
+  put(cProtID, Int(r.Protein));
+  put(cPepID, Int(r.Peptide));
+  put(cScore, Decimals(2, r.Clusterscore));
+  put(cClusters, Int(r.MatchingClusters));
+  put(cDeltaMass, Decimals(3, r.DeltaMass));
+  put(cDeltaRetention, Int(std::abs(static_cast<int64_t>(r.DeltaTime))));
+  if (protein != nullptr) put(cProtein, protein->Name);
   if (peptide != nullptr) {
-    put("Peptide", peptide->sequence);
-    put("Pep start", Int(peptide->FirstRes));
-    put("Pep length", Int(static_cast<int64_t>(peptide->sequence.size())));
+    put(cPeptide, peptide->sequence);
+    put(cPepStart, Int(peptide->FirstRes));
+    put(cPepLength, Int(static_cast<int64_t>(peptide->sequence.size())));
   }
   if (h != nullptr) {
-    put("H precursor", ui::FormatFloat("#.###", h->precursor));
-    put("Charge", Int(h->numcharge));
-    put("H mass", ui::FormatFloat("#.###", h->precursormass));
-    put("Best H scan", h->finnegan);
-    put("H retention", Int(h->Iretention));
-    put("H intensity", Int(ui::Round(h->PrecursorIntensity)));
+    put(cHPrecursor, Decimals(3, h->precursor));
+    put(cCharge, Int(h->numcharge));
+    put(cHMass, Decimals(3, h->precursormass));
+    put(cHScan, h->finnegan);
+    put(cHRetention, Int(h->Iretention));
+    put(cHIntensity, Int(ui::Round(h->PrecursorIntensity)));
   }
   if (d != nullptr) {
-    put("D precursor", ui::FormatFloat("#.###", d->precursor));
-    put("D mass", ui::FormatFloat("#.###", d->precursormass));
-    put("D scan", d->finnegan);
-    put("D retention", Int(d->Iretention));
-    put("D intensity", Int(ui::Round(d->PrecursorIntensity)));
+    put(cDPrecursor, Decimals(3, d->precursor));
+    put(cDMass, Decimals(3, d->precursormass));
+    put(cDScan, d->finnegan);
+    put(cDRetention, Int(d->Iretention));
+    put(cDIntensity, Int(ui::Round(d->PrecursorIntensity)));
   }
   if (h != nullptr && d != nullptr) {
     const double hIntensity = h->PrecursorIntensity;
-    put("D/H intensity (%)",
-        Int(hIntensity > 0 ? ui::Round(100.0 * static_cast<double>(d->PrecursorIntensity) / hIntensity) : 0));
+    put(cDHIntensity, Int(hIntensity > 0 ? ui::Round(100.0 * static_cast<double>(d->PrecursorIntensity) / hIntensity) : 0));
   }
   if (dFile != nullptr) {
-    put("Timepoint", Int(dFile->Timepoint));
-    put("Sample set", Int(dFile->sampleset));
-    put("D file", dFile->Filename);
+    put(cTimepoint, Int(dFile->Timepoint));
+    put(cSampleSet, Int(dFile->sampleset));
+    put(cDFile, dFile->Filename);
   }
-  if (hFile != nullptr) put("H file", hFile->Filename);
+  if (hFile != nullptr) put(cHFile, hFile->Filename);
 }
 
 template <class T>
@@ -156,12 +179,13 @@ void TFormHDX::OutputHDXresults() {
   ui::StringGrid& grid = StringGridCompare;
   grid.SetRowCount(2);
   grid.BeginUpdate();
-  int row = 1;
-  for (size_t b = 1; b < HDXResults.size(); ++b) {
-    if (!(static_cast<double>(HDXResults[b].Clusterscore) >= cut)) continue;
-    grid.SetRowCount(grid.RowCount() + 1);
-    FillRow(grid, row++, b);
-  }
+  std::vector<size_t> kept;
+  for (size_t b = 1; b < HDXResults.size(); ++b)
+    if (static_cast<double>(HDXResults[b].Clusterscore) >= cut) kept.push_back(b);
+  // One row per kept result and the empty row below them.
+  grid.SetRowCount(static_cast<int>(kept.size()) + 2);
+  const GridColumns columns(grid);
+  for (size_t i = 0; i < kept.size(); ++i) FillRow(grid, columns, static_cast<int>(i) + 1, kept[i]);
   grid.EndUpdate();
 }
 

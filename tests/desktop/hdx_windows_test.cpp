@@ -1,6 +1,7 @@
 // The HDX Lab and the label charts on the real Qt front end, offscreen: a result selected
 // in the grid, its mirrored drawing in the spectrum window and its label charts,
-// photographed as artifacts.
+// photographed as artifacts, for hand-made results and for the analysis of scans
+// simulated from the SecB uptake table.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,9 @@
 #include "hdx/hdx_results_fixture.h"
 #include "review/form_chart.h"
 #include "shell/forms.h"
+#include "support/real_data.h"
+#include "support/simulated_hdx_run.h"
+#include "ui/host.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +97,42 @@ TEST_F(HDXOnTheDesktop, ASelectedResultItsSpectrumAndItsLabelChartsAreShownAndSa
   const std::string cumulated = ArtifactPath("hdx_label_charts_cumulated.png");
   ASSERT_TRUE(desktop::GrabWindow(*FormHDXResidueLevel, cumulated));
   EXPECT_GT(fs::file_size(cumulated), 1000u);
+}
+
+TEST_F(HDXOnTheDesktop, TheSimulatedSecBAnalysisIsListedDrawnAndChartedAndSaved) {
+  const std::string data = RealDataFolder("hdx_pyhdx_ecsecb_table");
+  if (data.empty()) GTEST_SKIP() << "hdx_pyhdx_ecsecb_table is not there";
+  fs::create_directories(fs::path(VOSKEL_BINARY_DIR) / "artifacts");
+  std::vector<simhdx::Peptide> peptides;
+  {
+    ui::ScopedTestHost dialogs;  // the loading's questions, answered from queues
+    ASSERT_NO_FATAL_FAILURE(simhdx::LoadSecBRun(*dialogs, root_, data, peptides));
+    FormHDX->BHDXAnalyse.Click();
+    EXPECT_TRUE(dialogs->messages.empty());
+  }
+  TFormHDX& lab = *FormHDX;
+  desktop::ActionOf(FormMain->HDXlab1)->trigger();
+  ASSERT_TRUE(WaitFor([&] { return desktop::WindowOf(lab) && desktop::WindowOf(lab)->isVisible(); }));
+  ui::StringGrid& grid = lab.StringGridCompare;
+  ASSERT_GT(grid.RowCount(), 2);
+  // The best-scored pair on top.
+  const int score = grid.ColumnByHeader("Alignment Score");
+  grid.ClickHeader(score, false);
+  grid.ClickHeader(score, false);
+  grid.ClickCell(0, 1);
+  ASSERT_EQ(std::to_string(lab.FResultPointer), grid.Cells(grid.ColumnByHeader("Entry"), 1));
+  lab.Button2.Click();
+  QApplication::processEvents();
+  EXPECT_GT(FormChart->Series(kSeriesComparativeIsotopes).Count(), 0);
+  EXPECT_GT(FormHDXResidueLevel->ChartHDX.Series(0).Count(), 0);
+
+  const std::string labShot = ArtifactPath("hdx_secb_lab.png");
+  const std::string spectrum = ArtifactPath("hdx_secb_spectrum_mirrored.png");
+  const std::string charts = ArtifactPath("hdx_secb_label_charts.png");
+  ASSERT_TRUE(desktop::GrabWindow(lab, labShot));
+  ASSERT_TRUE(desktop::GrabWindow(*FormChart, spectrum));
+  ASSERT_TRUE(desktop::GrabWindow(*FormHDXResidueLevel, charts));
+  for (const std::string& shot : {labShot, spectrum, charts}) EXPECT_GT(fs::file_size(shot), 1000u) << shot;
 }
 
 }  // namespace

@@ -260,7 +260,7 @@ TEST_F(HDXLabOutputs, ExportsGoToTheClipboardAndToAWorkbook) {
   EXPECT_EQ(host_->messages.size(), 2u);
 }
 
-TEST_F(HDXLabOutputs, MenusShowTheirWindowsAndTheTimeChartItemStaysHidden) {
+TEST_F(HDXLabOutputs, MenusShowTheirWindowsAndTheTimeChartIsHiddenButSaves) {
   W().HDXonresiduelevel1.Click();
   EXPECT_TRUE(FormHDXResidueLevel->Visible());
   EXPECT_FALSE(W().Incorporationasfunctionoftime1.Visible());
@@ -269,6 +269,10 @@ TEST_F(HDXLabOutputs, MenusShowTheirWindowsAndTheTimeChartItemStaysHidden) {
   EXPECT_TRUE(FormChart->Visible());
   EXPECT_FALSE(W().MCompFiles.Visible());
   EXPECT_EQ(FormHDXTimeChart->HDXTimeChart.SeriesCount(), 10);
+  const std::string picture = (root_ / "uptake").string();
+  host_->files.push_back({picture});
+  FormHDXTimeChart->BitBtn1.Click();
+  EXPECT_TRUE(std::filesystem::exists(picture + ".svg"));
 }
 
 TEST_F(HDXLabOutputs, ResizingKeepsTheHeightAt636OrMore) {

@@ -14,7 +14,7 @@
 #include "model/peptide.h"
 #include "shell/run_preparation_fixture.h"
 #include "support/real_data.h"
-#include "support/simulated_hdx.h"
+#include "support/simulated_hdx_run.h"
 
 namespace {
 
@@ -26,46 +26,10 @@ class SecBHDX : public RunPreparationProgramTest {
     RunPreparationProgramTest::SetUp();
   }
 
-  // Loads both simulated files (the second marked "Deuterated sample"), adds the protein
-  // and its peptides, and identifies every reference scan as its peptide.
-  void Arrange() {
-    peptides_ = simhdx::ReadUptakeTable(folder_ + "/ecSecB_apo.csv", "SecB WT apo");
-    ASSERT_EQ(peptides_.size(), 63u);
-    const std::string reference = Write("secb_reference.mgf", simhdx::ReferenceMgf(peptides_));
-    const std::string deuterated = Write("secb_deuterated.mgf", simhdx::DeuteratedMgf(peptides_));
-    ChooseCID({reference, deuterated}, ui::mbNo);
-    FormMain->Stringgridreffile.SelectCell(1, 2);
-    FormMain->HDXcomparativefile1.Click();
-    FormMain->LOADselectedfiles1.Click();
-    ASSERT_GE(MGFFiles.size(), 2u);
-    ASSERT_EQ(MGFFiles[1].Filetype, "HDX");
-    host_->messages.clear();
-
-    TProtein protein;
-    protein.Name = "SecB_WT_tetramer";
-    protein.Sequence = simhdx::FirstFastaSequence(folder_ + "/SecB_sequences.fasta");
-    ResetList(Proteins, 1);
-    Proteins.push_back(protein);
-    for (size_t i = 0; i < peptides_.size(); ++i) {
-      const simhdx::Peptide& p = peptides_[i];
-      ASSERT_EQ(protein.Sequence.substr(static_cast<size_t>(p.start - 1), p.sequence.size()), p.sequence);
-      AddPeptideToProtein(1, p.sequence);
-      ASSERT_EQ(static_cast<size_t>(CurrentPeptide), i + 1) << p.sequence;
-      Proteins[1].Peptides.back().FirstRes = p.start;
-      TScanResult r;
-      r.ScanID = ReferenceScan(i);
-      r.ProteinAID = 1;
-      r.PeptideAID = CurrentPeptide;
-      r.resultscore = 50;
-      ScanResults.push_back(r);
-    }
-  }
-  // Scans of the reference file come first, one per peptide in table order.
-  static int ReferenceScan(size_t peptide) { return static_cast<int>(peptide) + 1; }
+  void Arrange() { ASSERT_NO_FATAL_FAILURE(simhdx::LoadSecBRun(*host_, root_, folder_, peptides_)); }
+  static int ReferenceScan(size_t peptide) { return simhdx::ReferenceScan(peptide); }
   int DeuteratedScan(size_t peptide, size_t exposure) const {
-    int scan = static_cast<int>(peptides_.size());
-    for (size_t i = 0; i < peptide; ++i) scan += static_cast<int>(peptides_[i].exposures.size());
-    return scan + static_cast<int>(exposure) + 1;
+    return simhdx::DeuteratedScan(peptides_, peptide, exposure);
   }
 
   std::string folder_;
