@@ -14,11 +14,14 @@ DBGrid::DBGrid(Control* parent, std::string name) : StringGrid(parent, std::move
     if (OnTitleClick) OnTitleClick(col);
   };
   OnSelectCell = [this](int, int row, bool&) {
-    if (table_ && !following_ && row >= 1 && row <= table_->RecordCount()) {
+    if (following_) return;
+    const bool moved = row != Row();
+    if (table_ && row >= 1 && row <= table_->RecordCount()) {
       following_ = true;
       table_->SetRecNo(row);
       following_ = false;
     }
+    if (moved && OnUserRowChange) OnUserRowChange(row);
   };
   OnClickCell = [this](int, int) { Fire(OnCellClick); };
 }
