@@ -94,6 +94,13 @@ void ConnectHeatmapLink() {
   link.OutputUniqueCrosslinks = [] { FormOverscan->OutputUniqueCrosslinks(); };
 }
 
+// The FAP matrix window's way to the main window.
+void ConnectFapShell() {
+  FapShellLink& link = FapShell();
+  link.EmsToleranceDaText = [] { return FormMain->EmsToleranceDa.Text(); };
+  link.LoadSelectedFiles = [](bool running) { FormMain->LoadSelectedFiles(running); };
+}
+
 }  // namespace
 
 void CreateForms() {
@@ -151,11 +158,13 @@ void CreateForms() {
   Create(FormGFXlink);
   ConnectSpectrumLink();
   ConnectHeatmapLink();
+  ConnectFapShell();
 }
 
 void DestroyForms() {
   Spectrum() = SpectrumLink{};
   Heatmap() = HeatmapLink{};
+  FapShell() = FapShellLink{};
   auto& destroyers = Destroyers();
   for (auto it = destroyers.rbegin(); it != destroyers.rend(); ++it) (*it)();
   destroyers.clear();

@@ -14,7 +14,6 @@ VOSKEL_EMPTY_FORM(TFormHDXResidueLevel, FormHDXResidueLevel, "Label charts")
 VOSKEL_EMPTY_FORM(TFormHDXTimeChart, FormHDXTimeChart, "Incorporation / time chart")
 VOSKEL_EMPTY_FORM(TFormXeye, FormXeye, "Cross Eye")
 VOSKEL_EMPTY_FORM(TFormMemo, FormMemo, "Notes")
-VOSKEL_EMPTY_FORM(TFormVisualYIFF, FormVisualYIFF, "Protein FAP Matrix")
 VOSKEL_EMPTY_FORM(TFormSocket, FormSocket, "Network client")
 
 #undef VOSKEL_EMPTY_FORM
