@@ -89,7 +89,10 @@ void DBGrid::FillRow(int record) {
 void DBGrid::MoveTo(int record) {
   if (following_ || record < 1 || record >= RowCount()) return;
   following_ = true;
+  // The table's cursor moves the current row; the user's range of rows stays chosen.
+  const int top = SelectionTop(), bottom = SelectionBottom();
   SelectCell(std::max(0, Col()), record);
+  if (RangeSelect && bottom > top) SelectRows(top, bottom);
   following_ = false;
 }
 

@@ -136,9 +136,12 @@ TEST_F(DBGridTest, ARangeOfRowsIsSelectedAndOnlyTheUsersRowMovesAreReported) {
   EXPECT_EQ(grid_.SelectionTop(), 3);
   EXPECT_EQ(grid_.SelectionBottom(), 3);
 
-  // The table's own cursor moves the grid without reporting a user's move.
+  // The table's own cursor moves the grid, keeping the range and reporting no user's move.
+  grid_.SelectRows(2, 4);
   table_.SetRecNo(1);
   EXPECT_EQ(grid_.Row(), 1);
+  EXPECT_EQ(grid_.SelectionTop(), 2);
+  EXPECT_EQ(grid_.SelectionBottom(), 4);
   ui::KeyEvent down{ui::KeyDown};
   grid_.PressKey(down);
   EXPECT_EQ(moves, (std::vector<int>{2, 3, 2}));
