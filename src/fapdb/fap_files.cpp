@@ -28,14 +28,6 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::string FullPath(const std::string& path) {
-  std::error_code ec;
-  const fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
-  return ec ? path : full.string();
-}
-
-bool SamePathNoCase(const std::string& a, const std::string& b) { return Lower(FullPath(a)) == Lower(FullPath(b)); }
-
 // Every in-memory matrix, so that a list read from a file pairs only with its own.
 void DropMemoryMatrices() {
   db::Database& memory = db::Database::Memory();
@@ -43,26 +35,19 @@ void DropMemoryMatrices() {
     if (Lower(name).rfind("proteinmatrix_", 0) == 0) memory.Run("DROP TABLE " + db::QuoteName(name));
 }
 
-// A file written under a temporary name beside its target; Commit renames it into
-// place, anything else removes it.
+// A file written under a temporary name beside its target, starting as a copy of the
+// master copy; Commit renames it into place, anything else removes it.
 class PendingFile {
  public:
-  explicit PendingFile(std::string target) : target_(std::move(target)), temp_(target_ + ".part~") {}
+  PendingFile(const std::string& master, std::string target) : target_(std::move(target)), temp_(target_ + ".part~") {
+    if (!CopyFileByStream(master, temp_)) throw ui::InputError("Cannot copy " + master + " to " + target_);
+  }
   ~PendingFile() {
-    database_.Close();
     std::error_code ec;
     if (!committed_) fs::remove(temp_, ec);
   }
-  db::Database& Start(const std::string& master) {
-    if (!CopyFileByStream(master, temp_)) throw ui::InputError("Cannot copy " + master + " to " + target_);
-    database_.SetFileName(temp_);
-    if (!database_.Open()) throw ui::InputError("Cannot open " + target_ + ": " + database_.Error());
-    database_.StartTransaction();
-    return database_;
-  }
+  const std::string& TempPath() const { return temp_; }
   void Commit() {
-    database_.Commit();
-    database_.Close();
     std::error_code ec;
     fs::rename(temp_, target_, ec);
     if (ec) throw ui::InputError("Cannot write " + target_ + ": " + ec.message());
@@ -71,7 +56,6 @@ class PendingFile {
 
  private:
   std::string target_, temp_;
-  db::Database database_;
   bool committed_ = false;
 };
 
@@ -89,7 +73,7 @@ std::string TFormVisualYIFF::ChooseTarget(const std::string& suffix) {
   if (chosen.empty()) return {};
   const std::string target = chosen + suffix + ".abs";
   // The name the dialog gave, and the path it leads to in any letter case.
-  if (fs::path(chosen).filename().string() == "YiffMaster.ABS" || SamePathNoCase(target, MasterCopyPath())) {
+  if (fs::path(chosen).filename().string() == "YiffMaster.ABS" || ui::SamePathIgnoringCase(target, MasterCopyPath())) {
     ui::host().ShowMessage(kMasterHint);
     return {};
   }
@@ -121,22 +105,21 @@ void TFormVisualYIFF::OpenExistingDatabase() {
   MemTemplates.Close();
   DropMemoryMatrices();
   const std::vector<std::string> names = DbTemplates.TableNames();
+  std::vector<std::pair<std::string, std::string>> tables = {{fap::TemplatesTable, fap::MemTemplatesTable}};
+  for (const std::string& name : names)
+    if (name.find("ProteinMatrix") != std::string::npos) tables.emplace_back(name, name);
+  PBYiff.SetMax(static_cast<int>(names.size()));
+  PBYiff.SetPosition(0);
   DBAdvGrid1.BeginUpdate();
   struct EndUpdate {
     ui::StringGrid& grid;
     ~EndUpdate() { grid.EndUpdate(); }
   } endUpdate{DBAdvGrid1};
-  fap::ReplaceTable(DbTemplates, fap::TemplatesTable, db::Database::Memory(), fap::MemTemplatesTable);
+  // The list and every matrix in one copy: all of them arrive, or none.
+  db::Database::Memory().CopyTablesWithFile(file, false, tables);
   MemTemplates.SetTableName(fap::MemTemplatesTable);
   MemTemplates.Open();
-  PBYiff.SetMax(static_cast<int>(names.size()));
-  PBYiff.SetPosition(0);
-  for (const std::string& name : names) {
-    if (name.find("ProteinMatrix") == std::string::npos) continue;
-    fap::ReplaceTable(DbTemplates, name, db::Database::Memory(), name);
-    PBYiff.SetPosition(PBYiff.Position() + 1);
-    ui::host().ProcessMessages();
-  }
+  PBYiff.SetPosition(static_cast<int>(tables.size()) - 1);
   chartSource_ = &MemTemplates;
   ui::host().ShowMessage("All loaded OK!");
 }
@@ -159,26 +142,23 @@ void TFormVisualYIFF::WriteTemplatesFile(const std::string& path, bool withMatri
   if (!MemTemplates.Active() && db::Database::Memory().HasTable(fap::MemTemplatesTable)) MemTemplates.Open();
   if (!MemTemplates.Active()) throw ui::InputError("There are no templates in memory to save");
   DbTemplates.Close();
-  PendingFile file(path);
-  db::Database& target = file.Start(MasterCopyPath());
-  target.Run("DROP TABLE IF EXISTS templates");
-  fap::ReplaceTable(db::Database::Memory(), MemTemplates.TableName(), target, listName);
-  if (withMatrices) {
-    const int rows = MemTemplates.RecordCount();
-    PBYiff.SetMax(rows);
-    PBYiff.SetPosition(0);
-    for (int k = 1; k <= rows; ++k) {
-      const std::string matrix = MatrixNameOf(k);
-      if (matrix.empty() || !db::Database::Memory().HasTable(matrix)) {
-        Say("Template " + std::to_string(k) + " (" + MemTemplates.FieldText(k, "protein") +
-            ") has no matrix and is saved without one");
-        continue;
-      }
-      fap::ReplaceTable(db::Database::Memory(), matrix, target, matrix);
-      PBYiff.SetPosition(k);
+  // The list replaces the master's "templates", whatever the letter case of its name.
+  std::vector<std::pair<std::string, std::string>> tables = {{MemTemplates.TableName(), listName}};
+  const int rows = withMatrices ? MemTemplates.RecordCount() : 0;
+  for (int k = 1; k <= rows; ++k) {
+    const std::string matrix = MatrixNameOf(k);
+    if (matrix.empty() || !db::Database::Memory().HasTable(matrix)) {
+      Say("Template " + std::to_string(k) + " (" + MemTemplates.FieldText(k, "protein") +
+          ") has no matrix and is saved without one");
+      continue;
     }
+    tables.emplace_back(matrix, matrix);
   }
+  PBYiff.SetMax(rows);
+  PendingFile file(MasterCopyPath(), path);
+  db::Database::Memory().CopyTablesWithFile(file.TempPath(), true, tables);
   file.Commit();
+  PBYiff.SetPosition(rows);
   DbTemplates.SetFileName(path);
 }
 

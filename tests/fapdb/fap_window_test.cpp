@@ -5,6 +5,7 @@
 
 #include "fapdb/fap_window_fixture.h"
 #include "review/form_proteins.h"
+#include "shell/form_main.h"
 #include "ui/host.h"
 
 namespace {
@@ -36,6 +37,10 @@ TEST_F(FapWindow, TheThreeMatrixGridsStartWithTheResidueAxisOnWhite) {
     EXPECT_EQ(grid->CellColor(0, 0), ui::clWhite);
     EXPECT_EQ(grid->CellColor(7, 9), ui::clWhite);
   }
+  EXPECT_TRUE(FormMain->Unfinished1.Visible());
+  EXPECT_TRUE(FormMain->Fapmatrix1.Visible());
+  FormMain->Fapmatrix1.Click();
+  EXPECT_TRUE(form_->Visible());
   EXPECT_TRUE(form_->RbFAPToCoverage.Checked());
   EXPECT_EQ(form_->EStripCutoff.Text(), "1");
   EXPECT_EQ(form_->Edit1.Text(), "15");
