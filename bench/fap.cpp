@@ -127,7 +127,7 @@ float MassOf(const std::string& peptide) {
 void BM_MakeTheoreticalTemplates(benchmark::State& state) {
   StartProgram();
   std::mt19937 random(1);
-  Proteome(BenchSize(20000, 200), random);
+  Proteome(BenchSize(static_cast<size_t>(state.range(0)), 200), random);
   Master master;
   const fap::PairSet promob = fap::ProMobPairs(ProMobTable);
   db::Table list(&db::Database::Memory(), fap::MemTemplatesTable);
@@ -140,7 +140,8 @@ void BM_MakeTheoreticalTemplates(benchmark::State& state) {
   }
   state.counters["proteins"] = static_cast<double>(Proteins.size() - 1);
 }
-BENCHMARK(BM_MakeTheoreticalTemplates)->Unit(benchmark::kMillisecond)->Iterations(1);
+// 20,000 proteins, and 5,000 to show how the cost grows with the number of matrices.
+BENCHMARK(BM_MakeTheoreticalTemplates)->Arg(20000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ResultsToFAP(benchmark::State& state) {
   StartProgram();

@@ -40,9 +40,10 @@ const char* const kMatrixDefinition =
     "\"NC\" VARCHAR(2), \"NI\" INTEGER, \"CI\" INTEGER, \"Yvalue\" INTEGER, \"Observations\" INTEGER, "
     "\"Ref_RP\" INTEGER, \"Ref_CumRI\" INTEGER, \"Ref_AvgRI\" INTEGER, \"Obs_RP\" INTEGER, \"Obs_CumRI\" INTEGER, "
     "\"Obs_AvgRI\" INTEGER, \"ProteinPointer\" INTEGER";
+// In brackets: the engine would read a missing field in double quotes as a text.
 const char* const kMatrixFields =
-    "\"NC\", \"NI\", \"CI\", \"Yvalue\", \"Observations\", \"Ref_RP\", \"Ref_CumRI\", \"Ref_AvgRI\", \"Obs_RP\", "
-    "\"Obs_CumRI\", \"Obs_AvgRI\", \"ProteinPointer\"";
+    "[NC], [NI], [CI], [Yvalue], [Observations], [Ref_RP], [Ref_CumRI], [Ref_AvgRI], [Obs_RP], [Obs_CumRI], "
+    "[Obs_AvgRI], [ProteinPointer]";
 
 // A savepoint that rolls back unless released.
 class Savepoint {
@@ -143,30 +144,30 @@ void CreateTemplateTables(db::Database& database) {
 }
 
 std::optional<int> EntryOf(const db::RecordSet& list, int record) {
-  const std::string& text = list.FieldText(record, "entry");
+  const std::string& text = list.FieldText(record, field::Entry);
   if (text.empty()) return std::nullopt;
   return Integer(text);
 }
 
 Template ReadTemplate(const db::RecordSet& list, int record) {
   Template t;
-  t.protein = list.FieldText(record, "protein");
-  t.condition = list.FieldText(record, "condition");
-  t.valuestring = list.FieldText(record, "valuestring");
-  t.sequence = list.FieldText(record, "sequence");
-  t.vyscore = Integer(list.FieldText(record, "vyscore"));
+  t.protein = list.FieldText(record, field::Protein);
+  t.condition = list.FieldText(record, field::Condition);
+  t.valuestring = list.FieldText(record, field::Valuestring);
+  t.sequence = list.FieldText(record, field::Sequence);
+  t.vyscore = Integer(list.FieldText(record, field::Vyscore));
   t.entry = EntryOf(list, record);
   return t;
 }
 
 void AppendTemplate(db::Table& list, const Template& t) {
   list.Append();
-  list.SetText("protein", t.protein);
-  list.SetText("condition", t.condition);
-  list.SetText("valuestring", t.valuestring);
-  list.SetText("sequence", t.sequence);
-  list.SetInteger("vyscore", t.vyscore);
-  if (t.entry) list.SetInteger("entry", *t.entry);
+  list.SetText(field::Protein, t.protein);
+  list.SetText(field::Condition, t.condition);
+  list.SetText(field::Valuestring, t.valuestring);
+  list.SetText(field::Sequence, t.sequence);
+  list.SetInteger(field::Vyscore, t.vyscore);
+  if (t.entry) list.SetInteger(field::Entry, *t.entry);
   list.Post();
 }
 
@@ -177,14 +178,14 @@ void Matrix::Index() {
     const std::string& nc = rows[i].NC;
     if (nc.size() != 2) continue;
     const int n = axis.Of(nc[0]), c = axis.Of(nc[1]);
-    int16_t& slot = firstRow[static_cast<size_t>(n * kSide + c)];
-    if (n > 0 && c > 0 && slot < 0) slot = static_cast<int16_t>(i);
+    int32_t& slot = firstRow[static_cast<size_t>(n * kSide + c)];
+    if (n > 0 && c > 0 && slot < 0) slot = static_cast<int32_t>(i);
   }
 }
 
 PairRow* Matrix::Find(int n, int c) {
   if (n < 1 || n > AxisSize || c < 1 || c > AxisSize) return nullptr;
-  const int16_t at = firstRow[static_cast<size_t>(n * kSide + c)];
+  const int32_t at = firstRow[static_cast<size_t>(n * kSide + c)];
   return at < 0 ? nullptr : &rows[static_cast<size_t>(at)];
 }
 

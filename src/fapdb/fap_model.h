@@ -69,6 +69,28 @@ PairSet ProMobPairs(const std::vector<TProMobFragment>& table);
 
 // ---- Tables ----
 
+// Field names; the engine matches them without regard to letter case.
+namespace field {
+inline constexpr char Protein[] = "protein";
+inline constexpr char Condition[] = "condition";
+inline constexpr char Valuestring[] = "valuestring";
+inline constexpr char Sequence[] = "sequence";
+inline constexpr char Vyscore[] = "vyscore";
+inline constexpr char Entry[] = "entry";
+inline constexpr char NC[] = "NC";
+inline constexpr char NI[] = "NI";
+inline constexpr char CI[] = "CI";
+inline constexpr char Yvalue[] = "Yvalue";
+inline constexpr char Observations[] = "Observations";
+inline constexpr char Ref_RP[] = "Ref_RP";
+inline constexpr char Ref_CumRI[] = "Ref_CumRI";
+inline constexpr char Ref_AvgRI[] = "Ref_AvgRI";
+inline constexpr char Obs_RP[] = "Obs_RP";
+inline constexpr char Obs_CumRI[] = "Obs_CumRI";
+inline constexpr char Obs_AvgRI[] = "Obs_AvgRI";
+inline constexpr char ProteinPointer[] = "ProteinPointer";
+}  // namespace field
+
 // Template list fields, in their order: "protein", "condition", "valuestring", "sequence",
 // "vyscore", "entry" (the grid shows the first five as columns 1 to 5). "sequence" holds a
 // whole protein.
@@ -111,7 +133,7 @@ struct PairRow {
 // row whose "NC" is that pair (rows are found through it, not by walking the 400).
 struct Matrix {
   std::vector<PairRow> rows;
-  std::array<int16_t, (AxisSize + 1) * (AxisSize + 1)> firstRow{};  // -1: no row
+  std::array<int32_t, (AxisSize + 1) * (AxisSize + 1)> firstRow{};  // -1: no row
   // Rebuilds firstRow from the rows' "NC".
   void Index();
   // The first row of pair (N, C), null when there is none or an index is off the axis.

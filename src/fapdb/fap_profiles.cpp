@@ -290,7 +290,7 @@ std::optional<Matrix> MatrixOfRecord(db::Database& memory, const db::RecordSet& 
     m = ReadMatrix(memory, *name);
   }
   if (!m)
-    ui::LogInfo("Template " + std::to_string(k) + " (" + list.FieldText(k, "protein") + ") has no FAP matrix: passed over");
+    ui::LogInfo("Template " + std::to_string(k) + " (" + list.FieldText(k, field::Protein) + ") has no FAP matrix: passed over");
   return m;
 }
 
@@ -319,7 +319,7 @@ void StripTheoreticals(db::Database& memory, db::Table& list, const std::vector<
     if (step) step();
     list.SetRecNo(r);
     list.Edit();
-    list.SetText("condition", "stripped");
+    list.SetText(field::Condition, "stripped");
     list.Post();
     std::string name;
     std::optional<Matrix> m = MatrixOfRecord(memory, list, r, &name);
@@ -344,8 +344,8 @@ void ZeroallScores(db::Database& memory, db::Table& list) {
   for (int k = 1; k <= list.RecordCount(); ++k) {
     list.SetRecNo(k);
     list.Edit();
-    list.SetInteger("vyscore", 0);
-    list.SetText("valuestring", "0");
+    list.SetInteger(field::Vyscore, 0);
+    list.SetText(field::Valuestring, "0");
     list.Post();
   }
   ForEachMatrix(memory, list, [](Matrix& m) {

@@ -166,11 +166,11 @@ bool SearchAgainstTemplate(db::Database& memory, db::Table& list, int record, co
   std::optional<Matrix> matrix;
   if (entry) matrix = ReadMatrix(memory, MatrixName(*entry));
   if (!matrix) {
-    ui::LogInfo("Template " + std::to_string(record) + " (" + list.FieldText(record, "protein") +
+    ui::LogInfo("Template " + std::to_string(record) + " (" + list.FieldText(record, field::Protein) +
                 ") has no FAP matrix: not searched");
     return false;
   }
-  DigestSequence(s.search, list.FieldText(record, "protein"), list.FieldText(record, "sequence"));
+  DigestSequence(s.search, list.FieldText(record, field::Protein), list.FieldText(record, field::Sequence));
   // Each search counts from zero, so a repeated search gives the same scores.
   for (PairRow& row : matrix->rows) {
     row.Observations = 0;
@@ -182,8 +182,8 @@ bool SearchAgainstTemplate(db::Database& memory, db::Table& list, int record, co
   const TemplateScore score = ScoreTemplateMatch(*matrix, s.minObservations);
   list.SetRecNo(record);
   list.Edit();
-  list.SetInteger("vyscore", score.vyscore);
-  list.SetText("valuestring", std::to_string(score.coverage));
+  list.SetInteger(field::Vyscore, score.vyscore);
+  list.SetText(field::Valuestring, std::to_string(score.coverage));
   list.Post();
   return true;
 }

@@ -193,4 +193,32 @@ TEST_F(FapModelTest, MatrixWriteReplacesWholeTables) {
   EXPECT_FALSE(fap::ReadMatrix(Memory(), "ProteinMatrix_10"));
 }
 
+// Matrix tables as a file may hold them: rows out of order, duplicates, nulls, odd pairs
+// and missing fields.
+TEST_F(FapModelTest, OddMatrixTablesAreReadSafely) {
+  db::Database& m = Memory();
+  m.Run("CREATE TABLE ProteinMatrix_1 (NC TEXT, NI INTEGER, CI INTEGER, Yvalue INTEGER, Observations INTEGER, "
+        "Ref_RP INTEGER, Ref_CumRI INTEGER, Ref_AvgRI INTEGER, Obs_RP INTEGER, Obs_CumRI INTEGER, Obs_AvgRI INTEGER, "
+        "ProteinPointer INTEGER)");
+  m.Run("INSERT INTO ProteinMatrix_1 (NC, Yvalue) VALUES ('KV', 4), ('X', 3), ('kv', 3), (NULL, 3), ('KV', 3), "
+        "('GAS', 3), ('VE', 'x')");
+  const std::optional<fap::Matrix> read = fap::ReadMatrix(m, "proteinmatrix_1");
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->rows.size(), 7u);
+  const fap::Axis& axis = fap::ResidueAxisLookup();
+  // The first row of a pair is found; lower case, odd lengths and nulls are no pair.
+  EXPECT_EQ(read->Find(axis.Of('K'), axis.Of('V')), &read->rows[0]);
+  EXPECT_EQ(read->Find(axis.Of('V'), axis.Of('E'))->Yvalue, 0);
+  EXPECT_EQ(read->Find(axis.Of('G'), axis.Of('A')), nullptr);
+  EXPECT_EQ(read->Find(0, axis.Of('V')), nullptr);
+  // Counting into it touches only the rows found.
+  fap::Matrix theoretical = fap::TheoreticalMatrix(*read, "KVGAS", 1, promob_);
+  EXPECT_EQ(theoretical.rows[0].Yvalue, 3);
+  EXPECT_EQ(theoretical.rows[4].Yvalue, 3);
+
+  // A table without the matrix fields ends the read with the engine's error.
+  m.Run("CREATE TABLE ProteinMatrix_2 (NC TEXT)");
+  EXPECT_THROW(fap::ReadMatrix(m, "ProteinMatrix_2"), db::Error);
+}
+
 }  // namespace
