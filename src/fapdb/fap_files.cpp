@@ -148,7 +148,7 @@ void TFormVisualYIFF::WriteTemplatesFile(const std::string& path, bool withMatri
   for (int k = 1; k <= rows; ++k) {
     const std::string matrix = MatrixNameOf(k);
     if (matrix.empty() || !db::Database::Memory().HasTable(matrix)) {
-      Say("Template " + std::to_string(k) + " (" + MemTemplates.FieldText(k, "protein") +
+      Say("Template " + std::to_string(k) + " (" + MemTemplates.FieldText(k, fap::field::Protein) +
           ") has no matrix and is saved without one");
       continue;
     }

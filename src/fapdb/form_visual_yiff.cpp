@@ -252,9 +252,9 @@ void TFormVisualYIFF::DrawMatrix(int MyRow) {
   if (matrix.empty() || !db::Database::Memory().HasTable(matrix)) return;
   MemYIFFMatrix.SetTableName(matrix);
   if (!MemYIFFMatrix.Open()) return;
-  const int ni = MemYIFFMatrix.FieldIndex("NI"), ci = MemYIFFMatrix.FieldIndex("CI");
-  const int yvalue = MemYIFFMatrix.FieldIndex("Yvalue"), obs = MemYIFFMatrix.FieldIndex("Observations");
-  const int refRp = MemYIFFMatrix.FieldIndex("Ref_RP"), refAvg = MemYIFFMatrix.FieldIndex("Ref_AvgRI");
+  const int ni = MemYIFFMatrix.FieldIndex(fap::field::NI), ci = MemYIFFMatrix.FieldIndex(fap::field::CI);
+  const int yvalue = MemYIFFMatrix.FieldIndex(fap::field::Yvalue), obs = MemYIFFMatrix.FieldIndex(fap::field::Observations);
+  const int refRp = MemYIFFMatrix.FieldIndex(fap::field::Ref_RP), refAvg = MemYIFFMatrix.FieldIndex(fap::field::Ref_AvgRI);
   const bool byPresence = RbFAPtoPresence.Checked(), byIntensity = RbFAPtoIntensity.Checked();
   const int shownField = byIntensity ? refAvg : byPresence ? refRp : obs;
   auto number = [this](int r, int f) {
@@ -317,7 +317,7 @@ void TFormVisualYIFF::RefreshScoreChart() {
   bars.Clear();
   db::Table* source = chartSource_;
   if (source->Active()) {
-    const int score = source->FieldIndex("vyscore");
+    const int score = source->FieldIndex(fap::field::Vyscore);
     for (int r = 1; r <= source->RecordCount(); ++r) {
       double v = 0;
       ui::TryStrToFloat(source->FieldText(r, score), v);
@@ -360,7 +360,7 @@ void TFormVisualYIFF::CopyMatrixtoClipboard1Click() {
 }
 
 void TFormVisualYIFF::CopySequences1Click() {
-  const int protein = DBAdvGrid1.ColumnByHeader("protein"), sequence = DBAdvGrid1.ColumnByHeader("sequence");
+  const int protein = DBAdvGrid1.ColumnByHeader(fap::field::Protein), sequence = DBAdvGrid1.ColumnByHeader(fap::field::Sequence);
   if (protein < 0 || sequence < 0) return;
   // Rows past the list are empty and write nothing.
   for (int r = 1; r <= 100 && r < DBAdvGrid1.RowCount(); ++r) {
