@@ -104,7 +104,8 @@ class TFormVisualYIFF : public ui::Form {
   ui::RadioButton RbFAPtoIntensity{&PanelButtons, "RbFAPtoIntensity", "By Intensity"};
   ui::Button Button1{&PanelButtons, "Button1", "Prepare yiff pairs"};
   ui::Button BrerlativePresence{&PanelButtons, "BrerlativePresence", "Relative Presence"};
-  ui::PageControl PageControl3{&TabSheet3, "PageControl3"};
+  ui::Panel PanelLeft{&TabSheet3, "PanelLeft", ui::Align::Left, 470};
+  ui::PageControl PageControl3{&PanelLeft, "PageControl3"};
   ui::TabSheet TabSheet7{&PageControl3, "TabSheet7", "Proteins"};
   ui::DBGrid DBAdvGrid1{&TabSheet7, "DBAdvGrid1"};
   ui::Panel PanelNavigator{&TabSheet7, "PanelNavigator", ui::Align::Bottom, 30};
@@ -113,14 +114,15 @@ class TFormVisualYIFF : public ui::Form {
   ui::Button Button6{&PanelNavigator, "Button6", "C"};
   ui::TabSheet TabSheet8{&PageControl3, "TabSheet8", "FAP Matrix"};
   ui::DBGrid DbGridFAPmatrix{&TabSheet8, "DbGridFAPmatrix"};
-  ui::PageControl PageControl2{&TabSheet3, "PageControl2"};
+  ui::Panel PanelRight{&TabSheet3, "PanelRight", ui::Align::Client};
+  ui::PageControl PageControl2{&PanelRight, "PageControl2"};
   ui::TabSheet TabSheet5{&PageControl2, "TabSheet5", "Matrix"};
   ui::Label Label14{&TabSheet5, "Label14", "C-residue"};
   ui::Label Label15{&TabSheet5, "Label15", "N"};
   ui::StringGrid GridSearchTemplate{&TabSheet5, "GridSearchTemplate", 21, 21, 1, 1};
   ui::TabSheet TabSheet6{&PageControl2, "TabSheet6", "Score Chart"};
   ui::Chart DBChart1{&TabSheet6, "DBChart1"};
-  ui::ProgressBar PBYiff{&TabSheet3, "PBYiff"};
+  ui::ProgressBar PBYiff{&PanelRight, "PBYiff"};
 
   // Colour code.
   ui::TabSheet TabSheet4{&PageControl1, "TabSheet4", "Colour Code"};

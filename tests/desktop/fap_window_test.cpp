@@ -103,20 +103,12 @@ TEST_F(FapDesktop, TheTemplatePageAfterASearchAndTheResultPageAfterAProteinClick
   Grab(w, "fap_score_chart.png");
 
   // The result-based page as the protein window's click leaves it.
+  // The pair tables as "Prepare yiff pairs" makes them, with observations at every
+  // seventh pair of the first protein.
+  w.Button1.Click();
   TProtein& alpha = Proteins[1];
-  for (size_t e = 0; e < 400; ++e) {
-    TYIFFfragment& f = alpha.PYIFFpairs.Edit(e);
-    f.INres = static_cast<int>(e / 20) + 1;
-    f.ICres = static_cast<int>(e % 20) + 1;
-  }
-  const std::string& s = alpha.Sequence;
-  for (size_t k = 0; k + 1 < s.size(); ++k) {
-    const int n = GetResidueIndex(s.substr(k, 1)), c = GetResidueIndex(s.substr(k + 1, 1));
-    if (n < 1 || c < 1) continue;
-    TYIFFfragment& f = alpha.PYIFFpairs.Edit(static_cast<size_t>((n - 1) * 20 + c - 1));
-    ++f.ObsInSequence;
-    if (k % 7 == 0) f.ObsInResults += 2;
-  }
+  for (size_t e = 0; e < 400; e += 7)
+    if (alpha.PYIFFpairs[e].ObsInSequence > 0) alpha.PYIFFpairs.Edit(e).ObsInResults = 2 + static_cast<int>(e % 3);
   ui::StringGrid& grid = FormProteins->ResultgridProteins;
   grid.SetRowCount(std::max(2, grid.RowCount()));
   grid.SetCell(grid.ColumnByHeader("ProteinID"), 1, "1");
