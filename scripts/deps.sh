@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   mmseqs2-examples fonts-dejavu-core
   openms-common libxml2-utils
+  mustang-testdata pymol-data
 )
 missing=()
 for p in "${packages[@]}"; do

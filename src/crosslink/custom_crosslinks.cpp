@@ -109,9 +109,7 @@ void EvaluateCustomCrosslinks(const CustomHunt& hunt) {
   if (hunt.progress) hunt.progress->SetPosition(0);
 }
 
-void EvaluateCustomCrosslinks() {
-  if (FormCustomXlink == nullptr) return;
-  TFormCustomXlink& f = *FormCustomXlink;
+CustomHunt ReadCustomHunt(TFormCustomXlink& f) {
   CustomHunt hunt;
   hunt.linkerMassDa = static_cast<float>(ui::ValFloat(f.ECXDelta.Text()));
   hunt.toleranceDa = static_cast<float>(ui::ValFloat(f.CustXTolerance.Text()));
@@ -119,7 +117,12 @@ void EvaluateCustomCrosslinks() {
   hunt.minFragments = static_cast<int>(ui::ValInt(f.CustXMinFragments.Text()));
   const ui::StringGrid& grid = f.SgCustXlinks;
   for (int row = 1; row < grid.RowCount(); ++row)
-    hunt.rows.push_back({grid.Cells(0, row), grid.Cells(1, row), grid.Cells(3, row), grid.Cells(5, row)});
+    hunt.rows.push_back(
+        {grid.Cells(0, row), grid.Cells(1, row), grid.Cells(3, row), grid.Cells(5, row), grid.Cells(2, row), grid.Cells(4, row)});
   hunt.progress = &f.PBCustomXlink;
-  EvaluateCustomCrosslinks(hunt);
+  return hunt;
+}
+
+void EvaluateCustomCrosslinks() {
+  if (FormCustomXlink != nullptr) EvaluateCustomCrosslinks(ReadCustomHunt(*FormCustomXlink));
 }

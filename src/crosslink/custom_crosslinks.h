@@ -15,14 +15,19 @@ struct CustomHunt {
   float toleranceDa = 0.1f;    // CustXTolerance
   int maxLength = 15;          // EMaxLength
   int minFragments = 3;        // CustXMinFragments
-  // Grid rows 1..: the cells "PA", "PB", "Residue A", "Residue B" as the grid holds them.
+  // Grid rows 1..: the cells "PA", "PB", "Residue A", "Residue B" as the grid holds them,
+  // and "Protein A", "Protein B" (the chains of pairs from a structure), shown only.
   struct Row {
     std::string proteinA, proteinB, residueA, residueB;
+    std::string nameA, nameB;
   };
   std::vector<Row> rows;
   ui::ProgressBar* progress = nullptr;  // PBCustomXlink, moved one step per row
 };
 
+class TFormCustomXlink;
+// The parameters (lenient reads) and rows of the hunt window.
+CustomHunt ReadCustomHunt(TFormCustomXlink& form);
 // Reads the hunt window and hunts.
 void EvaluateCustomCrosslinks();
 void EvaluateCustomCrosslinks(const CustomHunt& hunt);

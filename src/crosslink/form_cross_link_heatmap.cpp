@@ -4,7 +4,8 @@
 #include <cctype>
 
 #include "crosslink/heatmap_link.h"
-#include "crosslink/pending_structure_calls.h"
+#include "crosslink/form_custom_xlink.h"
+#include "crosslink/form_pdb.h"
 #include "crosslink/residue_header.h"
 #include "model/colour.h"
 #include "model/globals.h"
@@ -106,10 +107,10 @@ TFormCrossLinkHeatmap::TFormCrossLinkHeatmap() : ui::Form("FormCrossLinkHeatmap"
   SGHeatmapResults.OnClickCell = [this](int, int) { SGHeatmapResultsClick(); };
   ToClipboard1.OnClick = [this] { ToClipboard1Click(); };
   ToExcelfile1.OnClick = [this] { ToExcelfile1Click(); };
-  Button3.OnClick = [] { HeatmapLoadPDB(); };
-  Bintra.OnClick = [] { PredictPDBXlinks(); };
-  for (ui::CheckBox* band : {&CbDC1, &CbDc2, &CbDc3, &CbDc4}) band->OnClick = [] { PredictPDBXlinks(); };
-  Button1.OnClick = [] { TransferPDBXlinks(); };
+  Button3.OnClick = [this] { Button3Click(); };
+  Bintra.OnClick = [this] { PredictPDBXlinks(); };
+  for (ui::CheckBox* band : {&CbDC1, &CbDc2, &CbDc3, &CbDc4}) band->OnClick = [this] { PredictPDBXlinks(); };
+  Button1.OnClick = [this] { TransferPDBXlinks(); };
 
   BCondXPopulate.OnClick = [this] { CondXRefill(); };
   RbAvgScore.OnClick = [this] { CondXRefill(); };
@@ -294,7 +295,7 @@ void TFormCrossLinkHeatmap::XheatmapClick() {
   }
   if (matched) SGHeatmapResults.SetRowCount(std::max(row + 1, 2));
   SGHeatmapResults.EndUpdate();
-  if (PDBLoaded) DrawCrosslink(rowRes, colRes);
+  if (PDBLoaded && FormPDB != nullptr) FormPDB->DrawCrosslink(rowRes, colRes);
 }
 
 void TFormCrossLinkHeatmap::SGHeatmapResultsClick() {
@@ -325,4 +326,82 @@ void TFormCrossLinkHeatmap::ToExcelfile1Click() {
     ui::ExportGridToWorkbook(xheatmap, SaveDialog1.FileName, "OK! Saved heatmap by score to XLS file");
   else
     ui::ExportGridToWorkbook(SGCondX, SaveDialog1.FileName, "OK! Saved heatmap by condition to XLS file");
+}
+
+// --- The theoretical map from a structure ---
+
+void TFormCrossLinkHeatmap::Button3Click() {
+  if (FormPDB == nullptr) return;
+  FormPDB->Show();
+  FormPDB->SelectPDB();
+}
+
+void TFormCrossLinkHeatmap::BubbleSort() { std::sort(Sortarray.begin(), Sortarray.end()); }
+
+void TFormCrossLinkHeatmap::LayoutHeatmapByPDB() {
+  if (PDBResidues.size() < 2) return;
+  const std::string xa = Upper(EXA.Text()), xb = Upper(EXB.Text());
+  Sortarray.assign(1, 0);
+  // The first atom of every residue number: it names the header and keeps numbers unique.
+  std::unordered_map<int, size_t> firstAtom;
+  for (size_t i = 1; i < PDBResidues.size(); ++i) firstAtom.try_emplace(PDBResidues[i].ResNumber, i);
+  std::unordered_map<int, bool> taken{{0, true}};
+  for (size_t i = 1; i < PDBResidues.size(); ++i) {
+    const TPDBResidue& a = PDBResidues[i];
+    if (a.Residue.empty() || !(a.Residue == xa || a.Residue == xb || i == 1)) continue;
+    if (taken.emplace(a.ResNumber, true).second) Sortarray.push_back(a.ResNumber);
+  }
+  BubbleSort();
+  xheatmap.BeginUpdate();
+  xheatmap.Clear();
+  xheatmap.SetRowCount(0);
+  xheatmap.SetColCount(0);
+  const int n = static_cast<int>(Sortarray.size());
+  xheatmap.SetRowCount(n);
+  xheatmap.SetColCount(n);
+  for (int k = 0; k < n; ++k) {
+    const int number = Sortarray[static_cast<size_t>(k)];
+    auto atom = firstAtom.find(number);
+    const std::string header =
+        k == 0 ? " 0" : (atom == firstAtom.end() ? std::string() : PDBResidues[atom->second].Residue) + " " +
+                            std::to_string(number);
+    xheatmap.SetCell(0, k, header);
+    xheatmap.SetCell(k, 0, header);
+  }
+  xheatmap.SetColWidth(0, 60);
+  for (int c = 1; c < n; ++c) xheatmap.SetColWidth(c, 40);
+  xheatmap.DefaultRowHeight = 20;
+  xheatmap.EndUpdate();
+}
+
+void TFormCrossLinkHeatmap::PredictPDBXlinks() {
+  if (ui::RefusedWhileBusy()) return;
+  if (EXA.Text().empty() || EXB.Text().empty()) {
+    ui::host().ShowMessage("Hint: You have not yet selected any residues to cross-link.");
+    return;
+  }
+  Show();
+  LayoutHeatmapByPDB();
+  if (FormPDB != nullptr) FormPDB->ComputeTheoreticalDistances(false);
+}
+
+void TFormCrossLinkHeatmap::TransferPDBXlinks() {
+  if (FormCustomXlink == nullptr) return;
+  ui::StringGrid& hunt = FormCustomXlink->SgCustXlinks;
+  // After the last row holding anything: pairs a user kept or typed stay where they are.
+  int last = 0;
+  for (int row = 1; row < hunt.RowCount(); ++row)
+    for (int col = 0; col < hunt.ColCount(); ++col)
+      if (!hunt.Cells(col, row).empty()) {
+        last = row;
+        break;
+      }
+  const int n = SGPDBXlinks.RowCount() - 1;
+  hunt.BeginUpdate();
+  // One empty row stays below the pairs, as in an untouched list.
+  hunt.SetRowCount(std::max(hunt.RowCount(), last + n + 2));
+  for (int a = 1; a <= n; ++a)
+    for (int col = 0; col < 7; ++col) hunt.SetCell(col, last + a, SGPDBXlinks.Cells(col, a));
+  hunt.EndUpdate();
+  FormCustomXlink->Show();
 }

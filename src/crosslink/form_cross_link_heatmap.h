@@ -3,7 +3,7 @@
 // "Heatmap by score"), and the unique cross-links of two proteins across the sample
 // conditions (tab "Heatmap by conditions"). It keeps no copy of the results: every fill
 // reads the global lists again. The structure side (theoretical distance map, predicted
-// pairs) lives in the structure window; this window holds its controls.
+// pairs) is computed by the structure window into this window's controls.
 #pragma once
 #include <string>
 #include <unordered_map>
@@ -127,6 +127,15 @@ class TFormCrossLinkHeatmap : public ui::Form {
   void ToClipboard1Click();
   void ToExcelfile1Click();
   void MarkActiveCell(ui::Color colour);
+
+  // The structure side: "Load PDB", the theoretical map and "Search These".
+  void Button3Click();
+  // Axes of the residues of EXA/EXB in the loaded structure (and its first atom).
+  void LayoutHeatmapByPDB();
+  void BubbleSort();
+  void PredictPDBXlinks();
+  // Appends the predicted pairs after the hunt list's last filled row.
+  void TransferPDBXlinks();
 
   // Tab "Heatmap by conditions".
   void CondXLayout();

@@ -1,6 +1,6 @@
-// What the heat map window asks of the result list, the peptide strip and the main window.
-// The shell connects these when it makes the windows; unconnected, nothing is shown and
-// the score cut-off reads as empty.
+// What the heat map and hunt windows ask of the result list, the peptide strip and the
+// main window. The shell connects these when it makes the windows; unconnected, nothing is
+// shown and the score cut-off reads as empty.
 #pragma once
 #include <functional>
 #include <string>
@@ -15,6 +15,10 @@ struct HeatmapLink {
   std::function<void(const std::string&)> SetScoreCutoffText;
   // The result list's OutputUniqueCrosslinks.
   std::function<void()> OutputUniqueCrosslinks;
+  // The hunt: every result view emptied before the protein list is cut
+  // (ClearResultViews), and the main window's cross-link report afterwards.
+  std::function<void()> ClearResultViews;
+  std::function<void()> ReportXlinkResults;
 };
 
 HeatmapLink& Heatmap();

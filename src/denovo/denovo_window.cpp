@@ -153,7 +153,7 @@ void TFormDenovo::AddBlockPanel() {
   p.SetCaption(selectedBlock_[static_cast<size_t>(std::clamp(GP, 1, 7))]);
   p.Left = 24 + 56 * ((BlockPanelCounter - 1) % 8);
   p.Top = 120 + 40 * (((BlockPanelCounter - 1) / 8) % 4);
-  p.OnMouseDown = [this, &p](ui::PanelButton button, int x, int y) { MouseDownAnyBlockPanel(p, button, x, y); };
+  p.OnMouseDown = [this, &p](ui::MouseButton button, int x, int y) { MouseDownAnyBlockPanel(p, button, x, y); };
   p.OnMouseMove = [this, &p](int x, int y) { MouseMoveAnyBlockPanel(p, x, y); };
   BlockPanel.resize(static_cast<size_t>(BlockPanelCounter) + 1);
   BlockPanel[static_cast<size_t>(BlockPanelCounter)] = std::move(panel);
@@ -169,10 +169,10 @@ void TFormDenovo::DestroyBLockPanels() {
   BlockPanelCounter = 0;
 }
 
-void TFormDenovo::PressPanel(ui::PanelButton button, int x, int y) {
+void TFormDenovo::PressPanel(ui::MouseButton button, int x, int y) {
   MouseDownPos = {x, y};
-  if (button == ui::PanelButton::Left) DragEnabled = true;
-  if (button == ui::PanelButton::Right) DragEnabled = false;
+  if (button == ui::MouseButton::Left) DragEnabled = true;
+  if (button == ui::MouseButton::Right) DragEnabled = false;
 }
 
 void TFormDenovo::DragPanel(ui::Panel& panel, int x, int y) {
@@ -180,7 +180,7 @@ void TFormDenovo::DragPanel(ui::Panel& panel, int x, int y) {
   panel.MoveTo(panel.Left + x - MouseDownPos.x, panel.Top + y - MouseDownPos.y);
 }
 
-void TFormDenovo::Panel5MouseDown(ui::PanelButton button, int x, int y) { PressPanel(button, x, y); }
+void TFormDenovo::Panel5MouseDown(ui::MouseButton button, int x, int y) { PressPanel(button, x, y); }
 void TFormDenovo::Panel5MouseMove(int x, int y) { DragPanel(Panel5, x, y); }
-void TFormDenovo::MouseDownAnyBlockPanel(ui::Panel&, ui::PanelButton button, int x, int y) { PressPanel(button, x, y); }
+void TFormDenovo::MouseDownAnyBlockPanel(ui::Panel&, ui::MouseButton button, int x, int y) { PressPanel(button, x, y); }
 void TFormDenovo::MouseMoveAnyBlockPanel(ui::Panel& panel, int x, int y) { DragPanel(panel, x, y); }

@@ -122,7 +122,7 @@ TFormDenovo::TFormDenovo() : ui::Form("FormDenovo", "Denovo", 921, 502) {
   Panel5.MoveTo(24, 70);
   Panel6.SetCaption("TDYK");
   Panel6.MoveTo(96, 70);
-  Panel5.OnMouseDown = [this](ui::PanelButton b, int x, int y) { Panel5MouseDown(b, x, y); };
+  Panel5.OnMouseDown = [this](ui::MouseButton b, int x, int y) { Panel5MouseDown(b, x, y); };
   Panel5.OnMouseMove = [this](int x, int y) { Panel5MouseMove(x, y); };
   ShapeY.SetColor(ui::clGreen);
   ShapeB.SetColor(ui::clNavy);

@@ -157,9 +157,9 @@ class TFormDenovo : public ui::Form {
   void AddBlockPanel();
   void Button7Click();
   void DestroyBLockPanels();
-  void Panel5MouseDown(ui::PanelButton button, int x, int y);
+  void Panel5MouseDown(ui::MouseButton button, int x, int y);
   void Panel5MouseMove(int x, int y);
-  void MouseDownAnyBlockPanel(ui::Panel& panel, ui::PanelButton button, int x, int y);
+  void MouseDownAnyBlockPanel(ui::Panel& panel, ui::MouseButton button, int x, int y);
   void MouseMoveAnyBlockPanel(ui::Panel& panel, int x, int y);
 
   // --- The step cycle ---
@@ -238,7 +238,7 @@ class TFormDenovo : public ui::Form {
   void SaveBlockToScan(bool ySeries);
   void SearchPeptide(const ui::Edit& edit);
   void DragPanel(ui::Panel& panel, int x, int y);
-  void PressPanel(ui::PanelButton button, int x, int y);
+  void PressPanel(ui::MouseButton button, int x, int y);
   void ExportMarked();
   void ColourStalkedRows();
   void ClearMarks();

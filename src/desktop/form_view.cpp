@@ -985,9 +985,9 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
       if (auto* p = dynamic_cast<ui::Panel*>(b.control); p && p->OnMouseDown) {
         auto* m = static_cast<QMouseEvent*>(event);
-        const ui::PanelButton button = m->button() == Qt::RightButton ? ui::PanelButton::Right
-                                       : m->button() == Qt::MiddleButton ? ui::PanelButton::Middle
-                                                                         : ui::PanelButton::Left;
+        const ui::MouseButton button = m->button() == Qt::RightButton ? ui::MouseButton::Right
+                                       : m->button() == Qt::MiddleButton ? ui::MouseButton::Middle
+                                                                         : ui::MouseButton::Left;
         const QPoint at = m->position().toPoint();
         RunUserAction([p, button, at] { p->MouseDown(button, at.x(), at.y()); });
         return true;

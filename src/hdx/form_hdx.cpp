@@ -13,9 +13,10 @@
 #include "ui/busy.h"
 #include "ui/numbers.h"
 
-TFormHDX::TFormHDX() : ui::Form("FormHDX", "HDX Lab", 800, 636) {
+TFormHDX::TFormHDX() : ui::Form("FormHDX", "HDX Lab", 1095, 880) {
   BHDXAnalyse.OnClick = [this] { BHDXAnalyseClick(); };
   Eresidues.OnChange = [this] { EresiduesChange(); };
+  FormCreate();
 }
 
 void TFormHDX::EresiduesChange() {
@@ -76,6 +77,11 @@ void TFormHDX::DoHDX() {
   PairScans();
   CopyHscans();
   CopyDscans();
+  AnnotateRefScans();
+  AlignHDXClustersNEW();
+  AnnotateHDXPrecursor();
+  NilHDXResults();
+  OutputHDXresults();
   FormChart->CbHDXFragIons.SetChecked(true);
   for (int series : {6, 7, 10, 18}) FormChart->Series(series).SetActive(FormChart->CbHDXFragIons.Checked());
   FormDebug->Minfo.Lines.Add("HDX analysis all done");
@@ -94,3 +100,13 @@ void TFormHDX::AddHDXResult() { ::AddHDXResult({FProtein, FPeptide, FHScan, FDsc
 void TFormHDX::CopyHscans() { ::CopyHscans(); }
 
 void TFormHDX::CopyDscans() { ::CopyDscans(); }
+
+void TFormHDX::AnnotateRefScans() { ::AnnotateRefScans(static_cast<float>(ui::ReadFloat(EHDXMSMSTolerance)), &PgHDX); }
+
+void TFormHDX::AlignHDXClustersNEW() { ::AlignHDXClustersNEW(&PgHDX); }
+
+void TFormHDX::AnnotateHDXPrecursor() {
+  ::AnnotateHDXPrecursor(static_cast<float>(ui::ReadFloat(FormMain->MainEms2tolerance)));
+}
+
+void TFormHDX::NilHDXResults() { ::NilHDXResults(static_cast<int>(ui::ValInt(EAlignmentscore.Text())), &PgHDX); }

@@ -43,8 +43,8 @@ void HDXallpeptides(const THDXLabelSettings& settings) {
 void ResetHDXResults() { ResetList(HDXResults, 1); }
 
 void AddHDXResult(const THDXPairCandidate& candidate) {
-  THDXresult result;
-  result.Index = static_cast<int32_t>(HDXResults.size());
+  THDXresult& result = HDXResults.emplace_back();
+  result.Index = static_cast<int32_t>(HDXResults.size() - 1);
   result.Protein = candidate.protein;
   result.Peptide = candidate.peptide;
   result.HScanPointer = candidate.hScan;
@@ -53,7 +53,6 @@ void AddHDXResult(const THDXPairCandidate& candidate) {
   result.DeltaTime = candidate.deltaTimeSec;
   result.HTime = Scans[candidate.hScan].Iretention;
   result.Dtime = Scans[candidate.dScan].Iretention;
-  HDXResults.push_back(std::move(result));
 }
 
 namespace {
@@ -81,8 +80,11 @@ bool PartnerHolds(const TScan& h, const TScan& d, const TPeptide& peptide, float
   return delta <= peptide.MaxHDXLevel;
 }
 
+// The pairs are gathered first and appended at once: HDXResults grows once instead of
+// moving every result (two scan records each) at every doubling.
 template <typename ForEachPartner>
 void PairEachReference(const THDXPairSettings& settings, ForEachPartner forEachPartner) {
+  std::vector<THDXPairCandidate> pairs;
   for (size_t ri = 1; ri < ScanResults.size(); ++ri) {
     const TScanResult& r = ScanResults[ri];
     if (!(static_cast<double>(r.resultscore) >= static_cast<double>(settings.minRefScore))) continue;
@@ -93,9 +95,11 @@ void PairEachReference(const THDXPairSettings& settings, ForEachPartner forEachP
       const TScan& d = Scans[dIndex];
       float delta = 0;
       if (!PartnerHolds(h, d, *peptide, delta)) return;
-      AddHDXResult({r.ProteinAID, r.PeptideAID, r.ScanID, dIndex, delta, d.Iretention - h.Iretention});
+      pairs.push_back({r.ProteinAID, r.PeptideAID, r.ScanID, dIndex, delta, d.Iretention - h.Iretention});
     });
   }
+  HDXResults.reserve(HDXResults.size() + pairs.size());
+  for (const THDXPairCandidate& pair : pairs) AddHDXResult(pair);
 }
 
 }  // namespace
@@ -139,8 +143,8 @@ void PairScans(const THDXPairSettings& settings) {
   });
 }
 
-TScan CopyHDXScan(const TScan& source) {
-  TScan copy;
+void CopyHDXScan(const TScan& source, TScan& copy) {
+  copy = TScan();
   CopyScanHeader(source, copy);
   // Every peak is copied, the last one included; arrays a scan never sized come as blanks
   // of the scan's length.
@@ -161,13 +165,18 @@ TScan CopyHDXScan(const TScan& source) {
   copyArray(copy.MonoPeak, source.MonoPeak);
   copyArray(copy.AvgMZ, source.AvgMZ);
   copyArray(copy.IsSingleton, source.IsSingleton);
+}
+
+TScan CopyHDXScan(const TScan& source) {
+  TScan copy;
+  CopyHDXScan(source, copy);
   return copy;
 }
 
 void CopyHscans() {
-  for (size_t b = 1; b < HDXResults.size(); ++b) HDXResults[b].Hscan = CopyHDXScan(Scans[HDXResults[b].HScanPointer]);
+  for (size_t b = 1; b < HDXResults.size(); ++b) CopyHDXScan(Scans[HDXResults[b].HScanPointer], HDXResults[b].Hscan);
 }
 
 void CopyDscans() {
-  for (size_t b = 1; b < HDXResults.size(); ++b) HDXResults[b].DScan = CopyHDXScan(Scans[HDXResults[b].DScanPointer]);
+  for (size_t b = 1; b < HDXResults.size(); ++b) CopyHDXScan(Scans[HDXResults[b].DScanPointer], HDXResults[b].DScan);
 }

@@ -56,4 +56,6 @@ void PairScansPlain(const THDXPairSettings& settings);
 // annotation arrays; every other field of the copy stays zero or empty.
 void CopyHscans();
 void CopyDscans();
+// The copy of one scan, written over `copy` (every field blank first) or returned.
+void CopyHDXScan(const TScan& source, TScan& copy);
 TScan CopyHDXScan(const TScan& source);

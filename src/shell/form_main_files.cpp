@@ -6,6 +6,7 @@
 
 #include "crosslink/form_cross_link_heatmap.h"
 #include "hdx/form_hdx.h"
+#include "hdx/form_hdx_residue_level.h"
 #include "input/deisotope.h"
 #include "input/golden_pairs.h"
 #include "input/immonium_labels.h"
@@ -395,6 +396,8 @@ void TFormMain::ResetSearch() {
   // Rows, charts and strips left on view would show results that are gone.
   ClearResultViews();
   FormHDX->ClearResultGrid();
+  FormHDXResidueLevel->ChartHDX.Series(0).Clear();
+  FormHDXResidueLevel->LCurrentpeptide.SetCaption("");
   for (size_t i = 1; i < Crosslinkers.size(); ++i) Crosslinkers[i].Selected = false;
   ShowCrosslinkers();
   InclusionListLoaded = false;

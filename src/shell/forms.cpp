@@ -2,6 +2,7 @@
 
 #include "crosslink/heatmap_link.h"
 #include "fapdb/spectrum_link.h"
+#include "review/result_views.h"
 
 #include <functional>
 #include <vector>
@@ -92,6 +93,8 @@ void ConnectHeatmapLink() {
   link.ScoreCutoffText = [] { return FormMain->EXscorecutoff.Text(); };
   link.SetScoreCutoffText = [](const std::string& text) { FormMain->EXscorecutoff.SetText(text); };
   link.OutputUniqueCrosslinks = [] { FormOverscan->OutputUniqueCrosslinks(); };
+  link.ClearResultViews = [] { ClearResultViews(); };
+  link.ReportXlinkResults = [] { FormMain->ReportXlinkResults(); };
 }
 
 // The FAP matrix window's way to the main window.

@@ -9,9 +9,6 @@
   };                                                             \
   extern Class* Var;
 
-VOSKEL_EMPTY_FORM(TFormPDB, FormPDB, "PDB viewer and distance mapping")
-VOSKEL_EMPTY_FORM(TFormHDXResidueLevel, FormHDXResidueLevel, "Label charts")
-VOSKEL_EMPTY_FORM(TFormHDXTimeChart, FormHDXTimeChart, "Incorporation / time chart")
 VOSKEL_EMPTY_FORM(TFormXeye, FormXeye, "Cross Eye")
 VOSKEL_EMPTY_FORM(TFormMemo, FormMemo, "Notes")
 VOSKEL_EMPTY_FORM(TFormSocket, FormSocket, "Network client")

@@ -385,6 +385,16 @@ void ChartSeries::SetStacked(bool s) {
   Touch();
 }
 
+void ChartSeries::SetPointerVisible(bool v) {
+  pointerVisible_ = v;
+  Touch();
+}
+
+void ChartSeries::SetLineVisible(bool v) {
+  lineVisible_ = v;
+  Touch();
+}
+
 void ChartSeries::SetDepth(int d) {
   depth_ = d;
   Touch();
@@ -1144,6 +1154,13 @@ void DrawSeries2D(const ChartSeries& s, Canvas& c, const ChartGeometry& g, int s
     }
     case SeriesKind::Point:
     case SeriesKind::Point3D:
+      if (s.Kind() == SeriesKind::Point3D && s.LineVisible()) {
+        std::vector<PointF> line;
+        for (int i = 0; i < s.Count(); ++i)
+          if (finite(i)) line.push_back({g.XToPixel(s.X(i), ha), g.YToPixel(s.Y(i), va)});
+        c.Polyline(line, s.DrawColor());
+      }
+      if (!s.PointerVisible()) break;
       for (int i = 0; i < s.Count(); ++i)
         if (finite(i)) DrawMarker(c, s.Pointer(), g.XToPixel(s.X(i), ha), g.YToPixel(s.Y(i), va), s.PointSizePx(), s.PointColor(i));
       break;
@@ -1221,6 +1238,13 @@ void DrawSeries3D(const ChartSeries& s, Canvas& c, const ChartGeometry& g) {
     }
     case SeriesKind::Point:
     case SeriesKind::Point3D:
+      if (s.Kind() == SeriesKind::Point3D && s.LineVisible()) {
+        std::vector<PointF> line;
+        for (int i = 0; i < s.Count(); ++i)
+          if (finite(i)) line.push_back(g.Project(s.X(i), s.Y(i), z(i)));
+        c.Polyline(line, s.DrawColor());
+      }
+      if (!s.PointerVisible()) break;
       for (int i = 0; i < s.Count(); ++i) {
         if (!finite(i)) continue;
         PointF p = g.Project(s.X(i), s.Y(i), z(i));

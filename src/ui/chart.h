@@ -114,6 +114,12 @@ class ChartSeries {
 
   PointStyle Pointer() const { return pointStyle_; }
   void SetPointer(PointStyle s);
+  // Point series: the markers may be hidden, and a 3-D point series may join its points
+  // in order with a line (a trace through space, as the structure window draws a chain).
+  bool PointerVisible() const { return pointerVisible_; }
+  void SetPointerVisible(bool v);
+  bool LineVisible() const { return lineVisible_; }
+  void SetLineVisible(bool v);
   int PointSizePx() const { return pointSizePx_; }  // marker width and height
   void SetPointSize(int px);
   // Bar width: fixed pixels (0 a hairline), or automatic as a percentage of the room
@@ -166,6 +172,7 @@ class ChartSeries {
   int marksAngle_ = 0;
   MarksStyle marksStyle_ = MarksStyle::Label;
   PointStyle pointStyle_ = PointStyle::Rectangle;
+  bool pointerVisible_ = true, lineVisible_ = false;
   int pointSizePx_ = 4;
   int barWidthPx_ = -1;  // -1: automatic
   int barWidthPercent_ = 70;
@@ -233,8 +240,6 @@ struct ChartHit {
   int series = -1, point = -1;
   int legendSeries = -1, legendItem = -1;
 };
-
-enum class MouseButton { Left, Right, Middle };
 
 // What the mouse events report: the pointer in data units of the bottom and left axes,
 // its pixel position, the series point under it (-1 when none) and, for presses and

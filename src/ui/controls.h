@@ -324,7 +324,8 @@ class GroupBox : public Control {
   GroupBox(Control* parent, std::string name, std::string caption) : Control(parent, std::move(name), std::move(caption)) {}
 };
 
-enum class PanelButton { Left, Right, Middle };
+// The button of a press on a panel or a chart.
+enum class MouseButton { Left, Right, Middle };
 
 // A panel. One that Floats stands at Left/Top in its parent, outside the layout, and may
 // be moved (MoveTo) and made at run time: its owner creates it under a live parent and
@@ -337,10 +338,10 @@ class Panel : public Control {
   bool Floats = false;
   void MoveTo(int left, int top);
   void Added();
-  std::function<void(PanelButton button, int x, int y)> OnMouseDown;
+  std::function<void(MouseButton button, int x, int y)> OnMouseDown;
   std::function<void(int x, int y)> OnMouseMove;
   // What the front end passes on.
-  void MouseDown(PanelButton button, int x, int y) {
+  void MouseDown(MouseButton button, int x, int y) {
     if (OnMouseDown) OnMouseDown(button, x, y);
   }
   void MouseMove(int x, int y) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +10,11 @@
 #include "crosslink/crosslink_postprocess.h"
 #include "crosslink/custom_crosslinks.h"
 #include "crosslink/form_custom_xlink.h"
+#include "crosslink/form_pdb.h"
 #include "crosslink_fixture.h"
+#include "model/settings.h"
+#include "search/prefilter_data.h"
+#include "ui/busy.h"
 
 namespace {
 
@@ -198,6 +204,122 @@ TEST_F(LinkSites, AbortStopsEveryLoop) {
   AbortSearch = false;
   EvaluateCrosslinkCandidates(1);
   EXPECT_EQ(ResultCount, 1);
+}
+
+// The hunt window on a structure numbered from 3: PEKTIDKERAKLMNR as residues 3 to 17 of
+// chain A, so that the pair of the scan, K7 with K11 of the sequence, is "K 9" x "K 13".
+class HuntWindow : public LinkSites {
+ protected:
+  std::unique_ptr<TFormPDB> pdb_;
+  std::unique_ptr<TFormCustomXlink> hunt_;
+  TFormPDB* pdbBefore_ = nullptr;
+  TFormCustomXlink* huntBefore_ = nullptr;
+  int scan_ = 0;
+
+  void SetUp() override {
+    LinkSites::SetUp();
+    prefilter_data::UseTrypsin(Settings());
+    Settings().digest.missedCleavages = StrictInt{2};
+    Apply();
+    pdbBefore_ = FormPDB;
+    huntBefore_ = FormCustomXlink;
+    pdb_ = std::make_unique<TFormPDB>();
+    hunt_ = std::make_unique<TFormCustomXlink>();
+    FormPDB = pdb_.get();
+    FormCustomXlink = hunt_.get();
+    const std::string sequence = "PEKTIDKERAKLMNR";
+    for (size_t i = 0; i < sequence.size(); ++i) {
+      TPDBResidue& a = PDBResidues.emplace_back();
+      a.Residue = std::string(1, sequence[i]);
+      a.ResNumber = static_cast<int>(i) + 3;
+      a.Chain = "A";
+      a.X = a.Y = a.Z = static_cast<float>(i) + 1;
+    }
+    pdb_->ReportPDB();
+    PDBLoaded = true;
+    scan_ = ScanOfSite(7);
+    for (int k = 0; k < 2; ++k) AddScan(500, 2, {});
+    ListPair(1, "K 9", "K 13");
+    hunt_->ECXDelta.SetText("138.068");
+  }
+  void TearDown() override {
+    FormPDB = pdbBefore_;
+    FormCustomXlink = huntBefore_;
+    LinkSites::TearDown();
+  }
+  void ListPair(int row, const std::string& a, const std::string& b) {
+    ui::StringGrid& list = hunt_->SgCustXlinks;
+    list.SetRowCount(std::max(list.RowCount(), row + 2));
+    for (auto [col, text] : std::vector<std::pair<int, std::string>>{{0, "1"}, {1, "1"}, {2, "A"}, {3, a}, {4, "A"}, {5, b}})
+      list.SetCell(col, row, text);
+  }
+  std::vector<std::string> Memo() const { return hunt_->MCustomXlink.Lines.Items(); }
+};
+
+TEST_F(HuntWindow, HuntsTheStructuresResiduesInItsSequence) {
+  hunt_->Button42.Click();
+  ASSERT_EQ(host_->messages,
+            std::vector<std::string>{"Hint: You have not yet loaded any scan-containing file(s)\r\nPlease do so - then press search again"});
+  EXPECT_EQ(Proteins[1].Name, "P1") << "nothing changes";
+
+  AddScan(500, 2, {});
+  ListPair(2, "K 9", "K 40");  // no such residue in the structure
+  hunt_->Button42.Click();
+  ASSERT_EQ(Proteins.size(), 2u);
+  EXPECT_EQ(ProteinCount, 1);
+  EXPECT_EQ(Proteins[1].Name, "PDB custom");
+  EXPECT_EQ(Proteins[1].Sequence, "PEKTIDKERAKLMNR");
+  // K7 of PEKTIDKER with K2 of AKLMNR; PEKTIDK with ERAKLMNR has the same mass and sites.
+  ASSERT_GE(ResultCount, 1);
+  bool pair = false;
+  for (int r = 1; r <= ResultCount; ++r) {
+    EXPECT_EQ(ScanResults[static_cast<size_t>(r)].ScanID, scan_);
+    pair = pair || ScanResults[static_cast<size_t>(r)].note == "(Custom)X-link ( 7 X 2 )";
+  }
+  EXPECT_TRUE(pair);
+  EXPECT_TRUE(Logged("Hunt row 2 skipped: the structure has no C-alpha for \"K 40\""));
+  EXPECT_TRUE(Logged("Done: Searching specific cross-link."));
+  const std::vector<std::string> memo = Memo();
+  ASSERT_GE(memo.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(memo.begin(), memo.begin() + 6),
+            (std::vector<std::string>{"Cross-links from PDB file", "Number of proteins reduced to one", "With the sequence: ",
+                                      "PEKTIDKERAKLMNR", "", "and following peptides: "}));
+  for (size_t k = 6; k < memo.size(); ++k) EXPECT_FALSE(memo[k].empty()) << k;
+  EXPECT_NE(std::find(memo.begin(), memo.end(), "PEKTIDKER"), memo.end());
+}
+
+TEST_F(HuntWindow, EarlierResultsGoAndAClearedListFindsNothing) {
+  AddScan(500, 2, {});
+  // A result of an earlier search, naming a protein the hunt removes.
+  TScanResult& old = ScanResults.emplace_back();
+  old.ProteinAID = 5;
+  ResultCount = 1;
+  hunt_->Button2.Click();
+  EXPECT_EQ(hunt_->SgCustXlinks.RowCount(), 2);
+  hunt_->Button42.Click();
+  EXPECT_EQ(ResultCount, 0);
+  EXPECT_EQ(ScanResults.size(), 1u);
+  EXPECT_EQ(Crosslinks.size(), 1u);
+}
+
+TEST_F(HuntWindow, RefusesWhileASearchRuns) {
+  AddScan(500, 2, {});
+  ui::BusyScope busy;
+  hunt_->Button42.Click();
+  EXPECT_EQ(host_->messages, std::vector<std::string>{"Oops! Please wait until the running search or load has finished."});
+  EXPECT_EQ(Proteins[1].Name, "P1");
+}
+
+TEST_F(HuntWindow, KnownCrosslinkersSetTheMass) {
+  AddLinker("Zero", 0, "K", "K");
+  hunt_->Show();
+  EXPECT_EQ(hunt_->CustXLbXlinkers.Items.Items(), (std::vector<std::string>{"DSS : 138.068", "Zero : 0.00"}));
+  hunt_->CustXLbXlinkers.SetItemIndex(1);
+  hunt_->CustXLbXlinkers.Click();
+  EXPECT_EQ(hunt_->ECXDelta.Text(), "0.000");
+  hunt_->CustXLbXlinkers.SetItemIndex(0);
+  hunt_->CustXLbXlinkers.Click();
+  EXPECT_EQ(hunt_->ECXDelta.Text(), "138.068");
 }
 
 }  // namespace

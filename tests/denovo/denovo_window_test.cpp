@@ -178,18 +178,18 @@ TEST_F(DenovoPanelTest, ALeftClickPicksAPanelUpAndARightClickDropsIt) {
   const int left = p.Left, top = p.Top;
   p.MouseMove(30, 20);  // not picked up yet
   EXPECT_EQ(p.Left, left);
-  p.MouseDown(ui::PanelButton::Left, 10, 5);
+  p.MouseDown(ui::MouseButton::Left, 10, 5);
   p.MouseMove(30, 20);
   EXPECT_EQ(p.Left, left + 20);
   EXPECT_EQ(p.Top, top + 15);
-  p.MouseDown(ui::PanelButton::Right, 10, 5);
+  p.MouseDown(ui::MouseButton::Right, 10, 5);
   p.MouseMove(40, 40);
   EXPECT_EQ(p.Left, left + 20);
   EXPECT_EQ(p.Top, top + 15);
 
   // The design-time panel drags the same way.
   const int left5 = F().Panel5.Left;
-  F().Panel5.MouseDown(ui::PanelButton::Left, 4, 4);
+  F().Panel5.MouseDown(ui::MouseButton::Left, 4, 4);
   F().Panel5.MouseMove(14, 4);
   EXPECT_EQ(F().Panel5.Left, left5 + 10);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "hdx/form_hdx.h"
 #include "model/globals.h"
@@ -65,6 +66,7 @@ TEST_F(HDXLab, AnalysePairsWithinTheWindowAndCopiesBothScans) {
   Arrange();
   W().Etimeframe.SetText("45");
   W().CbLabelNterm.SetChecked(true);  // 2 + 1 sites of 1 Da
+  W().EAlignmentscore.SetText("0");   // nothing aligns here; keep the copies
   W().BHDXAnalyse.Click();
   EXPECT_TRUE(host_->messages.empty());
   ASSERT_EQ(HDXResults.size(), 2u);
@@ -75,7 +77,8 @@ TEST_F(HDXLab, AnalysePairsWithinTheWindowAndCopiesBothScans) {
   EXPECT_EQ(r.DeltaTime, 20);
   EXPECT_EQ(r.Hscan.mz, Scans[1].mz);
   EXPECT_EQ(r.DScan.mz, Scans[2].mz);
-  EXPECT_EQ(W().StringGridCompare.RowCount(), 2);
+  ASSERT_EQ(W().StringGridCompare.RowCount(), 3);  // the kept pair is listed
+  EXPECT_EQ(W().StringGridCompare.Cells(W().StringGridCompare.ColumnByHeader("Entry"), 1), "1");
   EXPECT_TRUE(FormChart->CbHDXFragIons.Checked());
   for (int series : {6, 7, 10, 18}) EXPECT_TRUE(FormChart->Series(series).Active()) << series;
   EXPECT_TRUE(LoggedLine("HDX analysis all done"));
@@ -89,6 +92,41 @@ TEST_F(HDXLab, BadLabelMassLeavesEntryZeroOnlyAndTheButtonOn) {
   W().EMassRange.SetText("1,0x");
   EXPECT_THROW(W().BHDXAnalyseClick(), ui::InputError);
   EXPECT_EQ(HDXResults.size(), 1u);
+  EXPECT_EQ(W().StringGridCompare.RowCount(), 2);
+  EXPECT_TRUE(W().BHDXAnalyse.Enabled());
+  EXPECT_FALSE(ui::Busy());
+}
+
+TEST_F(HDXLab, AnalysisLabelsAlignsAndReleasesInOrder) {
+  Arrange();
+  MGFFiles[0].FragmentMode = "CID";
+  MGFFiles[0].SResidueSet = "A";
+  const int firstLine = FormDebug->Minfo.Lines.Count();
+  W().BHDXAnalyse.Click();
+  EXPECT_TRUE(host_->messages.empty());
+  ASSERT_EQ(HDXResults.size(), 2u);
+  EXPECT_EQ(HDXResults[1].Clusterscore, 0);
+  EXPECT_TRUE(HDXResults[1].Hscan.mz.empty());  // released below the cut-off of 30
+  EXPECT_EQ(HDXResults[1].DScanPointer, 2);
+  const std::vector<std::string> steps = {"- annotating HDX reference scans", "annotated HDX fragmentions",
+                                          "Now: aligning HDX cluster pairs", " - Status: Annotating precursor for HDX",
+                                          " - compacting HDX results", " - Removed 1 low scoring HDX results",
+                                          "HDX analysis all done"};
+  const auto& lines = FormDebug->Minfo.Lines.Items();
+  size_t next = 0;
+  for (size_t i = static_cast<size_t>(firstLine); i < lines.size() && next < steps.size(); ++i)
+    if (lines[i].find(steps[next]) != std::string::npos) ++next;
+  EXPECT_EQ(next, steps.size()) << "missing or out of order: " << (next < steps.size() ? steps[next] : "");
+}
+
+TEST_F(HDXLab, BadFragmentToleranceLeavesThePairsCopiedWithoutLabels) {
+  Arrange();
+  W().EHDXMSMSTolerance.SetText("0.2x");
+  EXPECT_THROW(W().BHDXAnalyseClick(), ui::InputError);
+  ASSERT_EQ(HDXResults.size(), 2u);
+  EXPECT_EQ(HDXResults[1].Hscan.mz, Scans[1].mz);
+  EXPECT_EQ(HDXResults[1].Hscan.Ioncount, std::vector<int32_t>(Scans[1].mz.size(), 0));
+  EXPECT_TRUE(HDXResults[1].HDXCluster.empty());
   EXPECT_EQ(W().StringGridCompare.RowCount(), 2);
   EXPECT_TRUE(W().BHDXAnalyse.Enabled());
   EXPECT_FALSE(ui::Busy());

@@ -1,0 +1,388 @@
+#include "hdx/hdx_alignment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "model/globals.h"
+#include "model/ladder_cid.h"
+#include "model/ladder_etd.h"
+#include "model/loop_pump.h"
+#include "model/scan_annotations.h"
+#include "ui/log.h"
+#include "ui/numbers.h"
+
+namespace {
+
+const PeakLabel kPrecursorType{"Precursor"};
+const PeakLabel kPrecursorIon{"p"};
+
+// Peaks every per-peak array the steps touch reaches; the copies make them all one
+// length, so this is the copy's length unless a copy was released or never made.
+size_t PeakSlots(const TScan& s) {
+  return std::min({s.mz.size(), s.peakCharge.size(), s.peaktype.size(), s.Iontype.size(), s.Ioncount.size(),
+                   s.AvgMZ.size(), s.MonoPeak.size(), s.IsSingleton.size()});
+}
+
+void StartProgress(ui::ProgressBar* progress) {
+  if (progress == nullptr) return;
+  progress->SetMax(static_cast<int>(HDXResults.size()) - 1);
+  progress->SetPosition(0);
+}
+
+void ShowProgress(ui::ProgressBar* progress, int position) {
+  if (progress != nullptr) progress->SetPosition(position);
+}
+
+const TPeptide* PeptideOf(const THDXresult& r) {
+  if (r.Protein < 0 || r.Protein >= static_cast<int>(Proteins.size())) return nullptr;
+  const auto& peptides = Proteins[r.Protein].Peptides;
+  if (r.Peptide < 0 || r.Peptide >= static_cast<int>(peptides.size())) return nullptr;
+  return &peptides[r.Peptide];
+}
+
+// The fragments the labelling reads all of.
+size_t FragmentsOf(const Tfragment& ladder) {
+  return std::min({ladder.mz.size(), ladder.Z.size(), ladder.ion.size(), ladder.count.size()});
+}
+
+// Whether fragment f of the ladder may label a peak at m/z `mz` whose charge was z0.
+bool FragmentFits(const Tfragment& ladder, size_t f, int numcharge, int z0, double mz, double tolDa) {
+  const int z = ladder.Z[f];
+  return z <= numcharge && (z0 == z || z0 == 0) && std::abs(static_cast<double>(ladder.mz[f]) - mz) <= tolDa;
+}
+
+void ApplyFragmentLabel(TScan& s, size_t peak, const Tfragment& ladder, size_t f, int z0) {
+  s.Iontype[peak] = ladder.ion[f];
+  s.Ioncount[peak] = ladder.count[f];
+  if (z0 == 0) {
+    s.peakCharge[peak] = ladder.Z[f];
+    s.peaktype[peak] = kMono;
+  }
+}
+
+// The ladder's positions sorted by m/z, ties by position; a NaN m/z fits no peak and
+// is left out.
+struct LadderByMz {
+  std::vector<double> mz;
+  std::vector<int32_t> position;
+
+  void Build(const Tfragment& ladder) {
+    position.clear();
+    for (size_t f = 0; f < FragmentsOf(ladder); ++f)
+      if (!std::isnan(ladder.mz[f])) position.push_back(static_cast<int32_t>(f));
+    std::stable_sort(position.begin(), position.end(), [&](int32_t a, int32_t b) { return ladder.mz[a] < ladder.mz[b]; });
+    mz.clear();
+    for (int32_t f : position) mz.push_back(ladder.mz[f]);
+  }
+};
+
+// Walks the peaks in index order and the sorted ladder alongside: for m/z-ordered peaks
+// the window's start only moves up; a peak below the previous one (or a NaN) looks its
+// window up afresh. The candidates are a superset; FragmentFits decides each.
+void LabelScanMerged(TScan& s, const Tfragment& ladder, const LadderByMz& sorted, float tolDa) {
+  const double tol = tolDa;
+  const size_t n = sorted.mz.size();
+  size_t lo = 0;
+  double previous = -INFINITY;
+  for (size_t j = 1; j < PeakSlots(s); ++j) {
+    if (s.peaktype[j] == kIsotope) continue;
+    const double m = s.mz[j];
+    const double slack = 1e-6 * std::max(1.0, std::abs(m));
+    const double low = m - tol - slack;
+    if (!(m >= previous)) {
+      lo = static_cast<size_t>(std::lower_bound(sorted.mz.begin(), sorted.mz.end(), low) - sorted.mz.begin());
+    } else {
+      while (lo < n && sorted.mz[lo] < low) ++lo;
+    }
+    previous = m;
+    const double high = m + tol + slack;
+    const int z0 = s.peakCharge[j];
+    int32_t last = -1;
+    for (size_t i = lo; i < n && sorted.mz[i] <= high; ++i) {
+      const int32_t f = sorted.position[i];
+      if (f > last && FragmentFits(ladder, static_cast<size_t>(f), s.numcharge, z0, m, tol)) last = f;
+    }
+    if (last >= 0) ApplyFragmentLabel(s, j, ladder, static_cast<size_t>(last), z0);
+  }
+}
+
+template <typename LabelOne>
+void AnnotateEachReference(float tolDa, ui::ProgressBar* progress, LabelOne labelOne) {
+  ui::Log(ui::TimeText() + "- annotating HDX reference scans");
+  StartProgress(progress);
+  LoopPump pump;
+  for (size_t b = 1; b < HDXResults.size(); ++b) {
+    THDXresult& r = HDXResults[b];
+    CurrentProtein = r.Protein;
+    CurrentPeptide = r.Peptide;
+    labelOne(r, pump.Pumps());
+    pump.Step([&] { ShowProgress(progress, static_cast<int>(b)); });
+  }
+  ShowProgress(progress, 0);
+  ui::Log("annotated HDX fragmentions");
+}
+
+bool IsScoredIonType(const std::string& ion) {
+  if (ion.empty()) return false;
+  if (std::string("bycza").find(ion[0]) != std::string::npos) return true;
+  const std::string two = ion.substr(0, 2);
+  return two == "ob" || two == "oy" || two == "*b" || two == "*y";
+}
+
+// Isotope peaks of mono peak `mono`, from mono + 1 on, then a closing 0; empty when none.
+std::vector<int32_t> IsotopePointers(const TScan& s, size_t mono, size_t slots) {
+  std::vector<int32_t> pointers;
+  for (size_t m = mono + 1; m < slots; ++m)
+    if (s.peaktype[m] == kIsotope && s.MonoPeak[m] == static_cast<int32_t>(mono)) pointers.push_back(static_cast<int32_t>(m));
+  if (!pointers.empty()) pointers.push_back(0);
+  return pointers;
+}
+
+template <typename T>
+void Release(T& storage) {
+  T().swap(storage);
+}
+
+void ReleaseScanStorage(TScan& s) {
+  Release(s.charge);
+  Release(s.title);
+  Release(s.finnegan);
+  Release(s.ParentFinnegan);
+  Release(s.FragType);
+  Release(s.peakIndex);
+  Release(s.peak);
+  Release(s.mz);
+  Release(s.peakKeep);
+  Release(s.peakCharge);
+  Release(s.peaktype);
+  Release(s.IsLossPeak);
+  Release(s.intensity);
+  Release(s.RelativeIntensity);
+  Release(s.IntensityRank);
+  Release(s.Iontype);
+  Release(s.Ioncount);
+  Release(s.PeakLabelling);
+  Release(s.CalcPeakLabelling);
+  Release(s.PeakError);
+  Release(s.IsTopPeak);
+  Release(s.DontOverwrite);
+  Release(s.peakcategory);
+  Release(s.daisychain);
+  Release(s.MonoPeak);
+  Release(s.AvgMZ);
+  Release(s.IsSingleton);
+  Release(s.GPMZA);
+  Release(s.GPMZB);
+  Release(s.ItraQMZ);
+  Release(s.ItraQint);
+  Release(s.ItraqObserved);
+  Release(s.PeakConflict);
+  Release(s.ABPairA);
+  Release(s.AbErrA);
+  Release(s.ABPairB);
+  Release(s.AbErrB);
+  Release(s.ABIntensity);
+  Release(s.Childscan);
+  Release(s.PeakUsed);
+}
+
+}  // namespace
+
+void BuildHDXReferenceLadder(const THDXresult& result) {
+  const int fileId = result.Hscan.FileID;
+  const TMGFfile* file = fileId >= 0 && fileId < static_cast<int>(MGFFiles.size()) ? &MGFFiles[fileId] : nullptr;
+  void (*build)(int, bool, bool) = nullptr;
+  if (file != nullptr && file->FragmentMode == "CID") build = FragmentOneCID;
+  if (file != nullptr && file->FragmentMode == "ETD") build = FragmentOneETD;
+  const std::string sets = file != nullptr ? file->SResidueSet : std::string();
+  if (build == nullptr || (sets != "A" && sets != "B" && sets != "AB" && sets != "BA")) {
+    // No ladder rather than the previous result's.
+    NilCidFragment();
+    return;
+  }
+  build(sets == "B" ? 1 : 0, true, true);
+  if (sets == "AB" || sets == "BA") build(1, false, true);
+}
+
+void LabelReferenceScanPlain(TScan& s, const Tfragment& ladder, float tolDa) {
+  const size_t fragments = FragmentsOf(ladder);
+  for (size_t j = 1; j < PeakSlots(s); ++j) {
+    if (s.peaktype[j] == kIsotope) continue;
+    const double m = s.mz[j];
+    const int z0 = s.peakCharge[j];
+    for (size_t f = 0; f < fragments; ++f)
+      if (FragmentFits(ladder, f, s.numcharge, z0, m, tolDa)) ApplyFragmentLabel(s, j, ladder, f, z0);
+  }
+}
+
+void LabelReferenceScan(TScan& s, const Tfragment& ladder, float tolDa) {
+  LadderByMz sorted;
+  sorted.Build(ladder);
+  LabelScanMerged(s, ladder, sorted, tolDa);
+}
+
+void AnnotateRefScansPlain(float tolDa, ui::ProgressBar* progress) {
+  AnnotateEachReference(tolDa, progress, [&](THDXresult& r, int) {
+    BuildHDXReferenceLadder(r);
+    LabelReferenceScanPlain(r.Hscan, CidFragment, tolDa);
+  });
+}
+
+void AnnotateRefScans(float tolDa, ui::ProgressBar* progress) {
+  // Consecutive results mostly share their reference and so their ladder: it is built
+  // again only when the peptide or the file changes, or window messages ran since.
+  LadderByMz sorted;
+  bool built = false;
+  int32_t builtProtein = 0, builtPeptide = 0, builtFile = 0;
+  int builtAtPump = 0;
+  AnnotateEachReference(tolDa, progress, [&](THDXresult& r, int pumps) {
+    if (!built || r.Protein != builtProtein || r.Peptide != builtPeptide || r.Hscan.FileID != builtFile ||
+        pumps != builtAtPump) {
+      BuildHDXReferenceLadder(r);
+      sorted.Build(CidFragment);
+      built = true;
+      builtProtein = r.Protein;
+      builtPeptide = r.Peptide;
+      builtFile = r.Hscan.FileID;
+      builtAtPump = pumps;
+    }
+    LabelScanMerged(r.Hscan, CidFragment, sorted, tolDa);
+  });
+}
+
+int HDXClusterScore(int points, int peptideLength) {
+  if (peptideLength <= 0) return 0;
+  // points / (2 n) x 100 exactly, halves to the even neighbour.
+  const int64_t numerator = static_cast<int64_t>(points) * 100;
+  const int64_t denominator = 2 * static_cast<int64_t>(peptideLength);
+  int64_t quotient = numerator / denominator;
+  const int64_t twiceRest = 2 * (numerator % denominator);
+  if (twiceRest > denominator || (twiceRest == denominator && quotient % 2 != 0)) ++quotient;
+  return static_cast<int>(quotient);
+}
+
+void AlignHDXResult(THDXresult& r, int peptideLength) {
+  TScan& h = r.Hscan;
+  TScan& d = r.DScan;
+  r.HDXCluster.clear();
+  const size_t hSlots = PeakSlots(h), dSlots = PeakSlots(d);
+  const double limit = r.DeltaMass;
+  std::vector<THDXcluster> clusters;
+  int points = 0;
+  for (size_t j = 1; j < hSlots; ++j) {
+    if (h.Ioncount[j] <= 0 || h.peaktype[j] == kIsotope) continue;
+    const int t = h.peakCharge[j];
+    const float hMz = h.AvgMZ[j];
+    size_t k = 0;
+    for (size_t e = 1; e < dSlots; ++e) {
+      const int z = d.peakCharge[e];
+      if (z != t && z != 0) continue;
+      const float diff = d.AvgMZ[e] - hMz;
+      if (diff >= 0 && diff <= limit) {
+        k = e;
+        break;
+      }
+      if (diff > limit + 1) break;
+    }
+    if (k == 0) continue;
+    THDXcluster c;
+    c.HMonoPointer = static_cast<int32_t>(j);
+    c.DmonoPointer = static_cast<int32_t>(k);
+    c.HAverageMZ = hMz;
+    c.DAverageMZ = d.AvgMZ[k];
+    c.HDAverageMZ = c.DAverageMZ - c.HAverageMZ;
+    c.HDAverageMass = c.HDAverageMZ * static_cast<float>(t);
+    c.ClusterCharge = t;
+    c.IsSingleton = h.IsSingleton[j] || d.IsSingleton[k];
+    d.peakCharge[k] = t;
+    c.HIsoPointers = IsotopePointers(h, j, hSlots);
+    c.DisoPointers = IsotopePointers(d, k, dSlots);
+    const std::string& ion = h.Iontype[j];
+    if (IsScoredIonType(ion)) {
+      points += 2;
+      d.Iontype[k] = PeakLabel(ion.substr(0, 2));
+      d.Ioncount[k] = h.Ioncount[j];
+    } else {
+      points += 1;
+      d.Iontype[k] = PeakLabel();
+      d.Ioncount[k] = 0;
+    }
+    clusters.push_back(std::move(c));
+  }
+  r.MatchingClusters = static_cast<int32_t>(clusters.size());
+  if (!clusters.empty()) {
+    r.HDXCluster.reserve(clusters.size() + 2);
+    r.HDXCluster.emplace_back();
+    for (THDXcluster& c : clusters) r.HDXCluster.push_back(std::move(c));
+    r.HDXCluster.emplace_back();
+  }
+  r.Clusterscore = static_cast<float>(HDXClusterScore(points, peptideLength));
+}
+
+void AlignHDXClustersNEW(ui::ProgressBar* progress) {
+  ui::Log("Now: aligning HDX cluster pairs");
+  StartProgress(progress);
+  LoopPump pump;
+  for (size_t b = 1; b < HDXResults.size(); ++b) {
+    THDXresult& r = HDXResults[b];
+    const TPeptide* peptide = PeptideOf(r);
+    AlignHDXResult(r, peptide != nullptr ? static_cast<int>(peptide->sequence.size()) : 0);
+    pump.Step([&] { ShowProgress(progress, static_cast<int>(b)); });
+  }
+  ShowProgress(progress, 0);
+}
+
+void AnnotateScanPrecursor(TScan& s, float tolDa) {
+  const size_t slots = PeakSlots(s);
+  const double tol = tolDa;
+  const double precursorMz = s.precursor;
+  for (size_t j = 1; j < slots; ++j) {
+    if (std::abs(static_cast<double>(s.mz[j]) - precursorMz) > tol) continue;
+    s.peaktype[j] = kPrecursorType;
+    s.Iontype[j] = kPrecursorIon;
+    s.peakCharge[j] = s.numcharge;
+  }
+  const double mass = s.precursormass;
+  for (int c = 1; c <= s.numcharge; ++c) {
+    // One added per charge, not a proton's mass.
+    const double target = (mass + c) / c;
+    // The targets only fall as c grows: once below every peak that may be labelled, stop.
+    if (mass >= 0 && target + tol <= 10) break;
+    for (size_t j = 1; j < slots; ++j) {
+      const double mz = s.mz[j];
+      if (!(mz > 10) || std::abs(mz - target) > tol) continue;
+      s.peaktype[j] = PeakLabel("Prec (" + ui::FormatFloat("#.###", mz) + ")" + std::to_string(c) + "+");
+      s.Iontype[j] = kPrecursorIon;
+      s.peakCharge[j] = c;
+    }
+  }
+}
+
+void AnnotateHDXPrecursor(float tolDa) {
+  ui::LogStatus("Annotating precursor for HDX");
+  for (size_t b = 1; b < HDXResults.size(); ++b) {
+    AnnotateScanPrecursor(HDXResults[b].Hscan, tolDa);
+    AnnotateScanPrecursor(HDXResults[b].DScan, tolDa);
+  }
+}
+
+int NilHDXResults(int cutoff, ui::ProgressBar* progress) {
+  ui::Log(ui::TimeText() + " - compacting HDX results");
+  StartProgress(progress);
+  LoopPump pump;
+  int released = 0;
+  for (size_t b = 1; b < HDXResults.size(); ++b) {
+    THDXresult& r = HDXResults[b];
+    if (!(static_cast<double>(r.Clusterscore) < cutoff)) continue;
+    Release(r.HDXCluster);
+    ReleaseScanStorage(r.Hscan);
+    ReleaseScanStorage(r.DScan);
+    pump.Step([&] { ShowProgress(progress, static_cast<int>(b)); });
+    ++released;
+  }
+  ui::Log(ui::TimeText() + " - Removed " + std::to_string(released) + " low scoring HDX results");
+  return released;
+}
