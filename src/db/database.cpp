@@ -79,10 +79,14 @@ struct Column {
   std::string name, type;
 };
 
-std::vector<Column> ColumnsOf(sqlite3* handle, const std::string& table) {
+// "schema." for a pragma or name of an attached database; "" for the main one.
+std::string InSchema(const std::string& schema) { return schema.empty() ? std::string() : schema + "."; }
+
+std::vector<Column> ColumnsOf(sqlite3* handle, const std::string& table, const std::string& schema = {}) {
   std::vector<Column> columns;
   Statement s;
-  if (sqlite3_prepare_v2(handle, ("PRAGMA table_info(" + QuoteName(table) + ")").c_str(), -1, &s.stmt, nullptr) !=
+  if (sqlite3_prepare_v2(handle, ("PRAGMA " + InSchema(schema) + "table_info(" + QuoteName(table) + ")").c_str(), -1,
+                         &s.stmt, nullptr) !=
       SQLITE_OK)
     return columns;
   while (sqlite3_step(s.stmt) == SQLITE_ROW) {
@@ -100,12 +104,12 @@ struct IndexDef {
 };
 
 // The indexes made for the table by name (not those the engine makes for constraints).
-std::vector<IndexDef> IndexesOf(sqlite3* handle, const std::string& table) {
+std::vector<IndexDef> IndexesOf(sqlite3* handle, const std::string& table, const std::string& schema = {}) {
   std::vector<IndexDef> indexes;
   {
     Statement s;
-    if (sqlite3_prepare_v2(handle, ("PRAGMA index_list(" + QuoteName(table) + ")").c_str(), -1, &s.stmt, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(handle, ("PRAGMA " + InSchema(schema) + "index_list(" + QuoteName(table) + ")").c_str(), -1,
+                           &s.stmt, nullptr) != SQLITE_OK)
       return indexes;
     while (sqlite3_step(s.stmt) == SQLITE_ROW) {
       const unsigned char* origin = sqlite3_column_text(s.stmt, 3);
@@ -118,8 +122,8 @@ std::vector<IndexDef> IndexesOf(sqlite3* handle, const std::string& table) {
   }
   for (IndexDef& d : indexes) {
     Statement s;
-    if (sqlite3_prepare_v2(handle, ("PRAGMA index_info(" + QuoteName(d.name) + ")").c_str(), -1, &s.stmt, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(handle, ("PRAGMA " + InSchema(schema) + "index_info(" + QuoteName(d.name) + ")").c_str(), -1,
+                           &s.stmt, nullptr) != SQLITE_OK)
       continue;
     while (sqlite3_step(s.stmt) == SQLITE_ROW) {
       const unsigned char* column = sqlite3_column_text(s.stmt, 2);
@@ -129,10 +133,10 @@ std::vector<IndexDef> IndexesOf(sqlite3* handle, const std::string& table) {
   return indexes;
 }
 
-bool HasIndex(sqlite3* handle, const std::string& name) {
+bool HasIndex(sqlite3* handle, const std::string& name, const std::string& schema = {}) {
   Statement s;
-  if (sqlite3_prepare_v2(handle, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?1 COLLATE NOCASE", -1,
-                         &s.stmt, nullptr) != SQLITE_OK)
+  const std::string sql = "SELECT 1 FROM " + InSchema(schema) + "sqlite_master WHERE type='index' AND name=?1 COLLATE NOCASE";
+  if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &s.stmt, nullptr) != SQLITE_OK)
     return false;
   sqlite3_bind_text(s.stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
   return sqlite3_step(s.stmt) == SQLITE_ROW;
@@ -164,7 +168,8 @@ Database& Database::Memory() {
   if (!memory.handle_ && memory.error_.empty()) {
     memory.memory_ = true;
     memory.fileName_ = ":memory:";
-    if (!memory.Attach(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY))
+    // The name makes it in-memory; the flag would make every database attached to it so too.
+    if (!memory.Attach(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
       memory.error_ = "the in-memory database could not be opened";
   }
   return memory;
@@ -234,6 +239,47 @@ bool Database::Exec(const std::string& sql) {
 
 void Database::Run(const std::string& sql) {
   if (!Exec(sql)) throw db::Error(error_);
+}
+
+void Database::CopyTablesWithFile(const std::string& file, bool intoFile,
+                                  const std::vector<std::pair<std::string, std::string>>& tables) {
+  if (!handle_) throw db::Error("no database to copy with");
+  const std::string attached = "copy_file";
+  std::string literal = "'";
+  for (char c : file) literal += c == '\'' ? std::string("''") : std::string(1, c);
+  Run("ATTACH DATABASE " + literal + "' AS " + attached);
+  struct Detach {
+    Database& database;
+    std::string name;
+    ~Detach() { database.Exec("DETACH DATABASE " + name); }
+  } detach{*this, attached};
+  const std::string from = intoFile ? "main" : attached, to = intoFile ? attached : "main";
+  Run("SAVEPOINT tables_copy");
+  try {
+    for (const auto& [source, target] : tables) {
+      const std::vector<Column> columns = ColumnsOf(handle_, source, from);
+      if (columns.empty()) throw db::Error("no such table: " + source);
+      std::string definition;
+      for (size_t i = 0; i < columns.size(); ++i)
+        definition += (i ? ", " : "") + QuoteName(columns[i].name) + (columns[i].type.empty() ? "" : " " + columns[i].type);
+      const std::string quoted = to + "." + QuoteName(target);
+      Run("DROP TABLE IF EXISTS " + quoted);
+      Run("CREATE TABLE " + quoted + " (" + definition + ")");
+      Run("INSERT INTO " + quoted + " SELECT * FROM " + from + "." + QuoteName(source) + " ORDER BY rowid");
+      for (const IndexDef& d : IndexesOf(handle_, source, from)) {
+        const std::string indexName = HasIndex(handle_, d.name, to) ? target + "_" + d.name : d.name;
+        std::string cols;
+        for (const std::string& c : d.columns) cols += (cols.empty() ? "" : ", ") + QuoteName(c);
+        Run(std::string("CREATE ") + (d.unique ? "UNIQUE " : "") + "INDEX " + to + "." + QuoteName(indexName) +
+            " ON " + QuoteName(target) + " (" + cols + ")");
+      }
+    }
+    Run("RELEASE tables_copy");
+  } catch (const db::Error&) {
+    Exec("ROLLBACK TO tables_copy");
+    Exec("RELEASE tables_copy");
+    throw;
+  }
 }
 
 bool Database::HasTable(const std::string& name) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -63,6 +64,15 @@ class Database {
   // Every table's name, in the order the file lists them.
   std::vector<std::string> TableNames();
   sqlite3* Handle() const { return handle_; }
+
+  // Copies whole tables between this database and the database file `file`, attached for
+  // the copy: from here into the file (`intoFile`) or from the file into here. Each pair
+  // names the source table and its target name; a target table of that name (letter case
+  // aside) is replaced. Fields keep their declared types, and the named indexes are made
+  // again. All the tables are copied or, when the engine refuses one, none: db::Error with
+  // the engine's text. Far cheaper than table-by-table copies for many tables.
+  void CopyTablesWithFile(const std::string& file, bool intoFile,
+                          const std::vector<std::pair<std::string, std::string>>& tables);
 
   // One transaction at a time; writes inside it become durable together at Commit.
   void StartTransaction();

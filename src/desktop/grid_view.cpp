@@ -160,6 +160,8 @@ GridView::GridView(ui::StringGrid& grid, QWidget* parent) : QTableView(parent), 
     if (!g) return;
     int col = index.column(), row = model_->GridRow(index.row());
     RunUserAction([g, col, row] { g->ClickCell(col, row); });
+    // A shift-click widened the range after the click made its row the selection.
+    TakeRange();
     SyncCurrent();
   });
   connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -176,6 +178,8 @@ GridView::GridView(ui::StringGrid& grid, QWidget* parent) : QTableView(parent), 
     RunUserAction([g, col, row] { g->SelectCell(col, row); });
     SyncCurrent();
   });
+  // A range of rows picked by the user becomes the grid's row selection.
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { TakeRange(); });
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
     ui::StringGrid* g = model_->Grid();
     if (!g) return;
@@ -262,6 +266,8 @@ void GridView::SyncModes() {
   if (!g) return;
   auto behavior = g->RowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems;
   if (selectionBehavior() != behavior) setSelectionBehavior(behavior);
+  auto mode = g->RangeSelect ? QAbstractItemView::ContiguousSelection : QAbstractItemView::SingleSelection;
+  if (selectionMode() != mode) setSelectionMode(mode);
   auto triggers = g->Editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed
                              : QAbstractItemView::NoEditTriggers;
@@ -271,6 +277,7 @@ void GridView::SyncModes() {
 void GridView::SyncCurrent() {
   ui::StringGrid* g = model_->Grid();
   if (!g) return;
+  SyncRange();
   QModelIndex want = model_->index(g->Row() - model_->HeaderRows(), g->Col());
   if (!want.isValid() || g->Row() < g->FixedRows() || g->Col() < g->FixedCols()) return;
   if (selectionModel()->currentIndex() == want) return;
@@ -280,6 +287,39 @@ void GridView::SyncCurrent() {
                               : QItemSelectionModel::ClearAndSelect |
                                     (g->RowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
   selectionModel()->setCurrentIndex(want, flags);
+  syncing_ = false;
+}
+
+void GridView::TakeRange() {
+  ui::StringGrid* g = model_->Grid();
+  if (!g || syncing_ || !g->RangeSelect) return;
+  int top = -1, bottom = -1;
+  for (const QModelIndex& i : selectionModel()->selectedIndexes()) {
+    const int row = model_->GridRow(i.row());
+    top = top < 0 ? row : std::min(top, row);
+    bottom = std::max(bottom, row);
+  }
+  if (top < 0 || (top == g->SelectionTop() && bottom == g->SelectionBottom())) return;
+  RunUserAction([g, top, bottom] { g->SelectRows(top, bottom); });
+}
+
+// A range chosen by code (every row, say) is shown selected.
+void GridView::SyncRange() {
+  ui::StringGrid* g = model_->Grid();
+  if (!g->RangeSelect || g->SelectionBottom() <= g->SelectionTop()) return;
+  const QModelIndex top = model_->index(g->SelectionTop() - model_->HeaderRows(), 0);
+  const QModelIndex bottom = model_->index(g->SelectionBottom() - model_->HeaderRows(), model_->columnCount() - 1);
+  if (!top.isValid() || !bottom.isValid()) return;
+  const QItemSelection want(top, bottom);
+  bool shown = true;
+  for (const QModelIndex& i : want.indexes())
+    if (!selectionModel()->isSelected(i)) {
+      shown = false;
+      break;
+    }
+  if (shown && selectionModel()->selectedIndexes().size() == want.indexes().size()) return;
+  syncing_ = true;
+  selectionModel()->select(want, QItemSelectionModel::ClearAndSelect);
   syncing_ = false;
 }
 

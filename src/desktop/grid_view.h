@@ -60,6 +60,8 @@ class GridView : public QTableView {
 
  private:
   void SyncCurrent();
+  void SyncRange();
+  void TakeRange();
   // Widens the columns no user has sized to their header and first rows' cells.
   void FitColumns();
   void FitColumnsSoon();

@@ -181,6 +181,13 @@ std::optional<std::string> QtHost::InputQuery(const std::string& caption, const 
 
 void QtHost::SetClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(Q(text)); }
 
+void QtHost::SetClipboardHtml(const std::string& html, const std::string& text) {
+  auto* data = new QMimeData;
+  data->setHtml(Q(html));
+  data->setText(Q(text));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
 std::string QtHost::ClipboardText() { return S(QGuiApplication::clipboard()->text()); }
 
 void QtHost::SetClipboardImage(const std::string& bytes, const std::string& mimeType) {

@@ -23,6 +23,7 @@ class QtHost : public ui::Host {
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;
   void SetClipboardText(const std::string& text) override;
+  void SetClipboardHtml(const std::string& html, const std::string& text) override;
   std::string ClipboardText() override;
   // PNG bytes go to the clipboard as an image; SVG bytes as SVG and as a drawn image.
   void SetClipboardImage(const std::string& bytes, const std::string& mimeType) override;

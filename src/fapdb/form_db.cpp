@@ -56,7 +56,7 @@ std::string FullPath(const std::string& path) {
   return ec ? path : full.string();
 }
 
-bool SamePath(const std::string& a, const std::string& b) { return Lower(FullPath(a)) == Lower(FullPath(b)); }
+bool SamePath(const std::string& a, const std::string& b) { return ui::SamePathIgnoringCase(a, b); }
 
 template <typename T>
 T At(const std::vector<T>& v, size_t i) {

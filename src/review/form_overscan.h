@@ -54,6 +54,10 @@ class TFormOverscan : public ui::Form {
   ui::MenuItem IUniprot{&PopupIdentified, "IUniprot", "Lookup protein in Uniprot", "Ctrl+U"};
   ui::MenuItem IOtherOrganisms{&PopupIdentified, "IOtherOrganisms", "Search for peptide in other organisms", "Ctrl+S"};
   ui::MenuItem IDeleteProtein{&PopupIdentified, "IDeleteProtein", "Delete all results for this protein", "Ctrl+D"};
+  // Created hidden: the FAP matrix window has its own way to these.
+  ui::MenuItem MakeaFAPprofileofthisprotein1{&PopupIdentified, "MakeaFAPprofileofthisprotein1",
+                                             "Make a FAP profile of this protein"};
+  ui::MenuItem YIFFthisResult1{&PopupIdentified, "YIFFthisResult1", "YIFF this Result"};
 
   ui::PopupMenu PopupModified{this, "PopupModified"};
   ui::MenuItem MCopyTable{&PopupModified, "MCopyTable", "Copy table to clipboard"};
@@ -242,6 +246,8 @@ class TFormOverscan : public ui::Form {
   // Exports and lookups.
   void ExportGridToExcel(const ui::StringGrid& grid);
   void CopyGridToClipboard(const ui::StringGrid& grid, const std::string& message = {});
+  void MakeaFAPprofileofthisprotein1Click();
+  void YIFFthisResult1Click();
   void ExportInclusionListClick();
   void ExportPepXMLClick();
   void ScansToMGFClick();

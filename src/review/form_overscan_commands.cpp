@@ -1,6 +1,10 @@
 // The result list's menu and pop-up entries and the commands they run.
 #include "review/form_overscan.h"
 
+#include "fapdb/form_visual_yiff.h"
+#include "model/globals.h"
+#include "ui/numbers.h"
+
 void TFormOverscan::WireCommands() {
   ExcelIdentified1.OnClick = [this] { ExportGridToExcel(SgHiScoring); };
   ExcelModified1.OnClick = [this] { ExportGridToExcel(StringgridModified); };
@@ -31,6 +35,10 @@ void TFormOverscan::WireCommands() {
   IUniprot.OnClick = [this] { LookupProtein(SgHiScoring); };
   IOtherOrganisms.OnClick = [this] { SearchPeptideInOtherOrganisms(SgHiScoring); };
   IDeleteProtein.OnClick = [this] { DeleteProteinResults(); };
+  MakeaFAPprofileofthisprotein1.OnClick = [this] { MakeaFAPprofileofthisprotein1Click(); };
+  YIFFthisResult1.OnClick = [this] { YIFFthisResult1Click(); };
+  MakeaFAPprofileofthisprotein1.SetVisible(false);
+  YIFFthisResult1.SetVisible(false);
 
   MCopyTable.OnClick = [this] {
     CopyGridToClipboard(StringgridModified, "OK! Modified peptide results copied to clipboard");
@@ -59,3 +67,12 @@ void TFormOverscan::WireCommands() {
     CopyGridToClipboard(SGXCandidates, "OK! Theoretical Cross-links copied to clipboard");
   };
 }
+
+void TFormOverscan::MakeaFAPprofileofthisprotein1Click() {
+  const std::string& protein = SgHiScoring.Cells(SgHiScoring.ColumnByHeader("ProteinAID"), SgHiScoring.Row());
+  if (protein.empty()) return;
+  SelectedProtein = static_cast<int32_t>(ui::ValInt(protein));
+  FormVisualYIFF->ResultsToFAP(false);
+}
+
+void TFormOverscan::YIFFthisResult1Click() { FormVisualYIFF->YiffAResult(CurrentResult); }

@@ -10,6 +10,7 @@
 #include "model/globals.h"
 #include "model/sequence_utils.h"
 #include "model/settings.h"
+#include "fapdb/form_visual_yiff.h"
 #include "review/form_chart.h"
 #include "review/form_overscan.h"
 #include "review/form_protein_sequence.h"
@@ -261,10 +262,10 @@ void TFormProteins::ResultGridProteinsClick() {
     AddCurrentPrecursor(scan.Iretention, scan.PrecursorIntensity, m);
   }
 
-  ClearYIFFgrid();
-  VisualiseProtein(CurrentProtein);
-  VisualiseProteinYIFFPairs(CurrentProtein);
-  PopulateStatistics(CurrentProtein);
+  FormVisualYIFF->ClearYIFFgrid();
+  FormVisualYIFF->VisualiseProtein(CurrentProtein);
+  FormVisualYIFF->VisualiseProteinYIFFPairs(CurrentProtein);
+  FormVisualYIFF->PopulateStatistics(CurrentProtein);
   if (!FormProteinSequence->Visible()) FormProteinSequence->Show();
 }
 

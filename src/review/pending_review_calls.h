@@ -3,8 +3,3 @@
 #pragma once
 #include <string>
 
-// The FAP matrix window shows a protein.
-void ClearYIFFgrid();
-void VisualiseProtein(int protein);
-void VisualiseProteinYIFFPairs(int protein);
-void PopulateStatistics(int protein);

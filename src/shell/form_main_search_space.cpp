@@ -176,7 +176,13 @@ void TFormMain::Button21Click() {
 
 void TFormMain::Button25Click() {
   FormVisualYIFF->Show();
-  ProteomeToYiff();
+  FormVisualYIFF->PageControl1.SetActivePage(&FormVisualYIFF->TabSheet2);
+  // The names by the "Name" header: column 1 holds the protein's number, which names none.
+  const int selected = SgProteinSelect.ColumnByHeader("Selected"), name = SgProteinSelect.ColumnByHeader("Name");
+  std::vector<std::string> ticked;
+  for (int r = 1; r < SgProteinSelect.RowCount(); ++r)
+    if (SgProteinSelect.CheckBoxState(selected, r)) ticked.push_back(SgProteinSelect.Cells(name, r));
+  FormVisualYIFF->ProteomeToYiff(ticked);
 }
 
 void TFormMain::Button35Click() {

@@ -97,6 +97,13 @@ void ConnectHeatmapLink() {
   link.ReportXlinkResults = [] { FormMain->ReportXlinkResults(); };
 }
 
+// The FAP matrix window's way to the main window.
+void ConnectFapShell() {
+  FapShellLink& link = FapShell();
+  link.EmsToleranceDaText = [] { return FormMain->EmsToleranceDa.Text(); };
+  link.LoadSelectedFiles = [](bool running) { FormMain->LoadSelectedFiles(running); };
+}
+
 }  // namespace
 
 void CreateForms() {
@@ -154,11 +161,13 @@ void CreateForms() {
   Create(FormGFXlink);
   ConnectSpectrumLink();
   ConnectHeatmapLink();
+  ConnectFapShell();
 }
 
 void DestroyForms() {
   Spectrum() = SpectrumLink{};
   Heatmap() = HeatmapLink{};
+  FapShell() = FapShellLink{};
   auto& destroyers = Destroyers();
   for (auto it = destroyers.rbegin(); it != destroyers.rend(); ++it) (*it)();
   destroyers.clear();

@@ -9,6 +9,7 @@
 #include "crosslink/form_xchart.h"
 #include "denovo/form_denovo.h"
 #include "fapdb/form_db.h"
+#include "fapdb/form_visual_yiff.h"
 #include "shell/form_browser.h"
 #include "shell/form_debug.h"
 #include "shell/form_editor.h"

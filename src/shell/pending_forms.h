@@ -11,7 +11,6 @@
 
 VOSKEL_EMPTY_FORM(TFormXeye, FormXeye, "Cross Eye")
 VOSKEL_EMPTY_FORM(TFormMemo, FormMemo, "Notes")
-VOSKEL_EMPTY_FORM(TFormVisualYIFF, FormVisualYIFF, "Protein FAP Matrix")
 VOSKEL_EMPTY_FORM(TFormSocket, FormSocket, "Network client")
 
 #undef VOSKEL_EMPTY_FORM

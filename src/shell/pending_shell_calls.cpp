@@ -1,4 +1,3 @@
 #include "shell/pending_shell_calls.h"
 
-void ProteomeToYiff() {}
 void CheckHighScoringCrosslinks() {}

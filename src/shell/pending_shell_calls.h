@@ -3,8 +3,5 @@
 // this definition is removed.
 #pragma once
 
-// The proteome-template window, on its second page, makes templates of the selected
-// proteome (TFormVisualYIFF.ProteomeToYiff).
-void ProteomeToYiff();
 // Chimera check of the high-scoring cross-links.
 void CheckHighScoringCrosslinks();

@@ -14,11 +14,14 @@ DBGrid::DBGrid(Control* parent, std::string name) : StringGrid(parent, std::move
     if (OnTitleClick) OnTitleClick(col);
   };
   OnSelectCell = [this](int, int row, bool&) {
-    if (table_ && !following_ && row >= 1 && row <= table_->RecordCount()) {
+    if (following_) return;
+    const bool moved = row != Row();
+    if (table_ && row >= 1 && row <= table_->RecordCount()) {
       following_ = true;
       table_->SetRecNo(row);
       following_ = false;
     }
+    if (moved && OnUserRowChange) OnUserRowChange(row);
   };
   OnClickCell = [this](int, int) { Fire(OnCellClick); };
 }
@@ -86,7 +89,10 @@ void DBGrid::FillRow(int record) {
 void DBGrid::MoveTo(int record) {
   if (following_ || record < 1 || record >= RowCount()) return;
   following_ = true;
+  // The table's cursor moves the current row; the user's range of rows stays chosen.
+  const int top = SelectionTop(), bottom = SelectionBottom();
   SelectCell(std::max(0, Col()), record);
+  if (RangeSelect && bottom > top) SelectRows(top, bottom);
   following_ = false;
 }
 

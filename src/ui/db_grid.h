@@ -38,6 +38,9 @@ class DBGrid : public StringGrid {
 
   // Fired after the grid's own reactions.
   std::function<void(int col)> OnTitleClick;
+  // The user moved the current row (a click or an arrow key) to `row`; moves that follow
+  // the table's own cursor do not fire it.
+  std::function<void(int row)> OnUserRowChange;
   Event OnCellClick;
 
  private:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -299,6 +300,17 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 static std::string Lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
+}
+
+bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
+  auto canonical = [](const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    std::string text = ec ? path : full.string();
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  return canonical(a) == canonical(b);
 }
 
 std::string FindFileNoCase(const std::string& dir, const std::string& name) {

@@ -88,6 +88,10 @@ std::string JoinPath(const std::string& dir, const std::string& name);
 // The path of `name` inside `dir`, matching the name without regard to letter case;
 // the plain joined path when no entry matches (so a caller's "not found" names it).
 std::string FindFileNoCase(const std::string& dir, const std::string& name);
+// Whether two names lead to the same file, their absolute forms compared without regard
+// to letter case (as a case-blind file system would): the guard of a file that must not
+// be overwritten.
+bool SamePathIgnoringCase(const std::string& a, const std::string& b);
 // The name with the extension (".VSR") appended, unless it already ends in it, in any
 // letter case: a save dialog's "run" and "run.vsr" both give one extension.
 std::string WithExtension(const std::string& name, const std::string& extension);

@@ -456,16 +456,34 @@ void StringGrid::ClickHeader(int col, bool addKey) {
 void StringGrid::ClampSelection() {
   col_ = std::clamp(col_, 0, colCount_ - 1);
   row_ = std::clamp(row_, 0, RowCount() - 1);
+  selBottom_ = std::min(selBottom_, RowCount() - 1);
+  if (selTop_ > selBottom_) selTop_ = 0, selBottom_ = -1;
 }
+
+void StringGrid::SelectRows(int fromRow, int toRow) {
+  if (fromRow > toRow) std::swap(fromRow, toRow);
+  fromRow = std::max(fromRow, fixedRows_);
+  toRow = std::min(toRow, RowCount() - 1);
+  if (fromRow > toRow) fromRow = 0, toRow = -1;
+  if (!RangeSelect && toRow > fromRow) toRow = fromRow;
+  if (fromRow == selTop_ && toRow == selBottom_) return;
+  selTop_ = fromRow;
+  selBottom_ = toRow;
+  BumpSettingsGeneration();
+  Notify(GridChange::Layout);
+}
+
+void StringGrid::SelectAllRows() { SelectRows(fixedRows_, RowCount() - 1); }
 
 bool StringGrid::SelectCell(int col, int row) {
   if (!InGrid(col, row) || col < fixedCols_ || row < fixedRows_) return false;
   bool canSelect = true;
   if (OnSelectCell) OnSelectCell(col, row, canSelect);
   if (!canSelect) return false;
-  if (col_ != col || row_ != row) {
+  if (col_ != col || row_ != row || selTop_ != row || selBottom_ != row) {
     col_ = col;
     row_ = row;
+    selTop_ = selBottom_ = row;
     BumpSettingsGeneration();
     Notify(GridChange::Layout, col, row);
   }
@@ -532,6 +550,52 @@ std::string StringGrid::ToTabText() const {
 }
 
 void StringGrid::CopyToClipboard() const { host().SetClipboardText(ToTabText()); }
+
+namespace {
+
+std::string HtmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// 0x00BBGGRR as the #RRGGBB of HTML.
+std::string HtmlColor(Color c) {
+  static const char* const digits = "0123456789ABCDEF";
+  std::string out = "#";
+  for (int shift : {0, 8, 16}) {
+    const unsigned byte = (c >> shift) & 0xFF;
+    out += digits[byte >> 4];
+    out += digits[byte & 0xF];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string StringGrid::ToHtmlTable() const {
+  std::string out = "<table border=\"1\">\r\n";
+  for (int r = 0; r < RowCount(); ++r) {
+    out += "<tr>";
+    for (int c = 0; c < colCount_; ++c) {
+      const Color back = EffectiveBackColor(c, r);
+      out += back == clDefault || back == clNone ? "<td>" : "<td bgcolor=\"" + HtmlColor(back) + "\">";
+      out += HtmlEscaped(Cells(c, r)) + "</td>";
+    }
+    out += "</tr>\r\n";
+  }
+  return out + "</table>\r\n";
+}
+
+void StringGrid::CopyToClipboardHtml() const { host().SetClipboardHtml(ToHtmlTable(), ToTabText()); }
 
 bool StringGrid::SaveToXLSX(const std::string& path) const {
   std::string reason;

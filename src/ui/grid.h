@@ -125,6 +125,16 @@ class StringGrid : public Control {
   bool RowSelect = false;
   bool Editing = false;  // the user may type into the non-fixed cells
 
+  // Several whole rows selectable as one range (with RowSelect). Selecting a cell makes
+  // the range its row alone; a user's shift-click or drag, or SelectRows from code, widens
+  // it. The range holds rows below the fixed rows only and is empty before any selection.
+  bool RangeSelect = false;
+  void SelectRows(int fromRow, int toRow);  // either order; clamped to the data rows
+  void SelectAllRows();
+  bool RowSelected(int row) const { return row >= selTop_ && row <= selBottom_ && row >= fixedRows_; }
+  int SelectionTop() const { return selTop_; }
+  int SelectionBottom() const { return selBottom_; }
+
   // A user's click on a cell: selects it (non-fixed cells), then fires OnClickCell
   // and OnClick.
   void ClickCell(int col, int row);
@@ -150,6 +160,10 @@ class StringGrid : public Control {
   // Rows separated by CR LF, cells by tab, as the clipboard takes it.
   std::string ToTabText() const;
   void CopyToClipboard() const;  // ToTabText to the host's clipboard
+  // The whole grid as an HTML table (cell texts escaped, cell colours as backgrounds);
+  // CopyToClipboardHtml puts it on the clipboard beside the tab-separated text.
+  std::string ToHtmlTable() const;
+  void CopyToClipboardHtml() const;
 
   std::function<void(int col, int row)> OnClickCell;
   std::function<void(int col, int row)> OnDblClickCell;
@@ -199,6 +213,7 @@ class StringGrid : public Control {
   std::vector<ColumnData> columns_;
   std::vector<SortKey> sortKeys_;
   int col_ = 0, row_ = 0;
+  int selTop_ = 0, selBottom_ = -1;
   int updateDepth_ = 0;
   bool changedWhileUpdating_ = false;
   uint64_t generation_ = 0;

@@ -26,6 +26,7 @@ class ConsoleHost : public Host {
     return std::nullopt;
   }
   void SetClipboardText(const std::string& text) override { clip_ = text; }
+  void SetClipboardHtml(const std::string&, const std::string& text) override { clip_ = text; }
   std::string ClipboardText() override { return clip_; }
   void SetClipboardImage(const std::string&, const std::string&) override {}
   void OpenUrl(const std::string&) override {}

@@ -68,6 +68,8 @@ class Host {
   virtual std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                                 const std::string& initial) = 0;
   virtual void SetClipboardText(const std::string& text) = 0;
+  // An HTML fragment with its plain-text form, for programs that paste either.
+  virtual void SetClipboardHtml(const std::string& html, const std::string& text) = 0;
   virtual std::string ClipboardText() = 0;
   // An image already encoded (PNG or SVG bytes) with its MIME type.
   virtual void SetClipboardImage(const std::string& bytes, const std::string& mimeType) = 0;
@@ -109,6 +111,7 @@ class TestHost : public Host {
   std::vector<FileDialogRequest> fileRequests;
   std::string clipboard;
   std::string clipboardImage;
+  std::string clipboardHtml;
   std::vector<std::string> openedUrls;
   std::vector<std::string> printed;    // every text printed, in order
   std::deque<bool> printerSetups;      // for PrinterSetup; false cancels
@@ -133,6 +136,10 @@ class TestHost : public Host {
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;
   void SetClipboardText(const std::string& text) override { clipboard = text; }
+  void SetClipboardHtml(const std::string& html, const std::string& text) override {
+    clipboardHtml = html;
+    clipboard = text;
+  }
   std::string ClipboardText() override { return clipboard; }
   void SetClipboardImage(const std::string& bytes, const std::string&) override { clipboardImage = bytes; }
   void OpenUrl(const std::string& url) override { openedUrls.push_back(url); }

@@ -72,3 +72,45 @@ TEST_F(DatabaseTest, AMissingTableOrAFileThatIsNoDatabaseLeavesTheTableClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DatabaseTest, TablesCopiedWithAFileArriveWholeWithTheirTypesOrNotAtAll) {
+  db::Database& memory = db::Database::Memory();
+  memory.Run("DROP TABLE IF EXISTS copy_a");
+  memory.Run("CREATE TABLE copy_a (name TEXT, n INTEGER, x REAL)");
+  memory.Run("CREATE INDEX copy_a_by_n ON copy_a (n)");
+  memory.Run("INSERT INTO copy_a VALUES ('one', 1, 0.5), ('two', 2, 1.5)");
+  {
+    db::Database file(path_.string());
+    file.Run("CREATE TABLE templates (old TEXT)");
+    file.Run("CREATE TABLE kept (y INTEGER)");
+  }
+  memory.CopyTablesWithFile(path_.string(), true, {{"copy_a", "Templates"}, {"copy_a", "second"}});
+  {
+    db::Database file;
+    file.SetFileName(path_.string());
+    ASSERT_TRUE(file.Open());
+    EXPECT_EQ(file.TableNames(), (std::vector<std::string>{"kept", "Templates", "second"}));
+    db::Table t(&file, "templates");
+    ASSERT_TRUE(t.Open());
+    EXPECT_EQ(t.FieldNames(), (std::vector<std::string>{"name", "n", "x"}));
+    EXPECT_EQ(t.TypeOf(1), db::FieldType::Integer);
+    EXPECT_EQ(t.FieldText(2, "name"), "two");
+    EXPECT_TRUE(t.SetIndexName("copy_a_by_n"));
+  }
+  // Back into memory; a missing table leaves every target as it was.
+  memory.Run("DROP TABLE IF EXISTS copy_b");
+  EXPECT_THROW(memory.CopyTablesWithFile(path_.string(), false, {{"second", "copy_b"}, {"absent", "copy_c"}}),
+               db::Error);
+  EXPECT_FALSE(memory.HasTable("copy_b"));
+  memory.CopyTablesWithFile(path_.string(), false, {{"second", "copy_b"}});
+  db::Table b(&memory, "copy_b");
+  ASSERT_TRUE(b.Open());
+  EXPECT_EQ(b.RecordCount(), 2);
+  EXPECT_EQ(b.FieldText(1, "x"), "0.5");
+  memory.Run("DROP TABLE copy_a");
+  memory.Run("DROP TABLE copy_b");
+}
+
+}  // namespace

@@ -83,8 +83,13 @@ TEST_F(MainCommands, EveryEntryShowsItsWindows) {
       {button(m.Button14), "E", {FormEditor}},
       {button(m.Button10), "E", {FormEditor}},
       {button(m.Button35), "E", {FormEditor}},
-      // Hidden and disabled on the page; its handler still opens the template window.
-      {[&m] { m.Button25Click(); }, "Selected to YIFF templates", {FormVisualYIFF}},
+      // Hidden and disabled on the page; its handler still opens the template window (and
+      // asks for the new file, cancelled here).
+      {[&m, this] {
+         host_->files.push_back({});
+         m.Button25Click();
+       },
+       "Selected to YIFF templates", {FormVisualYIFF}},
       {[&m] { m.RbXManual.Click(); }, "Manual protein selection", {FormXlimit}},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 
 #include "db/database.h"
 #include "ui/db_grid.h"
+#include "ui/db_navigator.h"
 #include "ui/host.h"
 
 namespace {
@@ -115,6 +116,76 @@ TEST_F(DBGridTest, ClicksKeysEditsAndDeletionsReachTheTable) {
   ASSERT_TRUE(fromFile.Open());
   EXPECT_EQ(fromFile.RecordCount(), 1);
   EXPECT_EQ(fromFile.FieldText(1, "Score"), "7.25");
+}
+
+TEST_F(DBGridTest, ARangeOfRowsIsSelectedAndOnlyTheUsersRowMovesAreReported) {
+  ASSERT_TRUE(database_->Exec("INSERT INTO headers VALUES (3, 1, 'A'), (4, 2, 'B')"));
+  table_.Refresh();
+  grid_.SetTable(&table_);
+  grid_.RowSelect = grid_.RangeSelect = true;
+  std::vector<int> moves;
+  grid_.OnUserRowChange = [&](int row) { moves.push_back(row); };
+
+  grid_.ClickCell(0, 2);
+  grid_.SelectRows(4, 2);
+  for (int r = 0; r <= 4; ++r) EXPECT_EQ(grid_.RowSelected(r), r >= 2) << r;
+  grid_.SelectRows(0, 9);  // the header row and rows past the list are no part of it
+  EXPECT_EQ(grid_.SelectionTop(), 1);
+  EXPECT_EQ(grid_.SelectionBottom(), 4);
+  grid_.ClickCell(0, 3);  // a plain click makes its row the range again
+  EXPECT_EQ(grid_.SelectionTop(), 3);
+  EXPECT_EQ(grid_.SelectionBottom(), 3);
+
+  // The table's own cursor moves the grid, keeping the range and reporting no user's move.
+  grid_.SelectRows(2, 4);
+  table_.SetRecNo(1);
+  EXPECT_EQ(grid_.Row(), 1);
+  EXPECT_EQ(grid_.SelectionTop(), 2);
+  EXPECT_EQ(grid_.SelectionBottom(), 4);
+  ui::KeyEvent down{ui::KeyDown};
+  grid_.PressKey(down);
+  EXPECT_EQ(moves, (std::vector<int>{2, 3, 2}));
+
+  grid_.RangeSelect = false;
+  grid_.SelectRows(1, 3);
+  EXPECT_EQ(grid_.SelectionBottom(), 1) << "without RangeSelect a selection is one row";
+}
+
+TEST_F(DBGridTest, TheNavigatorMovesEditsAndDeletesThroughTheTable) {
+  ui::DBNavigator nav(&form_, "Nav");
+  nav.SetTable(&table_);
+  grid_.SetTable(&table_);
+  nav.BLast.Click();
+  EXPECT_EQ(table_.RecNo(), 2);
+  EXPECT_EQ(grid_.Row(), 2);
+  nav.BFirst.Click();
+  nav.BNext.Click();
+  nav.BNext.Click();
+  EXPECT_EQ(table_.RecNo(), 2);
+  nav.BPrior.Click();
+  EXPECT_EQ(table_.RecNo(), 1);
+
+  nav.BEdit.Click();
+  table_.SetText("Score", "3.5");
+  nav.BPost.Click();
+  EXPECT_EQ(grid_.Cells(1, 1), "3.5");
+  nav.BEdit.Click();
+  table_.SetText("Score", "9");
+  nav.BCancel.Click();
+  EXPECT_EQ(table_.FieldText(1, "Score"), "3.5");
+
+  host_->answers.push_back(ui::mbCancel);
+  nav.BDelete.Click();
+  EXPECT_EQ(table_.RecordCount(), 2);
+  host_->answers.push_back(ui::mbOK);
+  nav.BDelete.Click();
+  EXPECT_EQ(table_.RecordCount(), 1);
+  EXPECT_EQ(grid_.Cells(2, 1), "KAA");
+
+  // Disabled (an operation runs), it leaves the table alone.
+  nav.SetEnabled(false);
+  nav.BDelete.Click();
+  EXPECT_EQ(table_.RecordCount(), 1);
 }
 
 }  // namespace

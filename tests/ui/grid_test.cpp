@@ -379,6 +379,20 @@ TEST(StringGridExport, TabTextRowsByCrLfCellsByTab) {
   EXPECT_EQ(host->clipboard, want);
 }
 
+TEST(StringGridExport, HtmlTableEscapesTextAndCarriesCellColours) {
+  ui::ScopedTestHost host;
+  ui::StringGrid g(nullptr, "Sg", 2, 1);
+  Fill(g, {{"", "G"}, {"A", "1 < 2 & \"x\""}});
+  g.SetCellColor(1, 1, 0x00A5FF);  // orange, stored blue-green-red
+  const std::string want =
+      "<table border=\"1\">\r\n<tr><td></td><td>G</td></tr>\r\n"
+      "<tr><td>A</td><td bgcolor=\"#FFA500\">1 &lt; 2 &amp; &quot;x&quot;</td></tr>\r\n</table>\r\n";
+  EXPECT_EQ(g.ToHtmlTable(), want);
+  g.CopyToClipboardHtml();
+  EXPECT_EQ(host->clipboardHtml, want);
+  EXPECT_EQ(host->clipboard, g.ToTabText()) << "pasted as plain text the cells stay apart";
+}
+
 TEST(StringGridExport, XlsxWritesNumbersAsNumbersAndTextAsText) {
   TempDir dir;
   ui::StringGrid g(nullptr, "SgHiScoring", 4, 1);

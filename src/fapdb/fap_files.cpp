@@ -1,0 +1,183 @@
+// The template database files of the FAP matrix window: open a file into memory, make a
+// new file, write the in-memory list (with or without its matrices) into a new file.
+// Every new file is a copy of the master copy, written beside its target under a
+// temporary name and renamed into place only when whole; the master copy is never a
+// target.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "fapdb/fap_model.h"
+#include "fapdb/form_visual_yiff.h"
+#include "input/fasta_writers.h"
+#include "model/settings.h"
+#include "ui/dispatch.h"
+#include "ui/files.h"
+#include "ui/host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kMasterName = "YiffMaster.abs";
+const char* const kMasterHint = "Hint! You cannot work directly on the master-copy";
+const char* const kSaveTitle = "Please give a filename to save into.";
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Every in-memory matrix, so that a list read from a file pairs only with its own.
+void DropMemoryMatrices() {
+  db::Database& memory = db::Database::Memory();
+  for (const std::string& name : memory.TableNames())
+    if (Lower(name).rfind("proteinmatrix_", 0) == 0) memory.Run("DROP TABLE " + db::QuoteName(name));
+}
+
+// A file written under a temporary name beside its target, starting as a copy of the
+// master copy; Commit renames it into place, anything else removes it.
+class PendingFile {
+ public:
+  PendingFile(const std::string& master, std::string target) : target_(std::move(target)), temp_(target_ + ".part~") {
+    if (!CopyFileByStream(master, temp_)) throw ui::InputError("Cannot copy " + master + " to " + target_);
+  }
+  ~PendingFile() {
+    std::error_code ec;
+    if (!committed_) fs::remove(temp_, ec);
+  }
+  const std::string& TempPath() const { return temp_; }
+  void Commit() {
+    std::error_code ec;
+    fs::rename(temp_, target_, ec);
+    if (ec) throw ui::InputError("Cannot write " + target_ + ": " + ec.message());
+    committed_ = true;
+  }
+
+ private:
+  std::string target_, temp_;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+std::string TFormVisualYIFF::MasterCopyPath() const { return ui::FindFileNoCase(DatabaseDir, kMasterName); }
+
+void TFormVisualYIFF::OpenTemplatesDatabase() {
+  DbTemplates.SetFileName(ui::FindFileNoCase(DatabaseDir, "YiffTemplates.abs"));
+  if (!DbTemplates.Open()) Say("Error! " + DbTemplates.FileName() + ": " + DbTemplates.Error());
+}
+
+std::string TFormVisualYIFF::ChooseTarget(const std::string& suffix) {
+  const std::string chosen = SaveDialog1.FileName;
+  if (chosen.empty()) return {};
+  const std::string target = chosen + suffix + ".abs";
+  // The name the dialog gave, and the path it leads to in any letter case.
+  if (fs::path(chosen).filename().string() == "YiffMaster.ABS" || ui::SamePathIgnoringCase(target, MasterCopyPath())) {
+    ui::host().ShowMessage(kMasterHint);
+    return {};
+  }
+  return target;
+}
+
+void TFormVisualYIFF::OpenFreshMemTemplates() {
+  db::Database master;
+  master.SetFileName(MasterCopyPath());
+  if (!master.Open()) throw ui::InputError("Cannot open the master copy " + master.FileName() + ": " + master.Error());
+  fap::CopyMasterToMemory(master, db::Database::Memory(), &MemTemplates);
+}
+
+void TFormVisualYIFF::OpenExistingDatabase() {
+  OpenDialog1.InitialDir = RunDir;
+  if (!OpenDialog1.Execute() || OpenDialog1.FileName.empty()) return;
+  const std::string file = OpenDialog1.FileName;
+  SetCaption("Current FAP file: " + fs::path(file).filename().string());
+  DbTemplates.Close();
+  DbTemplates.SetFileName(file);
+  if (!DbTemplates.Open() || !DbTemplates.HasTable("templates")) {
+    const std::string why = DbTemplates.Error().empty() ? "it holds no template list" : DbTemplates.Error();
+    DbTemplates.Close();
+    ui::host().ShowMessage("Cannot open " + file + ": " + why);
+    return;
+  }
+  // The earlier list and its matrices give way to the file's.
+  MemYIFFMatrix.Close();
+  MemTemplates.Close();
+  DropMemoryMatrices();
+  const std::vector<std::string> names = DbTemplates.TableNames();
+  std::vector<std::pair<std::string, std::string>> tables = {{fap::TemplatesTable, fap::MemTemplatesTable}};
+  for (const std::string& name : names)
+    if (name.find("ProteinMatrix") != std::string::npos) tables.emplace_back(name, name);
+  PBYiff.SetMax(static_cast<int>(names.size()));
+  PBYiff.SetPosition(0);
+  DBAdvGrid1.BeginUpdate();
+  struct EndUpdate {
+    ui::StringGrid& grid;
+    ~EndUpdate() { grid.EndUpdate(); }
+  } endUpdate{DBAdvGrid1};
+  // The list and every matrix in one copy: all of them arrive, or none.
+  db::Database::Memory().CopyTablesWithFile(file, false, tables);
+  MemTemplates.SetTableName(fap::MemTemplatesTable);
+  MemTemplates.Open();
+  PBYiff.SetPosition(static_cast<int>(tables.size()) - 1);
+  chartSource_ = &MemTemplates;
+  ui::host().ShowMessage("All loaded OK!");
+}
+
+void TFormVisualYIFF::CreateNewDatabase() {
+  SaveDialog1.InitialDir = DatabaseDir;
+  if (!SaveDialog1.Execute()) return;
+  const std::string target = ChooseTarget("");
+  if (target.empty()) return;
+  DbTemplates.Close();
+  if (!CopyFileByStream(MasterCopyPath(), target))
+    throw ui::InputError("Cannot copy " + MasterCopyPath() + " to " + target);
+  Say("OK! A new database was created as: " + target);
+  DbTemplates.SetFileName(target);
+  if (!DbTemplates.Open()) Say("Error! " + DbTemplates.Error());
+  EnsureMemTemplates();
+}
+
+void TFormVisualYIFF::WriteTemplatesFile(const std::string& path, bool withMatrices, const std::string& listName) {
+  if (!MemTemplates.Active() && db::Database::Memory().HasTable(fap::MemTemplatesTable)) MemTemplates.Open();
+  if (!MemTemplates.Active()) throw ui::InputError("There are no templates in memory to save");
+  DbTemplates.Close();
+  // The list replaces the master's "templates", whatever the letter case of its name.
+  std::vector<std::pair<std::string, std::string>> tables = {{MemTemplates.TableName(), listName}};
+  const int rows = withMatrices ? MemTemplates.RecordCount() : 0;
+  for (int k = 1; k <= rows; ++k) {
+    const std::string matrix = MatrixNameOf(k);
+    if (matrix.empty() || !db::Database::Memory().HasTable(matrix)) {
+      Say("Template " + std::to_string(k) + " (" + MemTemplates.FieldText(k, fap::field::Protein) +
+          ") has no matrix and is saved without one");
+      continue;
+    }
+    tables.emplace_back(matrix, matrix);
+  }
+  PBYiff.SetMax(rows);
+  PendingFile file(MasterCopyPath(), path);
+  db::Database::Memory().CopyTablesWithFile(file.TempPath(), true, tables);
+  file.Commit();
+  PBYiff.SetPosition(rows);
+  DbTemplates.SetFileName(path);
+}
+
+void TFormVisualYIFF::SaveMemTablesToFile(bool isreference) {
+  SaveDialog1.InitialDir = DatabaseDir;
+  if (!SaveDialog1.Execute()) return;
+  PageControl3.SetActivePage(&TabSheet7);
+  const std::string target = ChooseTarget(isreference ? "(reference)" : "(result)");
+  if (target.empty()) return;
+  WriteTemplatesFile(target, true, "Templates");
+}
+
+void TFormVisualYIFF::CopyMemTableToFile() {
+  SaveDialog1.InitialDir = DatabaseDir;
+  const bool chosen = SaveDialog1.Execute();
+  SaveDialog1.Title = kSaveTitle;
+  if (!chosen) return;
+  const std::string target = ChooseTarget("");
+  if (target.empty()) return;
+  WriteTemplatesFile(target, false, "templates");
+  Say("OK! A new database was created as: " + target);
+}

@@ -1,0 +1,190 @@
+// The FAP template database files: the shipped master copy, opening a file into memory,
+// new files, and the in-memory templates written with or without their matrices.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "fapdb/fap_window_fixture.h"
+#include "ui/dispatch.h"
+#include "ui/host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> TablesOf(const fs::path& path) {
+  db::Database file;
+  file.SetFileName(path.string());
+  if (!file.Open()) return {};
+  return file.TableNames();
+}
+
+bool HasTable(const std::vector<std::string>& tables, const std::string& name) {
+  return std::find(tables.begin(), tables.end(), name) != tables.end();
+}
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(FapMasterCopy, TheShippedFilesHoldTheBlankMatrixAndAnEmptyList) {
+  const fs::path folder = fs::path(VOSKEL_SOURCE_DIR) / "database";
+  for (const char* name : {"YiffMaster.abs", "YiffTemplates.abs"}) {
+    if (std::getenv("VOSKEL_WRITE_FAPMASTER")) {
+      fs::remove(folder / name);
+      MakeFapFile(folder / name);
+    }
+    db::Database file;
+    file.SetFileName((folder / name).string());
+    ASSERT_TRUE(file.Open()) << "make it with VOSKEL_WRITE_FAPMASTER=1 test_fapdb --gtest_filter=FapMasterCopy.*";
+    db::Table list(&file, "templates");
+    ASSERT_TRUE(list.Open()) << name;
+    EXPECT_EQ(list.RecordCount(), 0);
+    const std::optional<fap::Matrix> blank = fap::ReadMatrix(file, "ProteinTemplate");
+    ASSERT_TRUE(blank) << name;
+    EXPECT_EQ(*blank, fap::BlankMatrix()) << name;
+  }
+}
+
+using FapFiles = FapTemplatesTest;
+
+TEST_F(FapFiles, ResultsAndReferenceFilesKeepEachTemplateWithItsOwnMatrix) {
+  Add("ALBU", 12, 3, [](fap::Matrix& m) { Row(m, 'K', 'V').Obs_RP = 40; });
+  Add("CODED", 0, std::nullopt);
+  Add("TRFE", 4, 7, [](fap::Matrix& m) { Row(m, 'G', 'G').Observations = 2; });
+
+  host_->files.push_back({(dbFolder_ / "run1").string()});
+  form_->SaveMemTablesToFile(false);
+  const fs::path results = dbFolder_ / "run1(result).abs";
+  const std::vector<std::string> tables = TablesOf(results);
+  EXPECT_TRUE(HasTable(tables, "ProteinTemplate"));
+  EXPECT_TRUE(HasTable(tables, "Templates"));
+  EXPECT_TRUE(HasTable(tables, "ProteinMatrix_3"));
+  EXPECT_TRUE(HasTable(tables, "ProteinMatrix_7"));
+  EXPECT_EQ(tables.size(), 4u);
+  EXPECT_TRUE(Logged("has no matrix"));
+  EXPECT_EQ(form_->DbTemplates.FileName(), results.string());
+  EXPECT_FALSE(form_->DbTemplates.Connected());
+
+  // The reference file takes the search figures as its reference figures.
+  host_->files.push_back({(dbFolder_ / "run1").string()});
+  form_->MemtoReferenceFile1Click();
+  const fs::path reference = dbFolder_ / "run1(reference).abs";
+  db::Database file(reference.string());
+  EXPECT_EQ(fap::ReadMatrix(file, "ProteinMatrix_3")->Find(Axis('K'), Axis('V'))->Ref_RP, 40);
+  file.Close();
+
+  // Reopened in a fresh memory, each template draws its own matrix.
+  DropFapMemoryTables();
+  host_->files.push_back({results.string()});
+  form_->CreatenewDatabase1.Click();
+  EXPECT_TRUE(host_->Shown("All loaded OK!"));
+  EXPECT_EQ(form_->Caption(), "Current FAP file: run1(result).abs");
+  ASSERT_EQ(form_->MemTemplates.RecordCount(), 3);
+  form_->DBAdvGrid1ClickCell(1, 3);
+  EXPECT_EQ(TextOf('G', 'G'), "2");
+  form_->DBAdvGrid1ClickCell(1, 1);
+  EXPECT_EQ(TextOf('G', 'G'), "");
+  EXPECT_EQ(form_->MemYIFFMatrix.TableName(), "ProteinMatrix_3");
+  // The score chart now shows the in-memory list.
+  ASSERT_EQ(form_->DBChart1.Series(0).Count(), 3);
+  EXPECT_EQ(form_->DBChart1.Series(0).Y(0), 12);
+  form_->DBChart1MouseMove(2);
+  EXPECT_EQ(form_->MemTemplates.RecNo(), 3);
+}
+
+TEST_F(FapFiles, OpeningLoadsTheMatricesOfTheFileOnlyAndReplacesAnEarlierOpen) {
+  const fs::path first = root_ / "first.abs";
+  MakeFapFile(first);
+  {
+    db::Database file(first.string());
+    db::Table list(&file, "templates");
+    ASSERT_TRUE(list.Open());
+    for (int entry : {7, 12}) {
+      fap::AppendTemplate(list, {.protein = "P" + std::to_string(entry), .entry = entry});
+      fap::WriteMatrix(file, fap::MatrixName(entry), fap::BlankMatrix());
+    }
+    file.Run("CREATE TABLE Other (x INTEGER)");
+  }
+  Add("OLD", 0, 5);
+  host_->files.push_back({first.string()});
+  form_->CreatenewDatabase1.Click();
+  db::Database& memory = db::Database::Memory();
+  EXPECT_TRUE(memory.HasTable("ProteinMatrix_7"));
+  EXPECT_TRUE(memory.HasTable("ProteinMatrix_12"));
+  EXPECT_FALSE(memory.HasTable("Other"));
+  EXPECT_FALSE(memory.HasTable("ProteinMatrix_5")) << "the earlier list's matrices go with it";
+  EXPECT_EQ(form_->MemTemplates.RecordCount(), 2);
+
+  // A second file in the same run replaces the first.
+  const fs::path second = root_ / "second.abs";
+  MakeFapFile(second);
+  host_->files.push_back({second.string()});
+  form_->CreatenewDatabase1.Click();
+  EXPECT_EQ(form_->MemTemplates.RecordCount(), 0);
+  EXPECT_FALSE(memory.HasTable("ProteinMatrix_7"));
+  EXPECT_EQ(form_->Caption(), "Current FAP file: second.abs");
+
+  // A file that is no template database says so and changes nothing in memory.
+  std::ofstream(root_ / "junk.abs") << "not a database";
+  host_->files.push_back({(root_ / "junk.abs").string()});
+  form_->CreatenewDatabase1.Click();
+  EXPECT_TRUE(host_->messages.back().find("Cannot open") != std::string::npos);
+  EXPECT_TRUE(form_->MemTemplates.Active());
+}
+
+TEST_F(FapFiles, NoNameLeadsToTheMasterCopyAndAFailedWriteLeavesNoFile) {
+  Add("ALBU", 1, 1);
+  const std::string masterBytes = Bytes(dbFolder_ / "YiffMaster.abs");
+  for (const char* name : {"YiffMaster", "YiffMaster.ABS", "YIFFMASTER"}) {
+    host_->files.push_back({(dbFolder_ / name).string()});
+    form_->CreateNewDatabase();
+    EXPECT_TRUE(host_->Shown("Hint! You cannot work directly on the master-copy")) << name;
+    host_->messages.clear();
+    host_->files.push_back({(dbFolder_ / name).string()});
+    form_->CopyMemTableToFile();
+    EXPECT_TRUE(host_->Shown("Hint! You cannot work directly on the master-copy")) << name;
+    host_->messages.clear();
+  }
+  EXPECT_EQ(Bytes(dbFolder_ / "YiffMaster.abs"), masterBytes);
+
+  // The same letters in another case, with a further ".abs", name another file.
+  host_->files.push_back({(dbFolder_ / "yiffmaster.abs").string()});
+  form_->CreateNewDatabase();
+  EXPECT_TRUE(fs::exists(dbFolder_ / "yiffmaster.abs.abs"));
+  EXPECT_TRUE(form_->DbTemplates.Connected());
+  EXPECT_EQ(form_->MemTemplates.RecordCount(), 1) << "the in-memory list stays";
+
+  // Without a master copy nothing is written, and an old file keeps its bytes.
+  std::ofstream(dbFolder_ / "kept(result).abs") << "old";
+  fs::remove(dbFolder_ / "YiffMaster.abs");
+  host_->files.push_back({(dbFolder_ / "kept").string()});
+  ui::Dispatch([&] { form_->SaveMemTablesToFile(false); });
+  EXPECT_EQ(Bytes(dbFolder_ / "kept(result).abs"), "old");
+  for (const auto& entry : fs::directory_iterator(dbFolder_))
+    EXPECT_EQ(entry.path().string().find(".part~"), std::string::npos) << entry.path();
+  EXPECT_TRUE(form_->DBNavigator1.Enabled());
+}
+
+TEST_F(FapFiles, TheListAloneGoesToANewFileAndANewDatabaseMakesAnEmptyList) {
+  Add("ALBU", 1, 1);
+  host_->files.push_back({(root_ / "list").string()});
+  form_->CopyMemTableToFile();
+  const std::vector<std::string> tables = TablesOf(root_ / "list.abs");
+  EXPECT_EQ(tables.size(), 2u);
+  EXPECT_TRUE(HasTable(tables, "ProteinTemplate"));
+  EXPECT_TRUE(Logged("OK! A new database was created as: " + (root_ / "list.abs").string()));
+  EXPECT_EQ(form_->SaveDialog1.Title, "Please give a filename to save into.");
+
+  DropFapMemoryTables();
+  form_->MemTemplates.Close();
+  host_->files.push_back({(root_ / "fresh").string()});
+  form_->CreateNewDatabase();
+  EXPECT_TRUE(form_->MemTemplates.Active());
+  EXPECT_EQ(form_->MemTemplates.RecordCount(), 0);
+  EXPECT_TRUE(form_->DbTemplates.Connected());
+  EXPECT_EQ(form_->DbTemplates.FileName(), (root_ / "fresh.abs").string());
+}
+
+}  // namespace
