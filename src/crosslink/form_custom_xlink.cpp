@@ -37,6 +37,11 @@ void ForgetEarlierResults() {
   InterProteinCrosslinks.clear();
   ResetList(LevelZeroResults, 1);
   ResetList(GlycoResults, 1);
+  ResetList(MS1Results, 1);
+  NuSensScans.clear();
+  XodysScans.clear();
+  for (TScan& scan : Scans) scan.Scanresults = scan.Topresult = scan.Topscore = scan.matched = 0;
+  for (TMSPrecursor& precursor : MSPrecursors) precursor.MSMSresults.clear();
   CurrentResult = CurrentGlycoResult = 0;
   CurrentProtein = CurrentProteinB = CurrentProteinC = 0;
   CurrentPeptide = CurrentPeptideB = CurrentPeptideC = 0;

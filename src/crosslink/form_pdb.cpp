@@ -34,7 +34,10 @@ TFormPDB::TFormPDB() : ui::Form("FormPDB", "PDB viewer and distance mapping", 90
   ChartPDB.SetView3D(true);
   ChartPDB.SetRotateToolActive(true);
   ChartPDB.SetLegendVisible(false);
-  for (ui::AxisId a : {ui::AxisId::Left, ui::AxisId::Bottom, ui::AxisId::Depth}) ChartPDB.Axis(a).SetVisible(false);
+  for (ui::AxisId a : {ui::AxisId::Left, ui::AxisId::Bottom, ui::AxisId::Depth}) {
+    ChartPDB.Axis(a).SetVisible(false);
+    ChartPDB.Axis(a).SetLabelsVisible(false);
+  }
   for (int k = 1; k <= 15; ++k) {
     ui::ChartSeries& s = ChartPDB.AddSeries(ui::SeriesKind::Point3D, "Series" + std::to_string(k));
     s.SetLineVisible(true);

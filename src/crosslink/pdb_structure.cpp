@@ -53,22 +53,44 @@ int Band(const DistanceBands& bands, float d) {
   return 3;
 }
 
+// "#.#" of a distance: one that is written rounds to 1 or more, so it is never empty and
+// the allocation-free writer gives the same text.
+std::string DistanceText(float d) {
+  std::string text;
+  ui::AppendDecimalsOrZero(text, 1, d);
+  return text;
+}
+
 void WriteCell(ui::StringGrid& map, int col, int row, int band, float d) {
-  map.SetCell(col, row, band < 0 ? "-" : ui::FormatFloat("#.#", d));
+  map.SetCell(col, row, band < 0 ? "-" : DistanceText(d));
   map.SetCellColor(col, row, band < 0 ? ui::Color(0xFFFFFF) : kBandColour[band]);
 }
 
-void ListPair(ui::StringGrid& pairs, const TPDBResidue& a, const std::string& rowHeader, const TPDBResidue& b,
-              const std::string& colHeader, float d) {
-  const int row = pairs.RowCount();
-  pairs.SetRowCount(row + 1);
-  pairs.SetCell(0, row, "1");
-  pairs.SetCell(1, row, "1");
-  pairs.SetCell(2, row, a.Chain);
-  pairs.SetCell(3, row, rowHeader);
-  pairs.SetCell(4, row, b.Chain);
-  pairs.SetCell(5, row, colHeader);
-  pairs.SetCell(6, row, ui::FormatFloat("#.#", d));
+// A predicted pair: the two atoms, the map row and column whose headers name them.
+struct ListedPair {
+  const TPDBResidue* a;
+  int row;
+  const TPDBResidue* b;
+  int col;
+  float d;
+};
+
+// The pairs after the header row, in the order they were found: the grid grows once.
+void WritePairs(const std::vector<ListedPair>& listed, const ui::StringGrid& map, ui::StringGrid& pairs) {
+  pairs.BeginUpdate();
+  pairs.SetRowCount(1 + static_cast<int>(listed.size()));
+  int row = 0;
+  for (const ListedPair& p : listed) {
+    ++row;
+    pairs.SetCell(0, row, "1");
+    pairs.SetCell(1, row, "1");
+    pairs.SetCell(2, row, p.a->Chain);
+    pairs.SetCell(3, row, map.Cells(0, p.row));
+    pairs.SetCell(4, row, p.b->Chain);
+    pairs.SetCell(5, row, map.Cells(p.col, 0));
+    pairs.SetCell(6, row, DistanceText(p.d));
+  }
+  pairs.EndUpdate();
 }
 
 // The residue numbers of the map's headers, read once: rows with an empty header and
@@ -211,8 +233,8 @@ float ResidueDistance(const std::vector<TPDBResidue>& residues, int res1, int re
 
 void FillTheoreticalDistancesPlain(const std::vector<TPDBResidue>& residues, const DistanceBands& bands,
                                    bool flagInter, ui::StringGrid& map, ui::StringGrid& pairs) {
-  pairs.SetRowCount(1);
   const AxisNumbers axes = ReadAxes(map);
+  std::vector<ListedPair> listed;
   map.BeginUpdate();
   for (size_t r = 0; r < axes.rows.size(); ++r) {
     for (size_t i = 1; i < residues.size(); ++i) {
@@ -229,18 +251,18 @@ void FillTheoreticalDistancesPlain(const std::vector<TPDBResidue>& residues, con
         const float d = Distance(a, b);
         const int band = Band(bands, d);
         WriteCell(map, axes.cols[c], axes.rows[r], band, d);
-        if (band >= 0 && bands.listed[band])
-          ListPair(pairs, a, map.Cells(0, axes.rows[r]), b, map.Cells(axes.cols[c], 0), d);
+        if (band >= 0 && bands.listed[band]) listed.push_back({&a, axes.rows[r], &b, axes.cols[c], d});
       }
     }
   }
   map.EndUpdate();
+  WritePairs(listed, map, pairs);
 }
 
 void FillTheoreticalDistances(const std::vector<TPDBResidue>& residues, const DistanceBands& bands, bool flagInter,
                               ui::StringGrid& map, ui::StringGrid& pairs) {
-  pairs.SetRowCount(1);
   const AxisNumbers axes = ReadAxes(map);
+  std::vector<ListedPair> listed;
   // Chains as small numbers, and the atoms of every residue number in file order.
   std::unordered_map<std::string, int> chainIds;
   std::vector<int> chainOf(residues.size(), 0);
@@ -280,14 +302,14 @@ void FillTheoreticalDistances(const std::vector<TPDBResidue>& residues, const Di
         cellDistance[c] = d;
         written[c] = 1;
         const int band = Band(bands, d);
-        if (band >= 0 && bands.listed[band])
-          ListPair(pairs, a, map.Cells(0, axes.rows[r]), b, map.Cells(axes.cols[c], 0), d);
+        if (band >= 0 && bands.listed[band]) listed.push_back({&a, axes.rows[r], &b, axes.cols[c], d});
       }
     }
     for (size_t c = 0; c < axes.cols.size(); ++c)
       if (written[c]) WriteCell(map, axes.cols[c], axes.rows[r], Band(bands, cellDistance[c]), cellDistance[c]);
   }
   map.EndUpdate();
+  WritePairs(listed, map, pairs);
 }
 
 int SequencePosition(const std::vector<TPDBResidue>& residues, int residue, const std::string& chain) {

@@ -294,11 +294,13 @@ TEST_F(HuntWindow, EarlierResultsGoAndAClearedListFindsNothing) {
   TScanResult& old = ScanResults.emplace_back();
   old.ProteinAID = 5;
   ResultCount = 1;
+  Scans[static_cast<size_t>(scan_)].Topresult = 1;
   hunt_->Button2.Click();
   EXPECT_EQ(hunt_->SgCustXlinks.RowCount(), 2);
   hunt_->Button42.Click();
   EXPECT_EQ(ResultCount, 0);
   EXPECT_EQ(ScanResults.size(), 1u);
+  EXPECT_EQ(Scans[static_cast<size_t>(scan_)].Topresult, 0);
   EXPECT_EQ(Crosslinks.size(), 1u);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -504,6 +505,30 @@ TEST(Chart3D, ProjectionStaysInThePlotAtEveryTurn) {
 
   chart.SetRotation(-15);  // turns are kept within a circle
   EXPECT_EQ(chart.Rotation(), 345);
+}
+
+// A 3-D point series drawn as a trace: its points joined in order, the dots optional, in
+// the 3-D view and seen flat.
+TEST(Chart3D, ATraceJoinsItsPointsAndShowsDotsOnlyWhenAsked) {
+  ui::Chart chart(nullptr, "ChartPDB");
+  chart.SetLegendVisible(false);
+  ui::ChartSeries& s = chart.AddSeries(ui::SeriesKind::Point3D, "Series1");
+  s.SetColor(ui::clPurple);
+  s.SetLineVisible(true);
+  for (int i = 1; i <= 3; ++i) s.AddXYZ(i, i * i, 10 - i);
+  for (bool view3D : {true, false}) {
+    chart.SetView3D(view3D);
+    s.SetPointerVisible(true);
+    std::string svg = chart.ToSvg(W, H);
+    const auto lines = Elements(svg, "polyline", "stroke=\"#800080\"");
+    ASSERT_EQ(lines.size(), 1u) << view3D;
+    EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), ','), 3) << "three points";
+    EXPECT_EQ(Elements(svg, "rect", "fill=\"#800080\"").size(), 3u);
+    s.SetPointerVisible(false);
+    svg = chart.ToSvg(W, H);
+    EXPECT_EQ(Elements(svg, "polyline", "stroke=\"#800080\"").size(), 1u);
+    EXPECT_TRUE(Elements(svg, "rect", "fill=\"#800080\"").empty());
+  }
 }
 
 TEST(ChartHighLow, ABarFromLowToHighRangesDrawsAndIsHit) {
