@@ -127,8 +127,12 @@ void TFormVisualYIFF::OpenExistingDatabase() {
 void TFormVisualYIFF::CreateNewDatabase() {
   SaveDialog1.InitialDir = DatabaseDir;
   if (!SaveDialog1.Execute()) return;
+  NewDatabaseFromMaster();
+}
+
+bool TFormVisualYIFF::NewDatabaseFromMaster() {
   const std::string target = ChooseTarget("");
-  if (target.empty()) return;
+  if (target.empty()) return false;
   DbTemplates.Close();
   if (!CopyFileByStream(MasterCopyPath(), target))
     throw ui::InputError("Cannot copy " + MasterCopyPath() + " to " + target);
@@ -136,6 +140,7 @@ void TFormVisualYIFF::CreateNewDatabase() {
   DbTemplates.SetFileName(target);
   if (!DbTemplates.Open()) Say("Error! " + DbTemplates.Error());
   EnsureMemTemplates();
+  return true;
 }
 
 void TFormVisualYIFF::WriteTemplatesFile(const std::string& path, bool withMatrices, const std::string& listName) {

@@ -229,6 +229,9 @@ class TFormVisualYIFF : public ui::Form {
   // refused (the master copy).
   std::string ChooseTarget(const std::string& suffix);
   std::string MasterCopyPath() const;
+  // A new database at the chosen target, copied from the master copy and opened, with the
+  // in-memory list ready; false when the choice was cancelled or refused.
+  bool NewDatabaseFromMaster();
   // Whole in-memory list, and with matrices, written to a new copy of the master copy.
   void WriteTemplatesFile(const std::string& path, bool withMatrices, const std::string& listName);
   // Puts grids, navigator and the bound list back after any ending of an operation.

@@ -161,15 +161,7 @@ void TFormVisualYIFF::ProteomeToYiff(const std::vector<std::string>& tickedNames
   const bool chosen = SaveDialog1.Execute();
   SaveDialog1.Title = "Please give a filename to save into.";
   if (!chosen) return;
-  const std::string target = ChooseTarget("");
-  if (target.empty()) return;
-  DbTemplates.Close();
-  if (!CopyFileByStream(MasterCopyPath(), target))
-    throw ui::InputError("Cannot copy " + MasterCopyPath() + " to " + target);
-  Say("OK! A new database was created as: " + target);
-  DbTemplates.SetFileName(target);
-  if (!DbTemplates.Open()) Say("Error! " + DbTemplates.Error());
-  EnsureMemTemplates();
+  if (!NewDatabaseFromMaster()) return;
   fap::ProteomeToYiff(MemTemplates, tickedNames, Proteins, ProMob());
   ui::host().ShowMessage("done");
 }
