@@ -593,10 +593,43 @@ void ReleaseLevel2Run() {
   runIndex = Level2RunIndex{};
 }
 
+namespace {
+
+// How many pairs of these proteins pass the precursor test: at most one result each.
+size_t PrecursorMatchCount(const Level2RunIndex& index, const std::vector<int>& proteins,
+                           const Level2Settings& settings, int threads) {
+  if (!settings.ppm && !settings.da) return 0;
+  const auto& masses = index.ScanMasses();
+  size_t total = 0;
+#pragma omp parallel for schedule(dynamic, 16) reduction(+ : total) num_threads(threads) if (threads > 1)
+  for (size_t i = 0; i < proteins.size(); ++i) {
+    const int w = proteins[i];
+    if (w < 1 || w >= static_cast<int>(Proteins.size())) continue;
+    const auto& peptides = Proteins[static_cast<size_t>(w)].Peptides;
+    for (size_t k = 1; k < peptides.size(); ++k) {
+      const TPeptide& peptide = peptides[k];
+      if (peptide.sequence.empty() || std::isnan(peptide.mass)) continue;
+      const auto [low, high] = CandidateWindow(peptide.mass, settings);
+      float massError = 0;
+      for (auto at = std::lower_bound(masses.begin(), masses.end(), low); at != masses.end() && *at <= high; ++at)
+        total += PrecursorMatches(peptide.mass, *at, settings, massError) ? 1 : 0;
+    }
+  }
+  return total;
+}
+
+}  // namespace
+
 void StartLevel2Ahead(const std::vector<int>& proteins) {
   ahead.reset();
   const SearchSettings settings = CurrentSearchSettings();
   const int threads = settings.level2.multithreading ? MaxSearchThreads() : 1;
+  // The results list takes its final size once: grown result by result it would move
+  // every result it holds at each doubling and hold the old copy meanwhile.
+  if (runIndex.Built()) {
+    const size_t matches = PrecursorMatchCount(runIndex, proteins, settings.level2, threads);
+    ScanResults.reserve(std::max(ScanResults.size(), static_cast<size_t>(std::max(ResultCount, 0)) + 1 + matches));
+  }
   // A tolerance that is no number raises its error in this thread, where the search
   // meets it; the threads are kept for work that is spread.
   if (!runIndex.Built() || threads < 2 || !settings.level2.ms2ToleranceMz.Ok()) return;
