@@ -8,6 +8,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "crosslink/crosslink_postprocess.h"
 #include "crosslink/crosslink_precursor_ions.h"
@@ -237,6 +240,19 @@ void ReportUniqueCrosslinks() {
 
 }  // namespace
 
+namespace {
+
+// Memory freed in one thread's heap is not taken by the worker threads, which allocate
+// from heaps of their own: what the last search (or this one's earlier steps) freed is
+// handed back to the system, else a threaded search's lists come on top of it.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 void ClearSearchResults() {
   ResetList(ScanResults, 1);
   ResultCount = 0;
@@ -346,6 +362,7 @@ void RunSearch() {
   ClearSearchResults();
   IncludeRunPurgedProteins();
   RetireEarlierDecoys();
+  ReturnFreedMemory();
 
   const ModificationSettings modifications = ReadModificationSettings();
   ReadModificationSelection(modifications);
@@ -413,6 +430,8 @@ void RunSearch() {
   if (m.CbAutoGlycanthrope.Checked() && m.CbIncludeETDGlycans.Checked()) GlycosylateProteins();
   AssignDomains();
 
+  // The pre-filters' digests and the peptide lists the digest and the expansion replaced.
+  ReturnFreedMemory();
   {
     // Released however the deep search ends: its worker threads read the lists.
     struct Level2Run {
