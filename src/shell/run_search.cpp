@@ -243,8 +243,9 @@ void ReportUniqueCrosslinks() {
 namespace {
 
 // Memory freed in one thread's heap is not taken by the worker threads, which allocate
-// from heaps of their own: what the last search (or this one's earlier steps) freed is
-// handed back to the system, else a threaded search's lists come on top of it.
+// from heaps of their own: what the last search freed is handed back to the system, else
+// a threaded search's lists come on top of it. Not done within a search: with threads
+// running, each page range handed back stops every core for a moment.
 void ReturnFreedMemory() {
 #ifdef __GLIBC__
   malloc_trim(0);
@@ -430,8 +431,6 @@ void RunSearch() {
   if (m.CbAutoGlycanthrope.Checked() && m.CbIncludeETDGlycans.Checked()) GlycosylateProteins();
   AssignDomains();
 
-  // The pre-filters' digests and the peptide lists the digest and the expansion replaced.
-  ReturnFreedMemory();
   {
     // Released however the deep search ends: its worker threads read the lists.
     struct Level2Run {
