@@ -49,3 +49,13 @@ void CopyScanHeader(const TScan& from, TScan& to) {
   to.Iretention = from.Iretention;
   to.FileID = from.FileID;
 }
+
+const TScanExtra& TScanExtraSlot::Get() const {
+  static const TScanExtra kNone;
+  return extra_ ? *extra_ : kNone;
+}
+
+TScanExtra& TScanExtraSlot::Make() {
+  if (!extra_) extra_ = std::make_unique<TScanExtra>();
+  return *extra_;
+}

@@ -71,7 +71,7 @@ TEST_F(MzXMLReaderTest, ReadsTheStructureWhateverTheLineLayout) {
   for (const TScan* s : {&ms1, &ms2}) {
     EXPECT_EQ(s->FileID, 0);
     EXPECT_TRUE(s->title.empty());
-    EXPECT_TRUE(s->Childscan.empty());
+    EXPECT_TRUE(s->Extra().Childscan.empty());
   }
   EXPECT_EQ(MS1ScanCount, 1);
   EXPECT_EQ(MS2ScanCount, 1);
