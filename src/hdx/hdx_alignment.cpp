@@ -295,8 +295,6 @@ void ReleaseScanStorage(TScan& s) {
   Release(s.charge);
   Release(s.title);
   Release(s.finnegan);
-  Release(s.ParentFinnegan);
-  Release(s.FragType);
   Release(s.peakIndex);
   Release(s.peak);
   Release(s.mz);
@@ -316,9 +314,11 @@ void ReleaseScanStorage(TScan& s) {
   Release(s.MonoPeak);
   Release(s.AvgMZ);
   Release(s.IsSingleton);
-  Release(s.PeakConflict);
   if (s.extra.Has()) {  // a scan without side record holds nothing there to release
     TScanExtra& x = s.MutableExtra();
+    Release(x.ParentFinnegan);
+    Release(x.FragType);
+    Release(x.PeakConflict);
     Release(x.DontOverwrite);
     Release(x.peakcategory);
     Release(x.daisychain);

@@ -329,8 +329,8 @@ void MatchParentScans() {
   for (size_t i = 1; i < Scans.size(); ++i) {
     TScan& s = Scans[i];
     byNumber[{s.FileID, s.finnegan}].push_back(static_cast<int32_t>(i));
-    if (s.MSLevel <= 1 || s.ParentFinnegan.empty()) continue;
-    const auto at = byNumber.find({s.FileID, s.ParentFinnegan});
+    if (s.MSLevel <= 1 || s.Extra().ParentFinnegan.empty()) continue;
+    const auto at = byNumber.find({s.FileID, s.Extra().ParentFinnegan});
     if (at == byNumber.end()) continue;
     for (int32_t j : at->second) {
       s.ParentScanno = j;

@@ -8,8 +8,9 @@
 // The readers fill mz, intensity and peakCharge only (peakCharge only when the file
 // states a peak charge). Every other per-peak array, and an empty peakCharge, stays empty
 // until the first step that writes one sizes them all together (SizePeakAnnotations,
-// model/scan_annotations.h); from then on they stay parallel to mz. Code reading any array
-// but mz and intensity treats a peak it does not reach as unannotated (charge 0).
+// model/scan_annotations.h); from then on they stay parallel to mz. The per-peak arrays
+// of TScanExtra are sized by the step that writes them. Code reading any array but mz and
+// intensity treats a peak it does not reach as unannotated (charge 0).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -20,10 +21,13 @@
 #include "model/peak_label.h"
 
 // The fields of a scan that only a few steps write (glyco annotation, golden pairs,
-// reporter ions, A/B pairs, slice scores, MS1 children): kept beside the scan and made on
-// the first write, so a scan that never meets those steps costs no room for them. A
-// million scans may be loaded.
+// reporter ions, A/B pairs, slice scores, de novo conflicts, MS1 parents and children):
+// kept beside the scan and made on the first write, so a scan that never meets those
+// steps costs no room for them. A million scans may be loaded.
 struct TScanExtra {
+  std::string ParentFinnegan;  // the mzXML reader sets "0" when the file names no parent
+  std::string FragType;
+  std::vector<bool> PeakConflict;  // per peak, sized by its first writer
   std::vector<bool> DontOverwrite;
   std::vector<int32_t> peakcategory;
   std::vector<int32_t> daisychain;
@@ -130,15 +134,12 @@ struct TScan {
   std::vector<bool> IsSingleton;
   float HighestScore = 0;
   int32_t ConditionNumber = 0;
-  std::vector<bool> PeakConflict;
   int32_t MSLevel = 0;  // the readers set 2 for every new scan
   float BasePeakMZ = 0;
   float BasePeakIntensity = 0;
   float TotalIonCount = 0;
-  std::string ParentFinnegan;
   int32_t ParentScanno = 0;
   int32_t peakscount = 0;
-  std::string FragType;
   TScanExtraSlot extra;
   // Lone 4-byte fields and the flags last, side by side: spread between the 8-byte fields
   // each would take 8 bytes, and a million scans may be loaded.

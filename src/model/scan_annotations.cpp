@@ -32,7 +32,6 @@ void SizePeakAnnotations(TScan& s) {
   SizeTo(s.Iontype, n, PeakLabel());
   SizeTo(s.IsTopPeak, n, false);
   SizeTo(s.IsLossPeak, n, false);
-  SizeTo(s.PeakConflict, n, false);
 }
 
 void CopyScanHeader(const TScan& from, TScan& to) {

@@ -156,14 +156,14 @@ TEST_F(MS1FeaturesTest, ParentsAreFoundInTheScansOwnFile) {
     AddScan(parent);
     TScan child = FragmentScan(file, 500, 2, 0);
     child.finnegan = "8";
-    child.ParentFinnegan = "7";
+    child.MutableExtra().ParentFinnegan = "7";
     AddScan(child);
   }
   TScan repeated = SurveyScan(1, 120, {});
   repeated.finnegan = "7";
   AddScan(repeated);
   TScan late = FragmentScan(1, 500, 2, 0);
-  late.ParentFinnegan = "7";
+  late.MutableExtra().ParentFinnegan = "7";
   AddScan(late);
   MatchParentScans();
   EXPECT_EQ(Scans[2].ParentScanno, 1);

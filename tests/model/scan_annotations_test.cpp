@@ -110,7 +110,7 @@ TEST_F(ScanAnnotationsTest, TheFirstAnnotatingStepSizesEveryArrayAlongsideMz) {
   for (size_t size : {s.peakIndex.size(), s.peak.size(), s.peaktype.size(), s.Iontype.size(), s.Ioncount.size(),
                       s.PeakError.size(), s.PeakLabelling.size(), s.CalcPeakLabelling.size(), s.IsTopPeak.size(),
                       s.IsLossPeak.size(), s.MonoPeak.size(), s.AvgMZ.size(), s.IntensityRank.size(),
-                      s.PeakConflict.size(), s.peakKeep.size(), s.IsSingleton.size(), s.peakCharge.size()})
+                      s.peakKeep.size(), s.IsSingleton.size(), s.peakCharge.size()})
     EXPECT_EQ(size, n);
   EXPECT_EQ(s.peakKeep, (std::vector<bool>{false, true, true, true}));
   EXPECT_EQ(s.IsSingleton, s.peakKeep);
