@@ -126,6 +126,17 @@ void SetUpRun() {
   Crosslinks.assign(1, Tcrosslink{});
 }
 
+// What the result list holds: its records and the texts too long to sit inside them.
+double ResultListMiB() {
+  size_t bytes = ScanResults.capacity() * sizeof(TScanResult);
+  for (const TScanResult& r : ScanResults) {
+    for (const std::string* text : {&r.note, &r.ModificationDescription})
+      if (text->capacity() > std::string().capacity()) bytes += text->capacity() + 1;
+    if (r.PrecursorIon.Allocated()) bytes += sizeof(TprecursorIons);
+  }
+  return static_cast<double>(bytes) / (1 << 20);
+}
+
 void ResetResults() {
   ScanResults.resize(1);
   ResultCount = 0;
@@ -150,6 +161,7 @@ void BM_CrosslinkSearch50ProteinsBy550Scans(benchmark::State& state) {
   state.counters["candidates"] = static_cast<double>(Crosslinks.size() - 1);
   state.counters["results"] = ResultCount;
   state.counters["unique"] = static_cast<double>(UniqueCrosslinks.size() - 1);
+  state.counters["result_MiB"] = ResultListMiB();
   Settings().level2.multithreading = false;
   UseSettings();
 }

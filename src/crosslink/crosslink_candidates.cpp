@@ -1,5 +1,6 @@
 #include "crosslink/crosslink_candidates.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "model/globals.h"
@@ -125,15 +126,18 @@ void AssignCrosslinkDomains() {
   }
 }
 
-void CalculateResidueSetPairMasses() {
+void CalculateResidueSetPairMasses(int threads) {
   // The first unmodified peptide of this sequence built from the set; 0 when none.
   const auto massOf = [](int protein, const std::string& sequence, const char* set) {
     for (const TPeptide& p : Proteins[static_cast<size_t>(protein)].Peptides)
       if (p.sequence == sequence && p.SResidueSet == set && p.modmass == 0) return p.mass;
     return 0.0f;
   };
-  for (size_t i = 1; i < Crosslinks.size(); ++i) {
-    Tcrosslink& c = Crosslinks[i];
+  // Each candidate reads the peptides and writes only its own masses: any order will do.
+  const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(Crosslinks.size());
+#pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 256) if (threads > 1)
+  for (std::ptrdiff_t i = 1; i < count; ++i) {
+    Tcrosslink& c = Crosslinks[static_cast<size_t>(i)];
     const TPeptide* a = PeptideAt(c.ProteinA, c.PeptideA);
     const TPeptide* b = PeptideAt(c.ProteinB, c.PeptideB);
     if (a == nullptr || b == nullptr) continue;

@@ -44,5 +44,5 @@ void AssignCrosslinkDomains();
 // MAA, MAB, MBA and MBB of every candidate: its mass with peptide A and peptide B each
 // taken from residue set A or set B (the unmodified peptide of that sequence and set),
 // plus the candidate's own linker and modifications. A peptide missing from a set counts
-// as 0 Da in that set's sums.
-void CalculateResidueSetPairMasses();
+// as 0 Da in that set's sums. threads > 1 spreads the candidates over that many threads.
+void CalculateResidueSetPairMasses(int threads = 1);

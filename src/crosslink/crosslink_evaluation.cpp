@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "model/search_threads.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
+#include "model/ordered_workers.h"
 #include "model/settings.h"
 #include "search/level2_index.h"
 #include "search/yiff_pairs.h"
@@ -160,6 +162,13 @@ struct PairOutcome {
   std::vector<std::pair<int32_t, int32_t>> yiff;  // (y ion number, observations)
 };
 
+// What a worker found for one candidate: its scans in order, and the note its results get
+// (made only when one is accepted).
+struct CandidateOutcome {
+  std::vector<PairOutcome> pairs;
+  std::string note;
+};
+
 // A candidate's ladder for one kind of file.
 struct FileLadder {
   bool etd = false;
@@ -204,8 +213,10 @@ struct RunContext {
 };
 
 // Reads the records only: any thread may work out any candidate.
-void WorkOutCandidate(const RunContext& run, int c, Scratch& m, std::vector<PairOutcome>& out) {
+void WorkOutCandidate(const RunContext& run, int c, Scratch& m, CandidateOutcome& candidate) {
+  std::vector<PairOutcome>& out = candidate.pairs;
   out.clear();
+  candidate.note.clear();
   const Tcrosslink& x = Crosslinks[static_cast<size_t>(c)];
   if (!Evaluable(x)) return;
   m.laddersUsed = 0;
@@ -237,6 +248,7 @@ void WorkOutCandidate(const RunContext& run, int c, Scratch& m, std::vector<Pair
     }
     o.accepted = Accepts(o.labelled.counts, o.unlabelled.counts, s.minABFragments);
     if (o.accepted) o.hasA1 = LadderHasA1Ion(*ladder, scan, ToleranceMS2);
+    if (o.accepted && candidate.note.empty()) candidate.note = CrosslinkNote(x);
   }
 }
 
@@ -249,9 +261,10 @@ void ReplayYiff(const PairOutcome& o) {
   for (const auto& [count, times] : o.yiff) CountObservedYiffPairOf(protein, sequence, count, times);
 }
 
-// Candidates worked out between two merges: enough that threads rarely wait at the end
-// of a block, few enough that windows get their messages often.
-constexpr size_t kBlock = 64, kThreadedBlock = 1024;
+// Candidates worked out between two merges on one thread, few enough that windows get
+// their messages often. With more threads, the candidates one worker takes at a time, and
+// how many such runs the workers may be ahead of the merge.
+constexpr size_t kBlock = 64, kRun = 32, kRunsAheadPerThread = 8;
 
 }  // namespace
 
@@ -309,16 +322,18 @@ int AppendOrReuseCandidate(const std::string& description, const PendingCrosslin
   return 0;
 }
 
-int AddCrosslinkResult(int c, int scan, float fittedMass, int labelled, int unlabelled, int group) {
+namespace {
+
+// AddCrosslinkResult with the candidate's note made already.
+int AddNotedCrosslinkResult(int c, int scan, float fittedMass, int labelled, int unlabelled, int group, const std::string& note) {
   const Tcrosslink& x = Crosslinks[static_cast<size_t>(c)];
   CurrentProtein = x.ProteinA;
   CurrentPeptide = x.PeptideA;
   TScan& s = Scans[static_cast<size_t>(scan)];
   const float massError = std::fabs(s.precursormass - fittedMass);
-  AddScanResult(scan, massError, labelled, unlabelled, x.Description, group);
+  AddScanResult(scan, massError, labelled, unlabelled, note, group);
   TScanResult& r = ScanResults[static_cast<size_t>(ResultCount)];
   r.error_ppm = fittedMass != 0 ? static_cast<float>(static_cast<double>(massError) / fittedMass * 1000000.0) : 0;
-  r.note = CrosslinkNote(x);
   if (!x.ModificationA.empty()) r.ModificationDescription = " mod.A: " + x.ModificationA;
   if (!x.ModificationB.empty()) r.ModificationDescription += " mod.B: " + x.ModificationB;
   r.Crosslink = true;
@@ -329,6 +344,12 @@ int AddCrosslinkResult(int c, int scan, float fittedMass, int labelled, int unla
   r.PeptideBID = x.PeptideB;
   s.matched = 1;
   return ResultCount;
+}
+
+}  // namespace
+
+int AddCrosslinkResult(int c, int scan, float fittedMass, int labelled, int unlabelled, int group) {
+  return AddNotedCrosslinkResult(c, scan, fittedMass, labelled, unlabelled, group, CrosslinkNote(Crosslinks[static_cast<size_t>(c)]));
 }
 
 void EvaluateCrosslinkCandidatesPlain() {
@@ -374,47 +395,67 @@ void EvaluateCrosslinkCandidates(int threads) {
   scans.Build(settings.crosslink);
   const RunContext run{peaks, scans, settings, tolerance};
 
-  threads = std::max(1, threads);
-  std::vector<Scratch> scratch(static_cast<size_t>(threads));
-  std::vector<std::vector<PairOutcome>> outcomes(kBlock);
   int lastCandidate = 0, lastScan = 0;
   bool anyEvaluated = false, stop = false;
-  const size_t block = threads > 1 ? kThreadedBlock : kBlock;
-  if (outcomes.size() < block) outcomes.resize(block);
-  for (size_t first = 1; first < Crosslinks.size() && !stop; first += block) {
-    if (pump.Step() && pump.Aborted()) {
-      stop = true;
-      break;
+  // Applies a candidate's outcome as the plain loop would have, in candidate order; false
+  // when the pump brought an abort first.
+  const auto merge = [&](size_t c, const CandidateOutcome& candidate) {
+    if (pump.Step() && pump.Aborted()) return false;
+    anyEvaluated = anyEvaluated || Evaluable(Crosslinks[c]);
+    for (const PairOutcome& o : candidate.pairs) {
+      lastCandidate = static_cast<int>(c);
+      lastScan = o.scan;
+      if (!o.counted) continue;
+      ReplayYiff(o);
+      LabelledHitRI = o.labelled.meanHitRI;
+      UnlabelledHitRI = o.unlabelled.meanHitRI;
+      HighBCIon = o.unlabelled.highBC;
+      HighYZIon = o.unlabelled.highYZ;
+      if (!o.accepted) continue;
+      const int l = Total(o.labelled.counts), u = Total(o.unlabelled.counts);
+      const int r = AddNotedCrosslinkResult(static_cast<int>(c), o.scan, o.fittedMass, l, u, GroupOf(l, u), candidate.note);
+      CompleteEvaluationResult(r, static_cast<int>(c), o.labelled.counts, o.unlabelled.counts, o.hasA1);
     }
-    const size_t end = std::min(Crosslinks.size(), first + block);
-    if (threads > 1) {
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 16)
-      for (size_t c = first; c < end; ++c)
-        WorkOutCandidate(run, static_cast<int>(c), scratch[static_cast<size_t>(ThreadNumber())], outcomes[c - first]);
-    } else {
-      for (size_t c = first; c < end; ++c) WorkOutCandidate(run, static_cast<int>(c), scratch[0], outcomes[c - first]);
+    SetProgressPosition(static_cast<int>(c));
+    return true;
+  };
+
+  if (threads > 1) {
+    // Workers work runs of candidates out ahead while this thread merges them in order.
+    // They read the candidates, scans and peptides; the merge writes only fields they do
+    // not read (results, match flags and counts, y-pair tallies, export flags). The pump
+    // may replace its settings while they run, so they read a copy made now.
+    const SearchSettings frozen = settings;
+    const RunContext ahead{peaks, scans, frozen, tolerance};
+    const size_t runs = (Crosslinks.size() - 1 + kRun - 1) / kRun;
+    OrderedWorkers<std::vector<CandidateOutcome>> workers(
+        runs, threads, kRunsAheadPerThread * static_cast<size_t>(threads), [&ahead](size_t item, std::vector<CandidateOutcome>& out) {
+          thread_local Scratch m;
+          const size_t first = 1 + item * kRun, end = std::min(Crosslinks.size(), first + kRun);
+          out.resize(end - first);
+          for (size_t c = first; c < end; ++c) WorkOutCandidate(ahead, static_cast<int>(c), m, out[c - first]);
+        });
+    for (size_t item = 0; item < runs && !stop; ++item) {
+      const std::unique_ptr<std::vector<CandidateOutcome>> outcomes =
+          workers.TakeNext([&pump] { return pump.Poll() && pump.Aborted(); });
+      if (!outcomes) {
+        stop = true;
+        break;
+      }
+      const size_t first = 1 + item * kRun;
+      for (size_t k = 0; k < outcomes->size() && !stop; ++k) stop = !merge(first + k, (*outcomes)[k]);
     }
-    for (size_t c = first; c < end; ++c) {
+  } else {
+    Scratch scratch;
+    std::vector<CandidateOutcome> outcomes(kBlock);
+    for (size_t first = 1; first < Crosslinks.size() && !stop; first += kBlock) {
       if (pump.Step() && pump.Aborted()) {
         stop = true;
         break;
       }
-      anyEvaluated = anyEvaluated || Evaluable(Crosslinks[c]);
-      for (const PairOutcome& o : outcomes[c - first]) {
-        lastCandidate = static_cast<int>(c);
-        lastScan = o.scan;
-        if (!o.counted) continue;
-        ReplayYiff(o);
-        LabelledHitRI = o.labelled.meanHitRI;
-        UnlabelledHitRI = o.unlabelled.meanHitRI;
-        HighBCIon = o.unlabelled.highBC;
-        HighYZIon = o.unlabelled.highYZ;
-        if (!o.accepted) continue;
-        const int l = Total(o.labelled.counts), u = Total(o.unlabelled.counts);
-        const int r = AddCrosslinkResult(static_cast<int>(c), o.scan, o.fittedMass, l, u, GroupOf(l, u));
-        CompleteEvaluationResult(r, static_cast<int>(c), o.labelled.counts, o.unlabelled.counts, o.hasA1);
-      }
-      SetProgressPosition(static_cast<int>(c));
+      const size_t end = std::min(Crosslinks.size(), first + kBlock);
+      for (size_t c = first; c < end; ++c) WorkOutCandidate(run, static_cast<int>(c), scratch, outcomes[c - first]);
+      for (size_t c = first; c < end && !stop; ++c) stop = !merge(c, outcomes[c - first]);
     }
   }
   if (anyEvaluated && !stop && scans.Last() > 0) CurrentScan = scans.Last();
@@ -431,7 +472,9 @@ void EvaluateCrosslinkCandidates(int threads) {
   EndEvaluation();
 }
 
-void EvaluateCrosslinkCandidates() {
+int CrosslinkEvaluationThreads() {
   const Level2Settings& l = CurrentSearchSettings().level2;
-  EvaluateCrosslinkCandidates(l.multithreading && l.ms2ToleranceMz.Ok() ? MaxSearchThreads() : 1);
+  return l.multithreading && l.ms2ToleranceMz.Ok() ? MaxSearchThreads() : 1;
 }
+
+void EvaluateCrosslinkCandidates() { EvaluateCrosslinkCandidates(CrosslinkEvaluationThreads()); }

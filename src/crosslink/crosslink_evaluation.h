@@ -44,7 +44,9 @@ int AppendOrReuseCandidate(const std::string& description, const PendingCrosslin
 // Indexed scans, ladders built once per candidate and file kind, counts on sorted peaks;
 // threads > 1 spreads the candidates over that many threads.
 void EvaluateCrosslinkCandidates(int threads);
-// With the Multithreading setting's thread count.
+// The threads the evaluation uses: all of them with Multithreading checked, else one.
+int CrosslinkEvaluationThreads();
+// With CrosslinkEvaluationThreads.
 void EvaluateCrosslinkCandidates();
 // The plain loop over candidates and scans the indexed one must agree with.
 void EvaluateCrosslinkCandidatesPlain();

@@ -33,7 +33,7 @@ void CheckCrosslinkersSelected() {
 void CalculateCrosslinkPrecursorIons() {
   for (size_t i = 1; i < ScanResults.size(); ++i) {
     TScanResult& r = ScanResults[i];
-    TprecursorIons& ions = r.PrecursorIon;
+    TprecursorIons& ions = r.PrecursorIon.Edit();
     for (auto* a : {&ions.MypepA, &ions.mypepAX, &ions.mypepB, &ions.mypepBX, &ions.mypepC, &ions.mypepCX,
                     &ions.mypepAXM, &ions.mypepBXM, &ions.mypepCXM})
       a->fill(0);
@@ -67,7 +67,7 @@ void FindCrosslinkPrecursorPeaks() {
     r.HasPA = r.HasPAX = r.HasPB = r.HasPBX = false;
     const TScan* scan = ScanOf(r);
     if (!r.Crosslink || !scan) continue;
-    const TprecursorIons& ions = r.PrecursorIon;
+    const TprecursorIons& ions = r.PrecursorIon.Get();
     for (int z = 1; z <= 3; ++z)
       for (size_t p = 1; p < scan->mz.size(); ++p) {
         if (p < scan->peaktype.size() && scan->peaktype[p] == kIsotope) continue;

@@ -63,7 +63,7 @@ void RunCrosslinkSearch() {
     if (Crosslinkers[i].Selected) SearchLinker(static_cast<int>(i));
 
   if (Crosslinks.size() <= 1) return;
-  if (UseResidueSetA && UseResidueSetB) CalculateResidueSetPairMasses();
+  if (UseResidueSetA && UseResidueSetB) CalculateResidueSetPairMasses(CrosslinkEvaluationThreads());
   EvaluateCrosslinkCandidates();
   if (Settings().optimise) OptimiseCrosslinks();
   AssignCrosslinkDomains();

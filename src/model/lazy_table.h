@@ -1,4 +1,4 @@
-// A fixed-size table that takes memory only once something is written to it.
+// Fixed-size tables and records that take memory only once something is written to them.
 //
 // Some records carry large tables that most instances never use (a protein's 401-entry
 // residue-pair table, an MS1 feature's 101 match slots). Holding them inline would make
@@ -8,6 +8,7 @@
 // and throws std::out_of_range.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,4 +43,37 @@ class LazyTable {
     return blank;
   }
   std::vector<T> items_;
+};
+
+// One record that takes memory only once something is written to it: a pointer while
+// unused, the blank record when read before any write. Copies copy the record.
+template <typename T>
+class LazyRecord {
+ public:
+  LazyRecord() = default;
+  LazyRecord(const LazyRecord& other) : item_(other.item_ ? std::make_unique<T>(*other.item_) : nullptr) {}
+  LazyRecord& operator=(const LazyRecord& other) {
+    if (this != &other) item_ = other.item_ ? std::make_unique<T>(*other.item_) : nullptr;
+    return *this;
+  }
+  LazyRecord(LazyRecord&&) noexcept = default;
+  LazyRecord& operator=(LazyRecord&&) noexcept = default;
+
+  // Read access; never allocates.
+  const T& Get() const { return item_ ? *item_ : Blank(); }
+  // Write access; allocates a blank record on first use.
+  T& Edit() {
+    if (!item_) item_ = std::make_unique<T>();
+    return *item_;
+  }
+  bool Allocated() const { return item_ != nullptr; }
+  // Back to the blank record, memory released.
+  void Clear() { item_.reset(); }
+
+ private:
+  static const T& Blank() {
+    static const T blank{};
+    return blank;
+  }
+  std::unique_ptr<T> item_;
 };

@@ -207,6 +207,9 @@ struct TProtein {
 
 struct TScanResult {
   bool ignore = false;
+  bool Crosslink = false;
+  bool BestForScan = false;
+  bool hasA1ion = false;
   int32_t ScanID = 0;      // index into Scans
   int32_t ProteinAID = 0;  // index into Proteins
   int32_t PeptideAID = 0;  // index into that protein's Peptides
@@ -218,15 +221,13 @@ struct TScanResult {
   int32_t highbc = 0;
   int32_t highyz = 0;
   float ModificationMass = 0;
-  std::string ModificationDescription;
   int32_t Modifiedresidue = 0;
-  bool Crosslink = false;
+  std::string ModificationDescription;
   int32_t Crosslinkpointer = 0;  // index into Crosslinks
   int32_t ICrosslinker = 0;      // index into Crosslinkers
   int32_t Databaseresult = 0;
   int32_t ResultGroup = 0;
   int32_t Condition = 0;
-  bool BestForScan = false;
   int32_t Frag_Monos = 0;
   int32_t Frag_singletons = 0;
   int32_t Frag_Apeptide = 0;
@@ -247,7 +248,7 @@ struct TScanResult {
   float resultscore = 0;
   float testscore = 0;
   float SNR = 0;
-  bool hasA1ion = false;
+  int32_t NormalizedScore = 0;
   int64_t TIC = 0;
   int32_t PAA = 0;
   int32_t PAB = 0;
@@ -258,8 +259,9 @@ struct TScanResult {
   int64_t XAB = 0;
   int64_t XBA = 0;
   int64_t XBB = 0;
-  int32_t NormalizedScore = 0;
-  TprecursorIons PrecursorIon;
+  // Written only by the precursor-ion step after a search; blank until then, and a pointer
+  // in each of the many results of a search.
+  LazyRecord<TprecursorIons> PrecursorIon;
   bool HasPA = false;
   bool HasPB = false;
   bool HasPAX = false;

@@ -252,7 +252,7 @@ void Annotator::InternalFragmentsOf(size_t j, float m, float intensity) {
 void Annotator::PrecursorIons(size_t j, float m, float intensity) {
   if (result_ == nullptr) return;
   const bool isotope = At(scan_.peaktype, j) == "isotope";
-  const TprecursorIons& p = result_->PrecursorIon;
+  const TprecursorIons& p = result_->PrecursorIon.Get();
   auto near = [&](float target) { return std::fabs(m - target) <= kLooseTolerance; };
   if (!labelled_ && !isotope && near(p.MyPrec[1])) Add(kSeriesAYZ, m, intensity, "Prec.");
   auto group = [&](const TprecursorIons::ByCharge& targets, const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "crosslink/crosslink_ladders.h"
@@ -158,7 +159,7 @@ TEST_F(CrosslinkEvaluation, FileKindChoosesTheLadders) {
   }
 }
 
-// Random candidates, scans and files: the indexed evaluation on 1 and 4 threads leaves
+// Random candidates, scans and files: the indexed evaluation on 1 to 8 threads leaves
 // what the plain loop leaves.
 TEST_F(CrosslinkEvaluation, IndexedEvaluationAgreesWithThePlainLoop) {
   const char* residues = "ACDEFGHIKLMNPQRSTVWY";
@@ -211,7 +212,8 @@ TEST_F(CrosslinkEvaluation, IndexedEvaluationAgreesWithThePlainLoop) {
       AddPeptide(seq);
     }
     const int peptides = static_cast<int>(Proteins[1].Peptides.size()) - 1;
-    for (int k = 0; k < 25; ++k) {
+    // The last round has enough candidates that several threads work ahead at once.
+    for (int k = 0; k < (round == 5 ? 400 : 25); ++k) {
       Tcrosslink x;
       x.Description = rng() % 4 == 0 ? " (Pre-peak correction)" : " (CrossWork)";
       x.ProteinA = x.ProteinB = 1;
@@ -260,7 +262,7 @@ TEST_F(CrosslinkEvaluation, IndexedEvaluationAgreesWithThePlainLoop) {
     EvaluateCrosslinkCandidatesPlain();
     const State plain = capture();
     ASSERT_GT(plain.results.size(), 3u) << round;
-    for (int threads : {1, 4}) {
+    for (int threads : {1, 2, 4, 8}) {
       reset();
       EvaluateCrosslinkCandidates(threads);
       const State fast = capture();
@@ -282,6 +284,15 @@ TEST_F(CrosslinkEvaluation, IndexedEvaluationAgreesWithThePlainLoop) {
         EXPECT_EQ(x.highyz, y.highyz);
         EXPECT_EQ(x.AverageRelativeHitIntensity, y.AverageRelativeHitIntensity);
         EXPECT_EQ(x.FragmentCoverage, y.FragmentCoverage);
+        EXPECT_EQ(x.Crosslink, y.Crosslink);
+        EXPECT_EQ(x.ModificationDescription, y.ModificationDescription);
+        EXPECT_EQ(x.ModificationMass, y.ModificationMass);
+        EXPECT_EQ(std::tie(x.ProteinAID, x.PeptideAID, x.ProteinBID, x.PeptideBID, x.ProteinCID, x.PeptideCID),
+                  std::tie(y.ProteinAID, y.PeptideAID, y.ProteinBID, y.PeptideBID, y.ProteinCID, y.PeptideCID));
+        EXPECT_EQ(x.ICrosslinker, y.ICrosslinker);
+        EXPECT_EQ(x.Frag_Cpeptide, y.Frag_Cpeptide);
+        EXPECT_EQ(x.Frag_Total, y.Frag_Total);
+        EXPECT_EQ(x.Condition, y.Condition);
       }
       EXPECT_EQ(fast.currentScan, plain.currentScan);
       EXPECT_EQ(fast.currentProtein, plain.currentProtein);

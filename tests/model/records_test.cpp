@@ -1,6 +1,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/fragment.h"
 #include "model/globals.h"
@@ -181,6 +182,24 @@ TEST_F(RecordsTest, LargeTablesTakeNoMemoryUntilWritten) {
   for (size_t slot = 0; slot < feature.MSresult.size(); ++slot) EXPECT_EQ(feature.MSresult[slot].PA, 0);
   EXPECT_FALSE(feature.MSresult.Allocated());
   EXPECT_EQ(feature.MSresult.size(), 101u);
+
+  // A result's precursor-ion table: blank to read, its own after a copy, kept on a move.
+  TScanResult result;
+  EXPECT_EQ(result.PrecursorIon.Get().MyPrec[1], 0);
+  EXPECT_FALSE(result.PrecursorIon.Allocated());
+  result.PrecursorIon.Edit().MypepA[2] = 30;
+  TScanResult copy = result;
+  copy.PrecursorIon.Edit().MypepA[2] = 40;
+  EXPECT_EQ(result.PrecursorIon.Get().MypepA[2], 30);
+  copy = result;
+  EXPECT_EQ(copy.PrecursorIon.Get().MypepA[2], 30);
+  std::vector<TScanResult> list(1);
+  list.push_back(std::move(copy));
+  list.resize(100);  // moved on growth
+  EXPECT_EQ(list[1].PrecursorIon.Get().MypepA[2], 30);
+  EXPECT_FALSE(list[2].PrecursorIon.Allocated());
+  list[1] = TScanResult{};
+  EXPECT_FALSE(list[1].PrecursorIon.Allocated());
 }
 
 TEST_F(RecordsTest, TableIndexOutsideItsSizeIsRefused) {

@@ -45,8 +45,8 @@ TEST_F(PeakAnnotation, FragmentToleranceIsStrictAndTheLooseOnesInclusive) {
   InternalFragments[3].sequence = "PEPTIDES";
   InternalFragments[3].mz = 12.0f;
   const int r = AddResult(1, 20);
-  ScanResults[r].PrecursorIon.MyPrec[1] = 20.0f;
-  ScanResults[r].PrecursorIon.MypepA[2] = 30.0f;
+  ScanResults[r].PrecursorIon.Edit().MyPrec[1] = 20.0f;
+  ScanResults[r].PrecursorIon.Edit().MypepA[2] = 30.0f;
   Annotate(1, r);
   EXPECT_FALSE(CidFragment.observed[0]) << "exactly one tolerance away is no match";
   EXPECT_TRUE(CidFragment.observed[1]);
@@ -116,7 +116,7 @@ TEST_F(PeakAnnotation, PeakLabelsPlaceUnmatchedAndIsotopePeaks) {
   InternalFragments.resize(4);
   InternalFragments[1] = {"PEPTIDEK", 0, 400, 1};
   const int r = AddResult(1, 20);
-  ScanResults[r].PrecursorIon.MyPrec[1] = 400;
+  ScanResults[r].PrecursorIon.Edit().MyPrec[1] = 400;
   Annotate(1, r);
   // The isotope that matches a fragment is drawn twice and gets no further label.
   EXPECT_EQ(Xs(kSeriesAYZ), std::vector<double>{400});

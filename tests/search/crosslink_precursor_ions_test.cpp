@@ -45,16 +45,16 @@ class CrosslinkPrecursorIonsTest : public testing::Test {
 TEST_F(CrosslinkPrecursorIonsTest, IonsUpToTheScansChargeWithTheLinkerRemnantOfEachSide) {
   AddResult(false);
   AddResult(true);
-  ScanResults[2].PrecursorIon.mypepAXM[1] = 5;  // stale
+  ScanResults[2].PrecursorIon.Edit().mypepAXM[1] = 5;  // stale
   CalculateCrosslinkPrecursorIons();
-  const TprecursorIons& linear = ScanResults[1].PrecursorIon;
+  const TprecursorIons& linear = ScanResults[1].PrecursorIon.Get();
   EXPECT_EQ(linear.MyPrec[1], 700.0f);
   EXPECT_EQ(linear.MypepA[1], Mz(1000, 1));
   EXPECT_EQ(linear.MypepA[2], Mz(1000, 2));
   EXPECT_EQ(linear.MypepA[3], 0);  // above the scan's charge
   EXPECT_EQ(linear.mypepAX[1], 0);
   EXPECT_EQ(linear.mypepB[1], 0);
-  const TprecursorIons& link = ScanResults[2].PrecursorIon;
+  const TprecursorIons& link = ScanResults[2].PrecursorIon.Get();
   // MassA and MassB 0: the whole linker stays on each peptide.
   EXPECT_EQ(link.mypepAX[2], Mz(1000 + 138.068f, 2));
   EXPECT_EQ(link.mypepBX[1], Mz(1500 + 138.068f, 1));
@@ -65,9 +65,9 @@ TEST_F(CrosslinkPrecursorIonsTest, IonsUpToTheScansChargeWithTheLinkerRemnantOfE
   Crosslinkers[1].MassA = 54.0f;
   Crosslinkers[1].MassB = 85.0f;
   CalculateCrosslinkPrecursorIons();
-  EXPECT_EQ(ScanResults[2].PrecursorIon.mypepAX[1], Mz(1054, 1));
-  EXPECT_EQ(ScanResults[2].PrecursorIon.mypepBX[1], Mz(1585, 1));
-  EXPECT_EQ(ScanResults[2].PrecursorIon.mypepCX[1], Mz(85, 1));
+  EXPECT_EQ(ScanResults[2].PrecursorIon.Get().mypepAX[1], Mz(1054, 1));
+  EXPECT_EQ(ScanResults[2].PrecursorIon.Get().mypepBX[1], Mz(1585, 1));
+  EXPECT_EQ(ScanResults[2].PrecursorIon.Get().mypepCX[1], Mz(85, 1));
 }
 
 TEST_F(CrosslinkPrecursorIonsTest, PeaksWithinHalfAThomsonThatAreNoIsotopeShowTheIons) {
