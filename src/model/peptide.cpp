@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
 #include <unordered_map>
 
 #include "model/globals.h"
@@ -102,7 +103,7 @@ void SizeResidueArrays(TPeptide& p, size_t n) {
 // Fills ResMass from the lookup of the set and returns the running float sum.
 float FillResidueMasses(TPeptide& p, std::string_view sequence, int set) {
   float sum = 0;
-  std::vector<float>& masses = p.ResMass.Mutable();
+  const std::span<float> masses = p.ResMass.Mutable();
   for (size_t i = 0; i < sequence.size(); ++i) {
     const float m = ResidueMass(static_cast<unsigned char>(sequence[i]), set);
     masses[i + 1] = m;
