@@ -128,7 +128,7 @@ TEST(PeptideSequenceIndexTest, FindsWhatComparingEveryPeptideFinds) {
     TProtein protein;
     protein.Peptides.resize(1 + random() % 8);
     for (size_t k = 1; k < protein.Peptides.size(); ++k)
-      for (int n = 1 + random() % 3; n > 0; --n) protein.Peptides[k].sequence += letters[random() % 3];
+      for (int n = 1 + random() % 3; n > 0; --n) protein.Peptides[k].sequence = protein.Peptides[k].sequence + letters[random() % 3];
     Proteins.push_back(protein);
   }
   PeptideSequenceIndex index;

@@ -117,7 +117,7 @@ TEST_F(ImmoniumLabels, TheIndexedLookupLabelsAsThePlainLoop) {
     }
     Proteins[1].Peptides.assign(6, TPeptide{});
     for (size_t p = 1; p < 6; ++p)
-      for (int k = 0; k < 6; ++k) Proteins[1].Peptides[p].sequence += letters[rng() % letters.size()];
+      for (int k = 0; k < 6; ++k) Proteins[1].Peptides[p].sequence = Proteins[1].Peptides[p].sequence + letters[rng() % letters.size()];
     ScanResults.assign(1, TScanResult{});
     for (int r = 0; r < 15; ++r) {
       TScanResult x;
