@@ -42,8 +42,9 @@ void MakeSearch(size_t results, size_t peaks) {
     protein.Peptides.assign(peptidesPerProtein + 1, TPeptide{});
     for (size_t q = 1; q <= peptidesPerProtein; ++q) {
       TPeptide& peptide = protein.Peptides[q];
-      for (int k = 0; k < 12; ++k) peptide.sequence += kResidues[random() % 20];
-      peptide.sequence += 'K';
+      std::string sequence;
+      for (int k = 0; k < 12; ++k) sequence += kResidues[random() % 20];
+      peptide.sequence = sequence + 'K';
       peptide.FirstRes = static_cast<int>(protein.Sequence.size()) + 1;
       peptide.SResidueSet = "A";
       peptide.mass = 1400.0f + static_cast<float>(random() % 100000) / 100.0f;

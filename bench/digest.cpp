@@ -2,6 +2,7 @@
 // protein list and the non-specific digest of one protein.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "bench_size.h"
+#include "resident_memory.h"
 #include "trypsin_only.h"
 #include "model/digest.h"
 #include "model/globals.h"
@@ -81,6 +83,40 @@ void BM_TrypticDigestProteins(benchmark::State& state) {
   for (auto _ : state) DigestProteins(false);
 }
 BENCHMARK(BM_TrypticDigestProteins)->Unit(benchmark::kMillisecond);
+
+// The semi-specific digest of the proteins a search forwards (3,000 of them): counters give
+// the peptides made and the peak resident memory they added.
+void BM_SemiSpecificDigestForwarded(benchmark::State& state) {
+  SetUpProgram();
+  const size_t forwarded = std::min<size_t>(BenchSize(3000, 30), Proteins.size() - 1);
+  std::vector<bool> accepted(Proteins.size());
+  for (size_t c = 1; c < Proteins.size(); ++c) {
+    accepted[c] = Proteins[c].L1accept;
+    Proteins[c].L1accept = c <= forwarded;
+  }
+  FormMain->CbSemiDigest.SetChecked(true);
+  size_t peptides = 0;
+  long baseKiB = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (TProtein& p : Proteins) std::vector<TPeptide>().swap(p.Peptides);
+    ResetPeakResident();
+    baseKiB = PeakResidentKiB();
+    state.ResumeTiming();
+    DigestProteins(false);
+  }
+  const long addedKiB = PeakResidentKiB() - baseKiB;
+  for (size_t c = 1; c <= forwarded; ++c) peptides += Proteins[c].Peptides.size() - 2;
+  for (size_t c = 1; c < Proteins.size(); ++c) {
+    Proteins[c].L1accept = accepted[c];
+    std::vector<TPeptide>().swap(Proteins[c].Peptides);
+  }
+  FormMain->CbSemiDigest.SetChecked(false);
+  state.counters["proteins"] = static_cast<double>(forwarded);
+  state.counters["peptides"] = static_cast<double>(peptides);
+  state.counters["added_MiB"] = static_cast<double>(addedKiB) / 1024.0;
+}
+BENCHMARK(BM_SemiSpecificDigestForwarded)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_NonSpecificDigest500(benchmark::State& state) {
   SetUpProgram();

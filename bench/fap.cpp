@@ -157,7 +157,7 @@ void BM_ResultsToFAP(benchmark::State& state) {
       pep.mass = MassOf(piece);
       protein.Peptides.push_back(pep);
     }
-    if (protein.Peptides.size() == 1) protein.Peptides.push_back(TPeptide{"GASPVTK"});
+    if (protein.Peptides.size() == 1) protein.Peptides.emplace_back().sequence = "GASPVTK";
   }
   Scans.assign(1, TScan{});
   ScanResults.assign(1, TScanResult{});

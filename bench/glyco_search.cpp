@@ -71,7 +71,7 @@ Run& SetUpRun() {
         const size_t length = 6 + static_cast<size_t>(unit(random) * 14);
         double mass = PeptideWaterMass;
         for (size_t i = 0; i < length; ++i) {
-          peptide.sequence += letters[static_cast<size_t>(unit(random) * letters.size())];
+          peptide.sequence = peptide.sequence + letters[static_cast<size_t>(unit(random) * letters.size())];
           mass += ResidueMass(static_cast<unsigned char>(peptide.sequence.back()), 0);
         }
         peptide.mass = static_cast<float>(mass);

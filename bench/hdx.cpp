@@ -120,8 +120,9 @@ TPeptide RandomPeptide(std::mt19937& rng) {
   static const std::string letters = "GASPVTLINDQEMHFYW";
   const int n = 10 + static_cast<int>(rng() % 10);
   TPeptide p;
-  for (int i = 1; i < n; ++i) p.sequence += letters[rng() % letters.size()];
-  p.sequence += rng() % 2 ? 'K' : 'R';
+  std::string sequence;
+  for (int i = 1; i < n; ++i) sequence += letters[rng() % letters.size()];
+  p.sequence = sequence + (rng() % 2 ? 'K' : 'R');
   p.SResidueSet = "A";
   p.ResMass.assign(p.sequence.size() + 1, 0.0f);
   double mass = kWater;

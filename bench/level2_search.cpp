@@ -157,7 +157,7 @@ OneMatch& MakeOneMatch() {
     OneMatch o;
     std::mt19937 random(7);
     o.peptide.sequence = RandomProtein(random).substr(0, 30);
-    while (o.peptide.sequence.size() < 30) o.peptide.sequence += 'G';
+    while (o.peptide.sequence.size() < 30) o.peptide.sequence = o.peptide.sequence + 'G';
     o.peptide.ResMass.assign(31, 0);
     double mass = PeptideWaterMass;
     for (size_t i = 0; i < 30; ++i) {

@@ -114,8 +114,11 @@ void BM_ImmoniumLabels(benchmark::State& state) {
   }
   Proteins.assign(2, TProtein{});
   Proteins[1].Peptides.resize(1001);
-  for (size_t e = 1; e <= 1000; ++e)
-    for (int k = 0; k < 12; ++k) Proteins[1].Peptides[e].sequence += letters[random() % letters.size()];
+  for (size_t e = 1; e <= 1000; ++e) {
+    std::string sequence;
+    for (int k = 0; k < 12; ++k) sequence += letters[random() % letters.size()];
+    Proteins[1].Peptides[e].sequence = sequence;
+  }
   ScanResults.assign(results + 1, TScanResult{});
   for (size_t r = 1; r <= results; ++r) {
     ScanResults[r].ScanID = static_cast<int>(1 + random() % scans);

@@ -67,7 +67,7 @@ ResultParts PartsOf(int r, const ProfileInputs& in) {
   const std::vector<TPeptide>& peptides = in.proteins[static_cast<size_t>(p)].Peptides;
   if (result.PeptideAID < 1 || static_cast<size_t>(result.PeptideAID) >= peptides.size()) return parts;
   if (result.ScanID < 1 || static_cast<size_t>(result.ScanID) >= in.scans.size()) return parts;
-  parts.peptide = &peptides[static_cast<size_t>(result.PeptideAID)].sequence;
+  parts.peptide = &peptides[static_cast<size_t>(result.PeptideAID)].sequence.str();
   parts.scan = &in.scans[static_cast<size_t>(result.ScanID)];
   parts.scanIndex = result.ScanID;
   return parts;

@@ -453,7 +453,7 @@ float TFormDB::QueryRedundancy(int MyresultPointer) {
     if (!text.empty()) QueryVoskel.Bind(at, text);
   };
   bindText(1, protein ? protein->Name : "");
-  bindText(2, peptide ? peptide->sequence : "");
+  bindText(2, peptide ? peptide->sequence.str() : "");
   bindText(3, r.ModificationDescription);
   QueryVoskel.Bind(4, charge);
   QueryVoskel.Open();
@@ -524,9 +524,9 @@ void TFormDB::WriteResultFields(int result) {
   if (ui::TryStrToInt(scan.finnegan, scanNumber)) t.SetInteger("Scan", scanNumber);
   else t.SetNull("Scan");
   t.SetText("Protein_A", proteinA ? proteinA->Name : "");
-  t.SetText("Peptide_A", peptideA ? peptideA->sequence : "");
+  t.SetText("Peptide_A", peptideA ? peptideA->sequence.str() : "");
   t.SetText("Protein_B", proteinB ? proteinB->Name : "");
-  t.SetText("Peptide_B", peptideB ? peptideB->sequence : "");
+  t.SetText("Peptide_B", peptideB ? peptideB->sequence.str() : "");
   t.SetInteger("Fragments", r.Frag_Total);
   t.SetInteger("Frag_coverage", r.FragmentCoverage);
   t.SetText("PeptideA_mass", peptideA ? ui::FormatFloat("#.###", peptideA->mass) : "");

@@ -25,7 +25,7 @@ TScan* LabelledScan(const TScanResult& r, const std::string*& sequence) {
   if (!InList(r.ProteinAID, Proteins.size()) || !InList(r.ScanID, Scans.size())) return nullptr;
   const auto& peptides = Proteins[static_cast<size_t>(r.ProteinAID)].Peptides;
   if (!InList(r.PeptideAID, peptides.size())) return nullptr;
-  sequence = &peptides[static_cast<size_t>(r.PeptideAID)].sequence;
+  sequence = &peptides[static_cast<size_t>(r.PeptideAID)].sequence.str();
   return &Scans[static_cast<size_t>(r.ScanID)];
 }
 

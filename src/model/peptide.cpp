@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
 #include <unordered_map>
 
 #include "model/globals.h"
@@ -47,62 +48,47 @@ bool WorkListHolds(std::string_view sequence, const std::string& set) {
   return false;
 }
 
-// Buffers of the peptides dropped from the working list. The next digest reuses them, so
-// digesting protein after protein does not allocate for every piece. They are bounded by
+// Mass arrays of the peptides dropped from the working list. The next digest reuses them,
+// so digesting protein after protein does not allocate for every piece. They are bounded by
 // the longest working list seen; an array that a stored copy still shares is left to it.
-struct SpareBuffers {
-  std::vector<SharedArray<float>> masses;
-  std::vector<SharedArray<int32_t>> slots;
-  std::vector<SharedArray<bool>> flags;
-};
-thread_local SpareBuffers spare;
-
-template <typename V>
-void Keep(std::vector<V>& pool, V& buffer) {
-  if (buffer.Unique()) pool.push_back(std::move(buffer));
-  buffer.clear();
-}
-
-template <typename V>
-V Reuse(std::vector<V>& pool) {
-  if (pool.empty()) return V();
-  V buffer = std::move(pool.back());
-  pool.pop_back();
-  return buffer;
-}
+thread_local std::vector<SharedArray<float>> spareMasses;
 
 void KeepBuffers(TPeptide& p) {
-  Keep(spare.masses, p.ResMass);
-  Keep(spare.slots, p.ResidueSmod);
-  Keep(spare.slots, p.ResidueNmod);
-  Keep(spare.slots, p.ResidueCmod);
-  Keep(spare.slots, p.ResidueGlycan);
-  Keep(spare.flags, p.ResidueCrosslinkable);
+  if (p.ResMass.Unique()) spareMasses.push_back(std::move(p.ResMass));
+  p.ResMass.clear();
 }
 
 void ReuseBuffers(TPeptide& p) {
-  p.ResMass = Reuse(spare.masses);
-  p.ResidueSmod = Reuse(spare.slots);
-  p.ResidueNmod = Reuse(spare.slots);
-  p.ResidueCmod = Reuse(spare.slots);
-  p.ResidueGlycan = Reuse(spare.slots);
-  p.ResidueCrosslinkable = Reuse(spare.flags);
+  if (spareMasses.empty()) return;
+  p.ResMass = std::move(spareMasses.back());
+  spareMasses.pop_back();
+}
+
+// An array of n empty slots that every new peptide of that length shares until it
+// writes a slot: most peptides never carry a modification, glycan or link.
+template <typename T>
+const SharedArray<T>& EmptySlots(size_t n) {
+  thread_local std::vector<SharedArray<T>> byLength;
+  if (byLength.size() <= n) byLength.resize(n + 1);
+  SharedArray<T>& slots = byLength[n];
+  if (slots.size() != n) slots.assign(n, T());
+  return slots;
 }
 
 // Per-residue arrays of n residues, indices 1..n, all slots empty.
 void SizeResidueArrays(TPeptide& p, size_t n) {
   p.ResMass.assign(n + 1, 0.0f);
-  p.ResidueSmod.assign(n + 1, 0);
-  p.ResidueNmod.assign(n + 1, 0);
-  p.ResidueCmod.assign(n + 1, 0);
-  p.ResidueGlycan.assign(n + 1, 0);
-  p.ResidueCrosslinkable.assign(n + 1, false);
+  p.ResidueSmod = EmptySlots<int32_t>(n + 1);
+  p.ResidueNmod = p.ResidueSmod;
+  p.ResidueCmod = p.ResidueSmod;
+  p.ResidueGlycan = p.ResidueSmod;
+  p.ResidueCrosslinkable = EmptySlots<bool>(n + 1);
 }
 
 // Fills ResMass from the lookup of the set and returns the running float sum.
 float FillResidueMasses(TPeptide& p, std::string_view sequence, int set) {
   float sum = 0;
-  std::vector<float>& masses = p.ResMass.Mutable();
+  const std::span<float> masses = p.ResMass.Mutable();
   for (size_t i = 0; i < sequence.size(); ++i) {
     const float m = ResidueMass(static_cast<unsigned char>(sequence[i]), set);
     masses[i + 1] = m;

@@ -17,6 +17,7 @@
 
 #include "model/lazy_table.h"
 #include "model/shared_array.h"
+#include "model/shared_text.h"
 #include "model/scan.h"
 
 // One residue pair of a protein's proton-mobility pair table.
@@ -65,13 +66,15 @@ struct TOrganism {
   int32_t SequenceCount = 0;
 };
 
+// Fields are grouped by size, so that the many modified copies carry no padding.
 struct TPeptide {
-  std::string sequence;
-  std::string PreThree;
-  std::string PostThree;
-  int32_t FirstRes = 0;  // position of the first residue in the protein, 1-based
-  std::string Suffix;    // modification text, one piece per modification applied
-  float mass = 0;        // neutral mass, modifications included
+  // Texts a modified copy keeps from its base are shared with it.
+  SharedText sequence;
+  SharedText PreThree;
+  SharedText PostThree;
+  SharedText SResidueSet;  // "A" or "B"
+  SharedText Domain;
+  std::string Suffix;  // modification text, one piece per modification applied
   // Per-residue arrays, shared by the modified copies of a peptide until one changes them.
   SharedArray<float> ResMass;
   SharedArray<int32_t> ResidueSmod;  // index into Modifications, 0 = none (see DefModResidues)
@@ -82,13 +85,31 @@ struct TPeptide {
   // Residues (1..n) whose ResidueSmod entry holds the number of a site of the protein's
   // DefMod list instead of an index into Modifications; empty on most peptides.
   std::vector<int32_t> DefModResidues;
-  bool MassMatched = false;
+  std::vector<int32_t> ResultPointers;  // indices into ScanResults
+  std::vector<int32_t> CandidateScans;  // indices into Scans
+  int32_t FirstRes = 0;  // position of the first residue in the protein, 1-based
+  float mass = 0;        // neutral mass, modifications included
   int32_t L1YiffYscore = 0;
   int32_t mass_matches = 0;
   int32_t maxcharge = 0;
   int32_t Modifications = 0;
   float modmass = 0;
   int32_t FirstModRes = 0;
+  int32_t GlycoRes = 0;
+  int32_t ParentPeptide = 0;
+  float MaxHDXLevel = 0;
+  int32_t MissedCleavages = 0;
+  int32_t YIFFScore = 0;
+  int32_t RETN = 0;
+  int32_t Identicals = 0;
+  int32_t Imass = 0;
+  int32_t HighestModPriority = 0;
+  int32_t observations = 0;
+  int32_t AvgRETN = 0;  // seconds
+  int32_t CumRetn = 0;
+  int32_t BestResult = 0;  // index into ScanResults
+  float BestScore = 0;
+  bool MassMatched = false;
   bool FixedMod = false;
   bool CrossLinkableA = false;
   bool CrossLinkableB = false;
@@ -100,29 +121,11 @@ struct TPeptide {
   bool LenientObservedAbove = false;
   bool ObservedAsCrossLinked = false;
   bool Glycosylatable = false;
-  int32_t GlycoRes = 0;
   bool SemiTryptic = false;
-  int32_t ParentPeptide = 0;
-  float MaxHDXLevel = 0;
-  std::string SResidueSet;  // "A" or "B"
-  std::string Domain;
   bool SeqMaskOK = false;
-  int32_t MissedCleavages = 0;
-  int32_t YIFFScore = 0;
-  int32_t RETN = 0;
-  std::vector<int32_t> ResultPointers;  // indices into ScanResults
-  std::vector<int32_t> CandidateScans;  // indices into Scans
-  int32_t Identicals = 0;
-  int32_t Imass = 0;
   bool IsUniqueSequence = false;
   bool IsUniqueMAss = false;
-  int32_t HighestModPriority = 0;
   bool observedinMS1 = false;
-  int32_t observations = 0;
-  int32_t AvgRETN = 0;  // seconds
-  int32_t CumRetn = 0;
-  int32_t BestResult = 0;  // index into ScanResults
-  float BestScore = 0;
 };
 
 struct TProtein {

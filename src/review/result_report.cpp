@@ -181,8 +181,8 @@ void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& colum
     out.Set(F::Protein, protein ? protein->Name : "");
     grid.SetCellColor(columns[F::Protein], row, protein && protein->isdecoy ? kDecoyColor : ui::clWhite);
   }
-  out.Set(F::Peptide, peptide ? peptide->sequence : "");
-  out.Set(F::Domain, peptide ? peptide->Domain : "");
+  out.Set(F::Peptide, peptide ? peptide->sequence.str() : "");
+  out.Set(F::Domain, peptide ? peptide->Domain.str() : "");
   if (peptide && peptide->mass > 0) out.Number(F::PeptideMass, "#.###", peptide->mass);
   if (!r.ModificationDescription.empty()) {
     out.Set(F::Modification, r.ModificationDescription);

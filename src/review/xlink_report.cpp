@@ -144,7 +144,7 @@ void WriteXlinkResultRow(ui::StringGrid& grid, const XlinkReportColumns& columns
   out.Set(F::ProteinA, proteinA.Name);
   out.Set(F::PeptideA, a.sequence);
   out.Set(F::ProteinC, r.ProteinCID > 0 ? proteinC.Name : "");
-  out.Set(F::PeptideC, r.PeptideCID > 0 ? c.sequence : "");
+  out.Set(F::PeptideC, r.PeptideCID > 0 ? c.sequence.str() : "");
   out.Set(F::ProteinB, proteinB.Name);
   out.Set(F::PeptideB, b.sequence);
   setMass(F::PeptideAMass, a.mass);

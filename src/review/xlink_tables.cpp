@@ -56,13 +56,13 @@ void ListCandidates(ui::StringGrid& grid, const CandidateFilter& filter) {
     const TPeptide* c = hasC ? PeptideAt(x.ProteinC, x.PeptideC) : nullptr;
     set(XLink, ui::IntToStr(static_cast<int64_t>(i)));
     set(ProteinA, NameOf(x.ProteinA));
-    set(PeptideA, a ? a->sequence : "");
+    set(PeptideA, a ? a->sequence.str() : "");
     set(ModificationA, a ? a->Suffix : "");
     set(ProteinB, NameOf(x.ProteinB));
-    set(PeptideB, b ? b->sequence : "");
+    set(PeptideB, b ? b->sequence.str() : "");
     set(ModificationB, b ? b->Suffix : "");
     set(ProteinC, hasC ? NameOf(x.ProteinC) : "");
-    set(PeptideC, c ? c->sequence : "");
+    set(PeptideC, c ? c->sequence.str() : "");
     set(ResA, ui::IntToStr(x.AbsoluteResA));
     set(ResB, ui::IntToStr(x.AbsoluteResB));
     set(ResCa, ui::IntToStr(hasC ? x.AbsoluteResCA : 0));
@@ -71,8 +71,8 @@ void ListCandidates(ui::StringGrid& grid, const CandidateFilter& filter) {
     set(Description, x.Description);
     set(BestScan, ui::IntToStr(best ? best->ScanID : 0));
     set(BestScore, ui::FormatFloat("#.###", score));
-    set(ResSetA, a ? a->SResidueSet : "");
-    set(ResSetB, b ? b->SResidueSet : "");
+    set(ResSetA, a ? a->SResidueSet.str() : "");
+    set(ResSetB, b ? b->SResidueSet.str() : "");
     if (best && score >= cutoff)
       grid.SetRowColor(row, kHiScoringCandidateColor);
     else if (best && score >= filter.minScore)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -102,7 +103,7 @@ struct VariableSites {
 
 VariableSites VariableSitesOf(const TPeptide& p) {
   VariableSites sites;
-  auto add = [&](const std::vector<int32_t>& slots, uint64_t kind) {
+  auto add = [&](std::span<const int32_t> slots, uint64_t kind) {
     for (size_t j = 1; j < slots.size(); ++j) {
       const int32_t mod = slots[j];
       if (mod <= 0 || static_cast<size_t>(mod) >= Modifications.size() || Modifications[mod].Fixed) continue;

@@ -326,7 +326,7 @@ TEST_F(FapProfilesTest, ProfilesMatchThePlainLoop) {
     for (int k = 0; k < 4; ++k) {
       TPeptide pep;
       const int length = 1 + static_cast<int>(unit(random) * 14);
-      for (int i = 0; i < length; ++i) pep.sequence += letters[static_cast<size_t>(letter(random))];
+      for (int i = 0; i < length; ++i) pep.sequence = pep.sequence + letters[static_cast<size_t>(letter(random))];
       protein.Peptides.push_back(pep);
     }
     Proteins.push_back(protein);

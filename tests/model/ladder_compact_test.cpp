@@ -37,7 +37,7 @@ TPeptide RandomPeptide(std::mt19937& rng) {
   TPeptide p;
   p.ResMass.assign(static_cast<size_t>(n) + 1, 0.0f);
   for (int i = 1; i <= n; ++i) {
-    p.sequence += letters[std::uniform_int_distribution<size_t>(0, letters.size() - 1)(rng)];
+    p.sequence = p.sequence + letters[std::uniform_int_distribution<size_t>(0, letters.size() - 1)(rng)];
     p.ResMass.Set(static_cast<size_t>(i),
                   ResidueMass(static_cast<char16_t>(p.sequence.back()), 0) + (rng() % 5 == 0 ? 15.994915f : 0.0f));
   }

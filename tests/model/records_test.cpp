@@ -107,7 +107,8 @@ TEST_F(RecordsTest, ClearGlobalListsResetsCountersIndicesAndScratchRecords) {
                     ResultCount, CurrentScan, CurrentProtein, CurrentProteinB, CurrentProteinC, CurrentPeptide,
                     CurrentPeptideB, CurrentPeptideC, CurrentResult, SelectedProtein, CurrentGlycoResult})
     EXPECT_EQ(v, 0);
-  for (const std::string* s : {&RefWorkScan.title, &CompWorkScan.title, &WorkProtein.Name, &WorkPeptide.sequence})
+  for (const std::string* s : std::initializer_list<const std::string*>{&RefWorkScan.title, &CompWorkScan.title,
+                                                                        &WorkProtein.Name, &WorkPeptide.sequence.str()})
     EXPECT_TRUE(s->empty());
   EXPECT_EQ(FragmentCount(CidFragment), 0);
 }

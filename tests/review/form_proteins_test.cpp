@@ -127,8 +127,11 @@ TEST(PeptideSequenceIndexTest, FindsWhatComparingEveryPeptideFinds) {
   for (int p = 1; p <= 60; ++p) {
     TProtein protein;
     protein.Peptides.resize(1 + random() % 8);
-    for (size_t k = 1; k < protein.Peptides.size(); ++k)
-      for (int n = 1 + random() % 3; n > 0; --n) protein.Peptides[k].sequence += letters[random() % 3];
+    for (size_t k = 1; k < protein.Peptides.size(); ++k) {
+      std::string sequence;
+      for (int n = 1 + random() % 3; n > 0; --n) sequence += letters[random() % 3];
+      protein.Peptides[k].sequence = sequence;
+    }
     Proteins.push_back(protein);
   }
   PeptideSequenceIndex index;

@@ -116,8 +116,11 @@ TEST_F(ImmoniumLabels, TheIndexedLookupLabelsAsThePlainLoop) {
       if (s % 2) std::sort(Scans[s].mz.begin() + 1, Scans[s].mz.end());
     }
     Proteins[1].Peptides.assign(6, TPeptide{});
-    for (size_t p = 1; p < 6; ++p)
-      for (int k = 0; k < 6; ++k) Proteins[1].Peptides[p].sequence += letters[rng() % letters.size()];
+    for (size_t p = 1; p < 6; ++p) {
+      std::string sequence;
+      for (int k = 0; k < 6; ++k) sequence += letters[rng() % letters.size()];
+      Proteins[1].Peptides[p].sequence = sequence;
+    }
     ScanResults.assign(1, TScanResult{});
     for (int r = 0; r < 15; ++r) {
       TScanResult x;

@@ -88,6 +88,9 @@ TEST_F(ExpansionTest, CopiesShareTheArraysTheyDoNotChange) {
   Modifications[static_cast<size_t>(acetyl)].FlagSelected = false;
   const int p = AddProtein({{"ASDSK", 1}});
   const size_t base = PeptidesOf(p).size();
+  PeptidesOf(p)[1].PreThree = "MKR";
+  PeptidesOf(p)[1].PostThree = "GLV";
+  PeptidesOf(p)[1].Domain = "core";
   ApplyModifications(2, Limits(2));
   const std::vector<TPeptide>& peptides = PeptidesOf(p);
   ASSERT_EQ(peptides.size(), base + 3);
@@ -95,6 +98,11 @@ TEST_F(ExpansionTest, CopiesShareTheArraysTheyDoNotChange) {
   for (size_t k = base; k < peptides.size(); ++k) {
     SCOPED_TRACE("copy " + peptides[k].Suffix);
     const TPeptide& copy = peptides[k];
+    EXPECT_TRUE(copy.sequence.SharesWith(source.sequence));
+    EXPECT_TRUE(copy.PreThree.SharesWith(source.PreThree));
+    EXPECT_TRUE(copy.PostThree.SharesWith(source.PostThree));
+    EXPECT_TRUE(copy.Domain.SharesWith(source.Domain));
+    EXPECT_EQ(copy.SResidueSet, "A");
     EXPECT_TRUE(copy.ResidueNmod.SharesWith(source.ResidueNmod));
     EXPECT_TRUE(copy.ResidueCmod.SharesWith(source.ResidueCmod));
     EXPECT_TRUE(copy.ResidueGlycan.SharesWith(source.ResidueGlycan));
@@ -115,7 +123,9 @@ TEST_F(ExpansionTest, CopiesShareTheArraysTheyDoNotChange) {
     EXPECT_EQ(peptides[k].ResidueNmod, before[k].ResidueNmod);
     EXPECT_EQ(peptides[k].ResMass, before[k].ResMass);
     EXPECT_EQ(peptides[k].ResidueSmod, before[k].ResidueSmod);
+    EXPECT_EQ(peptides[k].Suffix, before[k].Suffix);
   }
+  EXPECT_TRUE(changed.sequence.SharesWith(source.sequence)) << "a modification leaves the sequence shared";
   EXPECT_TRUE(peptides[base + 1].ResidueNmod.SharesWith(source.ResidueNmod)) << "the others still share";
 }
 
