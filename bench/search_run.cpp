@@ -247,6 +247,8 @@ void BM_WholeSearch(benchmark::State& state) {
 #endif
   (threads > 1 ? FormMain->ON1 : FormMain->OFF1).Click();
   StageClock clock;
+  // The peak of this search, not of an earlier one in the same process.
+  ResetPeakResident();
   for (auto _ : state) {
     clock = StageClock{};
     program.Search(&clock);

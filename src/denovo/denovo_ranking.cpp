@@ -68,8 +68,8 @@ void TFormDenovo::CalculateSliceCoverageScore() {
       for (size_t j = 1; j <= peaks; ++j) HighestScanMZ = std::max(HighestScanMZ, scan.mz[j]);
       const int64_t sliceCount = ui::Round(static_cast<double>(HighestScanMZ) / 100.0);
       SliceScore.assign(static_cast<size_t>(sliceCount) + 1, 0);
-      scan.PeptideFragments = 0;
-      scan.CandidateScanPass1 = false;
+      scan.MutableExtra().PeptideFragments = 0;
+      scan.MutableExtra().CandidateScanPass1 = false;
       const double intense = 2.0 * static_cast<double>(scan.AverageIntensity);
       for (size_t j = 1; j <= peaks; ++j) {
         if (static_cast<double>(scan.intensity[j]) < intense || PeakText(scan.peaktype, j) == "isotope" ||
@@ -87,10 +87,10 @@ void TFormDenovo::CalculateSliceCoverageScore() {
         FormTwoSliceScore = SlicesWithHits(SliceScore);
         FormThreeSliceScore = 0;
         FormTotalSliceScore = FormOneSliceScore + FormTwoSliceScore + FormThreeSliceScore;
-        scan.OneSliceScore = FormOneSliceScore;
-        scan.TwoSliceScore = FormTwoSliceScore;
-        scan.ThreeSliceScore = FormThreeSliceScore;
-        scan.SliceCoverage = static_cast<int32_t>(
+        scan.MutableExtra().OneSliceScore = FormOneSliceScore;
+        scan.MutableExtra().TwoSliceScore = FormTwoSliceScore;
+        scan.MutableExtra().ThreeSliceScore = FormThreeSliceScore;
+        scan.MutableExtra().SliceCoverage = static_cast<int32_t>(
             ui::Round(static_cast<double>(FormTotalSliceScore + IntSliceScore) / static_cast<double>(sliceCount + 1) * 100.0));
       }
     }
@@ -123,13 +123,13 @@ void TFormDenovo::CheckA1B2() {
   const size_t n = ScanCount();
   for (size_t s = 1; s <= n; ++s) {
     TScan& scan = Scans[s];
-    scan.Hasa1 = scan.Hasb2 = scan.FlagExport = false;
-    scan.ABPairA.clear();
-    scan.ABPairB.clear();
-    scan.ABIntensity.clear();
-    scan.AbErrA.clear();
-    scan.AbErrB.clear();
-    scan.BestABpair = -1;
+    scan.MutableExtra().Hasa1 = scan.MutableExtra().Hasb2 = scan.FlagExport = false;
+    scan.MutableExtra().ABPairA.clear();
+    scan.MutableExtra().ABPairB.clear();
+    scan.MutableExtra().ABIntensity.clear();
+    scan.MutableExtra().AbErrA.clear();
+    scan.MutableExtra().AbErrB.clear();
+    scan.MutableExtra().BestABpair = -1;
   }
   for (size_t s = 1; s <= n; ++s) {
     const TScan& scan = Scans[s];
@@ -139,7 +139,7 @@ void TFormDenovo::CheckA1B2() {
           continue;
         const double err = std::fabs(static_cast<double>(scan.mz[j]) - static_cast<double>(AionDML[static_cast<size_t>(r)]));
         if (err > 0.05) continue;
-        Scans[s].Hasa1 = true;
+        Scans[s].MutableExtra().Hasa1 = true;
         CheckB2(static_cast<int>(s), r, AionDML[static_cast<size_t>(r)], static_cast<int>(j), static_cast<float>(err));
       }
   }
@@ -158,13 +158,13 @@ void TFormDenovo::CheckB2(int S, int A1, float MA1, int PA1, float ErrA) {
         continue;
       const double err = std::fabs(static_cast<double>(scan->mz[j]) - position);
       if (err > 0.1) continue;
-      scan->Hasb2 = true;
-      scan->ABPairA.push_back(A1);
-      scan->ABPairB.push_back(static_cast<int32_t>(q));
-      scan->ABIntensity.push_back(PeakValue(scan->RelativeIntensity, j) +
+      scan->MutableExtra().Hasb2 = true;
+      scan->MutableExtra().ABPairA.push_back(A1);
+      scan->MutableExtra().ABPairB.push_back(static_cast<int32_t>(q));
+      scan->MutableExtra().ABIntensity.push_back(PeakValue(scan->RelativeIntensity, j) +
                                   PeakValue(scan->RelativeIntensity, static_cast<size_t>(PA1)));
-      scan->AbErrA.push_back(ErrA);
-      scan->AbErrB.push_back(static_cast<float>(err));
+      scan->MutableExtra().AbErrA.push_back(ErrA);
+      scan->MutableExtra().AbErrB.push_back(static_cast<float>(err));
     }
   }
 }
@@ -172,14 +172,14 @@ void TFormDenovo::CheckB2(int S, int A1, float MA1, int PA1, float ErrA) {
 void TFormDenovo::EvaluateABpairs() {
   for (size_t s = 1; s <= ScanCount(); ++s) {
     TScan& scan = Scans[s];
-    if (scan.ABIntensity.empty()) continue;
+    if (scan.Extra().ABIntensity.empty()) continue;
     int best = -1, highest = 0;
-    for (size_t p = 0; p < scan.ABIntensity.size(); ++p)
-      if (scan.ABIntensity[p] > highest) {
-        highest = scan.ABIntensity[p];
+    for (size_t p = 0; p < scan.Extra().ABIntensity.size(); ++p)
+      if (scan.Extra().ABIntensity[p] > highest) {
+        highest = scan.Extra().ABIntensity[p];
         best = static_cast<int>(p);
       }
-    scan.BestABpair = best;
+    scan.MutableExtra().BestABpair = best;
   }
 }
 
@@ -192,14 +192,14 @@ void TFormDenovo::ReportPromisingScans() {
   int r = 1;
   for (size_t s = 1; s <= ScanCount(); ++s) {
     const TScan& scan = Scans[s];
-    if (scan.SliceCoverage <= kListingThreshold) continue;
+    if (scan.Extra().SliceCoverage <= kListingThreshold) continue;
     g.SetRowCount(r + 2);
     g.SetCell(col("ID"), r, std::to_string(s));
     g.SetCell(col("Scan"), r, scan.finnegan);
-    g.SetCell(col("Slice score"), r, std::to_string(scan.SliceCoverage));
-    g.SetCell(col("1AA fragments"), r, std::to_string(scan.OneSliceScore));
-    g.SetCell(col("2AA fragments"), r, std::to_string(scan.TwoSliceScore));
-    g.SetCell(col("3AA fragments"), r, std::to_string(scan.ThreeSliceScore));
+    g.SetCell(col("Slice score"), r, std::to_string(scan.Extra().SliceCoverage));
+    g.SetCell(col("1AA fragments"), r, std::to_string(scan.Extra().OneSliceScore));
+    g.SetCell(col("2AA fragments"), r, std::to_string(scan.Extra().TwoSliceScore));
+    g.SetCell(col("3AA fragments"), r, std::to_string(scan.Extra().ThreeSliceScore));
     g.SetCell(col("Precursor"), r, ui::FormatFloat("#.###", scan.precursor));
     g.SetCell(col("Charge"), r, scan.charge);
     g.SetCell(col("Mass"), r, ui::FormatFloat("#.###", scan.precursormass));
@@ -207,8 +207,8 @@ void TFormDenovo::ReportPromisingScans() {
     g.SetCell(col("Scan Matched"), r, std::to_string(scan.matched));
     g.SetCell(col("Result"), r, std::to_string(scan.Topresult));
     g.SetCell(col("Score"), r, std::to_string(scan.Topscore));
-    g.SetCell(col("Has a1 ion"), r, scan.Hasa1 ? "Y" : "");
-    g.SetCell(col("Has b2 ion"), r, scan.Hasb2 ? "Y" : "");
+    g.SetCell(col("Has a1 ion"), r, scan.Extra().Hasa1 ? "Y" : "");
+    g.SetCell(col("Has b2 ion"), r, scan.Extra().Hasb2 ? "Y" : "");
     if (scan.Topresult > 0 && static_cast<size_t>(scan.Topresult) < ScanResults.size()) {
       const auto& result = ScanResults[static_cast<size_t>(scan.Topresult)];
       if (result.ProteinAID >= 0 && static_cast<size_t>(result.ProteinAID) < Proteins.size()) {
@@ -218,12 +218,12 @@ void TFormDenovo::ReportPromisingScans() {
           g.SetCell(col("Peptide"), r, protein.Peptides[static_cast<size_t>(result.PeptideAID)].sequence);
       }
     }
-    if (scan.BestABpair >= 0 && static_cast<size_t>(scan.BestABpair) < scan.ABIntensity.size()) {
-      const auto p = static_cast<size_t>(scan.BestABpair);
-      g.SetCell(col("b1_b2"), r, ResidueLetter(scan.ABPairA[p]) + ResidueLetter(scan.ABPairB[p]));
-      g.SetCell(col("Rel.Int"), r, std::to_string(scan.ABIntensity[p]));
+    if (scan.Extra().BestABpair >= 0 && static_cast<size_t>(scan.Extra().BestABpair) < scan.Extra().ABIntensity.size()) {
+      const auto p = static_cast<size_t>(scan.Extra().BestABpair);
+      g.SetCell(col("b1_b2"), r, ResidueLetter(scan.Extra().ABPairA[p]) + ResidueLetter(scan.Extra().ABPairB[p]));
+      g.SetCell(col("Rel.Int"), r, std::to_string(scan.Extra().ABIntensity[p]));
       g.SetCell(col("Mass Error."), r,
-                ui::FormatFloat("#.###", static_cast<double>(scan.AbErrA[p]) + static_cast<double>(scan.AbErrB[p])));
+                ui::FormatFloat("#.###", static_cast<double>(scan.Extra().AbErrA[p]) + static_cast<double>(scan.Extra().AbErrB[p])));
     }
     ++r;
   }
@@ -241,7 +241,7 @@ void TFormDenovo::Button8Click() {
     ui::host().ShowMessage("'" + Edit1.Text() + "' is not a whole number: Cutoff");
     return;
   }
-  for (size_t s = 1; s <= ScanCount(); ++s) Scans[s].FlagExport = Scans[s].SliceCoverage >= cutoff;
+  for (size_t s = 1; s <= ScanCount(); ++s) Scans[s].FlagExport = Scans[s].Extra().SliceCoverage >= cutoff;
   ExportMarked();
 }
 
@@ -251,7 +251,7 @@ void TFormDenovo::Button9Click() {
     ui::host().ShowMessage("'" + Edit1.Text() + "' is not a whole number: Cutoff");
     return;
   }
-  for (size_t s = 1; s <= ScanCount(); ++s) Scans[s].FlagExport = Scans[s].SliceCoverage < cutoff;
+  for (size_t s = 1; s <= ScanCount(); ++s) Scans[s].FlagExport = Scans[s].Extra().SliceCoverage < cutoff;
   ExportMarked();
 }
 
@@ -262,7 +262,7 @@ void TFormDenovo::Button10Click() {
 
 void TFormDenovo::Button11Click() {
   const bool a1 = CbHasa1.Checked(), b2 = CbHasb2.Checked();
-  for (size_t s = 1; s <= ScanCount(); ++s) Scans[s].FlagExport = Scans[s].Hasa1 == a1 && Scans[s].Hasb2 == b2;
+  for (size_t s = 1; s <= ScanCount(); ++s) Scans[s].FlagExport = Scans[s].Extra().Hasa1 == a1 && Scans[s].Extra().Hasb2 == b2;
   ExportMarked();
 }
 

@@ -31,7 +31,7 @@ void TFormDenovo::DenovoDrawScan() {
     if (PeakText(scan->peaktype, j) == "isotope") series = kSeriesIsotopes;
     if (!ion.empty()) series = kSeriesABC;
     if (ion == "b") series = kSeriesAYZ;
-    if (PeakValue(scan->PeakConflict, j)) series = kSeriesLoss;
+    if (PeakValue(scan->Extra().PeakConflict, j)) series = kSeriesLoss;
     FormChart->Series(series).Add(scan->mz[j], scan->intensity[j], ion);
   }
   FormChart->Chart1.EndUpdate();
@@ -51,7 +51,11 @@ void TFormDenovo::SaveBlockToScan(bool ySeries) {
     for (size_t j = 1; j <= PeakCount(*scan); ++j) {
       if (std::fabs(scan->mz[j] - list.ObservedMZ(i, k)) > kDenovoTolerance) continue;
       scan->Iontype[j] = ySeries ? "y" : "b";
-      if (list.byconflict(i, k)) scan->PeakConflict[j] = true;
+      if (list.byconflict(i, k)) {
+        std::vector<bool>& conflict = scan->MutableExtra().PeakConflict;
+        if (conflict.size() != scan->mz.size()) conflict.resize(scan->mz.size(), false);
+        conflict[j] = true;
+      }
       break;
     }
   }

@@ -295,8 +295,6 @@ void ReleaseScanStorage(TScan& s) {
   Release(s.charge);
   Release(s.title);
   Release(s.finnegan);
-  Release(s.ParentFinnegan);
-  Release(s.FragType);
   Release(s.peakIndex);
   Release(s.peak);
   Release(s.mz);
@@ -313,25 +311,30 @@ void ReleaseScanStorage(TScan& s) {
   Release(s.CalcPeakLabelling);
   Release(s.PeakError);
   Release(s.IsTopPeak);
-  Release(s.DontOverwrite);
-  Release(s.peakcategory);
-  Release(s.daisychain);
   Release(s.MonoPeak);
   Release(s.AvgMZ);
   Release(s.IsSingleton);
-  Release(s.GPMZA);
-  Release(s.GPMZB);
-  Release(s.ItraQMZ);
-  Release(s.ItraQint);
-  Release(s.ItraqObserved);
-  Release(s.PeakConflict);
-  Release(s.ABPairA);
-  Release(s.AbErrA);
-  Release(s.ABPairB);
-  Release(s.AbErrB);
-  Release(s.ABIntensity);
-  Release(s.Childscan);
-  Release(s.PeakUsed);
+  if (s.extra.Has()) {  // a scan without side record holds nothing there to release
+    TScanExtra& x = s.MutableExtra();
+    Release(x.ParentFinnegan);
+    Release(x.FragType);
+    Release(x.PeakConflict);
+    Release(x.DontOverwrite);
+    Release(x.peakcategory);
+    Release(x.daisychain);
+    Release(x.GPMZA);
+    Release(x.GPMZB);
+    Release(x.ItraQMZ);
+    Release(x.ItraQint);
+    Release(x.ItraqObserved);
+    Release(x.ABPairA);
+    Release(x.AbErrA);
+    Release(x.ABPairB);
+    Release(x.AbErrB);
+    Release(x.ABIntensity);
+    Release(x.Childscan);
+    Release(x.PeakUsed);
+  }
 }
 
 }  // namespace

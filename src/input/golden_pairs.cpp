@@ -32,19 +32,22 @@ struct Complement {
 void Pair(TScan& s, size_t j, size_t k, const Complement& c) {
   const int matches = (std::fabs(s.mz[k] - c.w1) <= PairToleranceMz) + (std::fabs(s.mz[k] - c.w2) <= PairToleranceMz);
   if (matches == 0) return;
-  s.GoldenPairsCount += matches;
-  if (s.GPMZA.empty()) {
-    s.GPMZA.push_back(0);
-    s.GPMZB.push_back(0);
+  TScanExtra& x = s.MutableExtra();
+  x.GoldenPairsCount += matches;
+  if (x.GPMZA.empty()) {
+    x.GPMZA.push_back(0);
+    x.GPMZB.push_back(0);
   }
-  s.GPMZA.push_back(s.mz[j]);
-  s.GPMZB.push_back(s.mz[k]);
+  x.GPMZA.push_back(s.mz[j]);
+  x.GPMZB.push_back(s.mz[k]);
 }
 
 void ClearPairs(TScan& s) {
-  s.GoldenPairsCount = 0;
-  s.GPMZA.clear();
-  s.GPMZB.clear();
+  if (!s.extra.Has()) return;  // nothing to clear, and no side record made for it
+  TScanExtra& x = s.MutableExtra();
+  x.GoldenPairsCount = 0;
+  x.GPMZA.clear();
+  x.GPMZB.clear();
 }
 
 thread_local PeakMzIndex pairIndex;
@@ -92,7 +95,7 @@ void FindGoldenPairs() {
     TScan& s = Scans[i];
     if (s.flagIgnoreScan || s.MSLevel <= 1) continue;
     FindScanGoldenPairs(s);
-    withPairs += s.GoldenPairsCount > 0;
+    withPairs += s.Extra().GoldenPairsCount > 0;
   }
   ui::Log("");
   ui::Log("Done: Golden pairing");
@@ -104,7 +107,7 @@ void SetHighestGoldenPairs() {
     int32_t highest = 0;
     for (size_t m = 1; m < u.Scans.size(); ++m) {
       const int32_t scan = u.Scans[m];
-      if (scan > 0 && static_cast<size_t>(scan) < Scans.size()) highest = std::max(highest, Scans[scan].GoldenPairsCount);
+      if (scan > 0 && static_cast<size_t>(scan) < Scans.size()) highest = std::max(highest, Scans[scan].Extra().GoldenPairsCount);
     }
     u.HighestGoldenPair = highest;
   }

@@ -36,18 +36,18 @@ bool ValidScan(int64_t i) { return i > 0 && i < static_cast<int64_t>(Scans.size(
 // Weak or low peaks are noise to the feature detection.
 bool Strong(const TScan& s, size_t j) { return s.mz[j] > kLowestMz && IntensityOf(s, j) > kLowestIntensity; }
 
-bool SeedCandidate(const TScan& s, size_t j) { return !s.PeakUsed[j] && PeakChargeOf(s, j) > 0 && Strong(s, j); }
+bool SeedCandidate(const TScan& s, size_t j) { return !s.Extra().PeakUsed[j] && PeakChargeOf(s, j) > 0 && Strong(s, j); }
 
 bool GrowthCandidate(const TScan& s, size_t j, int32_t charge) {
   const int32_t z = PeakChargeOf(s, j);
-  return !s.PeakUsed[j] && (z == charge || z == 0) && Strong(s, j);
+  return !s.Extra().PeakUsed[j] && (z == charge || z == 0) && Strong(s, j);
 }
 
 int64_t Capacity() { return static_cast<int64_t>(PeakListCount) * kMSPrecursorsPerPeakList; }
 
 void StartAssigning() {
   for (size_t i = 1; i < Scans.size(); ++i)
-    if (IsMS1(Scans[i])) Scans[i].PeakUsed.assign(Scans[i].mz.size(), false);
+    if (IsMS1(Scans[i])) Scans[i].MutableExtra().PeakUsed.assign(Scans[i].mz.size(), false);
   ui::Log("Now: Assigning ms precursors -algorithm 2");
   MSPrecursors.assign(1, TMSPrecursor());
   StartProgress(static_cast<int>(Scans.size()));
@@ -76,7 +76,7 @@ bool AddSeed(TScan& s, size_t i, size_t j) {
   f.MsRETN = {s.Iretention};
   f.FileID = s.FileID;
   MSPrecursors.push_back(std::move(f));
-  s.PeakUsed[j] = true;
+  s.MutableExtra().PeakUsed[j] = true;
   return true;
 }
 
@@ -102,7 +102,7 @@ struct GrowthTurn {
            static_cast<int32_t>(i) != seedScan;
   }
   void Grow(TMSPrecursor& f, TScan& s, size_t i, size_t j) {
-    s.PeakUsed[j] = true;
+    s.MutableExtra().PeakUsed[j] = true;
     const int32_t x = Rounded(s.intensity[j]);
     f.msscan.push_back(static_cast<int32_t>(i));
     f.mspeak.push_back(static_cast<int32_t>(j));
@@ -329,12 +329,12 @@ void MatchParentScans() {
   for (size_t i = 1; i < Scans.size(); ++i) {
     TScan& s = Scans[i];
     byNumber[{s.FileID, s.finnegan}].push_back(static_cast<int32_t>(i));
-    if (s.MSLevel <= 1 || s.ParentFinnegan.empty()) continue;
-    const auto at = byNumber.find({s.FileID, s.ParentFinnegan});
+    if (s.MSLevel <= 1 || s.Extra().ParentFinnegan.empty()) continue;
+    const auto at = byNumber.find({s.FileID, s.Extra().ParentFinnegan});
     if (at == byNumber.end()) continue;
     for (int32_t j : at->second) {
       s.ParentScanno = j;
-      Scans[static_cast<size_t>(j)].Childscan.push_back(static_cast<int32_t>(i));
+      Scans[static_cast<size_t>(j)].MutableExtra().Childscan.push_back(static_cast<int32_t>(i));
     }
   }
   ui::Log("Done: Matching parent scans to child scans");

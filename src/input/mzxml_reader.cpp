@@ -173,7 +173,7 @@ class MzXMLReader {
     AppendNewScan();
     states_.emplace_back();
     TScan& s = Current();
-    s.ParentFinnegan = "0";
+    s.MutableExtra().ParentFinnegan = "0";
     for (int i = 0; atts[i]; i += 2) {
       const std::string_view key = atts[i], value = atts[i + 1];
       if (key == "num") {
@@ -209,14 +209,14 @@ class MzXMLReader {
     for (int i = 0; atts[i]; i += 2) {
       const std::string_view key = atts[i], value = atts[i + 1];
       if (key == "precursorScanNum") {
-        s.ParentFinnegan.assign(TrimSpace(value));
+        s.MutableExtra().ParentFinnegan.assign(TrimSpace(value));
         s.ParentScanno = 0;
       } else if (key == "precursorIntensity") {
         Float(key, value, s.PrecursorIntensity);
       } else if (key == "precursorCharge") {
         Int(key, value, s.numcharge);
       } else if (key == "activationMethod") {
-        s.FragType.assign(TrimSpace(value));
+        s.MutableExtra().FragType.assign(TrimSpace(value));
       }
     }
     text_ = Text::Precursor;

@@ -8,15 +8,84 @@
 // The readers fill mz, intensity and peakCharge only (peakCharge only when the file
 // states a peak charge). Every other per-peak array, and an empty peakCharge, stays empty
 // until the first step that writes one sizes them all together (SizePeakAnnotations,
-// model/scan_annotations.h); from then on they stay parallel to mz. Code reading any array
-// but mz and intensity treats a peak it does not reach as unannotated (charge 0).
+// model/scan_annotations.h); from then on they stay parallel to mz. The per-peak arrays
+// of TScanExtra are sized by the step that writes them. Code reading any array but mz and
+// intensity treats a peak it does not reach as unannotated (charge 0).
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/peak_label.h"
+
+// The fields of a scan that only a few steps write (glyco annotation, golden pairs,
+// reporter ions, A/B pairs, slice scores, de novo conflicts, MS1 parents and children):
+// kept beside the scan and made on the first write, so a scan that never meets those
+// steps costs no room for them. A million scans may be loaded.
+struct TScanExtra {
+  std::string ParentFinnegan;  // the mzXML reader sets "0" when the file names no parent
+  std::string FragType;
+  std::vector<bool> PeakConflict;  // per peak, sized by its first writer
+  std::vector<bool> DontOverwrite;
+  std::vector<int32_t> peakcategory;
+  std::vector<int32_t> daisychain;
+  std::vector<float> GPMZA;  // 1-based, one per golden pair
+  std::vector<float> GPMZB;
+  std::vector<float> ItraQMZ;  // per reporter channel
+  std::vector<float> ItraQint;
+  std::vector<bool> ItraqObserved;
+  std::vector<int32_t> ABPairA;
+  std::vector<float> AbErrA;
+  std::vector<int32_t> ABPairB;
+  std::vector<float> AbErrB;
+  std::vector<int32_t> ABIntensity;
+  std::vector<int32_t> Childscan;  // indices into Scans
+  std::vector<bool> PeakUsed;
+  int32_t Oxoniumscore = 0;
+  int32_t SIAscore = 0;
+  int32_t GlycoProbability = 0;
+  int32_t GoldenPairsCount = 0;
+  int32_t ItraqScore = 0;
+  int32_t PeptideFragments = 0;
+  int32_t SliceCoverage = 0;
+  int32_t OneSliceScore = 0;
+  int32_t TwoSliceScore = 0;
+  int32_t ThreeSliceScore = 0;
+  int32_t BestABpair = 0;
+  float LowestObserved = 0;
+  bool RY1 = false;
+  bool KY1 = false;
+  bool YIFFActivated = false;
+  bool CandidateScanPass1 = false;
+  bool CandidateScanPass2 = false;
+  bool Hasa1 = false;
+  bool Hasb2 = false;
+};
+
+// Holds a scan's TScanExtra, if any; a copied scan gets its own copy of it.
+class TScanExtraSlot {
+ public:
+  TScanExtraSlot() = default;
+  TScanExtraSlot(const TScanExtraSlot& other) : extra_(Clone(other)) {}
+  TScanExtraSlot& operator=(const TScanExtraSlot& other) {
+    if (this != &other) extra_ = Clone(other);
+    return *this;
+  }
+  TScanExtraSlot(TScanExtraSlot&&) noexcept = default;
+  TScanExtraSlot& operator=(TScanExtraSlot&&) noexcept = default;
+
+  const TScanExtra& Get() const;  // the shared empty record when there is none
+  TScanExtra& Make();
+  bool Has() const { return extra_ != nullptr; }
+
+ private:
+  static std::unique_ptr<TScanExtra> Clone(const TScanExtraSlot& other) {
+    return other.extra_ ? std::make_unique<TScanExtra>(*other.extra_) : nullptr;
+  }
+  std::unique_ptr<TScanExtra> extra_;
+};
 
 struct TScan {
   float precursor = 0;      // precursor m/z
@@ -59,48 +128,19 @@ struct TScan {
   float AveragePeakCharge = 0;
   int32_t MonoisotopeCount = 0;
   int32_t DbResult = 0;
-  int32_t Oxoniumscore = 0;
-  int32_t SIAscore = 0;
-  int32_t GlycoProbability = 0;
-  std::vector<bool> DontOverwrite;
-  std::vector<int32_t> peakcategory;
-  std::vector<int32_t> daisychain;
   int32_t XReporterCount = 0;
-  int32_t GoldenPairsCount = 0;
   std::vector<int32_t> MonoPeak;
   std::vector<float> AvgMZ;
   std::vector<bool> IsSingleton;
-  std::vector<float> GPMZA;  // 1-based, one per golden pair
-  std::vector<float> GPMZB;
   float HighestScore = 0;
   int32_t ConditionNumber = 0;
-  std::vector<float> ItraQMZ;  // per reporter channel
-  std::vector<float> ItraQint;
-  std::vector<bool> ItraqObserved;
-  int32_t ItraqScore = 0;
-  int32_t PeptideFragments = 0;
-  std::vector<bool> PeakConflict;
-  int32_t SliceCoverage = 0;
-  int32_t OneSliceScore = 0;
-  int32_t TwoSliceScore = 0;
-  int32_t ThreeSliceScore = 0;
-  std::vector<int32_t> ABPairA;
-  std::vector<float> AbErrA;
-  std::vector<int32_t> ABPairB;
-  std::vector<float> AbErrB;
-  std::vector<int32_t> ABIntensity;
-  int32_t BestABpair = 0;
   int32_t MSLevel = 0;  // the readers set 2 for every new scan
   float BasePeakMZ = 0;
   float BasePeakIntensity = 0;
-  float LowestObserved = 0;
   float TotalIonCount = 0;
-  std::string ParentFinnegan;
   int32_t ParentScanno = 0;
   int32_t peakscount = 0;
-  std::vector<int32_t> Childscan;  // indices into Scans
-  std::vector<bool> PeakUsed;
-  std::string FragType;
+  TScanExtraSlot extra;
   // Lone 4-byte fields and the flags last, side by side: spread between the 8-byte fields
   // each would take 8 bytes, and a million scans may be loaded.
   int32_t MSprecursorPointer = 0;  // index into MSPrecursors
@@ -108,15 +148,13 @@ struct TScan {
   bool flagZIgnore = false;
   bool flagFragIgnore = false;
   bool FlagExport = false;
-  bool RY1 = false;
-  bool KY1 = false;
   bool FlagStrongPrecursor = false;
   bool FlagReporterIon = false;
-  bool YIFFActivated = false;
-  bool CandidateScanPass1 = false;
-  bool CandidateScanPass2 = false;
-  bool Hasa1 = false;
-  bool Hasb2 = false;
+
+  // The rarely written fields: reading them needs no side record (an empty one stands in);
+  // writing goes through MutableExtra, which makes it.
+  const TScanExtra& Extra() const { return extra.Get(); }
+  TScanExtra& MutableExtra() { return extra.Make(); }
 };
 
 // Colours are 0x00BBGGRR, the same values as ui::Color.
@@ -180,7 +218,7 @@ struct TMGCscan {
   float Precursormass = 0;
 };
 
-// Declared for completeness of the data model; golden pairs live in TScan itself.
+// Declared for completeness of the data model; golden pairs live in TScanExtra.
 struct TGoldenPair {
   int32_t GoldenPairsCount = 0;
   std::vector<float> GPMZA;

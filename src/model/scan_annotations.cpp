@@ -32,7 +32,6 @@ void SizePeakAnnotations(TScan& s) {
   SizeTo(s.Iontype, n, PeakLabel());
   SizeTo(s.IsTopPeak, n, false);
   SizeTo(s.IsLossPeak, n, false);
-  SizeTo(s.PeakConflict, n, false);
 }
 
 void CopyScanHeader(const TScan& from, TScan& to) {
@@ -48,4 +47,14 @@ void CopyScanHeader(const TScan& from, TScan& to) {
   to.matched = from.matched;
   to.Iretention = from.Iretention;
   to.FileID = from.FileID;
+}
+
+const TScanExtra& TScanExtraSlot::Get() const {
+  static const TScanExtra kNone;
+  return extra_ ? *extra_ : kNone;
+}
+
+TScanExtra& TScanExtraSlot::Make() {
+  if (!extra_) extra_ = std::make_unique<TScanExtra>();
+  return *extra_;
 }

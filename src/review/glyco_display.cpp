@@ -38,7 +38,7 @@ void DrawGlycoPeaks(TFormChart& chart, const TScan& scan) {
     const std::string& type = At(scan.peaktype, j).str();
     const std::string label = vertical ? kVerticalMarkPadding + type : type;
     const double x = scan.mz[j], y = scan.intensity[j];
-    switch (At(scan.peakcategory, j)) {
+    switch (At(scan.Extra().peakcategory, j)) {
       case 0:
         // The series follows the peak's own label, not the padding added for the marks.
         chart.Series(type.empty() ? kSeriesSingletons : kSeriesUndefined).Add(x, y);
@@ -114,7 +114,7 @@ void TFormOverscan::SelectFreeGlycanResult(int myResult) {
       SeriesIsotope.Add(x, y);
       drawn = true;
     }
-    if (At(scan.peakcategory, i) > 3) {
+    if (At(scan.Extra().peakcategory, i) > 3) {
       SeriesGlycan.Add(x, y, type.str(), ui::clBlue);
       drawn = true;
     }

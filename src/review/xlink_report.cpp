@@ -195,7 +195,7 @@ void WriteXlinkResultRow(ui::StringGrid& grid, const XlinkReportColumns& columns
   }
   if (r.ProteinAID == r.ProteinBID && (b.FirstRes == lastA + 1 || a.FirstRes == lastB + 1))
     out.Set(F::Neighbouring, "Y");
-  out.Int(F::GoldenPairs, scan.GoldenPairsCount);
+  out.Int(F::GoldenPairs, scan.Extra().GoldenPairsCount);
   out.Int(F::CumulatedIntensity, scan.TotalPeakIntensity);
   if (a.SResidueSet != b.SResidueSet) out.Set(F::SetsDiffer, "Y");
   out.Number(F::SNR, "#.##", r.SNR);

@@ -96,8 +96,8 @@ TScan CopyScanForGlycanResult(const TScan& s) {
   c.Iretention = s.Iretention;
   c.FlagExport = s.FlagExport;
   c.DbResult = s.DbResult;
-  c.Oxoniumscore = s.Oxoniumscore;
-  c.GlycoProbability = s.GlycoProbability;
+  c.MutableExtra().Oxoniumscore = s.Extra().Oxoniumscore;
+  c.MutableExtra().GlycoProbability = s.Extra().GlycoProbability;
   const size_t n = s.mz.size();
   c.mz = s.mz;
   c.intensity = CopySized(s.intensity, n, 0.0f);
@@ -111,11 +111,11 @@ TScan CopyScanForGlycanResult(const TScan& s) {
   c.PeakLabelling = CopySized(s.PeakLabelling, n, 0.0f);
   c.PeakError = CopySized(s.PeakError, n, 0.0f);
   c.RelativeIntensity = CopySized(s.RelativeIntensity, n, 0);
-  c.DontOverwrite.assign(n, false);
-  c.peakcategory.assign(n, 0);
+  c.MutableExtra().DontOverwrite.assign(n, false);
+  c.MutableExtra().peakcategory.assign(n, 0);
   for (size_t k = 0; k < n; ++k)
-    if (c.peaktype[k] == kIsotope) c.peakcategory[k] = 1;
-  c.daisychain = s.daisychain;
+    if (c.peaktype[k] == kIsotope) c.MutableExtra().peakcategory[k] = 1;
+  c.MutableExtra().daisychain = s.Extra().daisychain;
   return c;
 }
 
@@ -128,17 +128,17 @@ int LabelOxoniumPeaksOf(TScan& scan, float tolMz) {
     for (const TOxonium& o : OxoniumIons) {
       if (std::fabs(static_cast<double>(o.mass) - mz) < tol) {
         scan.peaktype[k] = "Ox.*(" + o.description + ")";
-        scan.peakcategory[k] = 4;
+        scan.MutableExtra().peakcategory[k] = 4;
         scan.PeakError[k] = o.mass - mz;
-        scan.DontOverwrite[k] = true;
+        scan.MutableExtra().DontOverwrite[k] = true;
         ++count;
       }
       const float ion = o.mass + HydrogenMass;
       if (std::fabs(static_cast<double>(ion) - mz) < tol) {
         scan.peaktype[k] = "Ox.(" + o.description + ")";
-        scan.peakcategory[k] = 4;
+        scan.MutableExtra().peakcategory[k] = 4;
         scan.PeakError[k] = ion - mz;
-        scan.DontOverwrite[k] = true;
+        scan.MutableExtra().DontOverwrite[k] = true;
         ++count;
       }
     }
@@ -155,9 +155,9 @@ AnchorLabels LabelAnchorPeaksOf(TScan& scan, float baseMassDa, float tolMz, int 
       const float ion = static_cast<float>((static_cast<double>(neutral) + z * static_cast<double>(HydrogenMass)) / z);
       for (size_t k = 0; k < scan.mz.size(); ++k) {
         if (!(std::fabs(static_cast<double>(ion) - scan.mz[k]) <= tolMz)) continue;
-        scan.peakcategory[k] = category;
+        scan.MutableExtra().peakcategory[k] = category;
         scan.peaktype[k] = anchor.Description + "(" + Z(z) + "+)";
-        scan.DontOverwrite[k] = true;
+        scan.MutableExtra().DontOverwrite[k] = true;
         found.intensity += scan.intensity[k];
         ++found.count;
         found.score += anchor.anchorscore;
@@ -175,10 +175,10 @@ PeakLabel LadderLabel(const GlycanResidue& residue, int z, float upperMz) {
 
 void LabelLadderPeak(TScan& scan, size_t lower, size_t upper, const GlycanResidue& residue, int z) {
   scan.peaktype[lower] = LadderLabel(residue, z, scan.mz[upper]);
-  scan.peakcategory[lower] = 5;
+  scan.MutableExtra().peakcategory[lower] = 5;
 }
 
-bool LadderLower(const TScan& scan, size_t j) { return scan.mz[j] > kLowestLadderMz && scan.peakcategory[j] == 0; }
+bool LadderLower(const TScan& scan, size_t j) { return scan.mz[j] > kLowestLadderMz && scan.Extra().peakcategory[j] == 0; }
 bool LadderUpper(const TScan& scan, size_t k, int charge) {
   return scan.mz[k] > kLowestLadderMz && scan.peaktype[k] != kIsotope && scan.peakCharge[k] == charge;
 }
@@ -265,7 +265,7 @@ void ApplyLadderLabels(TScan& scan, const std::vector<PeakLabel>& labels) {
   for (size_t j = 0; j + 1 < scan.mz.size(); ++j)
     if (!labels[j].empty() && LadderLower(scan, j)) {
       scan.peaktype[j] = labels[j];
-      scan.peakcategory[j] = 5;
+      scan.MutableExtra().peakcategory[j] = 5;
     }
 }
 
@@ -312,12 +312,12 @@ int LabelRadicalsOf(TScan& scan, double relIntPct, double tolMz, RadicalKind kin
           const size_t upper = qualifying[b];
           if (!(std::fabs(step - (static_cast<double>(scan.mz[upper]) - scan.mz[lower])) < tolMz)) continue;
           const double ratio = static_cast<double>(scan.intensity[upper]) / scan.intensity[lower];
-          if (!(ratio > kRadicalRatioLow && ratio < kRadicalRatioHigh) || scan.DontOverwrite[lower]) continue;
+          if (!(ratio > kRadicalRatioLow && ratio < kRadicalRatioHigh) || scan.Extra().DontOverwrite[lower]) continue;
           const std::string from = ui::FormatFloat("#.##", scan.mz[upper]) + "[+" + Z(z) + "]";
           scan.peaktype[lower] = kind == RadicalKind::Glycopeptide
                                      ? "- " + ion.description + " Rad (+" + Z(z) + ") from " + from
                                      : "- " + ion.description + "(+" + Z(z) + ") from " + from;
-          scan.peakcategory[lower] = 5;
+          scan.MutableExtra().peakcategory[lower] = 5;
           ++count;
         }
       }
@@ -334,7 +334,7 @@ void LabelPrecursorOf(TScan& scan, float tolMz) {
       scan.peaktype[k] = "Prec (" + ui::FormatFloat("#.###", scan.mz[k]) + ")[+" + Z(z) + "]";
       scan.Iontype[k] = "p";
       scan.peakCharge[k] = z;
-      scan.peakcategory[k] = 5;
+      scan.MutableExtra().peakcategory[k] = 5;
     }
   }
 }
@@ -348,7 +348,7 @@ void LabelPrecursorLossOf(TScan& scan, float tolMz) {
       for (size_t k = 0; k < scan.mz.size(); ++k) {
         if (!(std::fabs(static_cast<double>(scan.mz[k]) - target) <= tolMz)) continue;
         scan.peaktype[k] = "-" + ion.description + " from prec.";
-        scan.peakcategory[k] = 5;
+        scan.MutableExtra().peakcategory[k] = 5;
       }
     }
   }
@@ -464,8 +464,8 @@ void ComputeGlycoTestScore() {
   ForEachResultPumped([](TGlyresult& result) {
     const TScan& scan = result.ResultScan;
     float sum = 0;
-    for (size_t k = 0; k < scan.peakcategory.size(); ++k) {
-      const int category = scan.peakcategory[k];
+    for (size_t k = 0; k < scan.Extra().peakcategory.size(); ++k) {
+      const int category = scan.Extra().peakcategory[k];
       if (category < 0 || category >= static_cast<int>(kCategoryWeight.size())) continue;
       const int relative = k < scan.RelativeIntensity.size() ? scan.RelativeIntensity[k] : 0;
       sum = static_cast<float>(sum + static_cast<double>(kCategoryWeight[static_cast<size_t>(category)]) * relative);

@@ -53,7 +53,7 @@ bool ProteinTakesPart(const TProtein& p, int cutoff) { return p.IncludeProtein &
 bool TemplateTakesPart(const TglycanTemplate& t) { return !t.FreeOnly && !IsEmptyTemplate(t); }
 bool ScanTakesPart(const TScan& s) { return !s.flagIgnoreScan && s.MSLevel > 1; }
 bool SiaGate(const TglycanTemplate& t, const TScan& s) {
-  return (t.TempNeuac == 0 && s.SIAscore == 0) || (t.TempNeuac > 0 && s.SIAscore > 0);
+  return (t.TempNeuac == 0 && s.Extra().SIAscore == 0) || (t.TempNeuac > 0 && s.Extra().SIAscore > 0);
 }
 
 float AnchorIon(float peptideMass, float anchorMass, int z) {
@@ -110,7 +110,7 @@ const char* NoteOf(Pass pass) {
 
 void FindStrongAnchorsPlain(const GlycoSettings& settings) {
   ForEachScan(true, [&](int s, TScan& scan) {
-    if (scan.Oxoniumscore < settings.reqOxonium || !ScanTakesPart(scan)) return;
+    if (scan.Extra().Oxoniumscore < settings.reqOxonium || !ScanTakesPart(scan)) return;
     for (size_t p = 0; p < Proteins.size(); ++p) {
       if (!ProteinTakesPart(Proteins[p], settings.proteinCutoff)) continue;
       for (size_t k = 0; k < Proteins[p].Peptides.size(); ++k) {
@@ -220,7 +220,7 @@ bool AnyAnchorIon(const std::vector<float>& sortedMz, float peptideMass, int cha
 void FindStrongAnchorsIndexed(const GlycoSettings& settings, CandidateIndex& index) {
   std::vector<float> sortedMz;
   ForEachScan(true, [&](int s, TScan& scan) {
-    if (scan.Oxoniumscore < settings.reqOxonium || !ScanTakesPart(scan)) return;
+    if (scan.Extra().Oxoniumscore < settings.reqOxonium || !ScanTakesPart(scan)) return;
     sortedMz.assign(scan.mz.begin(), scan.mz.end());
     std::sort(sortedMz.begin(), sortedMz.end());
     for (const SearchedPeptide& peptide : index.peptides) {
@@ -373,8 +373,8 @@ void AnnotateOxoniumIons(float tolMz) {
           ++count;
           sia += o.OxSIA;
         }
-    scan.Oxoniumscore = count;
-    scan.SIAscore = sia;
+    scan.MutableExtra().Oxoniumscore = count;
+    scan.MutableExtra().SIAscore = sia;
   }
 }
 
@@ -417,7 +417,7 @@ void AddGlycoResult(const std::string& note) {
   r.Peptide = key.peptide;
   r.Residue = key.residue;
   const bool scanExists = CurrentGlycoScan >= 0 && CurrentGlycoScan < static_cast<int>(Scans.size());
-  r.Oxonia = scanExists ? Scans[static_cast<size_t>(CurrentGlycoScan)].Oxoniumscore : 0;
+  r.Oxonia = scanExists ? Scans[static_cast<size_t>(CurrentGlycoScan)].Extra().Oxoniumscore : 0;
   r.MassErrorDa = GlycoMassError;
   r.notes = note;
   const bool glycanExists = CurrentGlycan >= 0 && CurrentGlycan < static_cast<int>(GlycanTemplates.size());

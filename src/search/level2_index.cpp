@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "model/globals.h"
@@ -79,18 +80,34 @@ const std::array<char, kIonSeriesCount>& SeriesLetters() {
 
 }  // namespace
 
+namespace {
+
+// A float's bits as an unsigned number of the same order; both zeros read as one, so
+// they tie and keep the ladder's order.
+uint32_t OrderedBits(float f) {
+  if (f == 0) f = 0;
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return (b & 0x80000000u) ? ~b : (b | 0x80000000u);
+}
+
+}  // namespace
+
 void LadderOrder::Build(const CompactLadder& ladder) {
   const auto& letters = SeriesLetters();
-  std::vector<std::pair<float, uint32_t>> byMz;
-  byMz.reserve(ladder.size());
+  // By m/z, then place: one number per ion, sorted.
+  thread_local std::vector<uint64_t> byMz;
+  byMz.clear();
   for (size_t i = 0; i < ladder.size(); ++i)
-    if (!std::isnan(ladder.mz[i])) byMz.emplace_back(ladder.mz[i], static_cast<uint32_t>(i));
+    if (!std::isnan(ladder.mz[i])) byMz.push_back(uint64_t{OrderedBits(ladder.mz[i])} << 32 | i);
   std::sort(byMz.begin(), byMz.end());
   mz.clear();
   ions.clear();
   mz.reserve(byMz.size());
   ions.reserve(byMz.size());
-  for (const auto& [m, i] : byMz) {
+  for (const uint64_t key : byMz) {
+    const auto i = static_cast<uint32_t>(key);
+    const float m = ladder.mz[i];
     const uint64_t ion = ladder.ions[i];
     const int z = CompactLadder::ZOf(ion);
     mz.push_back(m);

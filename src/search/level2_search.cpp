@@ -5,12 +5,16 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <limits>
 #include <utility>
 #include <vector>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "model/globals.h"
 #include "model/search_threads.h"
@@ -151,14 +155,16 @@ std::pair<float, float> CandidateWindow(float mass, const Level2Settings& settin
   return {static_cast<float>(low), static_cast<float>(high)};
 }
 
-// The pairs after `from` whose masses may agree, in the plain loop's order.
+// The pairs after `from` whose masses may agree, in the plain loop's order; of the
+// peptides [firstPeptide, endPeptide) only when a range is given.
 void CollectCandidates(const Level2RunIndex& index, const std::vector<TPeptide>& peptides,
-                       const Level2Settings& settings, Candidate from, std::vector<Candidate>& out) {
+                       const Level2Settings& settings, Candidate from, std::vector<Candidate>& out,
+                       size_t firstPeptide = 1, size_t endPeptide = SIZE_MAX) {
   out.clear();
   if (!settings.ppm && !settings.da) return;
   const auto& masses = index.ScanMasses();
   const auto& scans = index.ScanIndices();
-  for (size_t k = 1; k < peptides.size(); ++k) {
+  for (size_t k = std::max<size_t>(firstPeptide, 1); k < std::min(endPeptide, peptides.size()); ++k) {
     const TPeptide& peptide = peptides[k];
     if (peptide.sequence.empty() || std::isnan(peptide.mass)) continue;
     const auto [low, high] = CandidateWindow(peptide.mass, settings);
@@ -364,15 +370,30 @@ struct ProteinWork {
 
 // Worker threads that work out the deep search of the run's proteins in list order, a
 // bounded distance ahead of the search in this thread, which takes each protein's work
-// and applies it. The workers read the records and a copy of the settings only; they
-// sleep while they are that far ahead, so none spins while this thread pumps messages.
+// and applies it. A protein of many peptides is worked out in parts of consecutive
+// peptides, on as many threads, and the parts' candidates merged back into the plain
+// loop's order by the thread that finishes the last part. The workers read the records
+// and a copy of the settings only; they sleep while they are that far ahead, so none
+// spins while this thread pumps messages.
 class Level2Ahead {
  public:
+  // Peptides in one part: the parts of a large protein keep every thread busy, and a
+  // ladder is built in one part only.
+  static constexpr size_t kPartPeptides = 256;
+
   Level2Ahead(const Level2RunIndex& index, std::vector<int> proteins, const SearchSettings& settings,
               uint64_t generation, int threads)
       : index_(index), proteins_(std::move(proteins)), settings_(settings), generation_(generation),
-        slots_(proteins_.size()) {
+        slots_(proteins_.size()), parts_(proteins_.size()) {
     kinds_.Build();
+    for (size_t at = 0; at < proteins_.size(); ++at) {
+      const int w = proteins_[at];
+      const size_t peptides =
+          w >= 1 && w < static_cast<int>(Proteins.size()) ? Proteins[static_cast<size_t>(w)].Peptides.size() : 0;
+      const size_t count = std::max<size_t>(1, (peptides + kPartPeptides - 1) / kPartPeptides);
+      parts_[at].resize(count);
+      for (size_t part = 0; part < count; ++part) items_.push_back({at, part});
+    }
     for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
   }
   ~Level2Ahead() {
@@ -393,7 +414,10 @@ class Level2Ahead {
     size_t at = taken_;
     while (at < proteins_.size() && proteins_[at] != protein) ++at;
     if (at == proteins_.size()) return nullptr;
-    for (size_t skipped = taken_; skipped < at; ++skipped) slots_[skipped].reset();
+    for (size_t skipped = taken_; skipped < at; ++skipped) {
+      slots_[skipped].reset();
+      parts_[skipped].clear();
+    }
     taken_ = at;
     room_.notify_all();
     while (!slots_[at]) {
@@ -413,22 +437,29 @@ class Level2Ahead {
   // busy past a large protein, few enough to bound the outcomes held.
   static constexpr size_t kAhead = 96;
 
+  struct Item {
+    size_t at;    // place in the list
+    size_t part;  // of the protein's parts
+  };
+
   void Work() {
     LadderCache cache;
     std::vector<size_t> matched;
     std::vector<MatchScratch> scratch(1);
     for (;;) {
-      size_t at;
+      Item item;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [&] { return stop_ || next_ >= proteins_.size() || next_ < taken_ + kAhead; });
-        if (stop_ || next_ >= proteins_.size()) return;
-        at = next_++;
+        room_.wait(lock, [&] { return stop_ || next_ >= items_.size() || items_[next_].at < taken_ + kAhead; });
+        if (stop_ || next_ >= items_.size()) return;
+        item = items_[next_++];
       }
       auto work = std::make_unique<ProteinWork>();
       work->generation = generation_;
-      const auto& peptides = Proteins[static_cast<size_t>(proteins_[at])].Peptides;
-      CollectCandidates(index_, peptides, settings_.level2, Candidate{0, 0}, work->candidates);
+      const auto& peptides = Proteins[static_cast<size_t>(proteins_[item.at])].Peptides;
+      const size_t firstPeptide = item.part * kPartPeptides;
+      CollectCandidates(index_, peptides, settings_.level2, Candidate{0, 0}, work->candidates, firstPeptide,
+                        firstPeptide + kPartPeptides);
       work->outcomes.resize(work->candidates.size());
       cache.Reset(peptides.size(), kinds_.Count());
       for (size_t first = 0; first < work->candidates.size() && !stop_; first += kBlock) {
@@ -436,13 +467,49 @@ class Level2Ahead {
         WorkOutBlock(index_, settings_, kinds_, peptides, work->candidates, first, end, 1, cache, matched, scratch,
                      work->outcomes.data() + first);
       }
+      std::vector<std::unique_ptr<ProteinWork>> done;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_) return;
-        if (at >= taken_) slots_[at] = std::move(work);
+        if (item.at < taken_) continue;
+        auto& parts = parts_[item.at];
+        parts[item.part] = std::move(work);
+        if (!std::all_of(parts.begin(), parts.end(), [](const auto& p) { return p != nullptr; })) continue;
+        done = std::move(parts);
+      }
+      std::unique_ptr<ProteinWork> whole = MergeParts(done);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stop_) return;
+        if (item.at >= taken_) slots_[item.at] = std::move(whole);
       }
       ready_.notify_all();
     }
+  }
+
+  // The parts' candidates in the plain loop's order, scan by scan and peptide by peptide
+  // within a scan, with their outcomes. The parts hold peptides of ranges one after the
+  // other, so no pair is in two parts.
+  static std::unique_ptr<ProteinWork> MergeParts(std::vector<std::unique_ptr<ProteinWork>>& parts) {
+    if (parts.size() == 1) return std::move(parts[0]);
+    struct From {
+      Candidate candidate;
+      uint32_t part, at;
+      bool operator<(const From& o) const { return candidate < o.candidate; }
+    };
+    std::vector<From> order;
+    for (uint32_t p = 0; p < parts.size(); ++p)
+      for (uint32_t i = 0; i < parts[p]->candidates.size(); ++i) order.push_back({parts[p]->candidates[i], p, i});
+    std::sort(order.begin(), order.end());
+    auto whole = std::make_unique<ProteinWork>();
+    whole->generation = parts[0]->generation;
+    whole->candidates.reserve(order.size());
+    whole->outcomes.reserve(order.size());
+    for (const From& f : order) {
+      whole->candidates.push_back(f.candidate);
+      whole->outcomes.push_back(std::move(parts[f.part]->outcomes[f.at]));
+    }
+    return whole;
   }
 
   const Level2RunIndex& index_;
@@ -453,9 +520,11 @@ class Level2Ahead {
   std::mutex mutex_;
   std::condition_variable ready_, room_;
   std::atomic<bool> stop_{false};
-  size_t next_ = 0;   // the next list place a worker takes
-  size_t taken_ = 0;  // places before it are the search's
+  std::vector<Item> items_;  // the parts of every protein, in list order
+  size_t next_ = 0;   // the next item a worker takes
+  size_t taken_ = 0;  // list places before it are the search's
   std::vector<std::unique_ptr<ProteinWork>> slots_;
+  std::vector<std::vector<std::unique_ptr<ProteinWork>>> parts_;  // by list place, while parts are out
   std::vector<std::thread> threads_;
 };
 
@@ -593,10 +662,56 @@ void ReleaseLevel2Run() {
   runIndex = Level2RunIndex{};
 }
 
+namespace {
+
+// The results are written once, in order, into memory never touched before: taken a
+// large page at a time, that costs a few hundred page faults instead of one per 4 KiB.
+template <typename T>
+void AskForLargePages(T* begin, size_t count) {
+#ifdef __linux__
+  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
+  const auto from = (reinterpret_cast<uintptr_t>(begin) + kLarge - 1) & ~(kLarge - 1);
+  const auto to = reinterpret_cast<uintptr_t>(begin + count) & ~(kLarge - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
+// How many pairs of these proteins pass the precursor test: at most one result each.
+size_t PrecursorMatchCount(const Level2RunIndex& index, const std::vector<int>& proteins,
+                           const Level2Settings& settings, int threads) {
+  if (!settings.ppm && !settings.da) return 0;
+  const auto& masses = index.ScanMasses();
+  size_t total = 0;
+#pragma omp parallel for schedule(dynamic, 16) reduction(+ : total) num_threads(threads) if (threads > 1)
+  for (size_t i = 0; i < proteins.size(); ++i) {
+    const int w = proteins[i];
+    if (w < 1 || w >= static_cast<int>(Proteins.size())) continue;
+    const auto& peptides = Proteins[static_cast<size_t>(w)].Peptides;
+    for (size_t k = 1; k < peptides.size(); ++k) {
+      const TPeptide& peptide = peptides[k];
+      if (peptide.sequence.empty() || std::isnan(peptide.mass)) continue;
+      const auto [low, high] = CandidateWindow(peptide.mass, settings);
+      float massError = 0;
+      for (auto at = std::lower_bound(masses.begin(), masses.end(), low); at != masses.end() && *at <= high; ++at)
+        total += PrecursorMatches(peptide.mass, *at, settings, massError) ? 1 : 0;
+    }
+  }
+  return total;
+}
+
+}  // namespace
+
 void StartLevel2Ahead(const std::vector<int>& proteins) {
   ahead.reset();
   const SearchSettings settings = CurrentSearchSettings();
   const int threads = settings.level2.multithreading ? MaxSearchThreads() : 1;
+  // The results list takes its final size once: grown result by result it would move
+  // every result it holds at each doubling and hold the old copy meanwhile.
+  if (runIndex.Built()) {
+    const size_t matches = PrecursorMatchCount(runIndex, proteins, settings.level2, threads);
+    ScanResults.reserve(std::max(ScanResults.size(), static_cast<size_t>(std::max(ResultCount, 0)) + 1 + matches));
+    AskForLargePages(ScanResults.data() + ScanResults.size(), ScanResults.capacity() - ScanResults.size());
+  }
   // A tolerance that is no number raises its error in this thread, where the search
   // meets it; the threads are kept for work that is spread.
   if (!runIndex.Built() || threads < 2 || !settings.level2.ms2ToleranceMz.Ok()) return;

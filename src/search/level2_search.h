@@ -25,5 +25,6 @@ void ReleaseLevel2Run();
 // (indices into Proteins, in the order the search will take them) ahead of the search,
 // which applies each protein's work in this thread, in order, as the plain loop would.
 // A protein searched out of that order, or after the settings changed, is worked out
-// in this thread. Needs PrepareLevel2Run; ReleaseLevel2Run stops the workers.
+// in this thread. Needs PrepareLevel2Run; ReleaseLevel2Run stops the workers. Also makes
+// room in ScanResults for every result these proteins can add, with or without threads.
 void StartLevel2Ahead(const std::vector<int>& proteins);

@@ -270,10 +270,10 @@ void TFormPrecursors::ReportMatchingScans(int Precursorentry, const ResultsBySca
     w.Set(r, AvgPeakCharge, ui::FormatFloat("#.##", scan.AveragePeakCharge));
     w.Set(r, ChargedPeaks, Int(scan.MonoisotopeCount));
     w.Set(r, ResidueSet, file ? file->SResidueSet : std::string());
-    w.Set(r, GoldenPairs, Int(scan.GoldenPairsCount));
+    w.Set(r, GoldenPairs, Int(scan.Extra().GoldenPairsCount));
     w.Set(r, AvgMono, ui::FormatFloat("#.##", scan.AverageMonoIntensity));
     w.Set(r, MonoToPrecursor, ui::FormatFloat("#.##", scan.MonoToPrecursor));
-    w.Set(r, Itraq, Int(scan.ItraqScore));
+    w.Set(r, Itraq, Int(scan.Extra().ItraqScore));
     w.Set(r, TotalSignal, Int(scan.TotalSignalIntensity));
     // The scan's last result that names a protein; tool results name none (-1).
     for (int32_t k : results.Of(s)) {

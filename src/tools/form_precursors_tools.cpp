@@ -119,7 +119,7 @@ void TFormPrecursors::ExportGP() {
   std::string text;
   int64_t blocks = 0;
   for (size_t s = 1; s < Scans.size(); ++s)
-    if (Scans[s].GoldenPairsCount >= least) AppendMGFBlock(text, Scans[s], ++blocks);
+    if (Scans[s].Extra().GoldenPairsCount >= least) AppendMGFBlock(text, Scans[s], ++blocks);
   SaveMGFExport(MGFExportName(name), text, blocks);
 }
 

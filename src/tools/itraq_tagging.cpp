@@ -29,19 +29,19 @@ void TagScansWithLabel(const TItraQ& label, float toleranceDa, bool ignoreIncomp
   const size_t n = label.RI.size();
   if (n == 0) return;
   for (TScan& scan : Scans) {
-    scan.ItraQMZ.assign(n, 0.0f);
-    scan.ItraQint.assign(n, 0.0f);
-    scan.ItraqObserved.assign(n, false);
+    scan.MutableExtra().ItraQMZ.assign(n, 0.0f);
+    scan.MutableExtra().ItraQint.assign(n, 0.0f);
+    scan.MutableExtra().ItraqObserved.assign(n, false);
     int found = 0;
     for (size_t r = 0; r < n; ++r) {
       const size_t k = FindReporter(scan, label.RI[r], toleranceDa);
       if (k == 0) continue;
-      scan.ItraQMZ[r] = scan.mz[k];
-      scan.ItraQint[r] = scan.intensity[k];
-      scan.ItraqObserved[r] = true;
+      scan.MutableExtra().ItraQMZ[r] = scan.mz[k];
+      scan.MutableExtra().ItraQint[r] = scan.intensity[k];
+      scan.MutableExtra().ItraqObserved[r] = true;
       ++found;
     }
-    scan.ItraqScore = static_cast<int32_t>(ui::Round(static_cast<double>(found) / static_cast<double>(n) * 100.0));
-    if (ignoreIncomplete && scan.ItraqScore < 100) scan.flagIgnoreScan = true;
+    scan.MutableExtra().ItraqScore = static_cast<int32_t>(ui::Round(static_cast<double>(found) / static_cast<double>(n) * 100.0));
+    if (ignoreIncomplete && scan.Extra().ItraqScore < 100) scan.flagIgnoreScan = true;
   }
 }

@@ -47,6 +47,7 @@ inline TScan& UseScan(float precursorMass, const std::vector<DenovoPeak>& peaks)
   }
   SizePeakAnnotations(s);
   s.RelativeIntensity.assign(s.mz.size(), 0);
+  s.MutableExtra().PeakConflict.assign(s.mz.size(), false);
   for (size_t j = 1; j <= peaks.size(); ++j) {
     const DenovoPeak& p = peaks[j - 1];
     s.RelativeIntensity[j] = p.relative;
@@ -55,7 +56,7 @@ inline TScan& UseScan(float precursorMass, const std::vector<DenovoPeak>& peaks)
     s.IsLossPeak[j] = p.loss;
     s.Iontype[j] = p.ion;
     s.peakCharge[j] = p.charge;
-    s.PeakConflict[j] = p.conflict;
+    s.MutableExtra().PeakConflict[j] = p.conflict;
   }
   CurrentScan = 1;
   return s;

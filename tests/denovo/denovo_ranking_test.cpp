@@ -59,12 +59,12 @@ TEST_F(DenovoRankingTest, TheWorkedScanScoresFortySix) {
   NoScans();
   WorkedScan();
   F().CalculateSliceCoverageScore();
-  EXPECT_EQ(Scans[1].OneSliceScore, 2);
-  EXPECT_EQ(Scans[1].TwoSliceScore, 1);
-  EXPECT_EQ(Scans[1].ThreeSliceScore, 0);
+  EXPECT_EQ(Scans[1].Extra().OneSliceScore, 2);
+  EXPECT_EQ(Scans[1].Extra().TwoSliceScore, 1);
+  EXPECT_EQ(Scans[1].Extra().ThreeSliceScore, 0);
   EXPECT_EQ(F().IntSliceScore, 3);
   EXPECT_EQ(F().SliceScore.size(), 13u);
-  EXPECT_EQ(Scans[1].SliceCoverage, 46);
+  EXPECT_EQ(Scans[1].Extra().SliceCoverage, 46);
   EXPECT_EQ(Scans[1].peaktype[2], "Canno");
   EXPECT_EQ(Scans[1].Iontype[4], "2");
   EXPECT_TRUE(MemoHas("Status: calculating slicscoverage per scan"));
@@ -88,11 +88,11 @@ TEST_F(DenovoRankingTest, OnlyScansAbove400AndWithIntensePeaksInTwoSlicesAreScor
     std::vector<DenovoPeak> peaks;
     for (float mz : c.intense) peaks.push_back({.mz = mz, .relative = 1, .intensity = 1000});
     peaks.push_back({.mz = 1249, .relative = 1, .intensity = 100});
-    AddScan(c.precursorMass, peaks).SliceCoverage = 77;
+    AddScan(c.precursorMass, peaks).MutableExtra().SliceCoverage = 77;
   }
   F().CalculateSliceCoverageScore();
   for (size_t s = 1; s <= cases.size(); ++s)
-    EXPECT_EQ(Scans[s].SliceCoverage, cases[s - 1].coverage) << "case " << s;
+    EXPECT_EQ(Scans[s].Extra().SliceCoverage, cases[s - 1].coverage) << "case " << s;
 }
 
 TEST_F(DenovoRankingTest, PairsNeedFittingChargesAndOneStrongPeak) {
@@ -169,15 +169,15 @@ TEST_F(DenovoRankingTest, ALightDimethylA1IonAndItsB2Make_a_Pair) {
   three.FlagExport = true;
   F().CheckA1B2();
   F().EvaluateABpairs();
-  EXPECT_TRUE(Scans[1].Hasa1);
-  EXPECT_TRUE(Scans[1].Hasb2);
-  EXPECT_EQ(Scans[1].ABIntensity, std::vector<int32_t>{30});
-  EXPECT_EQ(Scans[1].BestABpair, 0);
-  EXPECT_FALSE(Scans[2].Hasa1);
-  EXPECT_EQ(Scans[2].BestABpair, -1);
+  EXPECT_TRUE(Scans[1].Extra().Hasa1);
+  EXPECT_TRUE(Scans[1].Extra().Hasb2);
+  EXPECT_EQ(Scans[1].Extra().ABIntensity, std::vector<int32_t>{30});
+  EXPECT_EQ(Scans[1].Extra().BestABpair, 0);
+  EXPECT_FALSE(Scans[2].Extra().Hasa1);
+  EXPECT_EQ(Scans[2].Extra().BestABpair, -1);
   // Two pairs of equal intensity: the first stays the best.
-  EXPECT_EQ(Scans[3].ABIntensity, (std::vector<int32_t>{30, 30}));
-  EXPECT_EQ(Scans[3].BestABpair, 0);
+  EXPECT_EQ(Scans[3].Extra().ABIntensity, (std::vector<int32_t>{30, 30}));
+  EXPECT_EQ(Scans[3].Extra().BestABpair, 0);
   EXPECT_FALSE(Scans[3].FlagExport);
   EXPECT_TRUE(MemoHas("Checkpoint All done"));
 }
@@ -191,9 +191,9 @@ TEST_F(DenovoRankingTest, ExportsMarkTheScansByCutoffOrByA1B2) {
   const std::vector<Scan> scans = {{26, true, false}, {25, true, true}, {0, false, false}, {40, false, true}};
   for (const Scan& s : scans) {
     TScan& t = AddScan(1000, {});
-    t.SliceCoverage = s.coverage;
-    t.Hasa1 = s.a1;
-    t.Hasb2 = s.b2;
+    t.MutableExtra().SliceCoverage = s.coverage;
+    t.MutableExtra().Hasa1 = s.a1;
+    t.MutableExtra().Hasb2 = s.b2;
   }
   auto marked = [] {
     std::string m;

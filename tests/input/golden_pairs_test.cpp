@@ -26,16 +26,16 @@ TEST_P(PairTable, CountsAndLists) {
   s.precursormass = 1000;
   if (!c.labels.empty()) Label(s, c.labels);
   FindGoldenPairs();
-  EXPECT_EQ(Scans[1].GoldenPairsCount, c.count);
+  EXPECT_EQ(Scans[1].Extra().GoldenPairsCount, c.count);
   if (c.first.empty()) {
-    EXPECT_TRUE(Scans[1].GPMZA.empty());
-    EXPECT_TRUE(Scans[1].GPMZB.empty());
+    EXPECT_TRUE(Scans[1].Extra().GPMZA.empty());
+    EXPECT_TRUE(Scans[1].Extra().GPMZB.empty());
   } else {
     std::vector<float> first{0}, second{0};
     first.insert(first.end(), c.first.begin(), c.first.end());
     second.insert(second.end(), c.second.begin(), c.second.end());
-    EXPECT_EQ(Scans[1].GPMZA, first);
-    EXPECT_EQ(Scans[1].GPMZB, second);
+    EXPECT_EQ(Scans[1].Extra().GPMZA, first);
+    EXPECT_EQ(Scans[1].Extra().GPMZB, second);
   }
   EXPECT_TRUE(Logged("Total number of scans with GPs: " + std::to_string(c.count > 0 ? 1 : 0)));
 }
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GoldenPairsTest, IgnoredAndMS1ScansKeepTheirCounts) {
   TScan s = ReadScan(2, {{300, 1, 1}, {702.0f, 1, 1}});
   s.precursormass = 1000;
-  s.GoldenPairsCount = 7;
+  s.MutableExtra().GoldenPairsCount = 7;
   s.flagIgnoreScan = true;
   AddScan(s);
   s.flagIgnoreScan = false;
@@ -71,16 +71,16 @@ TEST_F(GoldenPairsTest, IgnoredAndMS1ScansKeepTheirCounts) {
   s.MSLevel = 2;
   AddScan(s);
   FindGoldenPairs();
-  EXPECT_EQ(Scans[1].GoldenPairsCount, 7);
-  EXPECT_EQ(Scans[2].GoldenPairsCount, 7);
-  EXPECT_EQ(Scans[3].GoldenPairsCount, 1);
+  EXPECT_EQ(Scans[1].Extra().GoldenPairsCount, 7);
+  EXPECT_EQ(Scans[2].Extra().GoldenPairsCount, 7);
+  EXPECT_EQ(Scans[3].Extra().GoldenPairsCount, 1);
   EXPECT_TRUE(Logged("Status: Finding golden pairs"));
   EXPECT_TRUE(Logged("Done: Golden pairing"));
   EXPECT_TRUE(Logged("Total number of scans with GPs: 1"));
 }
 
 TEST_F(GoldenPairsTest, HighestGoldenPairIsTheBestOfThePrecursorsScans) {
-  for (int count : {0, 3, 2}) AddScan(ReadScan(2, {})).GoldenPairsCount = count;
+  for (int count : {0, 3, 2}) AddScan(ReadScan(2, {})).MutableExtra().GoldenPairsCount = count;
   UniquePrecursors.resize(3);
   UniquePrecursors[1].Scans = {0, 1, 2, 3};
   UniquePrecursors[2].Scans = {0};

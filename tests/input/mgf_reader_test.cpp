@@ -19,10 +19,11 @@ void ExpectOnlyReaderArrays(const TScan& s) {
   for (size_t n : {s.intensity.size(), s.intensity.capacity(), s.mz.capacity()}) EXPECT_EQ(n, s.mz.size());
   if (!s.peakCharge.empty()) EXPECT_EQ(s.peakCharge.capacity(), s.mz.size());
   EXPECT_FALSE(HasPeakAnnotations(s));
+  EXPECT_FALSE(s.extra.Has());  // a load makes no side record
   for (size_t n : {s.peakIndex.size(), s.peak.size(), s.peaktype.size(), s.Iontype.size(), s.Ioncount.size(),
                    s.PeakError.size(), s.PeakLabelling.size(), s.CalcPeakLabelling.size(), s.IsTopPeak.size(),
                    s.IsLossPeak.size(), s.MonoPeak.size(), s.AvgMZ.size(), s.IntensityRank.size(),
-                   s.PeakConflict.size(), s.peakKeep.size(), s.IsSingleton.size(), s.RelativeIntensity.size()})
+                   s.Extra().PeakConflict.size(), s.peakKeep.size(), s.IsSingleton.size(), s.RelativeIntensity.size()})
     EXPECT_EQ(n, 0u);
 }
 

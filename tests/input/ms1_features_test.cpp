@@ -79,8 +79,8 @@ TEST_F(MS1FeaturesTest, GrowthTakesUnchargedPeaksAndTheFirstInStoredOrder) {
   ASSERT_EQ(MSPrecursors.size(), 2u);
   EXPECT_EQ(MSPrecursors[1].mspeak, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(MSPrecursors[1].Quant, 6000);
-  EXPECT_FALSE(Scans[2].PeakUsed[1]);
-  EXPECT_TRUE(Scans[2].PeakUsed[2]);
+  EXPECT_FALSE(Scans[2].Extra().PeakUsed[1]);
+  EXPECT_TRUE(Scans[2].Extra().PeakUsed[2]);
 }
 
 TEST_F(MS1FeaturesTest, RelativeQuantHoldsPastThirtyTwoBits) {
@@ -156,22 +156,22 @@ TEST_F(MS1FeaturesTest, ParentsAreFoundInTheScansOwnFile) {
     AddScan(parent);
     TScan child = FragmentScan(file, 500, 2, 0);
     child.finnegan = "8";
-    child.ParentFinnegan = "7";
+    child.MutableExtra().ParentFinnegan = "7";
     AddScan(child);
   }
   TScan repeated = SurveyScan(1, 120, {});
   repeated.finnegan = "7";
   AddScan(repeated);
   TScan late = FragmentScan(1, 500, 2, 0);
-  late.ParentFinnegan = "7";
+  late.MutableExtra().ParentFinnegan = "7";
   AddScan(late);
   MatchParentScans();
   EXPECT_EQ(Scans[2].ParentScanno, 1);
   EXPECT_EQ(Scans[4].ParentScanno, 3);
   EXPECT_EQ(Scans[6].ParentScanno, 5);  // the last match decides
-  EXPECT_EQ(Scans[1].Childscan, (std::vector<int32_t>{2}));
-  EXPECT_EQ(Scans[3].Childscan, (std::vector<int32_t>{4, 6}));
-  EXPECT_EQ(Scans[5].Childscan, (std::vector<int32_t>{6}));
+  EXPECT_EQ(Scans[1].Extra().Childscan, (std::vector<int32_t>{2}));
+  EXPECT_EQ(Scans[3].Extra().Childscan, (std::vector<int32_t>{4, 6}));
+  EXPECT_EQ(Scans[5].Extra().Childscan, (std::vector<int32_t>{6}));
 }
 
 TEST_F(MS1FeaturesTest, FragmentScansMatchFeaturesOfTheirChargeOrOfNone) {

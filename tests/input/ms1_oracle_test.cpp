@@ -80,7 +80,7 @@ std::vector<Members> FeatureState() {
 }
 std::vector<std::vector<bool>> PeakUsedState() {
   std::vector<std::vector<bool>> used;
-  for (const TScan& s : Scans) used.push_back(s.PeakUsed);
+  for (const TScan& s : Scans) used.push_back(s.Extra().PeakUsed);
   return used;
 }
 

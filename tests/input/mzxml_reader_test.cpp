@@ -60,10 +60,10 @@ TEST_F(MzXMLReaderTest, ReadsTheStructureWhateverTheLineLayout) {
   const TScan& ms2 = Scans[2];
   EXPECT_EQ(ms2.finnegan, "18");
   EXPECT_EQ(ms2.MSLevel, 2);
-  EXPECT_EQ(ms2.ParentFinnegan, "17");
+  EXPECT_EQ(ms2.Extra().ParentFinnegan, "17");
   EXPECT_EQ(ms2.PrecursorIntensity, 5000.5f);
   EXPECT_EQ(ms2.numcharge, 2);
-  EXPECT_EQ(ms2.FragType, "HCD");
+  EXPECT_EQ(ms2.Extra().FragType, "HCD");
   EXPECT_EQ(ms2.precursor, 445.12f);
   EXPECT_EQ(ms2.precursormass, PrecursorMass(445.12f, 2));
   EXPECT_EQ(ms2.mz, (std::vector<float>{0, 150.123456789f, 250.5f, 350.75f}));
@@ -71,7 +71,7 @@ TEST_F(MzXMLReaderTest, ReadsTheStructureWhateverTheLineLayout) {
   for (const TScan* s : {&ms1, &ms2}) {
     EXPECT_EQ(s->FileID, 0);
     EXPECT_TRUE(s->title.empty());
-    EXPECT_TRUE(s->Childscan.empty());
+    EXPECT_TRUE(s->Extra().Childscan.empty());
   }
   EXPECT_EQ(MS1ScanCount, 1);
   EXPECT_EQ(MS2ScanCount, 1);
@@ -103,7 +103,7 @@ TEST_F(MzXMLReaderTest, RealFileScanCountAndValues) {
   EXPECT_EQ(s.numcharge, 5);
   EXPECT_EQ(s.precursor, 672.345803233567f);
   EXPECT_EQ(s.PrecursorIntensity, 403282.0f);
-  EXPECT_EQ(s.FragType, "HCID");
+  EXPECT_EQ(s.Extra().FragType, "HCID");
   EXPECT_EQ(s.Fretention, 2052.4824f);
   EXPECT_EQ(s.Iretention, 2052);
   EXPECT_EQ(s.BasePeakMZ, 602.277325f);

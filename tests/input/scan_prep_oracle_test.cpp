@@ -87,10 +87,10 @@ TEST_F(ScanPrepOracleTest, GoldenPairsByMzIndexMatchTheFullComparison) {
     TScan plain = fast;
     FindScanGoldenPairs(fast);
     FindScanGoldenPairsPlain(plain);
-    ASSERT_EQ(fast.GoldenPairsCount, plain.GoldenPairsCount) << "round " << round;
-    ASSERT_EQ(fast.GPMZA, plain.GPMZA) << "round " << round;
-    ASSERT_EQ(fast.GPMZB, plain.GPMZB) << "round " << round;
-    pairs += fast.GoldenPairsCount;
+    ASSERT_EQ(fast.Extra().GoldenPairsCount, plain.Extra().GoldenPairsCount) << "round " << round;
+    ASSERT_EQ(fast.Extra().GPMZA, plain.Extra().GPMZA) << "round " << round;
+    ASSERT_EQ(fast.Extra().GPMZB, plain.Extra().GPMZB) << "round " << round;
+    pairs += fast.Extra().GoldenPairsCount;
   }
   EXPECT_GT(pairs, 1000);
 }

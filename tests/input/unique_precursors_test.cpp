@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UniquePrecursorsTest, EntryFieldsAndLogLines) {
-  Add({2, 1000, 501.0078f, 60, 300, 10}).GoldenPairsCount = 4;
+  Add({2, 1000, 501.0078f, 60, 300, 10}).MutableExtra().GoldenPairsCount = 4;
   Add({2, 1000.001f, 501.0083f, 70, 500, 20}).FlagStrongPrecursor = true;
   Add({2, 1000, 0, 0, 0, 5}).flagZIgnore = true;
   Add({2, 1000, 0, 0, 0, 5}).flagFragIgnore = true;

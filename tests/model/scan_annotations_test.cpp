@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 #include "input/inclusion_list.h"
 #include "input/mgf_writer.h"
@@ -109,7 +110,7 @@ TEST_F(ScanAnnotationsTest, TheFirstAnnotatingStepSizesEveryArrayAlongsideMz) {
   for (size_t size : {s.peakIndex.size(), s.peak.size(), s.peaktype.size(), s.Iontype.size(), s.Ioncount.size(),
                       s.PeakError.size(), s.PeakLabelling.size(), s.CalcPeakLabelling.size(), s.IsTopPeak.size(),
                       s.IsLossPeak.size(), s.MonoPeak.size(), s.AvgMZ.size(), s.IntensityRank.size(),
-                      s.PeakConflict.size(), s.peakKeep.size(), s.IsSingleton.size(), s.peakCharge.size()})
+                      s.peakKeep.size(), s.IsSingleton.size(), s.peakCharge.size()})
     EXPECT_EQ(size, n);
   EXPECT_EQ(s.peakKeep, (std::vector<bool>{false, true, true, true}));
   EXPECT_EQ(s.IsSingleton, s.peakKeep);
@@ -129,6 +130,72 @@ TEST_F(ScanAnnotationsTest, TheFirstAnnotatingStepSizesEveryArrayAlongsideMz) {
   TScan empty = NewScan();
   SizePeakAnnotations(empty);
   EXPECT_TRUE(empty.peakKeep.empty() && empty.peaktype.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A scan that never met a step writing the rare fields reads them as empty, and reading
+// does not make the side record.
+TEST(ScanExtraTest, AScanWithoutSideRecordReadsItsRareFieldsAsEmpty) {
+  TScan s;
+  s.mz = {0, 100.5f};
+  const TScanExtra& x = std::as_const(s).Extra();
+  EXPECT_TRUE(x.GPMZA.empty());
+  EXPECT_TRUE(x.Childscan.empty());
+  EXPECT_TRUE(x.PeakUsed.empty());
+  EXPECT_TRUE(x.peakcategory.empty());
+  EXPECT_EQ(x.GoldenPairsCount, 0);
+  EXPECT_EQ(x.SliceCoverage, 0);
+  EXPECT_FALSE(x.Hasa1);
+  EXPECT_FALSE(s.extra.Has());
+
+  s.MutableExtra().GoldenPairsCount = 2;
+  EXPECT_TRUE(s.extra.Has());
+  EXPECT_EQ(s.Extra().GoldenPairsCount, 2);
+  TScan other;  // the stand-in every scan without a side record shares stays empty
+  EXPECT_EQ(other.Extra().GoldenPairsCount, 0);
+}
+
+// Copies (HDX works on copied scans) own their side records; moves (a growing Scans
+// list) carry them along.
+TEST(ScanExtraTest, ACopiedScanOwnsItsSideRecord) {
+  TScan a;
+  a.MutableExtra().GPMZA = {0, 101.5f};
+  a.MutableExtra().Childscan = {0, 4};
+  a.MutableExtra().Hasb2 = true;
+
+  TScan b = a;
+  TScan c;
+  c.MutableExtra().GPMZA = {0, 7};
+  c = a;
+  TScan none;
+  TScan d = none;
+  d = none;
+  EXPECT_FALSE(d.extra.Has());
+
+  b.MutableExtra().GPMZA[1] = 200;
+  b.MutableExtra().Childscan.push_back(9);
+  c.MutableExtra().Hasb2 = false;
+  a.MutableExtra().GoldenPairsCount = 5;
+  EXPECT_EQ(a.Extra().GPMZA, (std::vector<float>{0, 101.5f}));
+  EXPECT_EQ(a.Extra().Childscan, (std::vector<int32_t>{0, 4}));
+  EXPECT_TRUE(a.Extra().Hasb2);
+  EXPECT_EQ(b.Extra().GPMZA, (std::vector<float>{0, 200}));
+  EXPECT_EQ(b.Extra().Childscan, (std::vector<int32_t>{0, 4, 9}));
+  EXPECT_EQ(b.Extra().GoldenPairsCount, 0);
+  EXPECT_EQ(c.Extra().GPMZA, (std::vector<float>{0, 101.5f}));
+  EXPECT_FALSE(c.Extra().Hasb2);
+
+  std::vector<TScan> scans(1);
+  scans.push_back(a);
+  const TScanExtra* before = &scans[1].Extra();
+  for (int i = 0; i < 40; ++i) scans.emplace_back();  // reallocates
+  EXPECT_EQ(&scans[1].Extra(), before);
+  EXPECT_EQ(scans[1].Extra().GPMZA, (std::vector<float>{0, 101.5f}));
+  c = std::move(scans[1]);
+  EXPECT_EQ(c.Extra().GoldenPairsCount, 5);
 }
 
 }  // namespace

@@ -35,11 +35,11 @@ TScan ScanCopy(const std::vector<GlycoPeak>& peaks) {
     s.intensity.push_back(100 + p.mz / 10);
   }
   SizePeakAnnotations(s);
-  s.peakcategory.assign(s.mz.size(), 0);
-  s.peakcategory[0] = 2;
+  s.MutableExtra().peakcategory.assign(s.mz.size(), 0);
+  s.MutableExtra().peakcategory[0] = 2;
   s.peaktype[0] = "Y0";
   for (size_t j = 1; j < s.mz.size(); ++j) {
-    s.peakcategory[j] = peaks[j - 1].category;
+    s.MutableExtra().peakcategory[j] = peaks[j - 1].category;
     s.peaktype[j] = peaks[j - 1].label;
   }
   return s;

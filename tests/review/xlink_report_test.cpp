@@ -72,7 +72,7 @@ TEST_F(XlinkReport, WritesTheCellsOfAPair) {
   MSPrecursors.assign(2, TMSPrecursor{});
   MSPrecursors[1].Quant = 4321;
   Scans[1].XReporterCount = 2;
-  Scans[1].GoldenPairsCount = 5;
+  Scans[1].MutableExtra().GoldenPairsCount = 5;
   Proteins[2].Peptides[1].SResidueSet = "B";
   Proteins[1].Peptides[1].ObservedAboveCutoff = true;
   const int id = AddXlink(12.34f);

@@ -110,7 +110,7 @@ TEST_F(FreeGlycanTest, ScoreAboveTwoMarksTheTemplate) {
   EXPECT_TRUE(GlycanTemplates[1].FreeObserved);
   EXPECT_FALSE(GlycanTemplates[2].FreeObserved);  // seen while matching, not kept
   EXPECT_EQ(FreeGlycanResults[0].Resultscan.peaktype[1], "Y0(1+)");
-  EXPECT_EQ(FreeGlycanResults[0].Resultscan.peakcategory[1], 5);
+  EXPECT_EQ(FreeGlycanResults[0].Resultscan.Extra().peakcategory[1], 5);
   EXPECT_TRUE(Logged("Status: Done hoisting the anchors for free glycans"));
 }
 

@@ -33,8 +33,8 @@ TEST_F(GlycoAnnotationTest, ScanCopyMarksIsotopesAndLeavesTheScanAlone) {
   const int s = AddScan(1000, 2, {{300, "mono"}, {300.5f, "isotope"}, {400}});
   Scans[s].peakCharge[2] = 2;
   TGlyresult& r = ResultOn(s);
-  EXPECT_EQ(r.ResultScan.peakcategory, (std::vector<int32_t>{0, 0, 1, 0}));
-  EXPECT_EQ(r.ResultScan.DontOverwrite, (std::vector<bool>{false, false, false, false}));
+  EXPECT_EQ(r.ResultScan.Extra().peakcategory, (std::vector<int32_t>{0, 0, 1, 0}));
+  EXPECT_EQ(r.ResultScan.Extra().DontOverwrite, (std::vector<bool>{false, false, false, false}));
   EXPECT_EQ(r.ResultScan.peakCharge[2], 2);
   r.ResultScan.peaktype[3] = "changed";
   EXPECT_EQ(Scans[s].peaktype[3], "");
@@ -50,10 +50,10 @@ TEST_F(GlycoAnnotationTest, OxoniumLabels) {
   TGlyresult& r = ResultOn(s);
   EXPECT_EQ(LabelOxoniumPeaksOf(r.ResultScan, 0.25f), 2);
   EXPECT_EQ(Labels(r.ResultScan), (std::vector<std::string>{"Ox.*(HexNAc)", "Ox.(HexNAc)", "", "", ""}));
-  EXPECT_EQ(r.ResultScan.peakcategory[1], 4);
-  EXPECT_EQ(r.ResultScan.peakcategory[2], 4);
-  EXPECT_TRUE(r.ResultScan.DontOverwrite[2]);
-  EXPECT_FALSE(r.ResultScan.DontOverwrite[3]);
+  EXPECT_EQ(r.ResultScan.Extra().peakcategory[1], 4);
+  EXPECT_EQ(r.ResultScan.Extra().peakcategory[2], 4);
+  EXPECT_TRUE(r.ResultScan.Extra().DontOverwrite[2]);
+  EXPECT_FALSE(r.ResultScan.Extra().DontOverwrite[3]);
   EXPECT_FLOAT_EQ(r.ResultScan.PeakError[2], (200.0f + HydrogenMass) - plusH);
 }
 
@@ -74,14 +74,14 @@ TEST_P(GlycanLadderTest, LabelsTheLowerPeak) {
   Scans[s].peakCharge = {0, c.charge, c.charge};
   TGlyresult& r = ResultOn(s);
   if (c.lowerCategory != 0) {
-    r.ResultScan.peakcategory[1] = c.lowerCategory;
+    r.ResultScan.MutableExtra().peakcategory[1] = c.lowerCategory;
     r.ResultScan.peaktype[1] = "Ox.(X)";
   }
   LabelGlycanLadder();
   const std::string expected = c.expected[0] ? c.expected : (c.lowerCategory ? "Ox.(X)" : "");
   EXPECT_EQ(r.ResultScan.peaktype[1], expected);
-  if (c.expected[0]) EXPECT_EQ(r.ResultScan.peakcategory[1], 5);
-  EXPECT_FALSE(r.ResultScan.DontOverwrite[1]);
+  if (c.expected[0]) EXPECT_EQ(r.ResultScan.Extra().peakcategory[1], 5);
+  EXPECT_FALSE(r.ResultScan.Extra().DontOverwrite[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GlycanLadderTest,
@@ -101,7 +101,7 @@ TEST_F(GlycoAnnotationTest, LadderOfResultsOnOneScan) {
   Scans[s].peakCharge = {0, 1, 1, 1, 1};
   ResultOn(s);
   ResultOn(s).ResultScan.peaktype[2] = "Ox.(X)";
-  ResultOn(s).ResultScan.peakcategory[3] = 4;
+  ResultOn(s).ResultScan.MutableExtra().peakcategory[3] = 4;
   LabelGlycanLadder();
   EXPECT_EQ(Labels(GlycoResults[1].ResultScan), (std::vector<std::string>{"", "isotope", "- Hex(+1) from 1062.05", ""}));
   EXPECT_EQ(Labels(GlycoResults[2].ResultScan),
@@ -129,12 +129,12 @@ TEST_F(GlycoAnnotationTest, IndexedLadderMatchesThePlainLoop) {
     for (size_t k = 1; k < Scans[s].mz.size(); ++k) Scans[s].peakCharge[k] = random() % 20 == 0 ? 18 : static_cast<int>(random() % 4);
     TScan plain = CopyScanForGlycanResult(Scans[s]);
     for (size_t k = 1; k < plain.mz.size(); ++k)
-      if (random() % 10 == 0) plain.peakcategory[k] = 4;
+      if (random() % 10 == 0) plain.MutableExtra().peakcategory[k] = 4;
     TScan indexed = plain;
     LabelGlycanLadderOfPlain(plain);
     LabelGlycanLadderOf(indexed);
     ASSERT_EQ(Labels(plain), Labels(indexed)) << "round " << round;
-    ASSERT_EQ(plain.peakcategory, indexed.peakcategory) << "round " << round;
+    ASSERT_EQ(plain.Extra().peakcategory, indexed.Extra().peakcategory) << "round " << round;
   }
 }
 
@@ -170,7 +170,7 @@ TEST_F(GlycoAnnotationTest, RadicalLabelsSpareProtectedPeaks) {
   AddOxonium("HexNAc", 203.0794f);
   const int s = AddScan(2000, 1, {{500.0f, "", 100}, {703.0794f, "", 200}});
   TGlyresult& r = ResultOn(s);
-  r.ResultScan.DontOverwrite[1] = true;
+  r.ResultScan.MutableExtra().DontOverwrite[1] = true;
   LabelGlycanRadicals(Defaults());
   EXPECT_EQ(r.ResultScan.peaktype[1], "");
   EXPECT_EQ(r.GlycoFragments, 0);
@@ -188,7 +188,7 @@ TEST_F(GlycoAnnotationTest, PrecursorAndLossLabels) {
   EXPECT_EQ(Labels(r.ResultScan), (std::vector<std::string>{"Prec (501)[+2]", "-HexNAc from prec.", "Prec (1001)[+1]"}));
   EXPECT_EQ(r.ResultScan.Iontype[3], "p");
   EXPECT_EQ(r.ResultScan.peakCharge[1], 2);
-  EXPECT_EQ(r.ResultScan.peakcategory[2], 5);
+  EXPECT_EQ(r.ResultScan.Extra().peakcategory[2], 5);
 }
 
 TEST_F(GlycoAnnotationTest, PrecursorStepsWithoutResultsSaySo) {
@@ -210,8 +210,8 @@ TEST_F(GlycoAnnotationTest, AnchorLabelsCountScoreAndIntensity) {
   EXPECT_EQ(r.anchors, 2);
   EXPECT_EQ(r.anchorscore, 6);
   EXPECT_FLOAT_EQ(r.anchorintensity, 100);
-  EXPECT_EQ(r.ResultScan.peakcategory[1], 2);
-  EXPECT_TRUE(r.ResultScan.DontOverwrite[2]);
+  EXPECT_EQ(r.ResultScan.Extra().peakcategory[1], 2);
+  EXPECT_TRUE(r.ResultScan.Extra().DontOverwrite[2]);
 }
 
 struct ScoreCase {
@@ -250,7 +250,7 @@ TEST_F(GlycoAnnotationTest, TestScoreWeighsCategoriesAndNeverGoesNegative) {
   const int unlabelled = AddScan(2000, 2, {{300, "", 100, 50}, {400, "", 100, 20}});
   const int mixed = AddScan(2000, 2, {{300, "", 100, 10}, {400, "", 100, 5}, {500, "isotope", 100, 90}});
   ResultOn(unlabelled);
-  ResultOn(mixed).ResultScan.peakcategory[1] = 4;  // +5 x 10, then -4 x 5, the isotope 0 x 90
+  ResultOn(mixed).ResultScan.MutableExtra().peakcategory[1] = 4;  // +5 x 10, then -4 x 5, the isotope 0 x 90
   ComputeGlycoTestScore();
   AddTestScores();
   EXPECT_EQ(GlycoResults[1].TestScore, 0);

@@ -151,7 +151,7 @@ TEST_P(GlycoPassTest, SialicAcidGatesTheGapMassPass) {
   AddTemplate("Sialyl", 1000.05f, 1);
   const int withSia = AddScan(PeptideMass(k) + 1000.0f, 2, {{300}});
   const int withoutSia = AddScan(PeptideMass(k) + 1000.0f, 2, {{300}});
-  Scans[withSia].SIAscore = 1;
+  Scans[withSia].MutableExtra().SIAscore = 1;
   Find(Defaults());
   EXPECT_EQ(Found(), (std::vector<std::string>{std::to_string(withSia) + " Sialyl Gapmass",
                                                std::to_string(withoutSia) + " Plain Gapmass"}));
@@ -164,7 +164,7 @@ TEST_P(GlycoPassTest, AnchorCandidateFoundAgainKeepsItsNote) {
   const int t = AddTemplate("G", 1200);
   const float anchorIon = static_cast<float>(static_cast<double>(PeptideMass(k) + 203.0794f) + HydrogenMass);
   const int s = AddScan(PeptideMass(k) + 1200.0f, 2, {{250}, {anchorIon}});
-  Scans[s].Oxoniumscore = 2;
+  Scans[s].MutableExtra().Oxoniumscore = 2;
   GlycoSettings settings = Defaults();
   settings.reqOxonium = 2;
   Find(settings);
@@ -179,7 +179,7 @@ TEST_P(GlycoPassTest, AnchorCandidateFoundAgainKeepsItsNote) {
   EXPECT_EQ(ScanResults[1].ResultGroup, 4);
   EXPECT_EQ(r.ResultScan.mz, Scans[s].mz);
 
-  Scans[s].Oxoniumscore = 1;  // below the requirement: only the gap mass finds it
+  Scans[s].MutableExtra().Oxoniumscore = 1;  // below the requirement: only the gap mass finds it
   ResetGlycoResults();
   Find(settings);
   EXPECT_EQ(Found(), (std::vector<std::string>{std::to_string(s) + " G Gapmass"}));

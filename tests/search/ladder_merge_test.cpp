@@ -83,4 +83,23 @@ TEST_F(LadderMerge, CountsWhatThePlainCountersCount) {
   EXPECT_GT(observedSomewhere, 500);
 }
 
+// The ions by m/z, equal m/z (both zeros among them) in ladder order, NaN left out.
+TEST(LadderOrderTest, SortsByMzThenPlace) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> mz = {5, -1, 0, -0.0f, std::numeric_limits<float>::quiet_NaN(), 5, 2.5f, -3, inf, -inf};
+  CompactLadder ladder;
+  ladder.steps.push_back({});
+  for (float m : mz) {
+    ladder.mz.push_back(m);
+    ladder.ions.push_back(CompactLadder::StepZBits(0, 1));
+  }
+  LadderOrder order;
+  order.Build(ladder);
+  std::vector<uint32_t> at;
+  for (const LadderOrder::Ion& ion : order.ions) at.push_back(ion.at);
+  EXPECT_EQ(at, (std::vector<uint32_t>{9, 7, 1, 2, 3, 6, 0, 5, 8}));
+  ASSERT_EQ(order.mz.size(), at.size());
+  for (size_t r = 0; r < at.size(); ++r) EXPECT_TRUE(SameBits(order.mz[r], mz[at[r]])) << r;
+}
+
 }  // namespace

@@ -97,7 +97,9 @@ void ExpectSame(const Observable& plain, const Observable& indexed) {
 
 class RandomRun {
  public:
-  explicit RandomRun(uint32_t seed, int scans = 60) : rng_(seed), scans_(scans) {}
+  // largePeptides: protein 2 gets that many peptides instead of a few.
+  explicit RandomRun(uint32_t seed, int scans = 60, int largePeptides = 0)
+      : rng_(seed), scans_(scans), large_(largePeptides) {}
 
   void Make() {
     MGFFiles = {{.FragmentMode = "CID", .SResidueSet = "A"}, {.FragmentMode = "ETD", .SResidueSet = "B"},
@@ -125,7 +127,7 @@ class RandomRun {
     for (size_t p = 1; p < Proteins.size(); ++p) {
       Proteins[p].Name = "P" + std::to_string(p);
       Proteins[p].Peptides.resize(1);
-      const int n = 5 + Coin(25);
+      const int n = p == 2 && large_ > 0 ? large_ : 5 + Coin(25);
       for (int k = 0; k < n; ++k) {
         if (Coin(12) == 0) {
           Proteins[p].Peptides.emplace_back();
@@ -195,6 +197,7 @@ class RandomRun {
 
   std::mt19937 rng_;
   int scans_;
+  int large_;
 };
 
 TEST_F(Level2Oracle, TheIndexedSearchLeavesWhatThePlainLoopLeaves) {
@@ -238,10 +241,10 @@ TEST_F(Level2Oracle, AnyThreadCountLeavesWhatOneThreadLeaves) {
     bool ahead;
     std::vector<int> list;
   } const ways[] = {{"within a protein", false, {}}, {"ahead", true, {1, 2, 3}}, {"ahead but 2", true, {1, 3}}};
-  int scans = 60;
-  auto run = [&scans](uint32_t seed, int threads, const Way& way) {
+  int scans = 60, large = 0;
+  auto run = [&scans, &large](uint32_t seed, int threads, const Way& way) {
     ClearGlobalLists();
-    RandomRun(seed, scans).Make();
+    RandomRun(seed, scans, large).Make();
     SearchTest::Settings().level2.multithreading = true;
     SearchTest::Apply();
     omp_set_num_threads(threads);
@@ -274,6 +277,27 @@ TEST_F(Level2Oracle, AnyThreadCountLeavesWhatOneThreadLeaves) {
       ExpectSame(one, run(seed, 4, way));
       if (HasFailure()) return;
     }
+  }
+  // A protein of many peptides, worked out ahead in parts on several threads and merged.
+  scans = 600;
+  large = 900;
+  for (uint32_t seed = 300; seed < 302; ++seed) {
+    const Observable one = run(seed, 1, ways[0]);
+    ASSERT_GE(Proteins[2].Peptides.size(), 900u);
+    // Matches among its first peptides and its last, so in several parts.
+    auto matched = [](int from, int to) {
+      return std::any_of(ScanResults.begin(), ScanResults.end(), [&](const TScanResult& r) {
+        return r.ProteinAID == 2 && r.PeptideAID >= from && r.PeptideAID < to;
+      });
+    };
+    EXPECT_TRUE(matched(1, 200));
+    EXPECT_TRUE(matched(700, 900));
+    for (const Way& way : {ways[1], ways[2]})
+      for (int threads : {2, 4, 8}) {
+        SCOPED_TRACE("many peptides seed " + std::to_string(seed) + " " + way.name + " threads " + std::to_string(threads));
+        ExpectSame(one, run(seed, threads, way));
+        if (HasFailure()) return;
+      }
   }
   omp_set_num_threads(saved);
 }

@@ -206,13 +206,13 @@ TEST_F(ItraqTagging, ReportersFoundAndScored) {
   for (const TagCase& c : cases) {
     SCOPED_TRACE(c.what);
     const TScan& s = Tag(c);
-    EXPECT_EQ(s.ItraqScore, c.score);
-    EXPECT_EQ(s.ItraQMZ, c.taken);
-    ASSERT_EQ(s.ItraqObserved.size(), c.reporters.size());
-    ASSERT_EQ(s.ItraQint.size(), c.reporters.size());
+    EXPECT_EQ(s.Extra().ItraqScore, c.score);
+    EXPECT_EQ(s.Extra().ItraQMZ, c.taken);
+    ASSERT_EQ(s.Extra().ItraqObserved.size(), c.reporters.size());
+    ASSERT_EQ(s.Extra().ItraQint.size(), c.reporters.size());
     for (size_t r = 0; r < c.taken.size(); ++r) {
-      EXPECT_EQ(s.ItraqObserved[r], c.taken[r] != 0) << r;
-      EXPECT_EQ(s.ItraQint[r] > 0, c.taken[r] != 0) << r;
+      EXPECT_EQ(s.Extra().ItraqObserved[r], c.taken[r] != 0) << r;
+      EXPECT_EQ(s.Extra().ItraQint[r] > 0, c.taken[r] != 0) << r;
     }
     EXPECT_EQ(s.flagIgnoreScan, c.ignoredAfter);
   }
@@ -221,18 +221,18 @@ TEST_F(ItraqTagging, ReportersFoundAndScored) {
 TEST_F(ItraqTagging, NothingWithoutALabelOrWithoutReporters) {
   const TagCase full{"", {114.11f}, {{114.11f, 500}}, false, false, 100, {114.11f}, false};
   Tag(full);
-  Scans[1].ItraqScore = 7;
+  Scans[1].MutableExtra().ItraqScore = 7;
   W().LbItraQ.SetItemIndex(-1);
   W().TagScans();
-  EXPECT_EQ(Scans[1].ItraqScore, 7);
+  EXPECT_EQ(Scans[1].Extra().ItraqScore, 7);
 
   WriteLabels("name\tempty\nmass\t100\n");
   W().PopulateItraQ();
   W().LbItraQ.SetItemIndex(0);
   W().CbItraQOnly.SetChecked(true);
   W().TagScans();
-  EXPECT_EQ(Scans[1].ItraqScore, 7);
-  EXPECT_EQ(Scans[1].ItraQMZ.size(), 1u);
+  EXPECT_EQ(Scans[1].Extra().ItraqScore, 7);
+  EXPECT_EQ(Scans[1].Extra().ItraQMZ.size(), 1u);
   EXPECT_FALSE(Scans[1].flagIgnoreScan);
 }
 
@@ -256,7 +256,7 @@ TEST_F(Itraq, LoadTagsTheScansAndParentScansShowTheScore) {
                                              }));
   ChooseCID({mgf}, ui::mbYes);
   std::vector<int> scores;
-  for (size_t s = 1; s < Scans.size(); ++s) scores.push_back(Scans[s].ItraqScore);
+  for (size_t s = 1; s < Scans.size(); ++s) scores.push_back(Scans[s].Extra().ItraqScore);
   EXPECT_EQ(scores, (std::vector<int>{100, 50}));
 
   ui::StringGrid& g = FormParentScans->GridParentScans;

@@ -193,7 +193,7 @@ class ExportTable : public PrecursorTools {
     const int s = AddScan(mass, 100);
     Scans[static_cast<size_t>(s)].title = "TITLE=" + title;
     Scans[static_cast<size_t>(s)].charge = "CHARGE=2+";
-    Scans[static_cast<size_t>(s)].GoldenPairsCount = goldenPairs;
+    Scans[static_cast<size_t>(s)].MutableExtra().GoldenPairsCount = goldenPairs;
     return s;
   }
   // The precursor of the point at mass 1500; its scan is titled "point".
