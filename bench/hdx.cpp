@@ -5,7 +5,6 @@
 // clusters (charges 1 and 2) among noise, deuterated scans the same clusters shifted by
 // their label; the peaks come annotated as the deisotoping and averaging leave them.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <random>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "bench_size.h"
+#include "resident_memory.h"
 #include "hdx/hdx_alignment.h"
 #include "hdx/hdx_pairing.h"
 #include "model/globals.h"
@@ -182,12 +182,6 @@ void Generate(int peptides) {
 
 int Peptides() { return static_cast<int>(BenchSize(500, 20)); }
 
-double PeakRssMB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 // Steps 3 to 6 of the analysis: largest labels, pairs, copies, labels, clusters, scores,
 // precursor labels and the release below the cut-off of 30. The number of kept pairs.
 size_t AnalyseAfterDeisotoping() {
@@ -212,7 +206,7 @@ void BM_HDXAnalysis(benchmark::State& state) {
   state.counters["pairs"] = static_cast<double>(pairs);
   state.counters["kept"] = static_cast<double>(kept);
   state.counters["scans"] = static_cast<double>(Scans.size() - 1);
-  state.counters["peak_rss_MB"] = PeakRssMB();
+  state.counters["peak_rss_MB"] = static_cast<double>(PeakResidentKiB()) / 1024.0;
   ResetHDXResults();
 }
 BENCHMARK(BM_HDXAnalysis)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -220,19 +214,8 @@ BENCHMARK(BM_HDXAnalysis)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The analysis pressed again in the same session: the memory of the last one is reused.
 void BM_HDXAnalysisAgain(benchmark::State& state) {
   Generate(Peptides());
-  auto analyse = [] {
-    ResetHDXResults();
-    HDXallpeptides(AllResidues());
-    PairScans(THDXPairSettings());
-    CopyHscans();
-    CopyDscans();
-    AnnotateRefScans(0.25f);
-    AlignHDXClustersNEW();
-    AnnotateHDXPrecursor(0.2f);
-    NilHDXResults(30);
-  };
-  analyse();
-  for (auto _ : state) analyse();
+  AnalyseAfterDeisotoping();
+  for (auto _ : state) AnalyseAfterDeisotoping();
   ResetHDXResults();
 }
 BENCHMARK(BM_HDXAnalysisAgain)->Unit(benchmark::kMillisecond);
