@@ -291,14 +291,16 @@ BENCHMARK(BM_WholeSearch)
 // The memory a search takes with "Allow semi tryptic digest" ticked (as a click on trypsin
 // ticks it), trypsin selected as the program starts:
 // 3,000 proteins, 2,000 scans of the first 30 % of them, the default forwarding of the top
-// 100 to the deep search. Only the forwarded proteins (and decoys) are digested
-// semi-specifically; the pre-filters keep their tryptic digest.
+// 100 to the deep search or every protein forwarded (argument 1). Only the forwarded
+// proteins (and decoys) are digested semi-specifically; the pre-filters keep their tryptic
+// digest.
 void BM_SemiSpecificSearchMemory(benchmark::State& state) {
+  const bool forwardAll = state.range(0) != 0;
   static const Inputs in = GenerateInputs(static_cast<int>(BenchSize(3000, 120)), static_cast<int>(BenchSize(2000, 100)));
   Program program;
   program.Load(in);
   FormMain->CbSemiDigest.SetChecked(true);
-  FormMain->RbForwardBest.SetChecked(true);
+  (forwardAll ? FormMain->RbForwardAll : FormMain->RbForwardBest).SetChecked(true);
   for (auto _ : state) {
     ResetPeakResident();
     program.Search(nullptr);
@@ -318,6 +320,6 @@ void BM_SemiSpecificSearchMemory(benchmark::State& state) {
   state.counters["peptides"] = static_cast<double>(peptides);
   state.counters["peak_MiB"] = static_cast<double>(PeakResidentKiB()) / 1024.0;
 }
-BENCHMARK(BM_SemiSpecificSearchMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SemiSpecificSearchMemory)->ArgName("forward_all")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

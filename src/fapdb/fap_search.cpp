@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <span>
 
 #include "model/digest.h"
 #include "model/globals.h"
@@ -86,7 +87,8 @@ void TemplateSearchL1(TProtein& work, const ScanIndex& index, double tolDa) {
     for (; it != index.mass.end() && static_cast<double>(*it) <= high; ++it)
       if (Candidate(peptide.mass, *it, upper, tolDa))
         peptide.CandidateScans.push_back(index.scan[static_cast<size_t>(it - index.mass.begin())]);
-    std::sort(peptide.CandidateScans.begin() + static_cast<std::ptrdiff_t>(first), peptide.CandidateScans.end());
+    const std::span<int32_t> scans = peptide.CandidateScans.Mutable();
+    std::sort(scans.begin() + static_cast<std::ptrdiff_t>(first), scans.end());
     peptide.YIFFScore = static_cast<int32_t>(peptide.CandidateScans.size());
   }
 }

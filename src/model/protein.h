@@ -83,10 +83,11 @@ struct TPeptide {
   SharedArray<int32_t> ResidueGlycan;
   SharedArray<bool> ResidueCrosslinkable;
   // Residues (1..n) whose ResidueSmod entry holds the number of a site of the protein's
-  // DefMod list instead of an index into Modifications; empty on most peptides.
-  std::vector<int32_t> DefModResidues;
-  std::vector<int32_t> ResultPointers;  // indices into ScanResults
-  std::vector<int32_t> CandidateScans;  // indices into Scans
+  // DefMod list instead of an index into Modifications; empty on most peptides. These
+  // lists are empty on most peptides, so each costs a pointer, not a vector.
+  SharedArray<int32_t> DefModResidues;
+  SharedArray<int32_t> ResultPointers;  // indices into ScanResults
+  SharedArray<int32_t> CandidateScans;  // indices into Scans
   int32_t FirstRes = 0;  // position of the first residue in the protein, 1-based
   float mass = 0;        // neutral mass, modifications included
   int32_t L1YiffYscore = 0;

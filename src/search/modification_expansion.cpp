@@ -307,6 +307,8 @@ void ExpandSpread(int phase, const std::vector<size_t>& treated, const Modificat
         out.peptides = Proteins[static_cast<size_t>(protein)].Peptides;
         ExpansionTarget target{protein, out.peptides, out.work, nullptr};
         ExpandProtein(phase, target, settings, duplicates);
+        // The list grew copy by copy; the room it doubled into but did not use is let go.
+        out.peptides.shrink_to_fit();
         out.loaded = target.loaded;
       });
   for (size_t item = 0; item < treated.size(); ++item) {
@@ -425,6 +427,7 @@ void ApplyModifications(int phase, const ModificationSettings& settings, Duplica
     protein.ResidueModified.assign(protein.Sequence.size() + 1, 0);
     ExpansionTarget target{static_cast<int>(p), protein.Peptides, WorkPeptide, &pump};
     ExpandProtein(phase, target, settings, duplicates);
+    protein.Peptides.shrink_to_fit();
     pump.Step();
     if (AbortSearch) return;
   }

@@ -75,7 +75,8 @@ class FapSearchTest : public FapTest {
     for (size_t p = 1; p < WorkProtein.Peptides.size(); ++p) {
       EXPECT_EQ(WorkProtein.Peptides[p].CandidateScans, plain.Peptides[p].CandidateScans);
       EXPECT_EQ(WorkProtein.Peptides[p].YIFFScore, plain.Peptides[p].YIFFScore);
-      lists.push_back(WorkProtein.Peptides[p].CandidateScans);
+      const auto& scans = WorkProtein.Peptides[p].CandidateScans;
+      lists.emplace_back(scans.begin(), scans.end());
     }
     return lists;
   }
@@ -137,7 +138,7 @@ TEST_F(FapSearchTest, LevelTwoUsesItsOwnToleranceAndAQuarterOfTheAverage) {
     Scans.assign(1, TScan{});
     Scans.push_back(ScanOf(400, 2, c.peaks));
     WorkProtein.Peptides = {TPeptide{}, PeptideOf("GASK", 400)};
-    WorkProtein.Peptides[1].CandidateScans = {1};
+    WorkProtein.Peptides[1].CandidateScans = std::vector<int32_t>{1};
     WorkProtein.Peptides[1].YIFFScore = 1;
     fap::Matrix fast = fap::BlankMatrix(), plain = fap::BlankMatrix();
     fap::ScanIndex index = fap::ScanIndex::Of(Scans);

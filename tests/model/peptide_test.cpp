@@ -169,7 +169,7 @@ TEST_F(PeptideTest, StoredCopiesStartUnobservedAndIndependent) {
   source.FixedMod = true;
   source.BestScore = 12;
   source.observations = 3;
-  source.ResultPointers = {5, 6};
+  source.ResultPointers = std::vector<int32_t>{5, 6};
   LoadWorkingPeptide(1, 1);
   StoreWorkingPeptide(1);
   const TPeptide& copy = Proteins[1].Peptides[2];

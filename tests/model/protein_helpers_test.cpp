@@ -48,6 +48,23 @@ TEST_F(ProteinHelpersTest, FlankingResiduesAtTheProteinsEnds) {
   EXPECT_EQ(Proteins[2].Peptides[1].PostThree, "");
 }
 
+// Peptides that start at one residue share its text before them, and those that end at
+// one residue the text after them; each keeps its own once rewritten.
+TEST_F(ProteinHelpersTest, FlankingResiduesAreSharedByPosition) {
+  TProtein& p = AddProtein("P", "ABCDEFGHIJ");
+  p.Peptides = {TPeptide{}, Peptide("EFG", 5), Peptide("EF", 5), Peptide("CDE", 3), Peptide("BCDE", 2)};
+  AssignFlankingResidues();
+  const std::vector<TPeptide>& list = Proteins[1].Peptides;
+  EXPECT_EQ(list[1].PreThree, "BCD");
+  EXPECT_TRUE(list[1].PreThree.SharesWith(list[2].PreThree));
+  EXPECT_EQ(list[3].PostThree, "FGH");
+  EXPECT_TRUE(list[3].PostThree.SharesWith(list[4].PostThree));
+  EXPECT_FALSE(list[1].PostThree.SharesWith(list[2].PostThree));
+  EXPECT_EQ(list[2].PostThree, "GHI");
+  Proteins[1].Peptides[2].PreThree = "XYZ";
+  EXPECT_EQ(list[1].PreThree, "BCD");
+}
+
 TEST_F(ProteinHelpersTest, UniqueMassAndSequenceAcrossAcceptedProteins) {
   // SHARED is in both accepted proteins; NEAR differs by 0.05 Da from OTHER, FAR by 0.06;
   // LONELY is never observed; the rejected protein shares nothing.

@@ -141,7 +141,7 @@ TEST_F(ProteinScoring, ResultsAreAssignedToTheirPeptides) {
   Proteins[1].Peptides.emplace_back();  // a blank end
   const int s = AddScan(1000, 2, {});
   Peptide(gg).observations = 2;  // from the observation statistics
-  Peptide(gg).ResultPointers = {99};
+  Peptide(gg).ResultPointers = std::vector<int32_t>{99};
   const int low = AddResult(s, avl);
   Result(low).resultscore = 9.9f;
   const int counted = AddResult(s, avl);

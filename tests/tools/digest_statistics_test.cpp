@@ -142,7 +142,7 @@ TEST_F(TheoreticalPeptides, HistogramBinsObservationsByMissedCleavages) {
 
 TEST_F(TheoreticalPeptides, APeptidesResultsAreListedAndAClickSelectsOne) {
   LoadSmallSearch();  // ALPHA's PEPTIDER (peptide 2) has results 1 and 2
-  Proteins[1].Peptides[2].ResultPointers = {1, 2, 99};
+  Proteins[1].Peptides[2].ResultPointers = std::vector<int32_t>{1, 2, 99};
   Form().BListTheoretical.Click();
   const int row = 3;  // ALPHA's second peptide
   ASSERT_EQ(Cell("Peptide", row), "PEPTIDER");
