@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
 #include "crosslink/crosslink_candidates.h"
+#include "crosslink/crosslink_evaluation.h"
 #include "crosslink/neighbour_peptides.h"
 #include "model/globals.h"
 #include "model/ladder_cid.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
+#include "model/ordered_workers.h"
 #include "model/residues.h"
 #include "model/settings.h"
 #include "ui/log.h"
@@ -75,23 +80,49 @@ bool Pairs(const TPeptide& a, const TPeptide& b, bool inter) {
          (inter && a.CrosslinkableN && b.CrosslinkableN);
 }
 
-// The tests of one partner whose link residue (PartnerSite) is known; accepts it.
-void TryPartner(int proteinA, int a, int proteinB, int b, int site, float target, bool inter, const CrosslinkSettings& s) {
-  if (site == 0) return;
+// The tests of one partner whose link residue (PartnerSite) is known; its mass error when
+// it is accepted. Reads the records only.
+std::optional<float> PartnerFits(int proteinA, int a, int proteinB, int b, int site, float target, bool inter,
+                                 const CrosslinkSettings& s) {
+  if (site == 0) return std::nullopt;
   const TPeptide& pa = PeptideOf(proteinA, a);
   const TPeptide& pb = PeptideOf(proteinB, b);
   const float d = std::fabs(pb.mass - target);
-  if (!(d <= ToleranceDa)) return;
-  if (!PassesXodysPeptideFilters(pb, s)) return;
-  if (!inter && s.nonIdentical && a == b) return;
-  if (!Pairs(pa, pb, inter)) return;
-  if (IsNeighbourPeptide(s, proteinA, a, proteinB, b)) return;
+  if (!(d <= ToleranceDa)) return std::nullopt;
+  if (!PassesXodysPeptideFilters(pb, s)) return std::nullopt;
+  if (!inter && s.nonIdentical && a == b) return std::nullopt;
+  if (!Pairs(pa, pb, inter)) return std::nullopt;
+  if (IsNeighbourPeptide(s, proteinA, a, proteinB, b)) return std::nullopt;
+  return d;
+}
+
+// The link residue of a pending peptide: the first target of the linker's own end, else
+// of the other end, else residue 1.
+int LinkSite(int protein, int peptide, const std::string& own, const std::string& other) {
+  if (protein < 1 || peptide < 1) return 1;
+  const std::string& seq = PeptideOf(protein, peptide).sequence;
+  if (const int p = FirstTargetPosition(seq, own); p > 0) return p;
+  if (const int p = FirstTargetPosition(seq, other); p > 0) return p;
+  return 1;
+}
+int SiteOfA(int protein, int peptide) { return LinkSite(protein, peptide, Xodys.targetResA, Xodys.targetResB); }
+int SiteOfB(int protein, int peptide) { return LinkSite(protein, peptide, Xodys.targetResB, Xodys.targetResA); }
+
+// What an accepted partner does, with the link sites AssignXodysLinkSites gives a pair:
+// the candidate, and the intra-protein flag.
+void AcceptPartner(int proteinA, int proteinB, int b, float massError, int positionA, int positionB, bool inter) {
   Xodys.proteinB = proteinB;
   Xodys.peptideB = b;
-  Xodys.massError = d;
-  AssignXodysLinkSites();
+  Xodys.massError = massError;
+  Xodys.positionA = positionA;
+  Xodys.positionB = positionB;
   AddXodysCandidate();
   if (!inter) Proteins[static_cast<size_t>(proteinA)].HasIntraProteinXlinks = true;
+}
+
+void TryPartner(int proteinA, int a, int proteinB, int b, int site, float target, bool inter, const CrosslinkSettings& s) {
+  if (const std::optional<float> d = PartnerFits(proteinA, a, proteinB, b, site, target, inter, s))
+    AcceptPartner(proteinA, proteinB, b, *d, SiteOfA(proteinA, a), SiteOfB(proteinB, b), inter);
 }
 
 float PartnerTarget(int x, const TPeptide& a) { return XodysScans[static_cast<size_t>(x)].Precursormass - Xodys.linkerMass - a.mass; }
@@ -251,12 +282,16 @@ struct XodysIndex {
   std::vector<float> peptideMass;
   std::vector<PeptideEntry> peptides;
   MassBins peptideBins;
-  // Per protein and peptide: the XODYS scans with three ladder hits, ascending.
+  // Per protein and peptide: the XODYS scans with three ladder hits, ascending. Filled
+  // on first use by whichever thread works the peptide out.
   std::vector<std::vector<std::vector<int32_t>>> passing;
   std::vector<std::vector<char>> known;
+};
+// The buffers of one thread's look-ups. counts is all zeros between peptides.
+struct XodysScratch {
   std::vector<int32_t> counts, touched;
   std::vector<float> ladder;
-  std::vector<PeptideEntry> window;
+  std::vector<XodysIndex::PeptideEntry> window;
 };
 XodysIndex& Index() {
   static XodysIndex index;
@@ -302,7 +337,6 @@ void BuildIndex(XodysIndex& ix) {
     ix.passing[p].resize(Proteins[p].Peptides.size());
     ix.known[p].assign(Proteins[p].Peptides.size(), 0);
   }
-  ix.counts.assign(XodysScans.size(), 0);
 }
 
 // The entries of an ascending mass array within tol of v, by the plain loop's own test
@@ -316,40 +350,85 @@ std::pair<size_t, size_t> Within(const std::vector<float>& sorted, const MassBin
   return {static_cast<size_t>(lo - sorted.begin()), static_cast<size_t>(hi - sorted.begin())};
 }
 
-const std::vector<int32_t>& PassingScans(XodysIndex& ix, int protein, int peptide) {
+const std::vector<int32_t>& PassingScans(XodysIndex& ix, XodysScratch& m, int protein, int peptide) {
   std::vector<int32_t>& out = ix.passing[static_cast<size_t>(protein)][static_cast<size_t>(peptide)];
   char& known = ix.known[static_cast<size_t>(protein)][static_cast<size_t>(peptide)];
   if (known) return out;
   known = 1;
+  if (m.counts.size() != XodysScans.size()) m.counts.assign(XodysScans.size(), 0);
   const TPeptide& a = PeptideOf(protein, peptide);
-  XodysLadderMasses(a, ix.ladder);
+  XodysLadderMasses(a, m.ladder);
   const float tol = ToleranceMS2;
-  for (const float l : ix.ladder) {
+  for (const float l : m.ladder) {
     const auto [lo, hi] = Within(ix.foldedMass, ix.foldedBins, l, tol);
     for (size_t k = lo; k < hi; ++k) {
       const int32_t x = ix.foldedScan[k];
-      if (ix.counts[static_cast<size_t>(x)]++ == 0) ix.touched.push_back(x);
+      if (m.counts[static_cast<size_t>(x)]++ == 0) m.touched.push_back(x);
     }
   }
-  for (const int32_t x : ix.touched) {
-    if (ix.counts[static_cast<size_t>(x)] >= 3 && ScanWorthCounting(x, a)) out.push_back(x);
-    ix.counts[static_cast<size_t>(x)] = 0;
+  for (const int32_t x : m.touched) {
+    if (m.counts[static_cast<size_t>(x)] >= 3 && ScanWorthCounting(x, a)) out.push_back(x);
+    m.counts[static_cast<size_t>(x)] = 0;
   }
-  ix.touched.clear();
+  m.touched.clear();
   std::sort(out.begin(), out.end());
   return out;
 }
 
-void FindPartnerIndexed(XodysIndex& ix, int x, int protein, int a, bool inter, const CrosslinkSettings& s) {
+// A partner of a peptide A in one scan, with its mass error and link residue.
+struct PartnerHit {
+  int32_t protein, peptide, position;
+  float massError;
+};
+
+// The partners of peptide A that make up scan x's precursor mass, in protein and peptide
+// order. Reads the records only.
+void FindPartnersIndexed(const XodysIndex& ix, XodysScratch& m, int x, int protein, int a, bool inter,
+                         const CrosslinkSettings& s, std::vector<PartnerHit>& out) {
   const float target = PartnerTarget(x, PeptideOf(protein, a));
   const auto [lo, hi] = Within(ix.peptideMass, ix.peptideBins, target, ToleranceDa);
-  ix.window.clear();
+  m.window.clear();
   for (size_t k = lo; k < hi; ++k)
-    if ((ix.peptides[k].protein == protein) != inter) ix.window.push_back(ix.peptides[k]);
-  if (ix.window.size() > 1)
-    std::sort(ix.window.begin(), ix.window.end(),
+    if ((ix.peptides[k].protein == protein) != inter) m.window.push_back(ix.peptides[k]);
+  if (m.window.size() > 1)
+    std::sort(m.window.begin(), m.window.end(),
               [](const auto& l, const auto& r) { return std::tie(l.protein, l.peptide) < std::tie(r.protein, r.peptide); });
-  for (const auto& e : ix.window) TryPartner(protein, a, e.protein, e.peptide, e.site, target, inter, s);
+  for (const auto& e : m.window)
+    if (const std::optional<float> d = PartnerFits(protein, a, e.protein, e.peptide, e.site, target, inter, s))
+      out.push_back({e.protein, e.peptide, SiteOfB(e.protein, e.peptide), *d});
+}
+
+// What the indexed search found for a run of peptides A: per peptide whether the search
+// starts from it, and per scan it passes its partners.
+struct PeptideRun {
+  struct Peptide {
+    bool qualifies = false;
+    int32_t position = 0;  // the link residue of peptide A
+    uint32_t scansEnd = 0;  // into scans
+  };
+  std::vector<Peptide> peptides;
+  std::vector<uint32_t> scans;  // per passing scan: the end of its partners in hits
+  std::vector<PartnerHit> hits;
+  void Clear() {
+    peptides.clear();
+    scans.clear();
+    hits.clear();
+  }
+};
+
+// Works peptide A out and appends it to the run. Reads the records; writes only the
+// peptide's own entry of the passing-scan table.
+void WorkOutPeptide(XodysIndex& ix, XodysScratch& m, int protein, int a, bool inter, const CrosslinkSettings& s, PeptideRun& run) {
+  PeptideRun::Peptide& entry = run.peptides.emplace_back();
+  entry.qualifies = QualifiesAsPeptideA(PeptideOf(protein, a), s);
+  if (entry.qualifies) {
+    entry.position = SiteOfA(protein, a);
+    for (const int32_t x : PassingScans(ix, m, protein, a)) {
+      FindPartnersIndexed(ix, m, x, protein, a, inter, s, run.hits);
+      run.scans.push_back(static_cast<uint32_t>(run.hits.size()));
+    }
+  }
+  entry.scansEnd = static_cast<uint32_t>(run.scans.size());
 }
 
 void FindPartnerPlain(int x, int protein, int a, bool inter, const CrosslinkSettings& s) {
@@ -385,8 +464,66 @@ void LogSearchEnd(Scope scope, size_t added) {
             " potential crosslinks to be evaluated.");
 }
 
+// Peptides A a worker works out at a time, and how many such runs per worker the workers
+// may be ahead of the thread that applies them.
+constexpr size_t kPeptidesPerRun = 8, kRunsAheadPerThread = 8;
+
+// The indexed search's peptides A in visiting order: with one thread each is worked out
+// just before it is applied, with the settings as they stand then; with more, worker
+// threads work runs of them out ahead with the settings of the search's start.
+class PeptideFeed {
+ public:
+  PeptideFeed(XodysIndex& ix, bool inter, const CrosslinkSettings& live, int threads) : ix_(ix), inter_(inter), live_(live) {
+    if (threads <= 1) return;
+    for (size_t p = 1; p < Proteins.size(); ++p)
+      if (Proteins[p].L1accept && Proteins[p].SelectedForCrosslink)
+        for (size_t i = 1; i < Proteins[p].Peptides.size(); ++i) order_.emplace_back(static_cast<int32_t>(p), static_cast<int32_t>(i));
+    frozen_ = live;
+    const size_t runs = (order_.size() + kPeptidesPerRun - 1) / kPeptidesPerRun;
+    workers_.emplace(runs, threads, kRunsAheadPerThread * static_cast<size_t>(threads), [this](size_t item, PeptideRun& out) {
+      thread_local XodysScratch m;
+      const size_t first = item * kPeptidesPerRun, end = std::min(order_.size(), first + kPeptidesPerRun);
+      for (size_t k = first; k < end; ++k) WorkOutPeptide(ix_, m, order_[k].first, order_[k].second, inter_, *frozen_, out);
+    });
+  }
+
+  // Peptide a of the protein, the next in visiting order, in run(): its entry and where
+  // its scans begin. False when an abort came while waiting for the workers.
+  bool Next(int protein, int a, const std::function<bool()>& poll) {
+    if (!workers_) {
+      run_.Clear();
+      WorkOutPeptide(ix_, scratch_, protein, a, inter_, live_, run_);
+      at_ = 0;
+      return true;
+    }
+    if (taken_ == nullptr || at_ + 1 >= taken_->peptides.size()) {
+      taken_ = workers_->TakeNext(poll);
+      if (taken_ == nullptr) return false;
+      at_ = 0;
+    } else {
+      ++at_;
+    }
+    return true;
+  }
+  const PeptideRun& run() const { return taken_ != nullptr ? *taken_ : run_; }
+  const PeptideRun::Peptide& peptide() const { return run().peptides[at_]; }
+  uint32_t scansBegin() const { return at_ == 0 ? 0 : run().peptides[at_ - 1].scansEnd; }
+
+ private:
+  XodysIndex& ix_;
+  const bool inter_;
+  const CrosslinkSettings& live_;
+  XodysScratch scratch_;
+  PeptideRun run_;
+  std::vector<std::pair<int32_t, int32_t>> order_;
+  std::optional<CrosslinkSettings> frozen_;
+  std::optional<OrderedWorkers<PeptideRun>> workers_;
+  std::unique_ptr<PeptideRun> taken_;
+  size_t at_ = 0;
+};
+
 template <bool Indexed>
-void XodysSearch(Scope scope) {
+void XodysSearch(Scope scope, int threads) {
   const size_t before = Crosslinks.size();
   LogSearchStart(scope);
   PairsSeen().Reset();
@@ -405,6 +542,9 @@ void XodysSearch(Scope scope) {
   for (size_t p = 1; p < Proteins.size(); ++p)
     if (Proteins[p].L1accept && Proteins[p].SelectedForCrosslink) total += static_cast<int>(Proteins[p].Peptides.size());
   SetProgressMax(total);
+  std::optional<PeptideFeed> feed;
+  if constexpr (Indexed) feed.emplace(ix, inter, s, threads);
+  const std::function<bool()> poll = [&pump] { return pump.Poll() && pump.Aborted(); };
   int lastProtein = 0, lastPeptide = 0;
   bool aborted = false;
   for (size_t p = 1; p < Proteins.size() && !aborted; ++p) {
@@ -419,7 +559,15 @@ void XodysSearch(Scope scope) {
       }
       const int a = static_cast<int>(i);
       const TPeptide& pa = Proteins[p].Peptides[i];
-      if (!QualifiesAsPeptideA(pa, s)) continue;
+      if constexpr (Indexed) {
+        if (!feed->Next(protein, a, poll)) {
+          aborted = true;
+          break;
+        }
+        if (!feed->peptide().qualifies) continue;
+      } else {
+        if (!QualifiesAsPeptideA(pa, s)) continue;
+      }
       ++visited;
       ++visitedInProtein;
       Xodys.proteinA = protein;
@@ -428,12 +576,17 @@ void XodysSearch(Scope scope) {
       if constexpr (Indexed) {
         lastProtein = protein;
         lastPeptide = a;
-        for (const int32_t x : PassingScans(ix, protein, a)) {
+        const PeptideRun& run = feed->run();
+        const PeptideRun::Peptide& entry = feed->peptide();
+        for (uint32_t x = feed->scansBegin(); x < entry.scansEnd; ++x) {
           if (pump.Step(publish) && pump.Aborted()) {
             aborted = true;
             break;
           }
-          FindPartnerIndexed(ix, x, protein, a, inter, s);
+          for (uint32_t h = x == 0 ? 0 : run.scans[x - 1]; h < run.scans[x]; ++h) {
+            const PartnerHit& hit = run.hits[h];
+            AcceptPartner(protein, hit.protein, hit.peptide, hit.massError, entry.position, hit.position, inter);
+          }
         }
       } else {
         BuildXodysLadder(protein, a);
@@ -449,6 +602,7 @@ void XodysSearch(Scope scope) {
       if (aborted) break;
     }
   }
+  feed.reset();
   // The fragment list holds the last ladder built, as the plain walk leaves it.
   if (Indexed && lastProtein > 0) BuildXodysLadder(lastProtein, lastPeptide);
   publish();
@@ -533,10 +687,12 @@ int CountXodysLadderHits(int x) {
   return hits;
 }
 
-void XodysIntraProteinSearch() { XodysSearch<true>(Scope::Intra); }
-void XodysInterProteinSearch() { XodysSearch<true>(Scope::Inter); }
-void XodysIntraProteinSearchPlain() { XodysSearch<false>(Scope::Intra); }
-void XodysInterProteinSearchPlain() { XodysSearch<false>(Scope::Inter); }
+void XodysIntraProteinSearch(int threads) { XodysSearch<true>(Scope::Intra, threads); }
+void XodysInterProteinSearch(int threads) { XodysSearch<true>(Scope::Inter, threads); }
+void XodysIntraProteinSearch() { XodysIntraProteinSearch(CrosslinkEvaluationThreads()); }
+void XodysInterProteinSearch() { XodysInterProteinSearch(CrosslinkEvaluationThreads()); }
+void XodysIntraProteinSearchPlain() { XodysSearch<false>(Scope::Intra, 1); }
+void XodysInterProteinSearchPlain() { XodysSearch<false>(Scope::Inter, 1); }
 
 void RequireIntraProteinCrosslinks() {
   for (TProtein& p : Proteins)
@@ -544,15 +700,8 @@ void RequireIntraProteinCrosslinks() {
 }
 
 void AssignXodysLinkSites() {
-  const auto site = [](int protein, int peptide, const std::string& own, const std::string& other) {
-    if (protein < 1 || peptide < 1) return 1;
-    const std::string& seq = PeptideOf(protein, peptide).sequence;
-    if (const int p = FirstTargetPosition(seq, own); p > 0) return p;
-    if (const int p = FirstTargetPosition(seq, other); p > 0) return p;
-    return 1;
-  };
-  Xodys.positionA = site(Xodys.proteinA, Xodys.peptideA, Xodys.targetResA, Xodys.targetResB);
-  Xodys.positionB = site(Xodys.proteinB, Xodys.peptideB, Xodys.targetResB, Xodys.targetResA);
+  Xodys.positionA = SiteOfA(Xodys.proteinA, Xodys.peptideA);
+  Xodys.positionB = SiteOfB(Xodys.proteinB, Xodys.peptideB);
   if (Xodys.proteinC < 1 || Xodys.peptideC < 1) return;
   const std::string& c = PeptideOf(Xodys.proteinC, Xodys.peptideC).sequence;
   Xodys.positionCA = std::max(1, FirstTargetPosition(c, Xodys.targetResA));

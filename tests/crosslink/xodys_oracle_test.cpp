@@ -1,6 +1,6 @@
-// The indexed XODYS searches against their plain loops on random proteins, scans and
-// linkers: the same candidates in the same order, the same protein flags, the same
-// fragment list left behind.
+// The indexed XODYS searches on 1 to 8 threads against their plain loops on random
+// proteins, scans and linkers: the same candidates in the same order, the same protein
+// flags, the same pending pair and fragment list left behind.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -97,6 +97,7 @@ class XodysOracle : public CrosslinkTest {
     std::vector<std::tuple<std::string, int, int, int, int, int, int, int, int, float, float, int, float>> candidates;
     std::vector<bool> intra, selected;
     std::vector<float> fragments;
+    std::tuple<int, int, int, int, int, int, float> pending;
     bool operator==(const Outcome&) const = default;
   };
   static Outcome Observe() {
@@ -110,10 +111,13 @@ class XodysOracle : public CrosslinkTest {
       o.selected.push_back(p.SelectedForCrosslink);
     }
     o.fragments = CidFragment.mz;
+    o.pending = {::Xodys.proteinA, ::Xodys.peptideA, ::Xodys.proteinB, ::Xodys.peptideB, ::Xodys.positionA, ::Xodys.positionB,
+                 ::Xodys.massError};
     return o;
   }
 
-  Outcome Run(bool indexed, bool requireIntra) {
+  // threads 0: the plain loops.
+  Outcome Run(int threads, bool requireIntra) {
     const std::vector<TProtein> proteins = Proteins;
     Crosslinks.resize(1);
     ClearFragments(CidFragment);
@@ -121,9 +125,9 @@ class XodysOracle : public CrosslinkTest {
       CurrentCrosslinker = static_cast<int>(i);
       ActivateCrosslinkPeptides(Settings().crosslink);
       PrepareXodysSearch();
-      indexed ? XodysIntraProteinSearch() : XodysIntraProteinSearchPlain();
+      threads > 0 ? XodysIntraProteinSearch(threads) : XodysIntraProteinSearchPlain();
       if (requireIntra) RequireIntraProteinCrosslinks();
-      indexed ? XodysInterProteinSearch() : XodysInterProteinSearchPlain();
+      threads > 0 ? XodysInterProteinSearch(threads) : XodysInterProteinSearchPlain();
     }
     Outcome o = Observe();
     Proteins = proteins;
@@ -155,9 +159,8 @@ TEST_F(XodysOracle, IndexedSearchMatchesThePlainLoops) {
     s.minCharge = StrictInt{Uniform(2, 4)};
     Apply();
     const bool requireIntra = Chance(0.3);
-    const Outcome plain = Run(false, requireIntra);
-    const Outcome indexed = Run(true, requireIntra);
-    EXPECT_EQ(plain, indexed) << "seed " << seed;
+    const Outcome plain = Run(0, requireIntra);
+    for (int threads : {1, 2, 4, 8}) EXPECT_EQ(plain, Run(threads, requireIntra)) << "seed " << seed << " threads " << threads;
     found += plain.candidates.size() - 1;
   }
   EXPECT_GT(found, 20u);  // the random data make candidates to compare
