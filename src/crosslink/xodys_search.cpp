@@ -14,6 +14,7 @@
 #include "crosslink/neighbour_peptides.h"
 #include "model/globals.h"
 #include "model/ladder_cid.h"
+#include "model/large_pages.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
 #include "model/ordered_workers.h"
@@ -464,9 +465,10 @@ void LogSearchEnd(Scope scope, size_t added) {
             " potential crosslinks to be evaluated.");
 }
 
-// Peptides A a worker works out at a time, and how many such runs per worker the workers
-// may be ahead of the thread that applies them.
-constexpr size_t kPeptidesPerRun = 8, kRunsAheadPerThread = 8;
+// Peptides A a worker works out at a time: a few dozen, so that handing runs over costs
+// little beside the work; and how many runs per worker the workers may be ahead of the
+// thread that applies them.
+constexpr size_t kPeptidesPerRun = 64, kRunsAheadPerThread = 8;
 
 // The indexed search's peptides A in visiting order: with one thread each is worked out
 // just before it is applied, with the settings as they stand then; with more, worker
@@ -583,7 +585,9 @@ void XodysSearch(Scope scope, int threads) {
             aborted = true;
             break;
           }
-          for (uint32_t h = x == 0 ? 0 : run.scans[x - 1]; h < run.scans[x]; ++h) {
+          const uint32_t first = x == 0 ? 0 : run.scans[x - 1];
+          MakeRoomInLargePages(Crosslinks, run.scans[x] - first);
+          for (uint32_t h = first; h < run.scans[x]; ++h) {
             const PartnerHit& hit = run.hits[h];
             AcceptPartner(protein, hit.protein, hit.peptide, hit.massError, entry.position, hit.position, inter);
           }

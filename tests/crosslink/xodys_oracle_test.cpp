@@ -20,7 +20,8 @@ class XodysOracle : public CrosslinkTest {
   int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
   bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
 
-  void MakeProteins() {
+  // large: the first protein has a few hundred peptides, more than one worker takes at once.
+  void MakeProteins(bool large) {
     static const std::string letters = "GASPVTKEDRLNKMW";
     const int proteins = Uniform(3, 6);
     Proteins.resize(1);
@@ -30,7 +31,7 @@ class XodysOracle : public CrosslinkTest {
       protein.L1accept = Chance(0.85);
       protein.SelectedForCrosslink = Chance(0.85);
       int first = 1;
-      for (int k = Uniform(8, 25); k > 0; --k) {
+      for (int k = large && p == 1 ? Uniform(200, 300) : Uniform(8, 25); k > 0; --k) {
         std::string seq(static_cast<size_t>(Uniform(3, 14)), 'G');
         for (char& r : seq) r = letters[static_cast<size_t>(Uniform(0, static_cast<int>(letters.size()) - 1))];
         const int b = AddPeptide(seq, Chance(0.1) ? 15.995f : 0.0f, index);
@@ -143,7 +144,7 @@ TEST_F(XodysOracle, IndexedSearchMatchesThePlainLoops) {
     AddLinker("DSS", 138.068f, "K", "K", Chance(0.5));
     if (Chance(0.5)) AddLinker("Any", 100.0f, "*", "*");
     if (Chance(0.5)) AddLinker("KS", 96.021f, "K", "S", true);
-    MakeProteins();
+    MakeProteins(seed > 10);
     MakeScans(Crosslinkers[1].mass);
     if (seed % 3 == 0) AddStrayPeak(seed % 2 == 0 ? 1e12f : -1e9f);
     ToleranceMS2 = static_cast<float>(Uniform(5, 50)) / 100.0f;
