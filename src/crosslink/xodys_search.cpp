@@ -466,48 +466,62 @@ void LogSearchEnd(Scope scope, size_t added) {
 }
 
 // Peptides A a worker works out at a time: a few dozen, so that handing runs over costs
-// little beside the work; and how many runs per worker the workers may be ahead of the
-// thread that applies them.
-constexpr size_t kPeptidesPerRun = 64, kRunsAheadPerThread = 8;
+// little beside the work.
+constexpr size_t kPeptidesPerRun = 64;
 
-// The indexed search's peptides A in visiting order: with one thread each is worked out
-// just before it is applied, with the settings as they stand then; with more, worker
-// threads work runs of them out ahead with the settings of the search's start.
+// The indexed search's peptides A in visiting order. With one thread each is worked out
+// just before it is applied, with the settings as they stand then. With more, worker
+// threads work them all out first with the settings of the search's start: the partners
+// found bound the candidates, so the candidate list grows once, not by doublings that
+// move every candidate it holds.
 class PeptideFeed {
  public:
-  PeptideFeed(XodysIndex& ix, bool inter, const CrosslinkSettings& live, int threads) : ix_(ix), inter_(inter), live_(live) {
-    if (threads <= 1) return;
+  PeptideFeed(XodysIndex& ix, bool inter, const CrosslinkSettings& live, int threads)
+      : ix_(ix), inter_(inter), live_(live), threads_(threads) {}
+
+  // With worker threads: works every peptide out, waiting with `poll` called every few
+  // milliseconds; stops early when it answers true. The partners found.
+  size_t WorkOutAll(const std::function<bool()>& poll) {
+    if (threads_ <= 1) return 0;
+    std::vector<std::pair<int32_t, int32_t>> order;
     for (size_t p = 1; p < Proteins.size(); ++p)
       if (Proteins[p].L1accept && Proteins[p].SelectedForCrosslink)
-        for (size_t i = 1; i < Proteins[p].Peptides.size(); ++i) order_.emplace_back(static_cast<int32_t>(p), static_cast<int32_t>(i));
-    frozen_ = live;
-    const size_t runs = (order_.size() + kPeptidesPerRun - 1) / kPeptidesPerRun;
-    workers_.emplace(runs, threads, kRunsAheadPerThread * static_cast<size_t>(threads), [this](size_t item, PeptideRun& out) {
+        for (size_t i = 1; i < Proteins[p].Peptides.size(); ++i) order.emplace_back(static_cast<int32_t>(p), static_cast<int32_t>(i));
+    const CrosslinkSettings frozen = live_;
+    const size_t count = (order.size() + kPeptidesPerRun - 1) / kPeptidesPerRun;
+    OrderedWorkers<PeptideRun> workers(count, threads_, count, [&](size_t item, PeptideRun& out) {
       thread_local XodysScratch m;
-      const size_t first = item * kPeptidesPerRun, end = std::min(order_.size(), first + kPeptidesPerRun);
-      for (size_t k = first; k < end; ++k) WorkOutPeptide(ix_, m, order_[k].first, order_[k].second, inter_, *frozen_, out);
+      const size_t first = item * kPeptidesPerRun, end = std::min(order.size(), first + kPeptidesPerRun);
+      for (size_t k = first; k < end; ++k) WorkOutPeptide(ix_, m, order[k].first, order[k].second, inter_, frozen, out);
     });
+    size_t hits = 0;
+    for (size_t item = 0; item < count; ++item) {
+      std::unique_ptr<PeptideRun> run = workers.TakeNext(poll);
+      if (run == nullptr) break;
+      hits += run->hits.size();
+      runs_.push_back(std::move(run));
+    }
+    return hits;
   }
 
-  // Peptide a of the protein, the next in visiting order, in run(): its entry and where
-  // its scans begin. False when an abort came while waiting for the workers.
-  bool Next(int protein, int a, const std::function<bool()>& poll) {
-    if (!workers_) {
-      run_.Clear();
-      WorkOutPeptide(ix_, scratch_, protein, a, inter_, live_, run_);
+  // Peptide a of the protein, the next in visiting order: its entry and where its scans
+  // begin in run(). False when the workers stopped before it.
+  bool Next(int protein, int a) {
+    if (threads_ <= 1) {
+      inline_.Clear();
+      WorkOutPeptide(ix_, scratch_, protein, a, inter_, live_, inline_);
       at_ = 0;
       return true;
     }
-    if (taken_ == nullptr || at_ + 1 >= taken_->peptides.size()) {
-      taken_ = workers_->TakeNext(poll);
-      if (taken_ == nullptr) return false;
+    if (!started_) {
+      started_ = true;
+    } else if (++at_ == runs_[run_]->peptides.size()) {
+      ++run_;
       at_ = 0;
-    } else {
-      ++at_;
     }
-    return true;
+    return run_ < runs_.size();
   }
-  const PeptideRun& run() const { return taken_ != nullptr ? *taken_ : run_; }
+  const PeptideRun& run() const { return threads_ <= 1 ? inline_ : *runs_[run_]; }
   const PeptideRun::Peptide& peptide() const { return run().peptides[at_]; }
   uint32_t scansBegin() const { return at_ == 0 ? 0 : run().peptides[at_ - 1].scansEnd; }
 
@@ -515,13 +529,12 @@ class PeptideFeed {
   XodysIndex& ix_;
   const bool inter_;
   const CrosslinkSettings& live_;
+  const int threads_;
   XodysScratch scratch_;
-  PeptideRun run_;
-  std::vector<std::pair<int32_t, int32_t>> order_;
-  std::optional<CrosslinkSettings> frozen_;
-  std::optional<OrderedWorkers<PeptideRun>> workers_;
-  std::unique_ptr<PeptideRun> taken_;
-  size_t at_ = 0;
+  PeptideRun inline_;
+  std::vector<std::unique_ptr<PeptideRun>> runs_;
+  size_t run_ = 0, at_ = 0;
+  bool started_ = false;
 };
 
 template <bool Indexed>
@@ -545,8 +558,10 @@ void XodysSearch(Scope scope, int threads) {
     if (Proteins[p].L1accept && Proteins[p].SelectedForCrosslink) total += static_cast<int>(Proteins[p].Peptides.size());
   SetProgressMax(total);
   std::optional<PeptideFeed> feed;
-  if constexpr (Indexed) feed.emplace(ix, inter, s, threads);
-  const std::function<bool()> poll = [&pump] { return pump.Poll() && pump.Aborted(); };
+  if constexpr (Indexed) {
+    feed.emplace(ix, inter, s, threads);
+    MakeRoomInLargePages(Crosslinks, feed->WorkOutAll([&pump] { return pump.Poll() && pump.Aborted(); }));
+  }
   int lastProtein = 0, lastPeptide = 0;
   bool aborted = false;
   for (size_t p = 1; p < Proteins.size() && !aborted; ++p) {
@@ -562,7 +577,7 @@ void XodysSearch(Scope scope, int threads) {
       const int a = static_cast<int>(i);
       const TPeptide& pa = Proteins[p].Peptides[i];
       if constexpr (Indexed) {
-        if (!feed->Next(protein, a, poll)) {
+        if (!feed->Next(protein, a)) {
           aborted = true;
           break;
         }
