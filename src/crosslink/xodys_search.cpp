@@ -167,6 +167,12 @@ class PairKeySet {
     slots_.clear();
     size_ = 0;
   }
+  // Room for this many keys without growing.
+  void Reserve(size_t keys) {
+    size_t slots = 64;
+    while (slots < 2 * (keys + 1)) slots *= 2;
+    if (slots > slots_.size()) Rehash(slots);
+  }
 
  private:
   static constexpr PairKey kEmpty{0, -1, 0, 0, 0};
@@ -179,9 +185,10 @@ class PairKeySet {
     }
     return static_cast<size_t>(h);
   }
-  void Grow() {
+  void Grow() { Rehash(std::max<size_t>(64, slots_.size() * 2)); }
+  void Rehash(size_t slots) {
     std::vector<PairKey> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(64, old.size() * 2), kEmpty);
+    slots_.assign(slots, kEmpty);
     size_ = 0;
     for (const PairKey& k : old)
       if (k.protein1 >= 0) Insert(k);
@@ -213,6 +220,7 @@ class PairIndex {
     keys_.Clear();
     indexed_ = 0;
   }
+  void Reserve(size_t pairs) { keys_.Reserve(pairs); }
 
  private:
   static PairKey KeyAt(size_t i) {
@@ -560,7 +568,9 @@ void XodysSearch(Scope scope, int threads) {
   std::optional<PeptideFeed> feed;
   if constexpr (Indexed) {
     feed.emplace(ix, inter, s, threads);
-    MakeRoomInLargePages(Crosslinks, feed->WorkOutAll([&pump] { return pump.Poll() && pump.Aborted(); }));
+    const size_t partners = feed->WorkOutAll([&pump] { return pump.Poll() && pump.Aborted(); });
+    MakeRoomInLargePages(Crosslinks, partners);
+    PairsSeen().Reserve(Crosslinks.size() + partners);
   }
   int lastProtein = 0, lastPeptide = 0;
   bool aborted = false;
