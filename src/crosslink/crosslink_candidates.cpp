@@ -82,7 +82,7 @@ bool AddCrosslinkCandidate(const std::string& description, const PendingCrosslin
   if (a->Modifications >= 1) {
     std::string sites;
     for (size_t k = 1; k < a->ResidueSmod.size(); ++k)
-      if (a->ResidueSmod[k] > 0) sites += " " + std::to_string(k);
+      if (a->ResidueSmod[k] > 0) sites.append(1, ' ').append(std::to_string(k));
     if (!sites.empty()) ui::Log("Debug: modified residues of peptide A:" + sites);
   }
   if (ResidueModified(*a, positionA) || ResidueModified(*b, positionB)) return false;
