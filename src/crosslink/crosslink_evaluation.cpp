@@ -281,8 +281,11 @@ void MakeRoomForResults(const ScanMassIndex& scans, int threads) {
     const Tcrosslink& x = Crosslinks[static_cast<size_t>(c)];
     if (Evaluable(x)) fitting += scans.CountFitting(x);
   }
+  // A tolerance that fits every scan to every candidate bounds nothing: past a few million
+  // results the list grows as it fills.
+  constexpr size_t kMostReserved = size_t{1} << 22;
   const size_t held = static_cast<size_t>(std::max(ResultCount, 0)) + 1;
-  ReserveInLargePages(ScanResults, std::max(ScanResults.size(), held + fitting));
+  ReserveInLargePages(ScanResults, std::max(ScanResults.size(), held + std::min(fitting, kMostReserved)));
 }
 
 // What the plain counters would have tallied on the current peptide's y-pair table.
