@@ -3,12 +3,16 @@
 // flags, the same pending pair and fragment list left behind.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
+#include <cctype>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "crosslink/crosslink_candidates.h"
+#include "crosslink/crosslink_search.h"
 #include "crosslink/xodys_search.h"
 #include "crosslink_fixture.h"
 
@@ -165,6 +169,70 @@ TEST_F(XodysOracle, IndexedSearchMatchesThePlainLoops) {
     found += plain.candidates.size() - 1;
   }
   EXPECT_GT(found, 20u);  // the random data make candidates to compare
+}
+
+// The whole cross-link search (candidates, residue-set masses, evaluation, domains) with
+// Multithreading checked on 2, 4 and 8 threads leaves what it leaves unchecked: the
+// candidates, the results, the protein flags and the log, in the same order.
+TEST_F(XodysOracle, WholeSearchIsTheSameWithMultithreading) {
+  struct State {
+    Outcome candidates;
+    std::vector<std::tuple<int, int, std::string, int, int, float, int>> results;
+    std::vector<std::string> log;
+    bool operator==(const State&) const = default;
+  };
+  const auto capture = [this] {
+    State s{Observe(), {}, {}};
+    for (size_t r = 1; r < ScanResults.size(); ++r) {
+      const TScanResult& x = ScanResults[r];
+      s.results.emplace_back(x.ScanID, x.Crosslinkpointer, x.note, x.Frag_Monos, x.Frag_singletons, x.mass_error, x.Frag_Apeptide);
+    }
+    // Lines that start with the clock differ by the time they were written.
+    for (const std::string& line : log_)
+      if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) s.log.push_back(line);
+    return s;
+  };
+  const int saved = omp_get_max_threads();
+  size_t results = 0;
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    random_.seed(seed);
+    Crosslinkers.resize(1);
+    AddLinker("DSS", 138.068f, "K", "K", Chance(0.5));
+    MakeProteins(seed == 4);
+    MakeScans(Crosslinkers[1].mass);
+    // Most peaks labelled, as the evaluation counts labelled peaks first.
+    for (TScan& scan : Scans)
+      for (size_t k = 1; k < scan.peaktype.size(); ++k)
+        if (scan.peaktype[k].empty() && Chance(0.7)) scan.peaktype[k] = "mono";
+    ToleranceMS2 = 0.3f;
+    ToleranceDa = 0.1f;
+    MinXlinkIons = 2;
+    UseResidueSetA = UseResidueSetB = seed % 2 == 0;
+    Settings().crosslink = CrosslinkSettings{};
+    Settings().crosslink.minCharge = StrictInt{2};
+    Settings().level2.ms2ToleranceMz = {0.3};
+    const std::vector<TProtein> proteins = Proteins;
+    const std::vector<TScan> scans = Scans;
+    const auto run = [&](int threads) {
+      Proteins = proteins;
+      Scans = scans;
+      Crosslinks.resize(1);
+      ScanResults.resize(1);
+      ResultCount = 0;
+      ClearFragments(CidFragment);
+      log_.clear();
+      Settings().level2.multithreading = threads > 1;
+      Apply();
+      omp_set_num_threads(threads);
+      RunCrosslinkSearch();
+      return capture();
+    };
+    const State one = run(1);
+    results += one.results.size();
+    for (int threads : {2, 4, 8}) EXPECT_EQ(run(threads), one) << "seed " << seed << " threads " << threads;
+  }
+  omp_set_num_threads(saved);
+  EXPECT_GT(results, 10u);  // the random data make results to compare
 }
 
 }  // namespace
