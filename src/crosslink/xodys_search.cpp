@@ -133,68 +133,11 @@ bool ScanWorthCounting(int x, const TPeptide& a) {
   return std::fabs(a.mass - xs.Precursormass) > 100.0f && xs.mz.size() > 2;
 }
 
-// --- Candidate duplicates: one hash of every pair of this linker ---
+// --- Candidate duplicates: one table of every pair in Crosslinks ---
 
 struct PairKey {
   int linker, protein1, peptide1, protein2, peptide2;  // the smaller (protein, peptide) first
   bool operator==(const PairKey&) const = default;
-};
-// An open-addressing set of pair keys: the duplicate test runs for every partner found.
-class PairKeySet {
- public:
-  // True when the key was new.
-  bool Insert(const PairKey& key) {
-    if (2 * (size_ + 1) > slots_.size()) Grow();
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-      if (slots_[i].protein1 < 0) {
-        slots_[i] = key;
-        ++size_;
-        return true;
-      }
-      if (slots_[i] == key) return false;
-    }
-  }
-  bool Contains(const PairKey& key) const {
-    if (slots_.empty()) return false;
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-      if (slots_[i].protein1 < 0) return false;
-      if (slots_[i] == key) return true;
-    }
-  }
-  void Clear() {
-    slots_.clear();
-    size_ = 0;
-  }
-  // Room for this many keys without growing.
-  void Reserve(size_t keys) {
-    size_t slots = 64;
-    while (slots < 2 * (keys + 1)) slots *= 2;
-    if (slots > slots_.size()) Rehash(slots);
-  }
-
- private:
-  static constexpr PairKey kEmpty{0, -1, 0, 0, 0};
-  static size_t Hash(const PairKey& k) {
-    uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (const int v : {k.linker, k.protein1, k.peptide1, k.protein2, k.peptide2}) {
-      h ^= static_cast<uint32_t>(v);
-      h *= 0xBF58476D1CE4E5B9ull;
-      h ^= h >> 31;
-    }
-    return static_cast<size_t>(h);
-  }
-  void Grow() { Rehash(std::max<size_t>(64, slots_.size() * 2)); }
-  void Rehash(size_t slots) {
-    std::vector<PairKey> old = std::move(slots_);
-    slots_.assign(slots, kEmpty);
-    size_ = 0;
-    for (const PairKey& k : old)
-      if (k.protein1 >= 0) Insert(k);
-  }
-  std::vector<PairKey> slots_;
-  size_t size_ = 0;
 };
 PairKey KeyOf(int linker, int proteinA, int peptideA, int proteinB, int peptideB) {
   if (std::tie(proteinB, peptideB) < std::tie(proteinA, peptideA)) {
@@ -205,29 +148,71 @@ PairKey KeyOf(int linker, int proteinA, int peptideA, int proteinB, int peptideB
 }
 
 // The pairs of Crosslinks, read incrementally as entries are appended. A list that shrank
-// or whose last read entry changed is read again from the start.
+// or whose last read entry changed is read again from the start. The duplicate test runs
+// for every partner found: an open-addressing table of 8-byte slots, each the key's hash
+// in its high half and the entry + 1 in its low half (0: empty); a key whose hash matches
+// is read back from its entry.
 class PairIndex {
  public:
   bool Contains(const PairKey& key) {
     if (indexed_ > Crosslinks.size() || (indexed_ > 0 && !(KeyAt(indexed_ - 1) == last_))) Reset();
     for (; indexed_ < Crosslinks.size(); ++indexed_) {
       last_ = KeyAt(indexed_);
-      keys_.Insert(last_);
+      Add(Hash(last_), indexed_);
     }
-    return keys_.Contains(key);
+    if (slots_.empty()) return false;
+    const uint32_t hash = Hash(key);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const uint64_t slot = slots_[i];
+      if (slot == 0) return false;
+      if (static_cast<uint32_t>(slot >> 32) == hash && KeyAt(static_cast<uint32_t>(slot) - 1) == key) return true;
+    }
   }
   void Reset() {
-    keys_.Clear();
-    indexed_ = 0;
+    slots_.clear();
+    size_ = indexed_ = 0;
   }
-  void Reserve(size_t pairs) { keys_.Reserve(pairs); }
+  // Room for this many pairs without growing.
+  void Reserve(size_t pairs) {
+    size_t slots = 64;
+    while (slots < 2 * (pairs + 1)) slots *= 2;
+    if (slots > slots_.size()) Rehash(slots);
+  }
 
  private:
   static PairKey KeyAt(size_t i) {
     const Tcrosslink& c = Crosslinks[i];
     return KeyOf(c.Icrosslinker, c.ProteinA, c.PeptideA, c.ProteinB, c.PeptideB);
   }
-  PairKeySet keys_;
+  static uint32_t Hash(const PairKey& k) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (const int v : {k.linker, k.protein1, k.peptide1, k.protein2, k.peptide2}) {
+      h ^= static_cast<uint32_t>(v);
+      h *= 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 31;
+    }
+    return static_cast<uint32_t>(h >> 32);
+  }
+  void Add(uint32_t hash, size_t entry) {
+    if (2 * (size_ + 1) > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
+    Place(slots_, (static_cast<uint64_t>(hash) << 32) | static_cast<uint32_t>(entry + 1));
+    ++size_;
+  }
+  static void Place(std::vector<uint64_t>& slots, uint64_t slot) {
+    const size_t mask = slots.size() - 1;
+    size_t i = static_cast<uint32_t>(slot >> 32) & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = slot;
+  }
+  void Rehash(size_t count) {
+    std::vector<uint64_t> fresh(count, 0);
+    for (const uint64_t slot : slots_)
+      if (slot != 0) Place(fresh, slot);
+    slots_.swap(fresh);
+  }
+  std::vector<uint64_t> slots_;
+  size_t size_ = 0;
   size_t indexed_ = 0;
   PairKey last_{};
 };
