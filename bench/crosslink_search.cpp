@@ -126,9 +126,10 @@ void SetUpRun() {
   Crosslinks.assign(1, Tcrosslink{});
 }
 
-// What the result list holds: its records and the texts too long to sit inside them.
+// What the result list holds: its records and the texts too long to sit inside them. The
+// room reserved past its last record is address space never written, counted apart.
 double ResultListMiB() {
-  size_t bytes = ScanResults.capacity() * sizeof(TScanResult);
+  size_t bytes = ScanResults.size() * sizeof(TScanResult);
   for (const TScanResult& r : ScanResults) {
     for (const std::string* text : {&r.note, &r.ModificationDescription})
       if (text->capacity() > std::string().capacity()) bytes += text->capacity() + 1;
@@ -162,6 +163,7 @@ void BM_CrosslinkSearch50ProteinsBy550Scans(benchmark::State& state) {
   state.counters["results"] = ResultCount;
   state.counters["unique"] = static_cast<double>(UniqueCrosslinks.size() - 1);
   state.counters["result_MiB"] = ResultListMiB();
+  state.counters["result_room_MiB"] = static_cast<double>(ScanResults.capacity() * sizeof(TScanResult)) / (1 << 20);
   Settings().level2.multithreading = false;
   UseSettings();
 }

@@ -105,20 +105,21 @@ int LinkablePeptides() {
   return n;
 }
 
-// Activation, scans, intra- and inter-protein searches of one linker.
+// Activation, scans, intra- and inter-protein searches of one linker. Argument: threads.
 void BM_XodysCandidates200ProteinsBy5000Scans(benchmark::State& state) {
   SetUpRun();
+  const int threads = static_cast<int>(state.range(0));
   for (auto _ : state) {
     Crosslinks.assign(1, Tcrosslink{});
     ActivateCrosslinkPeptides(BenchSettings().crosslink);
     PrepareXodysSearch();
-    XodysIntraProteinSearch();
-    XodysInterProteinSearch();
+    XodysIntraProteinSearch(threads);
+    XodysInterProteinSearch(threads);
   }
   state.counters["linkable"] = LinkablePeptides();
   state.counters["candidates"] = static_cast<double>(Crosslinks.size() - 1);
 }
-BENCHMARK(BM_XodysCandidates200ProteinsBy5000Scans)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_XodysCandidates200ProteinsBy5000Scans)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Both searches limited to the first proteins, indexed and plain.
 void XodysFirstProteins(benchmark::State& state, void (*intra)(), void (*inter)()) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "model/globals.h"
 #include "ui/log.h"
@@ -79,7 +82,7 @@ bool AddCrosslinkCandidate(const std::string& description, const PendingCrosslin
   if (a->Modifications >= 1) {
     std::string sites;
     for (size_t k = 1; k < a->ResidueSmod.size(); ++k)
-      if (a->ResidueSmod[k] > 0) sites += " " + std::to_string(k);
+      if (a->ResidueSmod[k] > 0) sites.append(1, ' ').append(std::to_string(k));
     if (!sites.empty()) ui::Log("Debug: modified residues of peptide A:" + sites);
   }
   if (ResidueModified(*a, positionA) || ResidueModified(*b, positionB)) return false;
@@ -126,30 +129,88 @@ void AssignCrosslinkDomains() {
   }
 }
 
-void CalculateResidueSetPairMasses(int threads) {
-  // The first unmodified peptide of this sequence built from the set; 0 when none.
-  const auto massOf = [](int protein, const std::string& sequence, const char* set) {
-    for (const TPeptide& p : Proteins[static_cast<size_t>(protein)].Peptides)
-      if (p.sequence == sequence && p.SResidueSet == set && p.modmass == 0) return p.mass;
-    return 0.0f;
+namespace {
+
+float LinkerMassOf(const Tcrosslink& c) {
+  return c.Icrosslinker >= 0 && static_cast<size_t>(c.Icrosslinker) < Crosslinkers.size()
+             ? Crosslinkers[static_cast<size_t>(c.Icrosslinker)].mass
+             : c.Linkermass;
+}
+
+// Writes the four masses of candidate c from the set A and set B masses of its peptides.
+template <typename MassOf>
+void SetPairMasses(Tcrosslink& c, const MassOf& massOf) {
+  const TPeptide* a = PeptideAt(c.ProteinA, c.PeptideA);
+  const TPeptide* b = PeptideAt(c.ProteinB, c.PeptideB);
+  if (a == nullptr || b == nullptr) return;
+  const float mAA = massOf(c.ProteinA, *a, 0), mAB = massOf(c.ProteinA, *a, 1);
+  const float mBA = massOf(c.ProteinB, *b, 0), mBB = massOf(c.ProteinB, *b, 1);
+  const float linker = LinkerMassOf(c);
+  const auto pairMass = [&](float massA, float massB) { return massA + massB + linker + a->modmass + b->modmass; };
+  c.MAA = pairMass(mAA, mBA);
+  c.MAB = pairMass(mAA, mBB);
+  c.MBA = pairMass(mAB, mBA);
+  c.MBB = pairMass(mAB, mBB);
+}
+
+constexpr const char* kSetNames[2] = {"A", "B"};
+
+// Per protein, the mass of the first unmodified peptide of each sequence in set A and in
+// set B (0 when none), keyed by the sequence text the peptides hold.
+class UnmodifiedMasses {
+ public:
+  void Build(const TProtein& protein) {
+    masses_.reserve(protein.Peptides.size());
+    for (const TPeptide& p : protein.Peptides) {
+      if (p.modmass != 0) continue;
+      for (int set = 0; set < 2; ++set) {
+        if (!(p.SResidueSet == kSetNames[set])) continue;
+        Entry& e = masses_[std::string_view(p.sequence.str())];
+        if (!e.found[set]) e.found[set] = true, e.mass[set] = p.mass;
+      }
+    }
+  }
+  float Of(const std::string& sequence, int set) const {
+    const auto it = masses_.find(std::string_view(sequence));
+    return it != masses_.end() && it->second.found[set] ? it->second.mass[set] : 0.0f;
+  }
+
+ private:
+  struct Entry {
+    bool found[2] = {false, false};
+    float mass[2] = {0, 0};
   };
-  // Each candidate reads the peptides and writes only its own masses: any order will do.
+  std::unordered_map<std::string_view, Entry> masses_;
+};
+
+}  // namespace
+
+void CalculateResidueSetPairMasses(int threads) {
+  // The tables of the proteins some candidate names, each built by one thread; then each
+  // candidate reads them and writes only its own masses: any order will do.
+  std::vector<char> named(Proteins.size(), 0);
+  for (const Tcrosslink& c : Crosslinks)
+    for (const int p : {c.ProteinA, c.ProteinB})
+      if (p >= 1 && static_cast<size_t>(p) < Proteins.size()) named[static_cast<size_t>(p)] = 1;
+  std::vector<UnmodifiedMasses> tables(Proteins.size());
+  const std::ptrdiff_t proteins = static_cast<std::ptrdiff_t>(Proteins.size());
+#pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 1) if (threads > 1)
+  for (std::ptrdiff_t p = 1; p < proteins; ++p)
+    if (named[static_cast<size_t>(p)]) tables[static_cast<size_t>(p)].Build(Proteins[static_cast<size_t>(p)]);
+  const auto massOf = [&tables](int protein, const TPeptide& peptide, int set) {
+    return tables[static_cast<size_t>(protein)].Of(peptide.sequence.str(), set);
+  };
   const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(Crosslinks.size());
 #pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 256) if (threads > 1)
-  for (std::ptrdiff_t i = 1; i < count; ++i) {
-    Tcrosslink& c = Crosslinks[static_cast<size_t>(i)];
-    const TPeptide* a = PeptideAt(c.ProteinA, c.PeptideA);
-    const TPeptide* b = PeptideAt(c.ProteinB, c.PeptideB);
-    if (a == nullptr || b == nullptr) continue;
-    const float mAA = massOf(c.ProteinA, a->sequence, "A"), mAB = massOf(c.ProteinA, a->sequence, "B");
-    const float mBA = massOf(c.ProteinB, b->sequence, "A"), mBB = massOf(c.ProteinB, b->sequence, "B");
-    const float linker = c.Icrosslinker >= 0 && static_cast<size_t>(c.Icrosslinker) < Crosslinkers.size()
-                             ? Crosslinkers[static_cast<size_t>(c.Icrosslinker)].mass
-                             : c.Linkermass;
-    const auto pairMass = [&](float massA, float massB) { return massA + massB + linker + a->modmass + b->modmass; };
-    c.MAA = pairMass(mAA, mBA);
-    c.MAB = pairMass(mAA, mBB);
-    c.MBA = pairMass(mAB, mBA);
-    c.MBB = pairMass(mAB, mBB);
-  }
+  for (std::ptrdiff_t i = 1; i < count; ++i) SetPairMasses(Crosslinks[static_cast<size_t>(i)], massOf);
+}
+
+void CalculateResidueSetPairMassesPlain() {
+  // The first unmodified peptide of this sequence built from the set; 0 when none.
+  const auto massOf = [](int protein, const TPeptide& peptide, int set) {
+    for (const TPeptide& p : Proteins[static_cast<size_t>(protein)].Peptides)
+      if (p.sequence == peptide.sequence && p.SResidueSet == kSetNames[set] && p.modmass == 0) return p.mass;
+    return 0.0f;
+  };
+  for (size_t i = 1; i < Crosslinks.size(); ++i) SetPairMasses(Crosslinks[i], massOf);
 }

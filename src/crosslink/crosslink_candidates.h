@@ -46,3 +46,6 @@ void AssignCrosslinkDomains();
 // plus the candidate's own linker and modifications. A peptide missing from a set counts
 // as 0 Da in that set's sums. threads > 1 spreads the candidates over that many threads.
 void CalculateResidueSetPairMasses(int threads = 1);
+// The same by a plain search of the protein's peptides for every mass: the reference the
+// one above must match.
+void CalculateResidueSetPairMassesPlain();

@@ -12,6 +12,7 @@
 #include "input/progress.h"
 #include "model/compact_ladder.h"
 #include "model/globals.h"
+#include "model/large_pages.h"
 #include "model/search_threads.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
@@ -113,16 +114,34 @@ class ScanMassIndex {
   }
   // Scans whose mass lies within the tolerance (widened) of centre, appended unsorted.
   void Window(double centre, double tolerance, std::vector<int32_t>& out) const {
-    const double slack = 1e-3 + 1e-5 * std::fabs(centre);
-    const double lo = centre - tolerance - slack, hi = centre + tolerance + slack;
-    auto it = std::lower_bound(mass_.begin(), mass_.end(), lo, [](float m, double v) { return m < v; });
-    for (size_t k = static_cast<size_t>(it - mass_.begin()); k < mass_.size() && mass_[k] <= hi; ++k)
-      out.push_back(scan_[k]);
+    const auto [first, end] = Range(centre, tolerance);
+    for (size_t k = first; k < end; ++k) out.push_back(scan_[k]);
+  }
+  // At least as many as the scans this candidate's precursor fits (a scan within both
+  // windows of a pre-peak candidate counts twice).
+  size_t CountFitting(const Tcrosslink& c) const {
+    size_t n = 0;
+    const auto count = [&](double centre) {
+      const auto [first, end] = Range(centre, ToleranceDa);
+      for (size_t k = first; k < end; ++k) n += FittedCandidateMass(c, mass_[k]) != 0 ? 1 : 0;
+    };
+    count(c.Totalmass);
+    if (c.Description == " (Pre-peak correction)") count(static_cast<double>(c.Totalmass) - 1.0);
+    return n;
   }
   // The last eligible scan: where the plain loop leaves CurrentScan.
   int32_t Last() const { return last_; }
 
  private:
+  std::pair<size_t, size_t> Range(double centre, double tolerance) const {
+    const double slack = 1e-3 + 1e-5 * std::fabs(centre);
+    const double lo = centre - tolerance - slack, hi = centre + tolerance + slack;
+    const size_t first = static_cast<size_t>(std::lower_bound(mass_.begin(), mass_.end(), lo, [](float m, double v) { return m < v; }) - mass_.begin());
+    size_t end = first;
+    while (end < mass_.size() && mass_[end] <= hi) ++end;
+    return {first, end};
+  }
+
   std::vector<float> mass_;
   std::vector<int32_t> scan_;
   int32_t last_ = 0;
@@ -250,6 +269,23 @@ void WorkOutCandidate(const RunContext& run, int c, Scratch& m, CandidateOutcome
     if (o.accepted) o.hasA1 = LadderHasA1Ion(*ladder, scan, ToleranceMS2);
     if (o.accepted && candidate.note.empty()) candidate.note = CrosslinkNote(x);
   }
+}
+
+// At most one result per candidate and scan its precursor fits: the room the results
+// list takes at once, instead of moving every result it holds at each doubling.
+void MakeRoomForResults(const ScanMassIndex& scans, int threads) {
+  size_t fitting = 0;
+  const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(Crosslinks.size());
+#pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 256) reduction(+ : fitting) if (threads > 1)
+  for (std::ptrdiff_t c = 1; c < count; ++c) {
+    const Tcrosslink& x = Crosslinks[static_cast<size_t>(c)];
+    if (Evaluable(x)) fitting += scans.CountFitting(x);
+  }
+  // A tolerance that fits every scan to every candidate bounds nothing: past a few million
+  // results the list grows as it fills.
+  constexpr size_t kMostReserved = size_t{1} << 22;
+  const size_t held = static_cast<size_t>(std::max(ResultCount, 0)) + 1;
+  ReserveInLargePages(ScanResults, std::max(ScanResults.size(), held + std::min(fitting, kMostReserved)));
 }
 
 // What the plain counters would have tallied on the current peptide's y-pair table.
@@ -393,6 +429,7 @@ void EvaluateCrosslinkCandidates(int threads) {
   peaks.Build();
   ScanMassIndex scans;
   scans.Build(settings.crosslink);
+  MakeRoomForResults(scans, threads);
   const RunContext run{peaks, scans, settings, tolerance};
 
   int lastCandidate = 0, lastScan = 0;

@@ -128,8 +128,14 @@ void CountCrosslinkDeadEnds() {
 
 void BuildUniqueCrosslinks(const CrosslinkSettings& settings) {
   ResetList(UniqueCrosslinks, 1);
+  // Every qualifying result may start a group: room for them all at once.
+  size_t qualifying = 0;
+  for (size_t r = 1; r < ScanResults.size(); ++r) qualifying += Qualifies(ScanResults[r], settings) ? 1 : 0;
+  UniqueCrosslinks.reserve(qualifying + 1);
   std::unordered_map<UniqueKey, size_t, UniqueKeyHash> groupOf;
+  groupOf.reserve(qualifying);
   std::vector<double> sums(1, 0.0);
+  sums.reserve(qualifying + 1);
   for (size_t r = 1; r < ScanResults.size(); ++r) {
     const TScanResult& result = ScanResults[r];
     if (!Qualifies(result, settings)) continue;

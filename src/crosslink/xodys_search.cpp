@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
 #include "crosslink/crosslink_candidates.h"
+#include "crosslink/crosslink_evaluation.h"
 #include "crosslink/neighbour_peptides.h"
 #include "model/globals.h"
 #include "model/ladder_cid.h"
+#include "model/large_pages.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
+#include "model/ordered_workers.h"
 #include "model/residues.h"
 #include "model/settings.h"
 #include "ui/log.h"
@@ -75,23 +81,49 @@ bool Pairs(const TPeptide& a, const TPeptide& b, bool inter) {
          (inter && a.CrosslinkableN && b.CrosslinkableN);
 }
 
-// The tests of one partner whose link residue (PartnerSite) is known; accepts it.
-void TryPartner(int proteinA, int a, int proteinB, int b, int site, float target, bool inter, const CrosslinkSettings& s) {
-  if (site == 0) return;
+// The tests of one partner whose link residue (PartnerSite) is known; its mass error when
+// it is accepted. Reads the records only.
+std::optional<float> PartnerFits(int proteinA, int a, int proteinB, int b, int site, float target, bool inter,
+                                 const CrosslinkSettings& s) {
+  if (site == 0) return std::nullopt;
   const TPeptide& pa = PeptideOf(proteinA, a);
   const TPeptide& pb = PeptideOf(proteinB, b);
   const float d = std::fabs(pb.mass - target);
-  if (!(d <= ToleranceDa)) return;
-  if (!PassesXodysPeptideFilters(pb, s)) return;
-  if (!inter && s.nonIdentical && a == b) return;
-  if (!Pairs(pa, pb, inter)) return;
-  if (IsNeighbourPeptide(s, proteinA, a, proteinB, b)) return;
+  if (!(d <= ToleranceDa)) return std::nullopt;
+  if (!PassesXodysPeptideFilters(pb, s)) return std::nullopt;
+  if (!inter && s.nonIdentical && a == b) return std::nullopt;
+  if (!Pairs(pa, pb, inter)) return std::nullopt;
+  if (IsNeighbourPeptide(s, proteinA, a, proteinB, b)) return std::nullopt;
+  return d;
+}
+
+// The link residue of a pending peptide: the first target of the linker's own end, else
+// of the other end, else residue 1.
+int LinkSite(int protein, int peptide, const std::string& own, const std::string& other) {
+  if (protein < 1 || peptide < 1) return 1;
+  const std::string& seq = PeptideOf(protein, peptide).sequence;
+  if (const int p = FirstTargetPosition(seq, own); p > 0) return p;
+  if (const int p = FirstTargetPosition(seq, other); p > 0) return p;
+  return 1;
+}
+int SiteOfA(int protein, int peptide) { return LinkSite(protein, peptide, Xodys.targetResA, Xodys.targetResB); }
+int SiteOfB(int protein, int peptide) { return LinkSite(protein, peptide, Xodys.targetResB, Xodys.targetResA); }
+
+// What an accepted partner does, with the link sites AssignXodysLinkSites gives a pair:
+// the candidate, and the intra-protein flag.
+void AcceptPartner(int proteinA, int proteinB, int b, float massError, int positionA, int positionB, bool inter) {
   Xodys.proteinB = proteinB;
   Xodys.peptideB = b;
-  Xodys.massError = d;
-  AssignXodysLinkSites();
+  Xodys.massError = massError;
+  Xodys.positionA = positionA;
+  Xodys.positionB = positionB;
   AddXodysCandidate();
   if (!inter) Proteins[static_cast<size_t>(proteinA)].HasIntraProteinXlinks = true;
+}
+
+void TryPartner(int proteinA, int a, int proteinB, int b, int site, float target, bool inter, const CrosslinkSettings& s) {
+  if (const std::optional<float> d = PartnerFits(proteinA, a, proteinB, b, site, target, inter, s))
+    AcceptPartner(proteinA, proteinB, b, *d, SiteOfA(proteinA, a), SiteOfB(proteinB, b), inter);
 }
 
 float PartnerTarget(int x, const TPeptide& a) { return XodysScans[static_cast<size_t>(x)].Precursormass - Xodys.linkerMass - a.mass; }
@@ -101,61 +133,11 @@ bool ScanWorthCounting(int x, const TPeptide& a) {
   return std::fabs(a.mass - xs.Precursormass) > 100.0f && xs.mz.size() > 2;
 }
 
-// --- Candidate duplicates: one hash of every pair of this linker ---
+// --- Candidate duplicates: one table of every pair in Crosslinks ---
 
 struct PairKey {
   int linker, protein1, peptide1, protein2, peptide2;  // the smaller (protein, peptide) first
   bool operator==(const PairKey&) const = default;
-};
-// An open-addressing set of pair keys: the duplicate test runs for every partner found.
-class PairKeySet {
- public:
-  // True when the key was new.
-  bool Insert(const PairKey& key) {
-    if (2 * (size_ + 1) > slots_.size()) Grow();
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-      if (slots_[i].protein1 < 0) {
-        slots_[i] = key;
-        ++size_;
-        return true;
-      }
-      if (slots_[i] == key) return false;
-    }
-  }
-  bool Contains(const PairKey& key) const {
-    if (slots_.empty()) return false;
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-      if (slots_[i].protein1 < 0) return false;
-      if (slots_[i] == key) return true;
-    }
-  }
-  void Clear() {
-    slots_.clear();
-    size_ = 0;
-  }
-
- private:
-  static constexpr PairKey kEmpty{0, -1, 0, 0, 0};
-  static size_t Hash(const PairKey& k) {
-    uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (const int v : {k.linker, k.protein1, k.peptide1, k.protein2, k.peptide2}) {
-      h ^= static_cast<uint32_t>(v);
-      h *= 0xBF58476D1CE4E5B9ull;
-      h ^= h >> 31;
-    }
-    return static_cast<size_t>(h);
-  }
-  void Grow() {
-    std::vector<PairKey> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(64, old.size() * 2), kEmpty);
-    size_ = 0;
-    for (const PairKey& k : old)
-      if (k.protein1 >= 0) Insert(k);
-  }
-  std::vector<PairKey> slots_;
-  size_t size_ = 0;
 };
 PairKey KeyOf(int linker, int proteinA, int peptideA, int proteinB, int peptideB) {
   if (std::tie(proteinB, peptideB) < std::tie(proteinA, peptideA)) {
@@ -166,20 +148,36 @@ PairKey KeyOf(int linker, int proteinA, int peptideA, int proteinB, int peptideB
 }
 
 // The pairs of Crosslinks, read incrementally as entries are appended. A list that shrank
-// or whose last read entry changed is read again from the start.
+// or whose last read entry changed is read again from the start. The duplicate test runs
+// for every partner found: an open-addressing table of 8-byte slots, each the key's hash
+// in its high half and the entry + 1 in its low half (0: empty); a key whose hash matches
+// is read back from its entry.
 class PairIndex {
  public:
   bool Contains(const PairKey& key) {
     if (indexed_ > Crosslinks.size() || (indexed_ > 0 && !(KeyAt(indexed_ - 1) == last_))) Reset();
     for (; indexed_ < Crosslinks.size(); ++indexed_) {
       last_ = KeyAt(indexed_);
-      keys_.Insert(last_);
+      Add(Hash(last_), indexed_);
     }
-    return keys_.Contains(key);
+    if (slots_.empty()) return false;
+    const uint32_t hash = Hash(key);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const uint64_t slot = slots_[i];
+      if (slot == 0) return false;
+      if (static_cast<uint32_t>(slot >> 32) == hash && KeyAt(static_cast<uint32_t>(slot) - 1) == key) return true;
+    }
   }
   void Reset() {
-    keys_.Clear();
-    indexed_ = 0;
+    slots_.clear();
+    size_ = indexed_ = 0;
+  }
+  // Room for this many pairs without growing.
+  void Reserve(size_t pairs) {
+    size_t slots = 64;
+    while (slots < 2 * (pairs + 1)) slots *= 2;
+    if (slots > slots_.size()) Rehash(slots);
   }
 
  private:
@@ -187,7 +185,34 @@ class PairIndex {
     const Tcrosslink& c = Crosslinks[i];
     return KeyOf(c.Icrosslinker, c.ProteinA, c.PeptideA, c.ProteinB, c.PeptideB);
   }
-  PairKeySet keys_;
+  static uint32_t Hash(const PairKey& k) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (const int v : {k.linker, k.protein1, k.peptide1, k.protein2, k.peptide2}) {
+      h ^= static_cast<uint32_t>(v);
+      h *= 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 31;
+    }
+    return static_cast<uint32_t>(h >> 32);
+  }
+  void Add(uint32_t hash, size_t entry) {
+    if (2 * (size_ + 1) > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
+    Place(slots_, (static_cast<uint64_t>(hash) << 32) | static_cast<uint32_t>(entry + 1));
+    ++size_;
+  }
+  static void Place(std::vector<uint64_t>& slots, uint64_t slot) {
+    const size_t mask = slots.size() - 1;
+    size_t i = static_cast<uint32_t>(slot >> 32) & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = slot;
+  }
+  void Rehash(size_t count) {
+    std::vector<uint64_t> fresh(count, 0);
+    for (const uint64_t slot : slots_)
+      if (slot != 0) Place(fresh, slot);
+    slots_.swap(fresh);
+  }
+  std::vector<uint64_t> slots_;
+  size_t size_ = 0;
   size_t indexed_ = 0;
   PairKey last_{};
 };
@@ -251,12 +276,16 @@ struct XodysIndex {
   std::vector<float> peptideMass;
   std::vector<PeptideEntry> peptides;
   MassBins peptideBins;
-  // Per protein and peptide: the XODYS scans with three ladder hits, ascending.
+  // Per protein and peptide: the XODYS scans with three ladder hits, ascending. Filled
+  // on first use by whichever thread works the peptide out.
   std::vector<std::vector<std::vector<int32_t>>> passing;
   std::vector<std::vector<char>> known;
+};
+// The buffers of one thread's look-ups. counts is all zeros between peptides.
+struct XodysScratch {
   std::vector<int32_t> counts, touched;
   std::vector<float> ladder;
-  std::vector<PeptideEntry> window;
+  std::vector<XodysIndex::PeptideEntry> window;
 };
 XodysIndex& Index() {
   static XodysIndex index;
@@ -302,7 +331,6 @@ void BuildIndex(XodysIndex& ix) {
     ix.passing[p].resize(Proteins[p].Peptides.size());
     ix.known[p].assign(Proteins[p].Peptides.size(), 0);
   }
-  ix.counts.assign(XodysScans.size(), 0);
 }
 
 // The entries of an ascending mass array within tol of v, by the plain loop's own test
@@ -316,40 +344,85 @@ std::pair<size_t, size_t> Within(const std::vector<float>& sorted, const MassBin
   return {static_cast<size_t>(lo - sorted.begin()), static_cast<size_t>(hi - sorted.begin())};
 }
 
-const std::vector<int32_t>& PassingScans(XodysIndex& ix, int protein, int peptide) {
+const std::vector<int32_t>& PassingScans(XodysIndex& ix, XodysScratch& m, int protein, int peptide) {
   std::vector<int32_t>& out = ix.passing[static_cast<size_t>(protein)][static_cast<size_t>(peptide)];
   char& known = ix.known[static_cast<size_t>(protein)][static_cast<size_t>(peptide)];
   if (known) return out;
   known = 1;
+  if (m.counts.size() != XodysScans.size()) m.counts.assign(XodysScans.size(), 0);
   const TPeptide& a = PeptideOf(protein, peptide);
-  XodysLadderMasses(a, ix.ladder);
+  XodysLadderMasses(a, m.ladder);
   const float tol = ToleranceMS2;
-  for (const float l : ix.ladder) {
+  for (const float l : m.ladder) {
     const auto [lo, hi] = Within(ix.foldedMass, ix.foldedBins, l, tol);
     for (size_t k = lo; k < hi; ++k) {
       const int32_t x = ix.foldedScan[k];
-      if (ix.counts[static_cast<size_t>(x)]++ == 0) ix.touched.push_back(x);
+      if (m.counts[static_cast<size_t>(x)]++ == 0) m.touched.push_back(x);
     }
   }
-  for (const int32_t x : ix.touched) {
-    if (ix.counts[static_cast<size_t>(x)] >= 3 && ScanWorthCounting(x, a)) out.push_back(x);
-    ix.counts[static_cast<size_t>(x)] = 0;
+  for (const int32_t x : m.touched) {
+    if (m.counts[static_cast<size_t>(x)] >= 3 && ScanWorthCounting(x, a)) out.push_back(x);
+    m.counts[static_cast<size_t>(x)] = 0;
   }
-  ix.touched.clear();
+  m.touched.clear();
   std::sort(out.begin(), out.end());
   return out;
 }
 
-void FindPartnerIndexed(XodysIndex& ix, int x, int protein, int a, bool inter, const CrosslinkSettings& s) {
+// A partner of a peptide A in one scan, with its mass error and link residue.
+struct PartnerHit {
+  int32_t protein, peptide, position;
+  float massError;
+};
+
+// The partners of peptide A that make up scan x's precursor mass, in protein and peptide
+// order. Reads the records only.
+void FindPartnersIndexed(const XodysIndex& ix, XodysScratch& m, int x, int protein, int a, bool inter,
+                         const CrosslinkSettings& s, std::vector<PartnerHit>& out) {
   const float target = PartnerTarget(x, PeptideOf(protein, a));
   const auto [lo, hi] = Within(ix.peptideMass, ix.peptideBins, target, ToleranceDa);
-  ix.window.clear();
+  m.window.clear();
   for (size_t k = lo; k < hi; ++k)
-    if ((ix.peptides[k].protein == protein) != inter) ix.window.push_back(ix.peptides[k]);
-  if (ix.window.size() > 1)
-    std::sort(ix.window.begin(), ix.window.end(),
+    if ((ix.peptides[k].protein == protein) != inter) m.window.push_back(ix.peptides[k]);
+  if (m.window.size() > 1)
+    std::sort(m.window.begin(), m.window.end(),
               [](const auto& l, const auto& r) { return std::tie(l.protein, l.peptide) < std::tie(r.protein, r.peptide); });
-  for (const auto& e : ix.window) TryPartner(protein, a, e.protein, e.peptide, e.site, target, inter, s);
+  for (const auto& e : m.window)
+    if (const std::optional<float> d = PartnerFits(protein, a, e.protein, e.peptide, e.site, target, inter, s))
+      out.push_back({e.protein, e.peptide, SiteOfB(e.protein, e.peptide), *d});
+}
+
+// What the indexed search found for a run of peptides A: per peptide whether the search
+// starts from it, and per scan it passes its partners.
+struct PeptideRun {
+  struct Peptide {
+    bool qualifies = false;
+    int32_t position = 0;  // the link residue of peptide A
+    uint32_t scansEnd = 0;  // into scans
+  };
+  std::vector<Peptide> peptides;
+  std::vector<uint32_t> scans;  // per passing scan: the end of its partners in hits
+  std::vector<PartnerHit> hits;
+  void Clear() {
+    peptides.clear();
+    scans.clear();
+    hits.clear();
+  }
+};
+
+// Works peptide A out and appends it to the run. Reads the records; writes only the
+// peptide's own entry of the passing-scan table.
+void WorkOutPeptide(XodysIndex& ix, XodysScratch& m, int protein, int a, bool inter, const CrosslinkSettings& s, PeptideRun& run) {
+  PeptideRun::Peptide& entry = run.peptides.emplace_back();
+  entry.qualifies = QualifiesAsPeptideA(PeptideOf(protein, a), s);
+  if (entry.qualifies) {
+    entry.position = SiteOfA(protein, a);
+    for (const int32_t x : PassingScans(ix, m, protein, a)) {
+      FindPartnersIndexed(ix, m, x, protein, a, inter, s, run.hits);
+      run.scans.push_back(static_cast<uint32_t>(run.hits.size()));
+    }
+  }
+  entry.scansEnd = static_cast<uint32_t>(run.scans.size());
 }
 
 void FindPartnerPlain(int x, int protein, int a, bool inter, const CrosslinkSettings& s) {
@@ -385,8 +458,80 @@ void LogSearchEnd(Scope scope, size_t added) {
             " potential crosslinks to be evaluated.");
 }
 
+// Peptides A a worker works out at a time: a few dozen, so that handing runs over costs
+// little beside the work.
+constexpr size_t kPeptidesPerRun = 64;
+
+// The indexed search's peptides A in visiting order. With one thread each is worked out
+// just before it is applied, with the settings as they stand then. With more, worker
+// threads work them all out first with the settings of the search's start: the partners
+// found bound the candidates, so the candidate list grows once, not by doublings that
+// move every candidate it holds.
+class PeptideFeed {
+ public:
+  PeptideFeed(XodysIndex& ix, bool inter, const CrosslinkSettings& live, int threads)
+      : ix_(ix), inter_(inter), live_(live), threads_(threads) {}
+
+  // With worker threads: works every peptide out, waiting with `poll` called every few
+  // milliseconds; stops early when it answers true. The partners found.
+  size_t WorkOutAll(const std::function<bool()>& poll) {
+    if (threads_ <= 1) return 0;
+    std::vector<std::pair<int32_t, int32_t>> order;
+    for (size_t p = 1; p < Proteins.size(); ++p)
+      if (Proteins[p].L1accept && Proteins[p].SelectedForCrosslink)
+        for (size_t i = 1; i < Proteins[p].Peptides.size(); ++i) order.emplace_back(static_cast<int32_t>(p), static_cast<int32_t>(i));
+    const CrosslinkSettings frozen = live_;
+    const size_t count = (order.size() + kPeptidesPerRun - 1) / kPeptidesPerRun;
+    OrderedWorkers<PeptideRun> workers(count, threads_, count, [&](size_t item, PeptideRun& out) {
+      thread_local XodysScratch m;
+      const size_t first = item * kPeptidesPerRun, end = std::min(order.size(), first + kPeptidesPerRun);
+      for (size_t k = first; k < end; ++k) WorkOutPeptide(ix_, m, order[k].first, order[k].second, inter_, frozen, out);
+    });
+    size_t hits = 0;
+    for (size_t item = 0; item < count; ++item) {
+      std::unique_ptr<PeptideRun> run = workers.TakeNext(poll);
+      if (run == nullptr) break;
+      hits += run->hits.size();
+      runs_.push_back(std::move(run));
+    }
+    return hits;
+  }
+
+  // Peptide a of the protein, the next in visiting order: its entry and where its scans
+  // begin in run(). False when the workers stopped before it.
+  bool Next(int protein, int a) {
+    if (threads_ <= 1) {
+      inline_.Clear();
+      WorkOutPeptide(ix_, scratch_, protein, a, inter_, live_, inline_);
+      at_ = 0;
+      return true;
+    }
+    if (!started_) {
+      started_ = true;
+    } else if (++at_ == runs_[run_]->peptides.size()) {
+      ++run_;
+      at_ = 0;
+    }
+    return run_ < runs_.size();
+  }
+  const PeptideRun& run() const { return threads_ <= 1 ? inline_ : *runs_[run_]; }
+  const PeptideRun::Peptide& peptide() const { return run().peptides[at_]; }
+  uint32_t scansBegin() const { return at_ == 0 ? 0 : run().peptides[at_ - 1].scansEnd; }
+
+ private:
+  XodysIndex& ix_;
+  const bool inter_;
+  const CrosslinkSettings& live_;
+  const int threads_;
+  XodysScratch scratch_;
+  PeptideRun inline_;
+  std::vector<std::unique_ptr<PeptideRun>> runs_;
+  size_t run_ = 0, at_ = 0;
+  bool started_ = false;
+};
+
 template <bool Indexed>
-void XodysSearch(Scope scope) {
+void XodysSearch(Scope scope, int threads) {
   const size_t before = Crosslinks.size();
   LogSearchStart(scope);
   PairsSeen().Reset();
@@ -405,6 +550,13 @@ void XodysSearch(Scope scope) {
   for (size_t p = 1; p < Proteins.size(); ++p)
     if (Proteins[p].L1accept && Proteins[p].SelectedForCrosslink) total += static_cast<int>(Proteins[p].Peptides.size());
   SetProgressMax(total);
+  std::optional<PeptideFeed> feed;
+  if constexpr (Indexed) {
+    feed.emplace(ix, inter, s, threads);
+    const size_t partners = feed->WorkOutAll([&pump] { return pump.Poll() && pump.Aborted(); });
+    MakeRoomInLargePages(Crosslinks, partners);
+    PairsSeen().Reserve(Crosslinks.size() + partners);
+  }
   int lastProtein = 0, lastPeptide = 0;
   bool aborted = false;
   for (size_t p = 1; p < Proteins.size() && !aborted; ++p) {
@@ -419,7 +571,15 @@ void XodysSearch(Scope scope) {
       }
       const int a = static_cast<int>(i);
       const TPeptide& pa = Proteins[p].Peptides[i];
-      if (!QualifiesAsPeptideA(pa, s)) continue;
+      if constexpr (Indexed) {
+        if (!feed->Next(protein, a)) {
+          aborted = true;
+          break;
+        }
+        if (!feed->peptide().qualifies) continue;
+      } else {
+        if (!QualifiesAsPeptideA(pa, s)) continue;
+      }
       ++visited;
       ++visitedInProtein;
       Xodys.proteinA = protein;
@@ -428,12 +588,19 @@ void XodysSearch(Scope scope) {
       if constexpr (Indexed) {
         lastProtein = protein;
         lastPeptide = a;
-        for (const int32_t x : PassingScans(ix, protein, a)) {
+        const PeptideRun& run = feed->run();
+        const PeptideRun::Peptide& entry = feed->peptide();
+        for (uint32_t x = feed->scansBegin(); x < entry.scansEnd; ++x) {
           if (pump.Step(publish) && pump.Aborted()) {
             aborted = true;
             break;
           }
-          FindPartnerIndexed(ix, x, protein, a, inter, s);
+          const uint32_t first = x == 0 ? 0 : run.scans[x - 1];
+          MakeRoomInLargePages(Crosslinks, run.scans[x] - first);
+          for (uint32_t h = first; h < run.scans[x]; ++h) {
+            const PartnerHit& hit = run.hits[h];
+            AcceptPartner(protein, hit.protein, hit.peptide, hit.massError, entry.position, hit.position, inter);
+          }
         }
       } else {
         BuildXodysLadder(protein, a);
@@ -449,6 +616,7 @@ void XodysSearch(Scope scope) {
       if (aborted) break;
     }
   }
+  feed.reset();
   // The fragment list holds the last ladder built, as the plain walk leaves it.
   if (Indexed && lastProtein > 0) BuildXodysLadder(lastProtein, lastPeptide);
   publish();
@@ -533,10 +701,12 @@ int CountXodysLadderHits(int x) {
   return hits;
 }
 
-void XodysIntraProteinSearch() { XodysSearch<true>(Scope::Intra); }
-void XodysInterProteinSearch() { XodysSearch<true>(Scope::Inter); }
-void XodysIntraProteinSearchPlain() { XodysSearch<false>(Scope::Intra); }
-void XodysInterProteinSearchPlain() { XodysSearch<false>(Scope::Inter); }
+void XodysIntraProteinSearch(int threads) { XodysSearch<true>(Scope::Intra, threads); }
+void XodysInterProteinSearch(int threads) { XodysSearch<true>(Scope::Inter, threads); }
+void XodysIntraProteinSearch() { XodysIntraProteinSearch(CrosslinkEvaluationThreads()); }
+void XodysInterProteinSearch() { XodysInterProteinSearch(CrosslinkEvaluationThreads()); }
+void XodysIntraProteinSearchPlain() { XodysSearch<false>(Scope::Intra, 1); }
+void XodysInterProteinSearchPlain() { XodysSearch<false>(Scope::Inter, 1); }
 
 void RequireIntraProteinCrosslinks() {
   for (TProtein& p : Proteins)
@@ -544,15 +714,8 @@ void RequireIntraProteinCrosslinks() {
 }
 
 void AssignXodysLinkSites() {
-  const auto site = [](int protein, int peptide, const std::string& own, const std::string& other) {
-    if (protein < 1 || peptide < 1) return 1;
-    const std::string& seq = PeptideOf(protein, peptide).sequence;
-    if (const int p = FirstTargetPosition(seq, own); p > 0) return p;
-    if (const int p = FirstTargetPosition(seq, other); p > 0) return p;
-    return 1;
-  };
-  Xodys.positionA = site(Xodys.proteinA, Xodys.peptideA, Xodys.targetResA, Xodys.targetResB);
-  Xodys.positionB = site(Xodys.proteinB, Xodys.peptideB, Xodys.targetResB, Xodys.targetResA);
+  Xodys.positionA = SiteOfA(Xodys.proteinA, Xodys.peptideA);
+  Xodys.positionB = SiteOfB(Xodys.proteinB, Xodys.peptideB);
   if (Xodys.proteinC < 1 || Xodys.peptideC < 1) return;
   const std::string& c = PeptideOf(Xodys.proteinC, Xodys.peptideC).sequence;
   Xodys.positionCA = std::max(1, FirstTargetPosition(c, Xodys.targetResA));

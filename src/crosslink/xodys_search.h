@@ -42,10 +42,16 @@ void BuildXodysLadder(int protein, int peptide);
 // Pairs of a CidFragment mass and a mass of XODYS scan x within ToleranceMS2.
 int CountXodysLadderHits(int x);
 
+// threads > 1 first works every peptide out on that many worker threads (with the
+// settings of the search's start); this thread then applies them in visiting order: the
+// same candidates, flags, log and progress steps for any count. Without an argument, with
+// the threads of CrosslinkEvaluationThreads.
+void XodysIntraProteinSearch(int threads);
 void XodysIntraProteinSearch();
 // Every protein without an intra-protein candidate leaves the cross-link selection.
 void RequireIntraProteinCrosslinks();
 // Empties XodysScans when done.
+void XodysInterProteinSearch(int threads);
 void XodysInterProteinSearch();
 
 // The link residues of the pending peptides: the first target of the linker's own end,

@@ -190,32 +190,36 @@ TEST_F(CrosslinkCandidates, ResidueSetPairMassesUseEachCandidatesOwnLinker) {
   EXPECT_FLOAT_EQ(two.MBB, 104 + 0 + 138.068f);
 }
 
-// Many random candidates over peptides in both sets, some missing from one set, some
-// modified, some candidates pointing nowhere: every thread count gives each candidate the
-// masses one thread gives it.
+// Many random candidates over peptides of two proteins in both sets, some missing from one
+// set, some modified, some repeated with another mass, some candidates pointing nowhere:
+// every thread count gives each candidate the masses the plain search gives it.
 TEST_F(CrosslinkCandidates, ResidueSetPairMassesAgreeOnAnyThreadCount) {
   std::mt19937 rng(11);
   const char* residues = "ACDEFGHKLMNPQRSTVWY";
-  std::vector<std::string> sequences;
-  for (int k = 0; k < 40; ++k) {
-    std::string seq;
-    for (int r = 0; r < 4 + int(rng() % 6); ++r) seq += residues[rng() % 19];
-    sequences.push_back(seq);
-    for (const char* set : {"A", "B"}) {
-      if (rng() % 5 == 0) continue;
-      const int p = AddPeptide(seq);
-      Pep(1, p).SResidueSet = set;
-      Pep(1, p).mass = static_cast<float>(400 + rng() % 1600) + (set[0] == 'B' ? 4.0f : 0.0f);
-      Pep(1, p).modmass = rng() % 4 == 0 ? 15.995f : 0.0f;
+  const int second = AddProteinNamed("P2");
+  for (int protein : {1, second}) {
+    for (int k = 0; k < 40; ++k) {
+      std::string seq;
+      for (int r = 0; r < 4 + int(rng() % 6); ++r) seq += residues[rng() % 19];
+      for (const char* set : {"A", "B", "A", "B"}) {
+        if (rng() % 3 == 0) continue;
+        const int p = AddPeptide(seq, 0, protein);
+        Pep(protein, p).SResidueSet = set;
+        Pep(protein, p).mass = static_cast<float>(400 + rng() % 1600) + (set[0] == 'B' ? 4.0f : 0.0f);
+        Pep(protein, p).modmass = rng() % 4 == 0 ? 15.995f : 0.0f;
+      }
     }
   }
-  const int peptides = static_cast<int>(Proteins[1].Peptides.size()) - 1;
   const int dss = AddLinker("DSS", 138.068f, "K", "K");
+  const auto anyPeptide = [&](int protein) {
+    return 1 + int(rng() % unsigned(Proteins[static_cast<size_t>(protein)].Peptides.size() - 1));
+  };
   for (int k = 0; k < 1500; ++k) {
     Tcrosslink c;
-    c.ProteinA = c.ProteinB = rng() % 50 == 0 ? 7 : 1;
-    c.PeptideA = 1 + int(rng() % unsigned(peptides));
-    c.PeptideB = rng() % 50 == 0 ? 0 : 1 + int(rng() % unsigned(peptides));
+    c.ProteinA = rng() % 50 == 0 ? 7 : 1 + int(rng() % 2);
+    c.ProteinB = 1 + int(rng() % 2);
+    c.PeptideA = c.ProteinA == 7 ? 1 : anyPeptide(c.ProteinA);
+    c.PeptideB = rng() % 50 == 0 ? 0 : anyPeptide(c.ProteinB);
     c.Icrosslinker = rng() % 10 == 0 ? 99 : dss;
     c.Linkermass = 100;
     AddCandidate(c);
@@ -226,13 +230,13 @@ TEST_F(CrosslinkCandidates, ResidueSetPairMassesAgreeOnAnyThreadCount) {
     for (const Tcrosslink& c : Crosslinks) out.push_back({c.MAA, c.MAB, c.MBA, c.MBB});
     return out;
   };
-  CalculateResidueSetPairMasses(1);
-  const auto one = masses();
-  ASSERT_TRUE(std::any_of(one.begin(), one.end(), [](const auto& m) { return m[0] != 0 && m[3] != 0; }));
-  for (int threads : {2, 4, 8}) {
+  CalculateResidueSetPairMassesPlain();
+  const auto plain = masses();
+  ASSERT_TRUE(std::any_of(plain.begin(), plain.end(), [](const auto& m) { return m[0] != 0 && m[3] != 0; }));
+  for (int threads : {1, 2, 4, 8}) {
     Crosslinks = before;
     CalculateResidueSetPairMasses(threads);
-    EXPECT_EQ(masses(), one) << threads << " threads";
+    EXPECT_EQ(masses(), plain) << threads << " threads";
   }
 }
 

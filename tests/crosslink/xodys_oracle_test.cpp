@@ -1,14 +1,18 @@
-// The indexed XODYS searches against their plain loops on random proteins, scans and
-// linkers: the same candidates in the same order, the same protein flags, the same
-// fragment list left behind.
+// The indexed XODYS searches on 1 to 8 threads against their plain loops on random
+// proteins, scans and linkers: the same candidates in the same order, the same protein
+// flags, the same pending pair and fragment list left behind.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
+#include <cctype>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "crosslink/crosslink_candidates.h"
+#include "crosslink/crosslink_search.h"
 #include "crosslink/xodys_search.h"
 #include "crosslink_fixture.h"
 
@@ -20,7 +24,8 @@ class XodysOracle : public CrosslinkTest {
   int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
   bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
 
-  void MakeProteins() {
+  // large: the first protein has a few hundred peptides, more than one worker takes at once.
+  void MakeProteins(bool large) {
     static const std::string letters = "GASPVTKEDRLNKMW";
     const int proteins = Uniform(3, 6);
     Proteins.resize(1);
@@ -30,7 +35,7 @@ class XodysOracle : public CrosslinkTest {
       protein.L1accept = Chance(0.85);
       protein.SelectedForCrosslink = Chance(0.85);
       int first = 1;
-      for (int k = Uniform(8, 25); k > 0; --k) {
+      for (int k = large && p == 1 ? Uniform(200, 300) : Uniform(8, 25); k > 0; --k) {
         std::string seq(static_cast<size_t>(Uniform(3, 14)), 'G');
         for (char& r : seq) r = letters[static_cast<size_t>(Uniform(0, static_cast<int>(letters.size()) - 1))];
         const int b = AddPeptide(seq, Chance(0.1) ? 15.995f : 0.0f, index);
@@ -97,6 +102,7 @@ class XodysOracle : public CrosslinkTest {
     std::vector<std::tuple<std::string, int, int, int, int, int, int, int, int, float, float, int, float>> candidates;
     std::vector<bool> intra, selected;
     std::vector<float> fragments;
+    std::tuple<int, int, int, int, int, int, float> pending;
     bool operator==(const Outcome&) const = default;
   };
   static Outcome Observe() {
@@ -110,10 +116,13 @@ class XodysOracle : public CrosslinkTest {
       o.selected.push_back(p.SelectedForCrosslink);
     }
     o.fragments = CidFragment.mz;
+    o.pending = {::Xodys.proteinA, ::Xodys.peptideA, ::Xodys.proteinB, ::Xodys.peptideB, ::Xodys.positionA, ::Xodys.positionB,
+                 ::Xodys.massError};
     return o;
   }
 
-  Outcome Run(bool indexed, bool requireIntra) {
+  // threads 0: the plain loops.
+  Outcome Run(int threads, bool requireIntra) {
     const std::vector<TProtein> proteins = Proteins;
     Crosslinks.resize(1);
     ClearFragments(CidFragment);
@@ -121,9 +130,9 @@ class XodysOracle : public CrosslinkTest {
       CurrentCrosslinker = static_cast<int>(i);
       ActivateCrosslinkPeptides(Settings().crosslink);
       PrepareXodysSearch();
-      indexed ? XodysIntraProteinSearch() : XodysIntraProteinSearchPlain();
+      threads > 0 ? XodysIntraProteinSearch(threads) : XodysIntraProteinSearchPlain();
       if (requireIntra) RequireIntraProteinCrosslinks();
-      indexed ? XodysInterProteinSearch() : XodysInterProteinSearchPlain();
+      threads > 0 ? XodysInterProteinSearch(threads) : XodysInterProteinSearchPlain();
     }
     Outcome o = Observe();
     Proteins = proteins;
@@ -139,7 +148,7 @@ TEST_F(XodysOracle, IndexedSearchMatchesThePlainLoops) {
     AddLinker("DSS", 138.068f, "K", "K", Chance(0.5));
     if (Chance(0.5)) AddLinker("Any", 100.0f, "*", "*");
     if (Chance(0.5)) AddLinker("KS", 96.021f, "K", "S", true);
-    MakeProteins();
+    MakeProteins(seed > 10);
     MakeScans(Crosslinkers[1].mass);
     if (seed % 3 == 0) AddStrayPeak(seed % 2 == 0 ? 1e12f : -1e9f);
     ToleranceMS2 = static_cast<float>(Uniform(5, 50)) / 100.0f;
@@ -155,12 +164,75 @@ TEST_F(XodysOracle, IndexedSearchMatchesThePlainLoops) {
     s.minCharge = StrictInt{Uniform(2, 4)};
     Apply();
     const bool requireIntra = Chance(0.3);
-    const Outcome plain = Run(false, requireIntra);
-    const Outcome indexed = Run(true, requireIntra);
-    EXPECT_EQ(plain, indexed) << "seed " << seed;
+    const Outcome plain = Run(0, requireIntra);
+    for (int threads : {1, 2, 4, 8}) EXPECT_EQ(plain, Run(threads, requireIntra)) << "seed " << seed << " threads " << threads;
     found += plain.candidates.size() - 1;
   }
   EXPECT_GT(found, 20u);  // the random data make candidates to compare
+}
+
+// The whole cross-link search (candidates, residue-set masses, evaluation, domains) with
+// Multithreading checked on 2, 4 and 8 threads leaves what it leaves unchecked: the
+// candidates, the results, the protein flags and the log, in the same order.
+TEST_F(XodysOracle, WholeSearchIsTheSameWithMultithreading) {
+  struct State {
+    Outcome candidates;
+    std::vector<std::tuple<int, int, std::string, int, int, float, int>> results;
+    std::vector<std::string> log;
+    bool operator==(const State&) const = default;
+  };
+  const auto capture = [this] {
+    State s{Observe(), {}, {}};
+    for (size_t r = 1; r < ScanResults.size(); ++r) {
+      const TScanResult& x = ScanResults[r];
+      s.results.emplace_back(x.ScanID, x.Crosslinkpointer, x.note, x.Frag_Monos, x.Frag_singletons, x.mass_error, x.Frag_Apeptide);
+    }
+    // Lines that start with the clock differ by the time they were written.
+    for (const std::string& line : log_)
+      if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) s.log.push_back(line);
+    return s;
+  };
+  const int saved = omp_get_max_threads();
+  size_t results = 0;
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    random_.seed(seed);
+    Crosslinkers.resize(1);
+    AddLinker("DSS", 138.068f, "K", "K", Chance(0.5));
+    MakeProteins(seed == 4);
+    MakeScans(Crosslinkers[1].mass);
+    // Most peaks labelled, as the evaluation counts labelled peaks first.
+    for (TScan& scan : Scans)
+      for (size_t k = 1; k < scan.peaktype.size(); ++k)
+        if (scan.peaktype[k].empty() && Chance(0.7)) scan.peaktype[k] = "mono";
+    ToleranceMS2 = 0.3f;
+    ToleranceDa = 0.1f;
+    MinXlinkIons = 2;
+    UseResidueSetA = UseResidueSetB = seed % 2 == 0;
+    Settings().crosslink = CrosslinkSettings{};
+    Settings().crosslink.minCharge = StrictInt{2};
+    Settings().level2.ms2ToleranceMz = {0.3};
+    const std::vector<TProtein> proteins = Proteins;
+    const std::vector<TScan> scans = Scans;
+    const auto run = [&](int threads) {
+      Proteins = proteins;
+      Scans = scans;
+      Crosslinks.resize(1);
+      ScanResults.resize(1);
+      ResultCount = 0;
+      ClearFragments(CidFragment);
+      log_.clear();
+      Settings().level2.multithreading = threads > 1;
+      Apply();
+      omp_set_num_threads(threads);
+      RunCrosslinkSearch();
+      return capture();
+    };
+    const State one = run(1);
+    results += one.results.size();
+    for (int threads : {2, 4, 8}) EXPECT_EQ(run(threads), one) << "seed " << seed << " threads " << threads;
+  }
+  omp_set_num_threads(saved);
+  EXPECT_GT(results, 10u);  // the random data make results to compare
 }
 
 }  // namespace

@@ -278,12 +278,16 @@ TEST_F(Xodys, AbortStopsTheSearchAndKeepsWhatWasFound) {
   const int a = AddPeptide("GAKLVPEDR");
   const int b = AddPeptide("WWKYFHHR");
   PairScan(1, a, 1, b, 3, 0);
-  Activate();
-  PrepareXodysSearch();
-  AbortSearch = true;
-  XodysIntraProteinSearch();
-  EXPECT_EQ(Crosslinks.size(), 1u);
-  EXPECT_TRUE(Logged("Done: INTRA-protein XODYS cross-link search - this returned a total of 0"));
+  for (int threads : {1, 4}) {
+    Activate();
+    PrepareXodysSearch();
+    AbortSearch = true;
+    log_.clear();
+    XodysIntraProteinSearch(threads);
+    EXPECT_EQ(Crosslinks.size(), 1u) << threads;
+    EXPECT_TRUE(Logged("Done: INTRA-protein XODYS cross-link search - this returned a total of 0")) << threads;
+    AbortSearch = false;
+  }
 }
 
 }  // namespace
