@@ -8,6 +8,7 @@
 
 #include "model/globals.h"
 #include "model/ion_series.h"
+#include "search/fragment_hits.h"
 
 bool SearchableScan(const TScan& scan) {
   return !scan.flagZIgnore && !scan.flagFragIgnore && !scan.flagIgnoreScan && scan.MSLevel > 1;
@@ -27,6 +28,10 @@ void Level2RunIndex::Build() {
     scanMass_.push_back(mass);
     scanIndex_.push_back(index);
   }
+
+  scanInfo_.reserve(Scans.size());
+  for (const TScan& scan : Scans)
+    scanInfo_.push_back({scan.precursormass, scan.FileID, FragmentChargeLimit(scan, false)});
 
   bounds_.assign(2 * Scans.size() + 1, 0);
   std::vector<uint32_t> order;
@@ -95,11 +100,24 @@ uint32_t OrderedBits(float f) {
 
 void LadderOrder::Build(const CompactLadder& ladder) {
   const auto& letters = SeriesLetters();
-  // By m/z, then place: one number per ion, sorted.
+  // By m/z, then place: one number per ion, sorted. Only the ions a count can take part
+  // in are kept: the rest of a ladder (satellites, losses) is most of it.
   thread_local std::vector<uint64_t> byMz;
   byMz.clear();
-  for (size_t i = 0; i < ladder.size(); ++i)
-    if (!std::isnan(ladder.mz[i])) byMz.push_back(uint64_t{OrderedBits(ladder.mz[i])} << 32 | i);
+  a1.clear();
+  for (size_t i = 0; i < ladder.size(); ++i) {
+    const uint64_t ion = ladder.ions[i];
+    const char letter = letters[static_cast<size_t>(CompactLadder::SeriesOf(ion))];
+    if (letter == 'a') {
+      if (ladder.Count(i) == 1) a1.push_back(ladder.mz[i]);
+      continue;
+    }
+    // A charge no limit lets through either: above the ladder's cap of 3 or more.
+    const int z = CompactLadder::ZOf(ion);
+    const int cap = ladder.steps[CompactLadder::StepIndex(ion)].ionMaxCharge;
+    if (!CountableIon(letter, z, z >= 3 ? cap : 0, z) || std::isnan(ladder.mz[i])) continue;
+    byMz.push_back(uint64_t{OrderedBits(ladder.mz[i])} << 32 | i);
+  }
   std::sort(byMz.begin(), byMz.end());
   mz.clear();
   ions.clear();
@@ -107,26 +125,26 @@ void LadderOrder::Build(const CompactLadder& ladder) {
   ions.reserve(byMz.size());
   for (const uint64_t key : byMz) {
     const auto i = static_cast<uint32_t>(key);
-    const float m = ladder.mz[i];
     const uint64_t ion = ladder.ions[i];
-    const int z = CompactLadder::ZOf(ion);
-    mz.push_back(m);
-    ions.push_back({i, letters[static_cast<size_t>(CompactLadder::SeriesOf(ion))], static_cast<int16_t>(z),
-                    static_cast<int16_t>(z >= 3 ? ladder.steps[CompactLadder::StepIndex(ion)].ionMaxCharge : 0)});
+    mz.push_back(ladder.mz[i]);
+    ions.push_back({i, ladder.Count(i), static_cast<int16_t>(CompactLadder::ZOf(ion)),
+                    letters[static_cast<size_t>(CompactLadder::SeriesOf(ion))], ladder.Peptide(i)});
   }
 }
 
-LadderHitCount CountLadderHits(const CompactLadder& ladder, const LadderOrder& order,
-                               const Level2RunIndex::Peaks& peaks, float tolerance, int chargeLimit,
-                               std::vector<uint8_t>& observed, std::vector<int32_t>& yiffTimes,
-                               std::vector<uint8_t>& peakHit) {
-  const auto& letters = SeriesLetters();
-  const size_t n = ladder.size();
-  observed.assign(n, 0);
-  yiffTimes.assign(n, 0);
+namespace {
+
+// The merge of a ladder's sorted ions with a filter's sorted peaks; hit(ion, strongHits)
+// is told of every ion a peak matches, in m/z order.
+template <typename Hit>
+LadderHitCount MergeHits(const LadderOrder& order, const Level2RunIndex::Peaks& peaks, float tolerance,
+                         int chargeLimit, std::vector<uint8_t>& peakHit, Hit hit) {
   peakHit.assign(peaks.size, 0);
   const float* mz = peaks.mz;
   const uint32_t size = peaks.size;
+  LadderHitCount result;
+  // The highest places of the observed y/z and b/c ions: their numbers are the result's.
+  int64_t lastYZ = -1, lastBC = -1;
   // Float differences grow with the distance, so the peaks within tolerance of an ion are
   // one run, and the run of a heavier ion starts no earlier: `low` only moves forward.
   double sum = 0;
@@ -134,13 +152,14 @@ LadderHitCount CountLadderHits(const CompactLadder& ladder, const LadderOrder& o
   uint32_t low = 0;
   for (size_t r = 0; r < order.mz.size(); ++r) {
     const LadderOrder::Ion& ion = order.ions[r];
-    if (!CountableIon(ion.letter, ion.z, ion.zCap, chargeLimit)) continue;
+    if (ion.z > chargeLimit) continue;
     const float m = order.mz[r];
     while (low < size && mz[low] < m && !(m - mz[low] <= tolerance)) ++low;
+    bool seen = false;
     int32_t strongHits = 0;
     for (uint32_t q = low; q < size && (mz[q] <= m || std::fabs(m - mz[q]) <= tolerance); ++q) {
       if (!(std::fabs(m - mz[q]) <= tolerance)) continue;
-      observed[ion.at] = 1;
+      seen = true;
       strongHits += (peaks.flags[q] & Level2RunIndex::kHalfAverage) != 0;
       if (peakHit[q]) continue;
       peakHit[q] = 1;
@@ -150,22 +169,54 @@ LadderHitCount CountLadderHits(const CompactLadder& ladder, const LadderOrder& o
         ++hits;
       }
     }
-    if (ion.letter == 'y') yiffTimes[ion.at] = strongHits;
-  }
-  LadderHitCount result;
-  if (hits > 0) result.meanHitRI = static_cast<float>(sum / hits);
-  for (size_t i = 0; i < n; ++i) {
-    if (!observed[i]) continue;
-    switch (ladder.Peptide(i)) {
+    if (!seen) continue;
+    switch (ion.peptide) {
       case 'A': ++result.counts.A; break;
       case 'B': ++result.counts.B; break;
       case 'C': ++result.counts.C; break;
       default: break;
     }
-    const char letter = letters[static_cast<size_t>(ladder.Series(i))];
-    if (letter == 'y' || letter == 'z') result.highYZ = ladder.Count(i);
-    else if (letter == 'b' || letter == 'c') result.highBC = ladder.Count(i);
+    if (ion.letter == 'y' || ion.letter == 'z') {
+      if (static_cast<int64_t>(ion.at) > lastYZ) {
+        lastYZ = ion.at;
+        result.highYZ = ion.count;
+      }
+    } else if (static_cast<int64_t>(ion.at) > lastBC) {
+      lastBC = ion.at;
+      result.highBC = ion.count;
+    }
+    hit(ion, strongHits);
   }
+  if (hits > 0) result.meanHitRI = static_cast<float>(sum / hits);
+  return result;
+}
+
+}  // namespace
+
+LadderHitCount CountLadderHits(const CompactLadder& ladder, const LadderOrder& order,
+                               const Level2RunIndex::Peaks& peaks, float tolerance, int chargeLimit,
+                               std::vector<uint8_t>& observed, std::vector<int32_t>& yiffTimes,
+                               std::vector<uint8_t>& peakHit) {
+  observed.assign(ladder.size(), 0);
+  yiffTimes.assign(ladder.size(), 0);
+  return MergeHits(order, peaks, tolerance, chargeLimit, peakHit, [&](const LadderOrder::Ion& ion, int32_t strong) {
+    observed[ion.at] = 1;
+    if (ion.letter == 'y') yiffTimes[ion.at] = strong;
+  });
+}
+
+LadderHitCount CountOrderedHits(const LadderOrder& order, const Level2RunIndex::Peaks& peaks, float tolerance,
+                                int chargeLimit, LadderCountScratch& scratch,
+                                std::vector<std::pair<int32_t, int32_t>>& yiff) {
+  auto& strong = scratch.yiff;
+  strong.clear();
+  const LadderHitCount result =
+      MergeHits(order, peaks, tolerance, chargeLimit, scratch.peakHit, [&](const LadderOrder::Ion& ion, int32_t times) {
+        if (ion.letter == 'y' && times > 0) strong.push_back({ion.at, {ion.count, times}});
+      });
+  // Places are distinct: the ladder's order is the order of places.
+  std::sort(strong.begin(), strong.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& s : strong) yiff.push_back(s.second);
   return result;
 }
 
@@ -176,5 +227,12 @@ bool LadderHasA1Ion(const CompactLadder& ladder, const TScan& scan, float tolera
     for (size_t j = 1; j < scan.mz.size(); ++j)
       if (scan.mz[j] > 10.0f && std::fabs(ladder.mz[i] - scan.mz[j]) <= tolerance) return true;
   }
+  return false;
+}
+
+bool LadderHasA1Ion(const LadderOrder& order, const TScan& scan, float tolerance) {
+  for (const float m : order.a1)
+    for (size_t j = 1; j < scan.mz.size(); ++j)
+      if (scan.mz[j] > 10.0f && std::fabs(m - scan.mz[j]) <= tolerance) return true;
   return false;
 }

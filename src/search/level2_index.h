@@ -7,6 +7,7 @@
 // Built from the scans as they stand: build after the last step that labels peaks.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "model/compact_ladder.h"
@@ -26,6 +27,13 @@ class Level2RunIndex {
   const std::vector<int32_t>& ScanIndices() const { return scanIndex_; }
   // The last searchable scan, 0 when there is none.
   int LastSearchableScan() const { return lastSearchable_; }
+  // What a match reads of a scan, kept beside the peaks so that counting a candidate
+  // never reaches into the scan's record: its precursor mass, file and charge limit.
+  float PrecursorMassOf(int scanIndex) const { return scanInfo_[static_cast<size_t>(scanIndex)].precursorMass; }
+  int FileIdOf(int scanIndex) const { return scanInfo_[static_cast<size_t>(scanIndex)].fileId; }
+  int ChargeLimitOf(int scanIndex, bool deconvolutedScans) const {
+    return deconvolutedScans ? 1 : scanInfo_[static_cast<size_t>(scanIndex)].chargeLimit;
+  }
 
   struct Peaks {
     const float* mz;  // ascending
@@ -42,23 +50,33 @@ class Level2RunIndex {
   std::vector<float> scanMass_;
   std::vector<int32_t> scanIndex_;
   int lastSearchable_ = 0;
+  struct ScanInfo {
+    float precursorMass;
+    int32_t fileId;
+    int32_t chargeLimit;  // FragmentChargeLimit of scans not deconvoluted
+  };
+  std::vector<ScanInfo> scanInfo_;  // by scan index
   std::vector<float> peakMz_;
   std::vector<int32_t> peakRelative_;
   std::vector<uint8_t> peakFlags_;
   std::vector<uint32_t> bounds_;  // per scan: labelled from 2s, unlabelled from 2s+1, end at 2s+2
 };
 
-// A ladder's ions by m/z, built once per ladder and reused for every scan it is counted
-// on. NaN ions, which match nothing, are left out; equal m/z keep the ladder's order.
+// A ladder's countable ions (series b, y, c and z within their ladder's charge cap) by
+// m/z, built once per ladder and reused for every scan it is counted on. NaN ions, which
+// match nothing, are left out; equal m/z keep the ladder's order. Each ion carries what a
+// count reads of it, so a count never goes back to the ladder.
 struct LadderOrder {
   struct Ion {
-    uint32_t at;      // place in the ladder
-    char letter;      // first letter of its series' label
+    uint32_t at;    // place in the ladder
+    int32_t count;  // the ion's number
     int16_t z;
-    int16_t zCap;     // the ladder's IonMaxCharge where the charge is 3 or more, else 0
+    char letter;    // first letter of its series' label
+    char peptide;   // 'A', 'B' or 'C'
   };
   std::vector<float> mz;  // ascending
   std::vector<Ion> ions;  // parallel to mz
+  std::vector<float> a1;  // the m/z of the ladder's a ions numbered 1
   void Build(const CompactLadder& ladder);
 };
 
@@ -76,5 +94,16 @@ LadderHitCount CountLadderHits(const CompactLadder& ladder, const LadderOrder& o
                                const Level2RunIndex::Peaks& peaks, float tolerance, int chargeLimit,
                                std::vector<uint8_t>& observed, std::vector<int32_t>& yiffTimes,
                                std::vector<uint8_t>& peakHit);
+// The same count without the per-ion arrays: yiff gets (ion number, times) of each y ion
+// that matched peaks of at least half the average intensity, in ladder order, after what
+// it held. The scratch is reused from count to count.
+struct LadderCountScratch {
+  std::vector<uint8_t> peakHit;
+  std::vector<std::pair<uint32_t, std::pair<int32_t, int32_t>>> yiff;  // (place, pair)
+};
+LadderHitCount CountOrderedHits(const LadderOrder& order, const Level2RunIndex::Peaks& peaks, float tolerance,
+                                int chargeLimit, LadderCountScratch& scratch,
+                                std::vector<std::pair<int32_t, int32_t>>& yiff);
 // An a1 ion of the ladder within `tolerance` of a peak above m/z 10.
 bool LadderHasA1Ion(const CompactLadder& ladder, const TScan& scan, float tolerance);
+bool LadderHasA1Ion(const LadderOrder& order, const TScan& scan, float tolerance);

@@ -194,6 +194,7 @@ struct MatchScratch {
   LadderOrder order;
   std::vector<uint8_t> observed, peakHit;
   std::vector<int32_t> yiffTimes;
+  LadderCountScratch count;
 };
 
 // Files that get the same ladder for a peptide: the same fragmentation mode and residue
@@ -214,9 +215,9 @@ class FileKinds {
     }
   }
   int32_t Count() const { return static_cast<int32_t>(files_.size()); }
-  int32_t KindOf(const TScan& scan) const {
-    const bool known = scan.FileID >= 0 && scan.FileID < static_cast<int>(MGFFiles.size());
-    return kindOf_[known ? static_cast<size_t>(scan.FileID) : MGFFiles.size()];
+  int32_t KindOf(int fileId) const {
+    const bool known = fileId >= 0 && fileId < static_cast<int>(MGFFiles.size());
+    return kindOf_[known ? static_cast<size_t>(fileId) : MGFFiles.size()];
   }
   const TMGFfile& File(int32_t kind) const { return *files_[static_cast<size_t>(kind)]; }
 
@@ -260,11 +261,6 @@ struct LadderCache {
   }
 };
 
-void TallyYiff(const CompactLadder& ladder, const std::vector<int32_t>& times, Outcome& out) {
-  for (size_t i = 0; i < times.size(); ++i)
-    if (times[i] > 0) out.yiff.emplace_back(ladder.Count(i), times[i]);
-}
-
 void ClearOutcome(Outcome& out) {
   out.matched = out.hasA1 = false;
   out.massError = 0;
@@ -275,19 +271,16 @@ void ClearOutcome(Outcome& out) {
 
 // Counts a matched pair on its ladder. Reads the records and the settings only, so
 // candidates may be counted on any thread.
-void CountMatch(const Level2RunIndex& index, const SearchSettings& settings, const CompactLadder& ladder,
-                const LadderOrder& order, int scanIndex, MatchScratch& m, Outcome& out) {
-  const TScan& scan = Scans[static_cast<size_t>(scanIndex)];
+void CountMatch(const Level2RunIndex& index, const SearchSettings& settings, const LadderOrder& order,
+                int scanIndex, MatchScratch& m, Outcome& out) {
   const float tolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
-  const int chargeLimit = FragmentChargeLimit(scan, settings.level2.deconvolutedScans);
-  for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
-    LadderHitCount& hits = filter == PeakFilter::Labelled ? out.labelled : out.unlabelled;
-    hits = CountLadderHits(ladder, order, index.PeaksOf(scanIndex, filter), tolerance, chargeLimit, m.observed,
-                           m.yiffTimes, m.peakHit);
-    TallyYiff(ladder, m.yiffTimes, out);
-  }
+  const int chargeLimit = index.ChargeLimitOf(scanIndex, settings.level2.deconvolutedScans);
+  out.labelled = CountOrderedHits(order, index.PeaksOf(scanIndex, PeakFilter::Labelled), tolerance, chargeLimit,
+                                  m.count, out.yiff);
+  out.unlabelled = CountOrderedHits(order, index.PeaksOf(scanIndex, PeakFilter::Unlabelled), tolerance, chargeLimit,
+                                    m.count, out.yiff);
   if (out.labelled.counts.A >= MinFragments && settings.level2.reportHiScoring)
-    out.hasA1 = LadderHasA1Ion(ladder, scan, ToleranceMS2);
+    out.hasA1 = LadderHasA1Ion(order, Scans[static_cast<size_t>(scanIndex)], ToleranceMS2);
 }
 
 // One pair worked out with a ladder of its own: after the settings moved, when the
@@ -300,7 +293,7 @@ void WorkOut(const Level2RunIndex& index, const SearchSettings& settings, const 
   if (!out.matched) return;
   WriteLadderForFile(m.ladder, FileOf(scan), &peptide, settings.ladder, MaxFragmentCharge, true);
   m.order.Build(m.ladder);
-  CountMatch(index, settings, m.ladder, m.order, scanIndex, m, out);
+  CountMatch(index, settings, m.order, scanIndex, m, out);
 }
 
 // Candidates are worked out a block at a time (on all cores when asked) and applied in
@@ -324,11 +317,10 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
     Outcome& out = outcomes[k - first];
     ClearOutcome(out);
     const Candidate c = candidates[k];
-    const TScan& scan = Scans[static_cast<size_t>(c.scan)];
-    out.matched = PrecursorMatches(peptides[static_cast<size_t>(c.peptide)].mass, scan.precursormass,
+    out.matched = PrecursorMatches(peptides[static_cast<size_t>(c.peptide)].mass, index.PrecursorMassOf(c.scan),
                                    settings.level2, out.massError);
     if (!out.matched) continue;
-    out.ladder = cache.Claim(c.peptide, kinds.KindOf(scan), kindCount);
+    out.ladder = cache.Claim(c.peptide, kinds.KindOf(index.FileIdOf(c.scan)), kindCount);
     matched.push_back(k);
   }
   auto build = [&](const LadderCache::Pending& p) {
@@ -340,7 +332,7 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
   auto count = [&](size_t k, MatchScratch& m) {
     Outcome& out = outcomes[k - first];
     const LadderCache::Entry& e = cache.entries[static_cast<size_t>(out.ladder)];
-    CountMatch(index, settings, e.ladder, e.order, candidates[k].scan, m, out);
+    CountMatch(index, settings, e.order, candidates[k].scan, m, out);
   };
   const int spread = matched.size() >= kParallelWork ? threads : 1;
   if (spread > 1) {
@@ -610,7 +602,7 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       last = cand;
       lastLadder = settings.ladder;
       lastTolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
-      lastChargeLimit = FragmentChargeLimit(Scans[static_cast<size_t>(scan)], settings.level2.deconvolutedScans);
+      lastChargeLimit = index.ChargeLimitOf(scan, settings.level2.deconvolutedScans);
       RecordMatch(scan, out.massError, out.labelled.counts.A, out.unlabelled.counts.A, peptide, settings.level2,
                   [&] { return out.hasA1; });
     }
