@@ -7,6 +7,7 @@
 // Built from the scans as they stand: build after the last step that labels peaks.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -40,10 +41,26 @@ class Level2RunIndex {
     const int32_t* hitRelative;  // the peak's share of the mean hit intensity, 0 when none
     const uint8_t* flags;
     uint32_t size;
+    // A bit per half-thomson bin, folded onto bins & binMask: set where a peak lies. A
+    // clear bit rules out every peak of its bins without reading them.
+    const uint64_t* bins;
+    uint32_t binMask;
   };
+  static constexpr double kBinsPerThomson = 2;
+  // The bin of an m/z, before folding; any m/z, infinities included, has one.
+  static int32_t MzBin(double mz) {
+    constexpr double kFar = 1e9;
+    double b = mz * kBinsPerThomson;
+    b = b > kFar ? kFar : b > -kFar ? b : -kFar;  // NaN too
+    const auto t = static_cast<int32_t>(b);   // toward zero
+    return t - (static_cast<double>(t) > b);  // floor, without a call
+  }
   static constexpr uint8_t kCountsTowardHit = 1;  // adds hitRelative to the mean
   static constexpr uint8_t kHalfAverage = 2;      // at least half the scan's AverageIntensity
   Peaks PeaksOf(int scanIndex, PeakFilter filter) const;
+  // Asks for a scan's peaks and bins to be brought near ahead of its count: the scans of
+  // a run do not fit in the caches, and a count reads little else.
+  void Prefetch(int scanIndex) const;
 
  private:
   bool built_ = false;
@@ -60,12 +77,15 @@ class Level2RunIndex {
   std::vector<int32_t> peakRelative_;
   std::vector<uint8_t> peakFlags_;
   std::vector<uint32_t> bounds_;  // per scan: labelled from 2s, unlabelled from 2s+1, end at 2s+2
+  std::vector<uint64_t> bins_;
+  std::vector<uint32_t> binsAt_;  // per range as bounds_: where its bits begin; their count follows
 };
 
-// A ladder's countable ions (series b, y, c and z within their ladder's charge cap) by
-// m/z, built once per ladder and reused for every scan it is counted on. NaN ions, which
-// match nothing, are left out; equal m/z keep the ladder's order. Each ion carries what a
-// count reads of it, so a count never goes back to the ladder.
+// A ladder's countable ions (series b, y, c and z within their ladder's charge cap),
+// charge by charge and by m/z within a charge, built once per ladder and reused for every
+// scan it is counted on: a count takes the charges up to its limit and never reads the
+// rest. NaN ions, which match nothing, are left out; equal m/z keep the ladder's order.
+// Each ion carries what a count reads of it, so a count never goes back to the ladder.
 struct LadderOrder {
   struct Ion {
     uint32_t at;    // place in the ladder
@@ -74,10 +94,20 @@ struct LadderOrder {
     char letter;    // first letter of its series' label
     char peptide;   // 'A', 'B' or 'C'
   };
-  std::vector<float> mz;  // ascending
+  std::vector<float> mz;  // ascending within a charge
   std::vector<Ion> ions;  // parallel to mz
+  struct Charge {
+    int z;
+    uint32_t end;  // its ions end here; the previous charge's end is where they begin
+  };
+  std::vector<Charge> charges;  // ascending
+  // For the tolerance `binnedFor` (NaN: none), the first and last peak bins each ion can
+  // match in, parallel to mz.
+  float binnedFor = std::numeric_limits<float>::quiet_NaN();
+  std::vector<int32_t> binFirst, binLast;
   std::vector<float> a1;  // the m/z of the ladder's a ions numbered 1
-  void Build(const CompactLadder& ladder);
+  // tolerance: the fragment tolerance the ladder will mostly be counted at.
+  void Build(const CompactLadder& ladder, float tolerance = std::numeric_limits<float>::quiet_NaN());
 };
 
 // One count of a compact ladder on one filter's peaks. observed gets one flag per ion;

@@ -269,6 +269,13 @@ void ClearOutcome(Outcome& out) {
   out.yiff.clear();
 }
 
+// The fragment tolerance of the counts, NaN while its text is no number (the count
+// raises that error).
+float CountTolerance(const SearchSettings& settings) {
+  const auto& t = settings.level2.ms2ToleranceMz;
+  return t.Ok() ? static_cast<float>(t.Get()) : std::numeric_limits<float>::quiet_NaN();
+}
+
 // Counts a matched pair on its ladder. Reads the records and the settings only, so
 // candidates may be counted on any thread.
 void CountMatch(const Level2RunIndex& index, const SearchSettings& settings, const LadderOrder& order,
@@ -292,7 +299,7 @@ void WorkOut(const Level2RunIndex& index, const SearchSettings& settings, const 
   out.matched = PrecursorMatches(peptide.mass, scan.precursormass, settings.level2, out.massError);
   if (!out.matched) return;
   WriteLadderForFile(m.ladder, FileOf(scan), &peptide, settings.ladder, MaxFragmentCharge, true);
-  m.order.Build(m.ladder);
+  m.order.Build(m.ladder, CountTolerance(settings));
   CountMatch(index, settings, m.order, scanIndex, m, out);
 }
 
@@ -327,7 +334,7 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
     LadderCache::Entry& e = cache.entries[static_cast<size_t>(p.entry)];
     WriteLadderForFile(e.ladder, kinds.File(p.kind), &peptides[static_cast<size_t>(p.peptide)], settings.ladder,
                        MaxFragmentCharge, true);
-    e.order.Build(e.ladder);
+    e.order.Build(e.ladder, CountTolerance(settings));
   };
   auto count = [&](size_t k, MatchScratch& m) {
     Outcome& out = outcomes[k - first];
@@ -347,7 +354,12 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
   } else {
     if (scratch.empty()) scratch.resize(1);
     for (const LadderCache::Pending& p : cache.pending) build(p);
-    for (size_t k : matched) count(k, scratch[0]);
+    // A few counts ahead, so that a scan's peaks arrive while earlier ones are counted.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < matched.size(); ++i) {
+      if (i + kAhead < matched.size()) index.Prefetch(candidates[matched[i + kAhead]].scan);
+      count(matched[i], scratch[0]);
+    }
   }
   cache.pending.clear();
 }
