@@ -129,6 +129,20 @@ void PrepareLevel2Run() { runIndex.Build(); }
 
 namespace {
 
+// Maps memory for writing as a first write would, without writing it; where the system
+// cannot, the first writes do.
+void MapForWriting(char* begin, size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  constexpr uintptr_t kPage = 4096;
+  const auto from = (reinterpret_cast<uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
+  const auto to = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(kPage - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)bytes;
+#endif
+}
+
 // One peptide-scan pair whose masses may agree; the precursor test decides.
 struct Candidate {
   int32_t scan;
@@ -385,10 +399,12 @@ class Level2Ahead {
   // ladder is built in one part only.
   static constexpr size_t kPartPeptides = 256;
 
+  // fill: memory the search will write results to, which the workers map first, so that
+  // this thread does not stop for it page by page.
   Level2Ahead(const Level2RunIndex& index, std::vector<int> proteins, const SearchSettings& settings,
-              uint64_t generation, int threads)
+              uint64_t generation, int threads, std::pair<char*, size_t> fill)
       : index_(index), proteins_(std::move(proteins)), settings_(settings), generation_(generation),
-        slots_(proteins_.size()), parts_(proteins_.size()) {
+        fill_(fill), slots_(proteins_.size()), parts_(proteins_.size()) {
     kinds_.Build();
     for (size_t at = 0; at < proteins_.size(); ++at) {
       const int w = proteins_[at];
@@ -413,6 +429,14 @@ class Level2Ahead {
 
   // The work of `protein`, waiting for it with messages pumped meanwhile; null when the
   // protein is not next on the list, or ABORT came while waiting.
+  // Hands back a protein's work once applied: its arrays, kept at their size, carry the
+  // work of a later protein, so that no thread allocates per protein or per candidate.
+  void Recycle(std::unique_ptr<ProteinWork> work) {
+    if (!work) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    spare_.push_back(std::move(work));
+  }
+
   std::unique_ptr<ProteinWork> Take(int protein, LoopPump& pump) {
     std::unique_lock<std::mutex> lock(mutex_);
     size_t at = taken_;
@@ -447,6 +471,9 @@ class Level2Ahead {
   };
 
   void Work() {
+    constexpr size_t kFillChunk = size_t{8} << 20;
+    for (size_t at; (at = fillAt_.fetch_add(kFillChunk)) < fill_.second && !stop_;)
+      MapForWriting(fill_.first + at, std::min(kFillChunk, fill_.second - at));
     LadderCache cache;
     std::vector<size_t> matched;
     std::vector<MatchScratch> scratch(1);
@@ -458,7 +485,7 @@ class Level2Ahead {
         if (stop_ || next_ >= items_.size()) return;
         item = items_[next_++];
       }
-      auto work = std::make_unique<ProteinWork>();
+      std::unique_ptr<ProteinWork> work = Spare();
       work->generation = generation_;
       const auto& peptides = Proteins[static_cast<size_t>(proteins_[item.at])].Peptides;
       const size_t firstPeptide = item.part * kPartPeptides;
@@ -482,6 +509,7 @@ class Level2Ahead {
         done = std::move(parts);
       }
       std::unique_ptr<ProteinWork> whole = MergeParts(done);
+      for (auto& part : done) Recycle(std::move(part));
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_) return;
@@ -494,7 +522,7 @@ class Level2Ahead {
   // The parts' candidates in the plain loop's order, scan by scan and peptide by peptide
   // within a scan, with their outcomes. The parts hold peptides of ranges one after the
   // other, so no pair is in two parts.
-  static std::unique_ptr<ProteinWork> MergeParts(std::vector<std::unique_ptr<ProteinWork>>& parts) {
+  std::unique_ptr<ProteinWork> MergeParts(std::vector<std::unique_ptr<ProteinWork>>& parts) {
     if (parts.size() == 1) return std::move(parts[0]);
     struct From {
       Candidate candidate;
@@ -505,21 +533,35 @@ class Level2Ahead {
     for (uint32_t p = 0; p < parts.size(); ++p)
       for (uint32_t i = 0; i < parts[p]->candidates.size(); ++i) order.push_back({parts[p]->candidates[i], p, i});
     std::sort(order.begin(), order.end());
-    auto whole = std::make_unique<ProteinWork>();
+    std::unique_ptr<ProteinWork> whole = Spare();
     whole->generation = parts[0]->generation;
-    whole->candidates.reserve(order.size());
-    whole->outcomes.reserve(order.size());
-    for (const From& f : order) {
-      whole->candidates.push_back(f.candidate);
-      whole->outcomes.push_back(std::move(parts[f.part]->outcomes[f.at]));
+    whole->candidates.clear();
+    whole->outcomes.resize(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      whole->candidates.push_back(order[i].candidate);
+      std::swap(whole->outcomes[i], parts[order[i].part]->outcomes[order[i].at]);
     }
     return whole;
+  }
+
+  std::unique_ptr<ProteinWork> Spare() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!spare_.empty()) {
+        std::unique_ptr<ProteinWork> work = std::move(spare_.back());
+        spare_.pop_back();
+        return work;
+      }
+    }
+    return std::make_unique<ProteinWork>();
   }
 
   const Level2RunIndex& index_;
   const std::vector<int> proteins_;
   const SearchSettings settings_;
   const uint64_t generation_;
+  const std::pair<char*, size_t> fill_;
+  std::atomic<size_t> fillAt_{0};
   FileKinds kinds_;
   std::mutex mutex_;
   std::condition_variable ready_, room_;
@@ -529,17 +571,30 @@ class Level2Ahead {
   size_t taken_ = 0;  // list places before it are the search's
   std::vector<std::unique_ptr<ProteinWork>> slots_;
   std::vector<std::vector<std::unique_ptr<ProteinWork>>> parts_;  // by list place, while parts are out
+  std::vector<std::unique_ptr<ProteinWork>> spare_;
   std::vector<std::thread> threads_;
 };
 
 std::unique_ptr<Level2Ahead> ahead;
 
+// What the search of one protein works in, kept from protein to protein of a run.
+struct SearchBuffers {
+  std::vector<Candidate> candidates;
+  std::vector<Outcome> outcomes;
+  LadderCache cache;
+  std::vector<size_t> matched;
+  MatchScratch mine;
+  std::vector<MatchScratch> scratch;  // one per thread
+};
+std::unique_ptr<SearchBuffers> buffers;
+
 void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIndex) {
   LoopPump pump;
   const SearchSettings& settings = pump.Settings();
   auto& peptides = protein.Peptides;
-  std::vector<Candidate> candidates;
-  std::vector<Outcome> outcomes;
+  if (!buffers) buffers = std::make_unique<SearchBuffers>();
+  std::vector<Candidate>& candidates = buffers->candidates;
+  std::vector<Outcome>& outcomes = buffers->outcomes;
   // Work done ahead counts when it was done under the settings in force now.
   std::unique_ptr<ProteinWork> work = ahead ? ahead->Take(proteinIndex, pump) : nullptr;
   if (ahead && !work && pump.Aborted()) {
@@ -548,20 +603,20 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
   }
   bool precomputed = work && work->generation == ui::SettingsGeneration();
   if (precomputed) {
-    candidates = std::move(work->candidates);
-    outcomes = std::move(work->outcomes);
+    candidates.swap(work->candidates);
+    outcomes.swap(work->outcomes);
   } else {
     CollectCandidates(index, peptides, settings.level2, Candidate{0, 0}, candidates);
   }
-  work.reset();
+  if (ahead) ahead->Recycle(std::move(work));
   bool windowPpm = settings.level2.ppm, windowDa = settings.level2.da;
   FileKinds kinds;
   kinds.Build();
-  LadderCache cache;
+  LadderCache& cache = buffers->cache;
   cache.Reset(peptides.size(), kinds.Count());
-  std::vector<size_t> matched;
-  MatchScratch mine;
-  std::vector<MatchScratch> scratch;  // one per thread
+  std::vector<size_t>& matched = buffers->matched;
+  MatchScratch& mine = buffers->mine;
+  std::vector<MatchScratch>& scratch = buffers->scratch;
   Candidate last{0, 0};
   // What the last match's ladder and count were made with.
   LadderSettings lastLadder;
@@ -663,6 +718,7 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
 
 void ReleaseLevel2Run() {
   ahead.reset();
+  buffers.reset();
   runIndex = Level2RunIndex{};
 }
 
@@ -719,7 +775,10 @@ void StartLevel2Ahead(const std::vector<int>& proteins) {
   // A tolerance that is no number raises its error in this thread, where the search
   // meets it; the threads are kept for work that is spread.
   if (!runIndex.Built() || threads < 2 || !settings.level2.ms2ToleranceMz.Ok()) return;
-  ahead = std::make_unique<Level2Ahead>(runIndex, proteins, settings, ui::SettingsGeneration(), threads);
+  char* const fresh = reinterpret_cast<char*>(ScanResults.data() + ScanResults.size());
+  const size_t freshBytes = (ScanResults.capacity() - ScanResults.size()) * sizeof(TScanResult);
+  ahead = std::make_unique<Level2Ahead>(runIndex, proteins, settings, ui::SettingsGeneration(), threads,
+                                        std::make_pair(fresh, freshBytes));
 }
 
 void Level2FragmentSearch() {
@@ -732,6 +791,7 @@ void Level2FragmentSearch() {
     Level2RunIndex index;
     index.Build();
     SearchIndexed(index, *protein, CurrentProtein);
+    buffers.reset();
   }
   EndProgress();
 }
