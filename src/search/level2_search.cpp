@@ -248,8 +248,7 @@ class FileKinds {
 // candidates of a block are counted and kept for the rest of the protein.
 struct LadderCache {
   struct Entry {
-    CompactLadder ladder;
-    LadderOrder order;
+    LadderOrder order;  // all a count reads of the ladder, which is not kept
   };
   std::vector<int32_t> slot;  // by peptide * kinds + kind: the entry, -1 while unbuilt
   std::vector<Entry> entries;
@@ -344,11 +343,10 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
     out.ladder = cache.Claim(c.peptide, kinds.KindOf(index.FileIdOf(c.scan)), kindCount);
     matched.push_back(k);
   }
-  auto build = [&](const LadderCache::Pending& p) {
-    LadderCache::Entry& e = cache.entries[static_cast<size_t>(p.entry)];
-    WriteLadderForFile(e.ladder, kinds.File(p.kind), &peptides[static_cast<size_t>(p.peptide)], settings.ladder,
+  auto build = [&](const LadderCache::Pending& p, MatchScratch& m) {
+    WriteLadderForFile(m.ladder, kinds.File(p.kind), &peptides[static_cast<size_t>(p.peptide)], settings.ladder,
                        MaxFragmentCharge, true);
-    e.order.Build(e.ladder, CountTolerance(settings));
+    cache.entries[static_cast<size_t>(p.entry)].order.Build(m.ladder, CountTolerance(settings));
   };
   auto count = [&](size_t k, MatchScratch& m) {
     Outcome& out = outcomes[k - first];
@@ -361,13 +359,14 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
 #pragma omp parallel num_threads(spread)
     {
 #pragma omp for schedule(dynamic, 4)
-      for (size_t i = 0; i < cache.pending.size(); ++i) build(cache.pending[i]);
+      for (size_t i = 0; i < cache.pending.size(); ++i)
+        build(cache.pending[i], scratch[static_cast<size_t>(ThreadNumber())]);
 #pragma omp for schedule(dynamic, 8)
       for (size_t i = 0; i < matched.size(); ++i) count(matched[i], scratch[static_cast<size_t>(ThreadNumber())]);
     }
   } else {
     if (scratch.empty()) scratch.resize(1);
-    for (const LadderCache::Pending& p : cache.pending) build(p);
+    for (const LadderCache::Pending& p : cache.pending) build(p, scratch[0]);
     // A few counts ahead, so that a scan's peaks arrive while earlier ones are counted.
     constexpr size_t kAhead = 4;
     for (size_t i = 0; i < matched.size(); ++i) {
