@@ -33,16 +33,14 @@ void Level2RunIndex::Build() {
   for (const TScan& scan : Scans)
     scanInfo_.push_back({scan.precursormass, scan.FileID, FragmentChargeLimit(scan, false)});
 
-  bounds_.assign(2 * Scans.size() + 1, 0);
-  binsAt_.assign(2 * Scans.size() + 1, 0);
+  bounds_.assign(2 * Scans.size() + 1, Range{0, 0});
   std::vector<uint32_t> order;
   for (size_t s = 0; s < Scans.size(); ++s) {
     const TScan& scan = Scans[s];
     const bool searchable = s > 0 && SearchableScan(scan) && scan.precursormass > 0;
     for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
       const size_t range = 2 * s + (filter == PeakFilter::Labelled ? 0 : 1);
-      bounds_[range] = static_cast<uint32_t>(peakMz_.size());
-      binsAt_[range] = static_cast<uint32_t>(bins_.size());
+      bounds_[range] = {static_cast<uint32_t>(peakMz_.size()), static_cast<uint32_t>(bins_.size())};
       if (!searchable) continue;
       order.clear();
       for (size_t j = 1; j < scan.mz.size(); ++j)
@@ -71,27 +69,26 @@ void Level2RunIndex::Build() {
       }
     }
   }
-  bounds_[2 * Scans.size()] = static_cast<uint32_t>(peakMz_.size());
-  binsAt_[2 * Scans.size()] = static_cast<uint32_t>(bins_.size());
+  bounds_[2 * Scans.size()] = {static_cast<uint32_t>(peakMz_.size()), static_cast<uint32_t>(bins_.size())};
   built_ = true;
 }
 
 void Level2RunIndex::Prefetch(int scanIndex) const {
   const size_t at = 2 * static_cast<size_t>(scanIndex);
-  const char* mz = reinterpret_cast<const char*>(peakMz_.data() + bounds_[at]);
-  const char* mzEnd = reinterpret_cast<const char*>(peakMz_.data() + bounds_[at + 2]);
+  const char* mz = reinterpret_cast<const char*>(peakMz_.data() + bounds_[at].peaks);
+  const char* mzEnd = reinterpret_cast<const char*>(peakMz_.data() + bounds_[at + 2].peaks);
   for (; mz < mzEnd; mz += 64) __builtin_prefetch(mz);
-  const char* bins = reinterpret_cast<const char*>(bins_.data() + binsAt_[at]);
-  const char* binsEnd = reinterpret_cast<const char*>(bins_.data() + binsAt_[at + 2]);
+  const char* bins = reinterpret_cast<const char*>(bins_.data() + bounds_[at].bins);
+  const char* binsEnd = reinterpret_cast<const char*>(bins_.data() + bounds_[at + 2].bins);
   for (; bins < binsEnd; bins += 64) __builtin_prefetch(bins);
 }
 
 Level2RunIndex::Peaks Level2RunIndex::PeaksOf(int scanIndex, PeakFilter filter) const {
   const size_t at = 2 * static_cast<size_t>(scanIndex) + (filter == PeakFilter::Labelled ? 0 : 1);
-  const uint32_t begin = bounds_[at], end = bounds_[at + 1];
-  const uint32_t words = binsAt_[at + 1] - binsAt_[at];
+  const uint32_t begin = bounds_[at].peaks, end = bounds_[at + 1].peaks;
+  const uint32_t words = bounds_[at + 1].bins - bounds_[at].bins;
   return {peakMz_.data() + begin, peakRelative_.data() + begin, peakFlags_.data() + begin, end - begin,
-          bins_.data() + binsAt_[at], words == 0 ? 0 : words * 64 - 1};
+          bins_.data() + bounds_[at].bins, words == 0 ? 0 : words * 64 - 1};
 }
 
 namespace {
@@ -164,12 +161,11 @@ void SortRuns(std::vector<uint64_t>& keys, std::vector<uint64_t>& spare, std::ve
 void LadderOrder::Build(const CompactLadder& ladder, float tolerance) {
   const auto& letters = SeriesLetters();
   // Only the ions a count can take part in are kept: the rest of a ladder (satellites,
-  // losses) is most of it. Each charge's keys are m/z then place, one number each.
-  thread_local std::vector<std::pair<int, std::vector<uint64_t>>> byCharge;
+  // losses) is often most of it. Each charge's keys are m/z then place, one number each.
+  thread_local std::vector<std::vector<uint64_t>> byCharge;  // by z, each empty between ladders
   thread_local std::vector<uint64_t> spare;
   thread_local std::vector<size_t> starts;
-  for (auto& c : byCharge) c.second.clear();
-  size_t used = 0;  // charges of byCharge in use
+  int low = std::numeric_limits<int>::max(), high = -1;  // the charges in use
   a1.clear();
   for (size_t i = 0; i < ladder.size(); ++i) {
     const uint64_t ion = ladder.ions[i];
@@ -182,30 +178,28 @@ void LadderOrder::Build(const CompactLadder& ladder, float tolerance) {
     const int z = CompactLadder::ZOf(ion);
     const int cap = ladder.steps[CompactLadder::StepIndex(ion)].ionMaxCharge;
     if (!CountableIon(letter, z, z >= 3 ? cap : 0, z) || std::isnan(ladder.mz[i])) continue;
-    size_t c = 0;
-    while (c < used && byCharge[c].first != z) ++c;
-    if (c == used) {
-      if (used == byCharge.size()) byCharge.emplace_back();
-      byCharge[used++].first = z;
-    }
-    byCharge[c].second.push_back(uint64_t{OrderedBits(ladder.mz[i])} << 32 | i);
+    if (static_cast<size_t>(z) >= byCharge.size()) byCharge.resize(static_cast<size_t>(z) + 1);
+    low = std::min(low, z);
+    high = std::max(high, z);
+    byCharge[static_cast<size_t>(z)].push_back(uint64_t{OrderedBits(ladder.mz[i])} << 32 | i);
   }
-  std::sort(byCharge.begin(), byCharge.begin() + static_cast<ptrdiff_t>(used),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
   mz.clear();
   ions.clear();
   charges.clear();
-  for (size_t c = 0; c < used; ++c) {
-    auto& keys = byCharge[c].second;
+  for (int z = low; z <= high; ++z) {
+    auto& keys = byCharge[static_cast<size_t>(z)];
+    if (keys.empty()) continue;
     SortRuns(keys, spare, starts);
     for (const uint64_t key : keys) {
       const auto i = static_cast<uint32_t>(key);
-      const uint64_t ion = ladder.ions[i];
+      const CompactLadder::Step& step = ladder.StepOf(i);
+      const IonSeries series = ladder.Series(i);
       mz.push_back(ladder.mz[i]);
-      ions.push_back({i, ladder.Count(i), static_cast<int16_t>(CompactLadder::ZOf(ion)),
-                      letters[static_cast<size_t>(CompactLadder::SeriesOf(ion))], ladder.Peptide(i)});
+      ions.push_back({i, CountsByResidue(series) ? step.residue : step.count, static_cast<int16_t>(z),
+                      letters[static_cast<size_t>(series)], step.peptide});
     }
-    charges.push_back({byCharge[c].first, static_cast<uint32_t>(mz.size())});
+    charges.push_back({z, static_cast<uint32_t>(mz.size())});
+    keys.clear();
   }
   binnedFor = std::numeric_limits<float>::quiet_NaN();
   binFirst.clear();

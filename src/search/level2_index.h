@@ -76,9 +76,13 @@ class Level2RunIndex {
   std::vector<float> peakMz_;
   std::vector<int32_t> peakRelative_;
   std::vector<uint8_t> peakFlags_;
-  std::vector<uint32_t> bounds_;  // per scan: labelled from 2s, unlabelled from 2s+1, end at 2s+2
+  // Per scan: labelled from 2s, unlabelled from 2s+1, end at 2s+2; where the range's
+  // peaks and its bits begin, side by side so that a count finds both in one read.
+  struct Range {
+    uint32_t peaks, bins;
+  };
+  std::vector<Range> bounds_;
   std::vector<uint64_t> bins_;
-  std::vector<uint32_t> binsAt_;  // per range as bounds_: where its bits begin; their count follows
 };
 
 // A ladder's countable ions (series b, y, c and z within their ladder's charge cap),
