@@ -78,6 +78,13 @@ void Level2RunIndex::Prefetch(int scanIndex) const {
   const char* mz = reinterpret_cast<const char*>(peakMz_.data() + bounds_[at].peaks);
   const char* mzEnd = reinterpret_cast<const char*>(peakMz_.data() + bounds_[at + 2].peaks);
   for (; mz < mzEnd; mz += 64) __builtin_prefetch(mz);
+  // What a matched peak adds is read for the few that match: their lines too.
+  const char* flags = reinterpret_cast<const char*>(peakFlags_.data() + bounds_[at].peaks);
+  const char* flagsEnd = reinterpret_cast<const char*>(peakFlags_.data() + bounds_[at + 2].peaks);
+  for (; flags < flagsEnd; flags += 64) __builtin_prefetch(flags);
+  const char* relative = reinterpret_cast<const char*>(peakRelative_.data() + bounds_[at].peaks);
+  const char* relativeEnd = reinterpret_cast<const char*>(peakRelative_.data() + bounds_[at + 2].peaks);
+  for (; relative < relativeEnd; relative += 64) __builtin_prefetch(relative);
   const char* bins = reinterpret_cast<const char*>(bins_.data() + bounds_[at].bins);
   const char* binsEnd = reinterpret_cast<const char*>(bins_.data() + bounds_[at + 2].bins);
   for (; bins < binsEnd; bins += 64) __builtin_prefetch(bins);
