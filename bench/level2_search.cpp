@@ -90,7 +90,9 @@ void SetUpRun() {
   }
 }
 
-// Argument: the threads of the Multithreading option (1: the option off).
+// Argument: the threads of the Multithreading option (1: the option off). The proteins are
+// handed to the search as the search step hands them: all of them, ahead, so that the
+// workers work them out while this thread applies each in turn.
 void BM_DeepSearch5000ProteinsBy20000Scans(benchmark::State& state) {
   SetUpRun();
   const int threads = static_cast<int>(state.range(0));
@@ -103,6 +105,9 @@ void BM_DeepSearch5000ProteinsBy20000Scans(benchmark::State& state) {
     ScanResults.resize(1);
     ResultCount = 0;
     PrepareLevel2Run();
+    std::vector<int> all;
+    for (int p = 1; p <= ProteinCount; ++p) all.push_back(p);
+    StartLevel2Ahead(all);
     for (int p = 1; p <= ProteinCount; ++p) {
       CurrentProtein = p;
       Level2FragmentSearch();
@@ -114,7 +119,7 @@ void BM_DeepSearch5000ProteinsBy20000Scans(benchmark::State& state) {
   Settings().level2.multithreading = false;
   UseSettings();
 }
-BENCHMARK(BM_DeepSearch5000ProteinsBy20000Scans)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DeepSearch5000ProteinsBy20000Scans)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The first 20 proteins by both loops: what the index saves over the plain loop.
 void DeepSearch20Proteins(benchmark::State& state, void (*search)()) {

@@ -8,6 +8,7 @@
 
 #include "model/globals.h"
 #include "model/ion_series.h"
+#include "search/fragment_hits.h"
 
 bool SearchableScan(const TScan& scan) {
   return !scan.flagZIgnore && !scan.flagFragIgnore && !scan.flagIgnoreScan && scan.MSLevel > 1;
@@ -28,14 +29,18 @@ void Level2RunIndex::Build() {
     scanIndex_.push_back(index);
   }
 
-  bounds_.assign(2 * Scans.size() + 1, 0);
+  scanInfo_.reserve(Scans.size());
+  for (const TScan& scan : Scans)
+    scanInfo_.push_back({scan.precursormass, scan.FileID, FragmentChargeLimit(scan, false)});
+
+  bounds_.assign(2 * Scans.size() + 1, Range{0, 0});
   std::vector<uint32_t> order;
   for (size_t s = 0; s < Scans.size(); ++s) {
     const TScan& scan = Scans[s];
     const bool searchable = s > 0 && SearchableScan(scan) && scan.precursormass > 0;
     for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
       const size_t range = 2 * s + (filter == PeakFilter::Labelled ? 0 : 1);
-      bounds_[range] = static_cast<uint32_t>(peakMz_.size());
+      bounds_[range] = {static_cast<uint32_t>(peakMz_.size()), static_cast<uint32_t>(bins_.size())};
       if (!searchable) continue;
       order.clear();
       for (size_t j = 1; j < scan.mz.size(); ++j)
@@ -51,16 +56,46 @@ void Level2RunIndex::Build() {
         peakRelative_.push_back(counts ? relative : 0);
         peakFlags_.push_back(static_cast<uint8_t>((counts ? kCountsTowardHit : 0) | (strong ? kHalfAverage : 0)));
       }
+      // Eight bits or more per peak: most bins an ion asks about are clear.
+      if (order.empty()) continue;
+      size_t words = 1;
+      while (words * 64 < 8 * order.size()) words *= 2;
+      const size_t first = bins_.size();
+      bins_.resize(first + words, 0);
+      const uint64_t mask = words * 64 - 1;
+      for (uint32_t j : order) {
+        const uint64_t bit = static_cast<uint64_t>(MzBin(scan.mz[j])) & mask;
+        bins_[first + bit / 64] |= uint64_t{1} << (bit % 64);
+      }
     }
   }
-  bounds_[2 * Scans.size()] = static_cast<uint32_t>(peakMz_.size());
+  bounds_[2 * Scans.size()] = {static_cast<uint32_t>(peakMz_.size()), static_cast<uint32_t>(bins_.size())};
   built_ = true;
+}
+
+void Level2RunIndex::Prefetch(int scanIndex) const {
+  const size_t at = 2 * static_cast<size_t>(scanIndex);
+  const char* mz = reinterpret_cast<const char*>(peakMz_.data() + bounds_[at].peaks);
+  const char* mzEnd = reinterpret_cast<const char*>(peakMz_.data() + bounds_[at + 2].peaks);
+  for (; mz < mzEnd; mz += 64) __builtin_prefetch(mz);
+  // What a matched peak adds is read for the few that match: their lines too.
+  const char* flags = reinterpret_cast<const char*>(peakFlags_.data() + bounds_[at].peaks);
+  const char* flagsEnd = reinterpret_cast<const char*>(peakFlags_.data() + bounds_[at + 2].peaks);
+  for (; flags < flagsEnd; flags += 64) __builtin_prefetch(flags);
+  const char* relative = reinterpret_cast<const char*>(peakRelative_.data() + bounds_[at].peaks);
+  const char* relativeEnd = reinterpret_cast<const char*>(peakRelative_.data() + bounds_[at + 2].peaks);
+  for (; relative < relativeEnd; relative += 64) __builtin_prefetch(relative);
+  const char* bins = reinterpret_cast<const char*>(bins_.data() + bounds_[at].bins);
+  const char* binsEnd = reinterpret_cast<const char*>(bins_.data() + bounds_[at + 2].bins);
+  for (; bins < binsEnd; bins += 64) __builtin_prefetch(bins);
 }
 
 Level2RunIndex::Peaks Level2RunIndex::PeaksOf(int scanIndex, PeakFilter filter) const {
   const size_t at = 2 * static_cast<size_t>(scanIndex) + (filter == PeakFilter::Labelled ? 0 : 1);
-  const uint32_t begin = bounds_[at], end = bounds_[at + 1];
-  return {peakMz_.data() + begin, peakRelative_.data() + begin, peakFlags_.data() + begin, end - begin};
+  const uint32_t begin = bounds_[at].peaks, end = bounds_[at + 1].peaks;
+  const uint32_t words = bounds_[at + 1].bins - bounds_[at].bins;
+  return {peakMz_.data() + begin, peakRelative_.data() + begin, peakFlags_.data() + begin, end - begin,
+          bins_.data() + bounds_[at].bins, words == 0 ? 0 : words * 64 - 1};
 }
 
 namespace {
@@ -93,79 +128,208 @@ uint32_t OrderedBits(float f) {
 
 }  // namespace
 
-void LadderOrder::Build(const CompactLadder& ladder) {
-  const auto& letters = SeriesLetters();
-  // By m/z, then place: one number per ion, sorted.
-  thread_local std::vector<uint64_t> byMz;
-  byMz.clear();
-  for (size_t i = 0; i < ladder.size(); ++i)
-    if (!std::isnan(ladder.mz[i])) byMz.push_back(uint64_t{OrderedBits(ladder.mz[i])} << 32 | i);
-  std::sort(byMz.begin(), byMz.end());
-  mz.clear();
-  ions.clear();
-  mz.reserve(byMz.size());
-  ions.reserve(byMz.size());
-  for (const uint64_t key : byMz) {
-    const auto i = static_cast<uint32_t>(key);
-    const float m = ladder.mz[i];
-    const uint64_t ion = ladder.ions[i];
-    const int z = CompactLadder::ZOf(ion);
-    mz.push_back(m);
-    ions.push_back({i, letters[static_cast<size_t>(CompactLadder::SeriesOf(ion))], static_cast<int16_t>(z),
-                    static_cast<int16_t>(z >= 3 ? ladder.steps[CompactLadder::StepIndex(ion)].ionMaxCharge : 0)});
+namespace {
+
+// The widest tolerance the bins are asked about: a few bins per ion.
+constexpr float kBinnedTolerance = 1.0f;
+
+// Whether a tolerance is one the bins serve, and how far a float difference within it can
+// be in reals.
+bool Binned(float tolerance) { return tolerance >= 0 && tolerance <= kBinnedTolerance; }
+double Reach(float tolerance) { return static_cast<double>(tolerance) * (1 + 1e-6) + 1e-30; }
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Sorts keys made of ascending runs (a ladder's series are, as a rule) by merging the
+// runs; any order of keys is sorted.
+void SortRuns(std::vector<uint64_t>& keys, std::vector<uint64_t>& spare, std::vector<size_t>& starts) {
+  starts.clear();
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (i == 0 || keys[i] < keys[i - 1]) starts.push_back(i);
+  starts.push_back(keys.size());
+  while (starts.size() > 2) {
+    spare.resize(keys.size());
+    size_t kept = 0;
+    for (size_t r = 0; r + 1 < starts.size(); r += 2) {
+      const size_t from = starts[r], mid = starts[r + 1], to = r + 2 < starts.size() ? starts[r + 2] : mid;
+      std::merge(keys.begin() + static_cast<ptrdiff_t>(from), keys.begin() + static_cast<ptrdiff_t>(mid),
+                 keys.begin() + static_cast<ptrdiff_t>(mid), keys.begin() + static_cast<ptrdiff_t>(to),
+                 spare.begin() + static_cast<ptrdiff_t>(from));
+      starts[kept++] = from;
+    }
+    starts[kept++] = keys.size();
+    starts.resize(kept);
+    keys.swap(spare);
   }
 }
+
+}  // namespace
+
+void LadderOrder::Build(const CompactLadder& ladder, float tolerance) {
+  const auto& letters = SeriesLetters();
+  // Only the ions a count can take part in are kept: the rest of a ladder (satellites,
+  // losses) is often most of it. Each charge's keys are m/z then place, one number each.
+  thread_local std::vector<std::vector<uint64_t>> byCharge;  // by z, each empty between ladders
+  thread_local std::vector<uint64_t> spare;
+  thread_local std::vector<size_t> starts;
+  int low = std::numeric_limits<int>::max(), high = -1;  // the charges in use
+  a1.clear();
+  for (size_t i = 0; i < ladder.size(); ++i) {
+    const uint64_t ion = ladder.ions[i];
+    const char letter = letters[static_cast<size_t>(CompactLadder::SeriesOf(ion))];
+    if (letter == 'a') {
+      if (ladder.Count(i) == 1) a1.push_back(ladder.mz[i]);
+      continue;
+    }
+    // A charge no limit lets through either: above the ladder's cap of 3 or more.
+    const int z = CompactLadder::ZOf(ion);
+    const int cap = ladder.steps[CompactLadder::StepIndex(ion)].ionMaxCharge;
+    if (!CountableIon(letter, z, z >= 3 ? cap : 0, z) || std::isnan(ladder.mz[i])) continue;
+    if (static_cast<size_t>(z) >= byCharge.size()) byCharge.resize(static_cast<size_t>(z) + 1);
+    low = std::min(low, z);
+    high = std::max(high, z);
+    byCharge[static_cast<size_t>(z)].push_back(uint64_t{OrderedBits(ladder.mz[i])} << 32 | i);
+  }
+  mz.clear();
+  ions.clear();
+  charges.clear();
+  for (int z = low; z <= high; ++z) {
+    auto& keys = byCharge[static_cast<size_t>(z)];
+    if (keys.empty()) continue;
+    SortRuns(keys, spare, starts);
+    for (const uint64_t key : keys) {
+      const auto i = static_cast<uint32_t>(key);
+      const CompactLadder::Step& step = ladder.StepOf(i);
+      const IonSeries series = ladder.Series(i);
+      mz.push_back(ladder.mz[i]);
+      ions.push_back({i, CountsByResidue(series) ? step.residue : step.count, static_cast<int16_t>(z),
+                      letters[static_cast<size_t>(series)], step.peptide});
+    }
+    charges.push_back({z, static_cast<uint32_t>(mz.size())});
+    keys.clear();
+  }
+  binnedFor = std::numeric_limits<float>::quiet_NaN();
+  binFirst.clear();
+  binLast.clear();
+  if (!Binned(tolerance)) return;
+  binnedFor = tolerance;
+  const double reach = Reach(tolerance);
+  for (const float m : mz) {
+    binFirst.push_back(Level2RunIndex::MzBin(m - reach));
+    binLast.push_back(Level2RunIndex::MzBin(m + reach));
+  }
+}
+
+namespace {
+
+// The merge of a ladder's sorted ions with a filter's sorted peaks, charge by charge up
+// to the limit; hit(ion, strongHits) is told of every ion a peak matches. Which ion of a
+// peak comes first changes nothing: a peak adds to the mean once, an ion counts once.
+template <typename Hit>
+LadderHitCount MergeHits(const LadderOrder& order, const Level2RunIndex::Peaks& peaks, float tolerance,
+                         int chargeLimit, std::vector<uint8_t>& peakHit, Hit hit) {
+  peakHit.assign(peaks.size, 0);
+  const float* mz = peaks.mz;
+  const uint32_t size = peaks.size;
+  LadderHitCount result;
+  if (size == 0) return result;
+  // The highest places of the observed y/z and b/c ions: their numbers are the result's.
+  int64_t lastYZ = -1, lastBC = -1;
+  double sum = 0;
+  int hits = 0;
+  auto outOfReach = [&](float m, float peak) { return peak < m && !(m - peak <= tolerance); };
+  // A tolerance of a few bins: an ion whose bins are all clear matches nothing, and the
+  // rest find their run by bisection.
+  const bool binned = peaks.binMask != 0 && Binned(tolerance);
+  const bool cached = binned && SameBits(order.binnedFor, tolerance);
+  const double reach = Reach(tolerance);
+  uint32_t begin = 0;
+  for (const LadderOrder::Charge& charge : order.charges) {
+    if (charge.z > chargeLimit) break;
+    // Float differences grow with the distance, so the peaks within tolerance of an ion
+    // are one run, and the run of a heavier ion starts no earlier: `low` only moves on.
+    uint32_t low = 0;
+    for (uint32_t r = begin; r < charge.end; ++r) {
+      const float m = order.mz[r];
+      if (binned) {
+        const int32_t first = cached ? order.binFirst[r] : Level2RunIndex::MzBin(m - reach);
+        const int32_t last = cached ? order.binLast[r] : Level2RunIndex::MzBin(m + reach);
+        bool any = false;
+        for (int32_t b = first; b <= last && !any; ++b) {
+          const uint32_t bit = static_cast<uint32_t>(b) & peaks.binMask;
+          any = (peaks.bins[bit / 64] >> (bit % 64)) & 1;
+        }
+        if (!any) continue;
+        low = static_cast<uint32_t>(
+            std::partition_point(mz + low, mz + size, [&](float peak) { return outOfReach(m, peak); }) - mz);
+      } else {
+        while (low < size && outOfReach(m, mz[low])) ++low;
+      }
+      bool seen = false;
+      int32_t strongHits = 0;
+      for (uint32_t q = low; q < size && (mz[q] <= m || std::fabs(m - mz[q]) <= tolerance); ++q) {
+        if (!(std::fabs(m - mz[q]) <= tolerance)) continue;
+        seen = true;
+        strongHits += (peaks.flags[q] & Level2RunIndex::kHalfAverage) != 0;
+        if (peakHit[q]) continue;
+        peakHit[q] = 1;
+        // Sums of whole percentages: exact in any order.
+        if (peaks.flags[q] & Level2RunIndex::kCountsTowardHit) {
+          sum += peaks.hitRelative[q];
+          ++hits;
+        }
+      }
+      if (!seen) continue;
+      const LadderOrder::Ion& ion = order.ions[r];
+      switch (ion.peptide) {
+        case 'A': ++result.counts.A; break;
+        case 'B': ++result.counts.B; break;
+        case 'C': ++result.counts.C; break;
+        default: break;
+      }
+      if (ion.letter == 'y' || ion.letter == 'z') {
+        if (static_cast<int64_t>(ion.at) > lastYZ) {
+          lastYZ = ion.at;
+          result.highYZ = ion.count;
+        }
+      } else if (static_cast<int64_t>(ion.at) > lastBC) {
+        lastBC = ion.at;
+        result.highBC = ion.count;
+      }
+      hit(ion, strongHits);
+    }
+    begin = charge.end;
+  }
+  if (hits > 0) result.meanHitRI = static_cast<float>(sum / hits);
+  return result;
+}
+
+}  // namespace
 
 LadderHitCount CountLadderHits(const CompactLadder& ladder, const LadderOrder& order,
                                const Level2RunIndex::Peaks& peaks, float tolerance, int chargeLimit,
                                std::vector<uint8_t>& observed, std::vector<int32_t>& yiffTimes,
                                std::vector<uint8_t>& peakHit) {
-  const auto& letters = SeriesLetters();
-  const size_t n = ladder.size();
-  observed.assign(n, 0);
-  yiffTimes.assign(n, 0);
-  peakHit.assign(peaks.size, 0);
-  const float* mz = peaks.mz;
-  const uint32_t size = peaks.size;
-  // Float differences grow with the distance, so the peaks within tolerance of an ion are
-  // one run, and the run of a heavier ion starts no earlier: `low` only moves forward.
-  double sum = 0;
-  int hits = 0;
-  uint32_t low = 0;
-  for (size_t r = 0; r < order.mz.size(); ++r) {
-    const LadderOrder::Ion& ion = order.ions[r];
-    if (!CountableIon(ion.letter, ion.z, ion.zCap, chargeLimit)) continue;
-    const float m = order.mz[r];
-    while (low < size && mz[low] < m && !(m - mz[low] <= tolerance)) ++low;
-    int32_t strongHits = 0;
-    for (uint32_t q = low; q < size && (mz[q] <= m || std::fabs(m - mz[q]) <= tolerance); ++q) {
-      if (!(std::fabs(m - mz[q]) <= tolerance)) continue;
-      observed[ion.at] = 1;
-      strongHits += (peaks.flags[q] & Level2RunIndex::kHalfAverage) != 0;
-      if (peakHit[q]) continue;
-      peakHit[q] = 1;
-      // Sums of whole percentages: exact in any order.
-      if (peaks.flags[q] & Level2RunIndex::kCountsTowardHit) {
-        sum += peaks.hitRelative[q];
-        ++hits;
-      }
-    }
-    if (ion.letter == 'y') yiffTimes[ion.at] = strongHits;
-  }
-  LadderHitCount result;
-  if (hits > 0) result.meanHitRI = static_cast<float>(sum / hits);
-  for (size_t i = 0; i < n; ++i) {
-    if (!observed[i]) continue;
-    switch (ladder.Peptide(i)) {
-      case 'A': ++result.counts.A; break;
-      case 'B': ++result.counts.B; break;
-      case 'C': ++result.counts.C; break;
-      default: break;
-    }
-    const char letter = letters[static_cast<size_t>(ladder.Series(i))];
-    if (letter == 'y' || letter == 'z') result.highYZ = ladder.Count(i);
-    else if (letter == 'b' || letter == 'c') result.highBC = ladder.Count(i);
-  }
+  observed.assign(ladder.size(), 0);
+  yiffTimes.assign(ladder.size(), 0);
+  return MergeHits(order, peaks, tolerance, chargeLimit, peakHit, [&](const LadderOrder::Ion& ion, int32_t strong) {
+    observed[ion.at] = 1;
+    if (ion.letter == 'y') yiffTimes[ion.at] = strong;
+  });
+}
+
+LadderHitCount CountOrderedHits(const LadderOrder& order, const Level2RunIndex::Peaks& peaks, float tolerance,
+                                int chargeLimit, LadderCountScratch& scratch,
+                                std::vector<std::pair<int32_t, int32_t>>& yiff) {
+  auto& strong = scratch.yiff;
+  strong.clear();
+  const LadderHitCount result =
+      MergeHits(order, peaks, tolerance, chargeLimit, scratch.peakHit, [&](const LadderOrder::Ion& ion, int32_t times) {
+        if (ion.letter == 'y' && times > 0) strong.push_back({ion.at, {ion.count, times}});
+      });
+  // Places are distinct: the ladder's order is the order of places.
+  std::sort(strong.begin(), strong.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& s : strong) yiff.push_back(s.second);
   return result;
 }
 
@@ -176,5 +340,12 @@ bool LadderHasA1Ion(const CompactLadder& ladder, const TScan& scan, float tolera
     for (size_t j = 1; j < scan.mz.size(); ++j)
       if (scan.mz[j] > 10.0f && std::fabs(ladder.mz[i] - scan.mz[j]) <= tolerance) return true;
   }
+  return false;
+}
+
+bool LadderHasA1Ion(const LadderOrder& order, const TScan& scan, float tolerance) {
+  for (const float m : order.a1)
+    for (size_t j = 1; j < scan.mz.size(); ++j)
+      if (scan.mz[j] > 10.0f && std::fabs(m - scan.mz[j]) <= tolerance) return true;
   return false;
 }

@@ -7,6 +7,8 @@
 // Built from the scans as they stand: build after the last step that labels peaks.
 #pragma once
 #include <cstdint>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "model/compact_ladder.h"
@@ -26,40 +28,90 @@ class Level2RunIndex {
   const std::vector<int32_t>& ScanIndices() const { return scanIndex_; }
   // The last searchable scan, 0 when there is none.
   int LastSearchableScan() const { return lastSearchable_; }
+  // What a match reads of a scan, kept beside the peaks so that counting a candidate
+  // never reaches into the scan's record: its precursor mass, file and charge limit.
+  float PrecursorMassOf(int scanIndex) const { return scanInfo_[static_cast<size_t>(scanIndex)].precursorMass; }
+  int FileIdOf(int scanIndex) const { return scanInfo_[static_cast<size_t>(scanIndex)].fileId; }
+  int ChargeLimitOf(int scanIndex, bool deconvolutedScans) const {
+    return deconvolutedScans ? 1 : scanInfo_[static_cast<size_t>(scanIndex)].chargeLimit;
+  }
 
   struct Peaks {
     const float* mz;  // ascending
     const int32_t* hitRelative;  // the peak's share of the mean hit intensity, 0 when none
     const uint8_t* flags;
     uint32_t size;
+    // A bit per half-thomson bin, folded onto bins & binMask: set where a peak lies. A
+    // clear bit rules out every peak of its bins without reading them.
+    const uint64_t* bins;
+    uint32_t binMask;
   };
+  static constexpr double kBinsPerThomson = 2;
+  // The bin of an m/z, before folding; any m/z, infinities included, has one.
+  static int32_t MzBin(double mz) {
+    constexpr double kFar = 1e9;
+    double b = mz * kBinsPerThomson;
+    b = b > kFar ? kFar : b > -kFar ? b : -kFar;  // NaN too
+    const auto t = static_cast<int32_t>(b);   // toward zero
+    return t - (static_cast<double>(t) > b);  // floor, without a call
+  }
   static constexpr uint8_t kCountsTowardHit = 1;  // adds hitRelative to the mean
   static constexpr uint8_t kHalfAverage = 2;      // at least half the scan's AverageIntensity
   Peaks PeaksOf(int scanIndex, PeakFilter filter) const;
+  // Asks for a scan's peaks and bins to be brought near ahead of its count: the scans of
+  // a run do not fit in the caches, and a count reads little else.
+  void Prefetch(int scanIndex) const;
 
  private:
   bool built_ = false;
   std::vector<float> scanMass_;
   std::vector<int32_t> scanIndex_;
   int lastSearchable_ = 0;
+  struct ScanInfo {
+    float precursorMass;
+    int32_t fileId;
+    int32_t chargeLimit;  // FragmentChargeLimit of scans not deconvoluted
+  };
+  std::vector<ScanInfo> scanInfo_;  // by scan index
   std::vector<float> peakMz_;
   std::vector<int32_t> peakRelative_;
   std::vector<uint8_t> peakFlags_;
-  std::vector<uint32_t> bounds_;  // per scan: labelled from 2s, unlabelled from 2s+1, end at 2s+2
+  // Per scan: labelled from 2s, unlabelled from 2s+1, end at 2s+2; where the range's
+  // peaks and its bits begin, side by side so that a count finds both in one read.
+  struct Range {
+    uint32_t peaks, bins;
+  };
+  std::vector<Range> bounds_;
+  std::vector<uint64_t> bins_;
 };
 
-// A ladder's ions by m/z, built once per ladder and reused for every scan it is counted
-// on. NaN ions, which match nothing, are left out; equal m/z keep the ladder's order.
+// A ladder's countable ions (series b, y, c and z within their ladder's charge cap),
+// charge by charge and by m/z within a charge, built once per ladder and reused for every
+// scan it is counted on: a count takes the charges up to its limit and never reads the
+// rest. NaN ions, which match nothing, are left out; equal m/z keep the ladder's order.
+// Each ion carries what a count reads of it, so a count never goes back to the ladder.
 struct LadderOrder {
   struct Ion {
-    uint32_t at;      // place in the ladder
-    char letter;      // first letter of its series' label
+    uint32_t at;    // place in the ladder
+    int32_t count;  // the ion's number
     int16_t z;
-    int16_t zCap;     // the ladder's IonMaxCharge where the charge is 3 or more, else 0
+    char letter;    // first letter of its series' label
+    char peptide;   // 'A', 'B' or 'C'
   };
-  std::vector<float> mz;  // ascending
+  std::vector<float> mz;  // ascending within a charge
   std::vector<Ion> ions;  // parallel to mz
-  void Build(const CompactLadder& ladder);
+  struct Charge {
+    int z;
+    uint32_t end;  // its ions end here; the previous charge's end is where they begin
+  };
+  std::vector<Charge> charges;  // ascending
+  // For the tolerance `binnedFor` (NaN: none), the first and last peak bins each ion can
+  // match in, parallel to mz.
+  float binnedFor = std::numeric_limits<float>::quiet_NaN();
+  std::vector<int32_t> binFirst, binLast;
+  std::vector<float> a1;  // the m/z of the ladder's a ions numbered 1
+  // tolerance: the fragment tolerance the ladder will mostly be counted at.
+  void Build(const CompactLadder& ladder, float tolerance = std::numeric_limits<float>::quiet_NaN());
 };
 
 // One count of a compact ladder on one filter's peaks. observed gets one flag per ion;
@@ -76,5 +128,16 @@ LadderHitCount CountLadderHits(const CompactLadder& ladder, const LadderOrder& o
                                const Level2RunIndex::Peaks& peaks, float tolerance, int chargeLimit,
                                std::vector<uint8_t>& observed, std::vector<int32_t>& yiffTimes,
                                std::vector<uint8_t>& peakHit);
+// The same count without the per-ion arrays: yiff gets (ion number, times) of each y ion
+// that matched peaks of at least half the average intensity, in ladder order, after what
+// it held. The scratch is reused from count to count.
+struct LadderCountScratch {
+  std::vector<uint8_t> peakHit;
+  std::vector<std::pair<uint32_t, std::pair<int32_t, int32_t>>> yiff;  // (place, pair)
+};
+LadderHitCount CountOrderedHits(const LadderOrder& order, const Level2RunIndex::Peaks& peaks, float tolerance,
+                                int chargeLimit, LadderCountScratch& scratch,
+                                std::vector<std::pair<int32_t, int32_t>>& yiff);
 // An a1 ion of the ladder within `tolerance` of a peak above m/z 10.
 bool LadderHasA1Ion(const CompactLadder& ladder, const TScan& scan, float tolerance);
+bool LadderHasA1Ion(const LadderOrder& order, const TScan& scan, float tolerance);

@@ -129,6 +129,20 @@ void PrepareLevel2Run() { runIndex.Build(); }
 
 namespace {
 
+// Maps memory for writing as a first write would, without writing it; where the system
+// cannot, the first writes do.
+void MapForWriting(char* begin, size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  constexpr uintptr_t kPage = 4096;
+  const auto from = (reinterpret_cast<uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
+  const auto to = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(kPage - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)bytes;
+#endif
+}
+
 // One peptide-scan pair whose masses may agree; the precursor test decides.
 struct Candidate {
   int32_t scan;
@@ -194,6 +208,7 @@ struct MatchScratch {
   LadderOrder order;
   std::vector<uint8_t> observed, peakHit;
   std::vector<int32_t> yiffTimes;
+  LadderCountScratch count;
 };
 
 // Files that get the same ladder for a peptide: the same fragmentation mode and residue
@@ -214,9 +229,9 @@ class FileKinds {
     }
   }
   int32_t Count() const { return static_cast<int32_t>(files_.size()); }
-  int32_t KindOf(const TScan& scan) const {
-    const bool known = scan.FileID >= 0 && scan.FileID < static_cast<int>(MGFFiles.size());
-    return kindOf_[known ? static_cast<size_t>(scan.FileID) : MGFFiles.size()];
+  int32_t KindOf(int fileId) const {
+    const bool known = fileId >= 0 && fileId < static_cast<int>(MGFFiles.size());
+    return kindOf_[known ? static_cast<size_t>(fileId) : MGFFiles.size()];
   }
   const TMGFfile& File(int32_t kind) const { return *files_[static_cast<size_t>(kind)]; }
 
@@ -233,8 +248,7 @@ class FileKinds {
 // candidates of a block are counted and kept for the rest of the protein.
 struct LadderCache {
   struct Entry {
-    CompactLadder ladder;
-    LadderOrder order;
+    LadderOrder order;  // all a count reads of the ladder, which is not kept
   };
   std::vector<int32_t> slot;  // by peptide * kinds + kind: the entry, -1 while unbuilt
   std::vector<Entry> entries;
@@ -260,11 +274,6 @@ struct LadderCache {
   }
 };
 
-void TallyYiff(const CompactLadder& ladder, const std::vector<int32_t>& times, Outcome& out) {
-  for (size_t i = 0; i < times.size(); ++i)
-    if (times[i] > 0) out.yiff.emplace_back(ladder.Count(i), times[i]);
-}
-
 void ClearOutcome(Outcome& out) {
   out.matched = out.hasA1 = false;
   out.massError = 0;
@@ -273,21 +282,25 @@ void ClearOutcome(Outcome& out) {
   out.yiff.clear();
 }
 
+// The fragment tolerance of the counts, NaN while its text is no number (the count
+// raises that error).
+float CountTolerance(const SearchSettings& settings) {
+  const auto& t = settings.level2.ms2ToleranceMz;
+  return t.Ok() ? static_cast<float>(t.Get()) : std::numeric_limits<float>::quiet_NaN();
+}
+
 // Counts a matched pair on its ladder. Reads the records and the settings only, so
 // candidates may be counted on any thread.
-void CountMatch(const Level2RunIndex& index, const SearchSettings& settings, const CompactLadder& ladder,
-                const LadderOrder& order, int scanIndex, MatchScratch& m, Outcome& out) {
-  const TScan& scan = Scans[static_cast<size_t>(scanIndex)];
+void CountMatch(const Level2RunIndex& index, const SearchSettings& settings, const LadderOrder& order,
+                int scanIndex, MatchScratch& m, Outcome& out) {
   const float tolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
-  const int chargeLimit = FragmentChargeLimit(scan, settings.level2.deconvolutedScans);
-  for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
-    LadderHitCount& hits = filter == PeakFilter::Labelled ? out.labelled : out.unlabelled;
-    hits = CountLadderHits(ladder, order, index.PeaksOf(scanIndex, filter), tolerance, chargeLimit, m.observed,
-                           m.yiffTimes, m.peakHit);
-    TallyYiff(ladder, m.yiffTimes, out);
-  }
+  const int chargeLimit = index.ChargeLimitOf(scanIndex, settings.level2.deconvolutedScans);
+  out.labelled = CountOrderedHits(order, index.PeaksOf(scanIndex, PeakFilter::Labelled), tolerance, chargeLimit,
+                                  m.count, out.yiff);
+  out.unlabelled = CountOrderedHits(order, index.PeaksOf(scanIndex, PeakFilter::Unlabelled), tolerance, chargeLimit,
+                                    m.count, out.yiff);
   if (out.labelled.counts.A >= MinFragments && settings.level2.reportHiScoring)
-    out.hasA1 = LadderHasA1Ion(ladder, scan, ToleranceMS2);
+    out.hasA1 = LadderHasA1Ion(order, Scans[static_cast<size_t>(scanIndex)], ToleranceMS2);
 }
 
 // One pair worked out with a ladder of its own: after the settings moved, when the
@@ -299,8 +312,8 @@ void WorkOut(const Level2RunIndex& index, const SearchSettings& settings, const 
   out.matched = PrecursorMatches(peptide.mass, scan.precursormass, settings.level2, out.massError);
   if (!out.matched) return;
   WriteLadderForFile(m.ladder, FileOf(scan), &peptide, settings.ladder, MaxFragmentCharge, true);
-  m.order.Build(m.ladder);
-  CountMatch(index, settings, m.ladder, m.order, scanIndex, m, out);
+  m.order.Build(m.ladder, CountTolerance(settings));
+  CountMatch(index, settings, m.order, scanIndex, m, out);
 }
 
 // Candidates are worked out a block at a time (on all cores when asked) and applied in
@@ -324,23 +337,21 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
     Outcome& out = outcomes[k - first];
     ClearOutcome(out);
     const Candidate c = candidates[k];
-    const TScan& scan = Scans[static_cast<size_t>(c.scan)];
-    out.matched = PrecursorMatches(peptides[static_cast<size_t>(c.peptide)].mass, scan.precursormass,
+    out.matched = PrecursorMatches(peptides[static_cast<size_t>(c.peptide)].mass, index.PrecursorMassOf(c.scan),
                                    settings.level2, out.massError);
     if (!out.matched) continue;
-    out.ladder = cache.Claim(c.peptide, kinds.KindOf(scan), kindCount);
+    out.ladder = cache.Claim(c.peptide, kinds.KindOf(index.FileIdOf(c.scan)), kindCount);
     matched.push_back(k);
   }
-  auto build = [&](const LadderCache::Pending& p) {
-    LadderCache::Entry& e = cache.entries[static_cast<size_t>(p.entry)];
-    WriteLadderForFile(e.ladder, kinds.File(p.kind), &peptides[static_cast<size_t>(p.peptide)], settings.ladder,
+  auto build = [&](const LadderCache::Pending& p, MatchScratch& m) {
+    WriteLadderForFile(m.ladder, kinds.File(p.kind), &peptides[static_cast<size_t>(p.peptide)], settings.ladder,
                        MaxFragmentCharge, true);
-    e.order.Build(e.ladder);
+    cache.entries[static_cast<size_t>(p.entry)].order.Build(m.ladder, CountTolerance(settings));
   };
   auto count = [&](size_t k, MatchScratch& m) {
     Outcome& out = outcomes[k - first];
     const LadderCache::Entry& e = cache.entries[static_cast<size_t>(out.ladder)];
-    CountMatch(index, settings, e.ladder, e.order, candidates[k].scan, m, out);
+    CountMatch(index, settings, e.order, candidates[k].scan, m, out);
   };
   const int spread = matched.size() >= kParallelWork ? threads : 1;
   if (spread > 1) {
@@ -348,14 +359,20 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
 #pragma omp parallel num_threads(spread)
     {
 #pragma omp for schedule(dynamic, 4)
-      for (size_t i = 0; i < cache.pending.size(); ++i) build(cache.pending[i]);
+      for (size_t i = 0; i < cache.pending.size(); ++i)
+        build(cache.pending[i], scratch[static_cast<size_t>(ThreadNumber())]);
 #pragma omp for schedule(dynamic, 8)
       for (size_t i = 0; i < matched.size(); ++i) count(matched[i], scratch[static_cast<size_t>(ThreadNumber())]);
     }
   } else {
     if (scratch.empty()) scratch.resize(1);
-    for (const LadderCache::Pending& p : cache.pending) build(p);
-    for (size_t k : matched) count(k, scratch[0]);
+    for (const LadderCache::Pending& p : cache.pending) build(p, scratch[0]);
+    // A few counts ahead, so that a scan's peaks arrive while earlier ones are counted.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < matched.size(); ++i) {
+      if (i + kAhead < matched.size()) index.Prefetch(candidates[matched[i + kAhead]].scan);
+      count(matched[i], scratch[0]);
+    }
   }
   cache.pending.clear();
 }
@@ -381,10 +398,12 @@ class Level2Ahead {
   // ladder is built in one part only.
   static constexpr size_t kPartPeptides = 256;
 
+  // fill: memory the search will write results to, which the workers map first, so that
+  // this thread does not stop for it page by page.
   Level2Ahead(const Level2RunIndex& index, std::vector<int> proteins, const SearchSettings& settings,
-              uint64_t generation, int threads)
+              uint64_t generation, int threads, std::pair<char*, size_t> fill)
       : index_(index), proteins_(std::move(proteins)), settings_(settings), generation_(generation),
-        slots_(proteins_.size()), parts_(proteins_.size()) {
+        fill_(fill), slots_(proteins_.size()), parts_(proteins_.size()) {
     kinds_.Build();
     for (size_t at = 0; at < proteins_.size(); ++at) {
       const int w = proteins_[at];
@@ -409,6 +428,14 @@ class Level2Ahead {
 
   // The work of `protein`, waiting for it with messages pumped meanwhile; null when the
   // protein is not next on the list, or ABORT came while waiting.
+  // Hands back a protein's work once applied: its arrays, kept at their size, carry the
+  // work of a later protein, so that no thread allocates per protein or per candidate.
+  void Recycle(std::unique_ptr<ProteinWork> work) {
+    if (!work) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    spare_.push_back(std::move(work));
+  }
+
   std::unique_ptr<ProteinWork> Take(int protein, LoopPump& pump) {
     std::unique_lock<std::mutex> lock(mutex_);
     size_t at = taken_;
@@ -443,6 +470,9 @@ class Level2Ahead {
   };
 
   void Work() {
+    constexpr size_t kFillChunk = size_t{8} << 20;
+    for (size_t at; (at = fillAt_.fetch_add(kFillChunk)) < fill_.second && !stop_;)
+      MapForWriting(fill_.first + at, std::min(kFillChunk, fill_.second - at));
     LadderCache cache;
     std::vector<size_t> matched;
     std::vector<MatchScratch> scratch(1);
@@ -454,7 +484,7 @@ class Level2Ahead {
         if (stop_ || next_ >= items_.size()) return;
         item = items_[next_++];
       }
-      auto work = std::make_unique<ProteinWork>();
+      std::unique_ptr<ProteinWork> work = Spare();
       work->generation = generation_;
       const auto& peptides = Proteins[static_cast<size_t>(proteins_[item.at])].Peptides;
       const size_t firstPeptide = item.part * kPartPeptides;
@@ -478,6 +508,7 @@ class Level2Ahead {
         done = std::move(parts);
       }
       std::unique_ptr<ProteinWork> whole = MergeParts(done);
+      for (auto& part : done) Recycle(std::move(part));
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_) return;
@@ -490,7 +521,7 @@ class Level2Ahead {
   // The parts' candidates in the plain loop's order, scan by scan and peptide by peptide
   // within a scan, with their outcomes. The parts hold peptides of ranges one after the
   // other, so no pair is in two parts.
-  static std::unique_ptr<ProteinWork> MergeParts(std::vector<std::unique_ptr<ProteinWork>>& parts) {
+  std::unique_ptr<ProteinWork> MergeParts(std::vector<std::unique_ptr<ProteinWork>>& parts) {
     if (parts.size() == 1) return std::move(parts[0]);
     struct From {
       Candidate candidate;
@@ -501,21 +532,35 @@ class Level2Ahead {
     for (uint32_t p = 0; p < parts.size(); ++p)
       for (uint32_t i = 0; i < parts[p]->candidates.size(); ++i) order.push_back({parts[p]->candidates[i], p, i});
     std::sort(order.begin(), order.end());
-    auto whole = std::make_unique<ProteinWork>();
+    std::unique_ptr<ProteinWork> whole = Spare();
     whole->generation = parts[0]->generation;
-    whole->candidates.reserve(order.size());
-    whole->outcomes.reserve(order.size());
-    for (const From& f : order) {
-      whole->candidates.push_back(f.candidate);
-      whole->outcomes.push_back(std::move(parts[f.part]->outcomes[f.at]));
+    whole->candidates.clear();
+    whole->outcomes.resize(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      whole->candidates.push_back(order[i].candidate);
+      std::swap(whole->outcomes[i], parts[order[i].part]->outcomes[order[i].at]);
     }
     return whole;
+  }
+
+  std::unique_ptr<ProteinWork> Spare() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!spare_.empty()) {
+        std::unique_ptr<ProteinWork> work = std::move(spare_.back());
+        spare_.pop_back();
+        return work;
+      }
+    }
+    return std::make_unique<ProteinWork>();
   }
 
   const Level2RunIndex& index_;
   const std::vector<int> proteins_;
   const SearchSettings settings_;
   const uint64_t generation_;
+  const std::pair<char*, size_t> fill_;
+  std::atomic<size_t> fillAt_{0};
   FileKinds kinds_;
   std::mutex mutex_;
   std::condition_variable ready_, room_;
@@ -525,17 +570,30 @@ class Level2Ahead {
   size_t taken_ = 0;  // list places before it are the search's
   std::vector<std::unique_ptr<ProteinWork>> slots_;
   std::vector<std::vector<std::unique_ptr<ProteinWork>>> parts_;  // by list place, while parts are out
+  std::vector<std::unique_ptr<ProteinWork>> spare_;
   std::vector<std::thread> threads_;
 };
 
 std::unique_ptr<Level2Ahead> ahead;
 
+// What the search of one protein works in, kept from protein to protein of a run.
+struct SearchBuffers {
+  std::vector<Candidate> candidates;
+  std::vector<Outcome> outcomes;
+  LadderCache cache;
+  std::vector<size_t> matched;
+  MatchScratch mine;
+  std::vector<MatchScratch> scratch;  // one per thread
+};
+std::unique_ptr<SearchBuffers> buffers;
+
 void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIndex) {
   LoopPump pump;
   const SearchSettings& settings = pump.Settings();
   auto& peptides = protein.Peptides;
-  std::vector<Candidate> candidates;
-  std::vector<Outcome> outcomes;
+  if (!buffers) buffers = std::make_unique<SearchBuffers>();
+  std::vector<Candidate>& candidates = buffers->candidates;
+  std::vector<Outcome>& outcomes = buffers->outcomes;
   // Work done ahead counts when it was done under the settings in force now.
   std::unique_ptr<ProteinWork> work = ahead ? ahead->Take(proteinIndex, pump) : nullptr;
   if (ahead && !work && pump.Aborted()) {
@@ -544,20 +602,20 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
   }
   bool precomputed = work && work->generation == ui::SettingsGeneration();
   if (precomputed) {
-    candidates = std::move(work->candidates);
-    outcomes = std::move(work->outcomes);
+    candidates.swap(work->candidates);
+    outcomes.swap(work->outcomes);
   } else {
     CollectCandidates(index, peptides, settings.level2, Candidate{0, 0}, candidates);
   }
-  work.reset();
+  if (ahead) ahead->Recycle(std::move(work));
   bool windowPpm = settings.level2.ppm, windowDa = settings.level2.da;
   FileKinds kinds;
   kinds.Build();
-  LadderCache cache;
+  LadderCache& cache = buffers->cache;
   cache.Reset(peptides.size(), kinds.Count());
-  std::vector<size_t> matched;
-  MatchScratch mine;
-  std::vector<MatchScratch> scratch;  // one per thread
+  std::vector<size_t>& matched = buffers->matched;
+  MatchScratch& mine = buffers->mine;
+  std::vector<MatchScratch>& scratch = buffers->scratch;
   Candidate last{0, 0};
   // What the last match's ladder and count were made with.
   LadderSettings lastLadder;
@@ -610,7 +668,7 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       last = cand;
       lastLadder = settings.ladder;
       lastTolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
-      lastChargeLimit = FragmentChargeLimit(Scans[static_cast<size_t>(scan)], settings.level2.deconvolutedScans);
+      lastChargeLimit = index.ChargeLimitOf(scan, settings.level2.deconvolutedScans);
       RecordMatch(scan, out.massError, out.labelled.counts.A, out.unlabelled.counts.A, peptide, settings.level2,
                   [&] { return out.hasA1; });
     }
@@ -659,6 +717,7 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
 
 void ReleaseLevel2Run() {
   ahead.reset();
+  buffers.reset();
   runIndex = Level2RunIndex{};
 }
 
@@ -715,7 +774,10 @@ void StartLevel2Ahead(const std::vector<int>& proteins) {
   // A tolerance that is no number raises its error in this thread, where the search
   // meets it; the threads are kept for work that is spread.
   if (!runIndex.Built() || threads < 2 || !settings.level2.ms2ToleranceMz.Ok()) return;
-  ahead = std::make_unique<Level2Ahead>(runIndex, proteins, settings, ui::SettingsGeneration(), threads);
+  char* const fresh = reinterpret_cast<char*>(ScanResults.data() + ScanResults.size());
+  const size_t freshBytes = (ScanResults.capacity() - ScanResults.size()) * sizeof(TScanResult);
+  ahead = std::make_unique<Level2Ahead>(runIndex, proteins, settings, ui::SettingsGeneration(), threads,
+                                        std::make_pair(fresh, freshBytes));
 }
 
 void Level2FragmentSearch() {
@@ -728,6 +790,7 @@ void Level2FragmentSearch() {
     Level2RunIndex index;
     index.Build();
     SearchIndexed(index, *protein, CurrentProtein);
+    buffers.reset();
   }
   EndProgress();
 }

@@ -19,8 +19,12 @@ using LadderMerge = SearchTest;
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST_F(LadderMerge, CountsWhatThePlainCountersCount) {
-  const float tolerances[] = {0.0f, 1e-4f, 0.02f, 0.3f, 2.0f, 40.0f, std::numeric_limits<float>::infinity(),
-                              std::numeric_limits<float>::quiet_NaN(), -0.1f};
+  const float tolerances[] = {0.0f, -0.0f, 1e-4f, 0.02f, 0.3f, 1.0f, std::nextafter(1.0f, 2.0f), 2.0f, 40.0f,
+                              std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -0.1f};
+  // Peaks a tolerance away from an ion, where the float test decides by an ulp, and peaks
+  // far outside any ladder.
+  const float edges[] = {0.02f, 0.3f, 1.0f};
+  const float far[] = {-7.0f, 0.25f, 1e9f, 3e38f, std::numeric_limits<float>::infinity()};
   static const char* const kTypes[] = {"", "", "mono", "isotope", "MH2+"};
   std::mt19937 rng(31);
   auto coin = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
@@ -41,6 +45,10 @@ TEST_F(LadderMerge, CountsWhatThePlainCountersCount) {
       if (coin(3) == 0)
         peaks.push_back({mz + static_cast<float>(uniform(-0.5, 0.5) * (coin(2) ? 1 : 0.01)), kTypes[coin(5)],
                          static_cast<float>(uniform(0, 200)), coin(130)});
+    for (float mz : plainLadder.mz)
+      if (coin(6) == 0) peaks.push_back({coin(2) ? mz + edges[coin(3)] : mz - edges[coin(3)], kTypes[coin(5)]});
+    for (float mz : far)
+      if (coin(3) == 0) peaks.push_back({mz, kTypes[coin(2)]});
     for (int i = coin(40); i > 0; --i)
       peaks.push_back({static_cast<float>(uniform(5, 3000)), kTypes[coin(5)], static_cast<float>(uniform(0, 200)),
                        coin(130)});
@@ -69,6 +77,21 @@ TEST_F(LadderMerge, CountsWhatThePlainCountersCount) {
         const float plainMean = filter == PeakFilter::Labelled ? LabelledHitRI : UnlabelledHitRI;
         const LadderHitCount merged = CountLadderHits(ladder, order, index.PeaksOf(s, filter), tolerance, chargeLimit,
                                                       observed, yiff, peakHit);
+        // An order made for this tolerance, counted without the per-ion arrays, agrees.
+        LadderOrder forTolerance;
+        forTolerance.Build(ladder, tolerance);
+        LadderCountScratch scratch;
+        std::vector<std::pair<int32_t, int32_t>> pairs;
+        const LadderHitCount lean =
+            CountOrderedHits(forTolerance, index.PeaksOf(s, filter), tolerance, chargeLimit, scratch, pairs);
+        EXPECT_EQ(lean.counts, merged.counts);
+        EXPECT_EQ(lean.highBC, merged.highBC);
+        EXPECT_EQ(lean.highYZ, merged.highYZ);
+        EXPECT_TRUE(SameBits(lean.meanHitRI, merged.meanHitRI));
+        std::vector<std::pair<int32_t, int32_t>> expectedPairs;
+        for (size_t i = 0; i < yiff.size(); ++i)
+          if (yiff[i] > 0) expectedPairs.emplace_back(ladder.Count(i), yiff[i]);
+        EXPECT_EQ(pairs, expectedPairs);
         EXPECT_EQ(merged.counts, plain);
         EXPECT_EQ(merged.highBC, HighBCIon);
         EXPECT_EQ(merged.highYZ, HighYZIon);

@@ -98,8 +98,8 @@ void ExpectSame(const Observable& plain, const Observable& indexed) {
 class RandomRun {
  public:
   // largePeptides: protein 2 gets that many peptides instead of a few.
-  explicit RandomRun(uint32_t seed, int scans = 60, int largePeptides = 0)
-      : rng_(seed), scans_(scans), large_(largePeptides) {}
+  explicit RandomRun(uint32_t seed, int scans = 60, int largePeptides = 0, int proteins = 3)
+      : rng_(seed), scans_(scans), large_(largePeptides), proteins_(proteins) {}
 
   void Make() {
     MGFFiles = {{.FragmentMode = "CID", .SResidueSet = "A"}, {.FragmentMode = "ETD", .SResidueSet = "B"},
@@ -123,7 +123,7 @@ class RandomRun {
     MinFragments = 1 + Coin(6);
     MaxFragmentCharge = 1 + Coin(3);
 
-    Proteins.resize(4);
+    Proteins.resize(static_cast<size_t>(proteins_) + 1);
     for (size_t p = 1; p < Proteins.size(); ++p) {
       Proteins[p].Name = "P" + std::to_string(p);
       Proteins[p].Peptides.resize(1);
@@ -198,6 +198,7 @@ class RandomRun {
   std::mt19937 rng_;
   int scans_;
   int large_;
+  int proteins_;
 };
 
 TEST_F(Level2Oracle, TheIndexedSearchLeavesWhatThePlainLoopLeaves) {
@@ -241,16 +242,16 @@ TEST_F(Level2Oracle, AnyThreadCountLeavesWhatOneThreadLeaves) {
     bool ahead;
     std::vector<int> list;
   } const ways[] = {{"within a protein", false, {}}, {"ahead", true, {1, 2, 3}}, {"ahead but 2", true, {1, 3}}};
-  int scans = 60, large = 0;
-  auto run = [&scans, &large](uint32_t seed, int threads, const Way& way) {
+  int scans = 60, large = 0, proteins = 3;
+  auto run = [&scans, &large, &proteins](uint32_t seed, int threads, const Way& way) {
     ClearGlobalLists();
-    RandomRun(seed, scans, large).Make();
+    RandomRun(seed, scans, large, proteins).Make();
     SearchTest::Settings().level2.multithreading = true;
     SearchTest::Apply();
     omp_set_num_threads(threads);
     PrepareLevel2Run();
     if (way.ahead) StartLevel2Ahead(way.list);
-    for (int p = 1; p <= 3; ++p) {
+    for (int p = 1; p <= proteins; ++p) {
       CurrentProtein = p;
       Level2FragmentSearch();
     }
@@ -295,6 +296,25 @@ TEST_F(Level2Oracle, AnyThreadCountLeavesWhatOneThreadLeaves) {
     for (const Way& way : {ways[1], ways[2]})
       for (int threads : {2, 4, 8}) {
         SCOPED_TRACE("many peptides seed " + std::to_string(seed) + " " + way.name + " threads " + std::to_string(threads));
+        ExpectSame(one, run(seed, threads, way));
+        if (HasFailure()) return;
+      }
+  }
+  // More proteins than the workers may run ahead of the search: they wait for it, and work
+  // on later proteins in what earlier ones handed back.
+  scans = 80;
+  large = 0;
+  proteins = 150;
+  Way all{"ahead, many proteins", true, {}}, gap{"ahead, many proteins but one", true, {}};
+  for (int p = 1; p <= proteins; ++p) {
+    all.list.push_back(p);
+    if (p != 120) gap.list.push_back(p);
+  }
+  for (uint32_t seed = 400; seed < 402; ++seed) {
+    const Observable one = run(seed, 1, ways[0]);
+    for (const Way& way : {all, gap})
+      for (int threads : {2, 4, 8}) {
+        SCOPED_TRACE("many proteins seed " + std::to_string(seed) + " " + way.name + " threads " + std::to_string(threads));
         ExpectSame(one, run(seed, threads, way));
         if (HasFailure()) return;
       }
