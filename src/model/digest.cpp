@@ -240,8 +240,9 @@ struct DigestedProtein {
   DigestSideEffects effects;
 };
 
-// How many proteins the workers may be ahead of the thread that applies them.
-constexpr size_t kProteinsAhead = 64;
+// How many proteins the workers may be ahead of the thread that applies them: far, since
+// one large protein can take as long as thousands of others.
+constexpr size_t kProteinsAhead = 4096;
 
 // The proteins digested on worker threads and applied here in protein order, with their
 // log lines: what the plain loop leaves. A protein worked out under settings that have
@@ -274,7 +275,8 @@ void DigestSpread(const std::vector<size_t>& proteins, int threads, LoopPump& pu
     WorkProtein.mass = Proteins[c].mass;
     for (const std::string& line : done->effects.log) ui::Log(line);
     if (done->effects.possiblePeptides) Proteins[c].LZPossiblePeptides = *done->effects.possiblePeptides;
-    Proteins[c].Peptides = std::move(done->peptides);
+    Proteins[c].Peptides.swap(done->peptides);
+    workers.Dispose(std::move(done));
     applied = true;
   }
   // The working list as a digest in this thread leaves it.

@@ -7,6 +7,10 @@
 // The work function runs on worker threads: it may read the shared lists, which nobody
 // changes while the workers run, and write only its result. An exception it throws is
 // raised again in the caller when the caller takes that item.
+//
+// A result the caller is done with (holding, say, a list it replaced) may be handed back
+// with Dispose: a worker destroys it before its next item, so freeing large lists does
+// not hold up the caller.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -59,6 +63,16 @@ class OrderedWorkers {
     return std::move(slot.result);
   }
 
+  // Destroys `done` on a worker thread; the pool's end waits for it.
+  void Dispose(std::unique_ptr<Result> done) {
+    if (!done) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      disposals_.push_back(std::move(done));
+    }
+    room_.notify_one();
+  }
+
  private:
   struct Slot {
     bool done = false;
@@ -66,14 +80,29 @@ class OrderedWorkers {
     std::exception_ptr error;
   };
 
+  // Disposals come first, so lists the caller replaced do not pile up. A worker stays
+  // until the pool ends, for what the caller hands back after the last item.
   void Run() {
     for (;;) {
-      size_t at;
+      size_t at = 0;
+      std::unique_ptr<Result> disposal;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [&] { return stop_ || next_ >= slots_.size() || next_ < taken_ + ahead_; });
-        if (stop_ || next_ >= slots_.size()) return;
-        at = next_++;
+        room_.wait(lock, [&] {
+          return stop_ || !disposals_.empty() || (next_ < slots_.size() && next_ < taken_ + ahead_);
+        });
+        if (!disposals_.empty()) {
+          disposal = std::move(disposals_.back());
+          disposals_.pop_back();
+        } else if (stop_) {
+          return;
+        } else {
+          at = next_++;
+        }
+      }
+      if (disposal) {
+        disposal.reset();
+        continue;
       }
       Slot slot;
       slot.result = std::make_unique<Result>();
@@ -99,5 +128,6 @@ class OrderedWorkers {
   size_t next_ = 0;   // the next item a worker takes
   size_t taken_ = 0;  // items before it are the caller's
   std::vector<Slot> slots_;
+  std::vector<std::unique_ptr<Result>> disposals_;
   std::vector<std::thread> threads_;
 };
