@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -26,12 +27,6 @@ namespace {
 const std::string kSetA = "A";
 const std::string kSetB = "B";
 
-// What a digest on a worker thread would write to the log and to the protein list; the
-// thread that applies its work writes them, in protein order.
-struct DigestSideEffects {
-  std::vector<std::string> log;
-  std::optional<int32_t> possiblePeptides;  // LZPossiblePeptides of the protein
-};
 thread_local DigestSideEffects* sideEffects = nullptr;
 
 void DigestLog(const std::string& line) {
@@ -254,10 +249,10 @@ void DigestSpread(const std::vector<size_t>& proteins, int threads, LoopPump& pu
                                           [&](size_t item, DigestedProtein& out) {
                                             thread_local TProtein work;
                                             ScopedDigestTarget target(work);
-                                            sideEffects = &out.effects;
                                             out.generation = generation;
-                                            out.peptides = DigestedList(settings, proteins[item]);
-                                            sideEffects = nullptr;
+                                            DigestAside(out.effects, [&] {
+                                              out.peptides = DigestedList(settings, proteins[item]);
+                                            });
                                           });
   bool applied = false;
   for (const size_t c : proteins) {
@@ -273,8 +268,7 @@ void DigestSpread(const std::vector<size_t>& proteins, int threads, LoopPump& pu
     WorkProtein.Name = Proteins[c].Name;
     WorkProtein.Sequence = Proteins[c].Sequence;
     WorkProtein.mass = Proteins[c].mass;
-    for (const std::string& line : done->effects.log) ui::Log(line);
-    if (done->effects.possiblePeptides) Proteins[c].LZPossiblePeptides = *done->effects.possiblePeptides;
+    ApplyDigestSideEffects(done->effects, c);
     Proteins[c].Peptides.swap(done->peptides);
     workers.Dispose(std::move(done));
     applied = true;
@@ -284,6 +278,23 @@ void DigestSpread(const std::vector<size_t>& proteins, int threads, LoopPump& pu
 }
 
 }  // namespace
+
+void DigestAside(DigestSideEffects& effects, const std::function<void()>& digest) {
+  DigestSideEffects* const outer = sideEffects;
+  sideEffects = &effects;
+  try {
+    digest();
+  } catch (...) {
+    sideEffects = outer;
+    throw;
+  }
+  sideEffects = outer;
+}
+
+void ApplyDigestSideEffects(const DigestSideEffects& effects, size_t protein) {
+  for (const std::string& line : effects.log) ui::Log(line);
+  if (effects.possiblePeptides && protein < Proteins.size()) Proteins[protein].LZPossiblePeptides = *effects.possiblePeptides;
+}
 
 void DigestProteins(bool all) {
   LoopPump pump;
