@@ -1,7 +1,11 @@
 #include "model/flanking_residues.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "model/globals.h"
 
@@ -26,10 +30,22 @@ void AssignToProtein(TProtein& protein) {
 }  // namespace
 
 void AssignFlankingResidues(int threads) {
-  const auto n = static_cast<int64_t>(Proteins.size());
-  // A protein's list is short work: handed out in runs, so threads do not queue for the next.
-#ifdef _OPENMP
-#pragma omp parallel for schedule(dynamic, 32) num_threads(threads > 1 ? threads : 1) if (threads > 1)
-#endif
-  for (int64_t i = 0; i < n; ++i) AssignToProtein(Proteins[static_cast<size_t>(i)]);
+  const size_t n = Proteins.size();
+  if (threads <= 1 || n < 2) {
+    for (TProtein& protein : Proteins) AssignToProtein(protein);
+    return;
+  }
+  // Threads of this call alone, not a pool that outlives it: a lasting thread would keep
+  // the heap it took over, and the expansion's workers after it would start new ones.
+  // A protein's list is short work, so the proteins are handed out in runs.
+  constexpr size_t kRun = 32;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t begin; (begin = next.fetch_add(kRun)) < n;)
+      for (size_t i = begin; i < std::min(n, begin + kRun); ++i) AssignToProtein(Proteins[i]);
+  };
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
 }
