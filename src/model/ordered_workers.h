@@ -57,20 +57,26 @@ class OrderedWorkers {
     }
     Slot slot = std::move(slots_[at]);
     taken_ = at + 1;
+    // A worker waits for room only when it is `ahead` items past the caller.
+    const bool room = next_ < slots_.size() && next_ == at + ahead_;
     lock.unlock();
-    room_.notify_all();
+    if (room) room_.notify_one();
     if (slot.error) std::rethrow_exception(slot.error);
     return std::move(slot.result);
   }
 
-  // Destroys `done` on a worker thread; the pool's end waits for it.
+  // Destroys `done` on a worker thread; the pool's end waits for it. A busy worker takes it
+  // before its next item; sleeping ones are woken for a batch only, since waking a thread
+  // costs the caller more than freeing a small result.
   void Dispose(std::unique_ptr<Result> done) {
     if (!done) return;
+    bool wake;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       disposals_.push_back(std::move(done));
+      wake = disposals_.size() % kDisposalBatch == 0;
     }
-    room_.notify_one();
+    if (wake) room_.notify_one();
   }
 
  private:
@@ -112,13 +118,19 @@ class OrderedWorkers {
         slot.error = std::current_exception();
       }
       slot.done = true;
+      bool awaited;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         slots_[at] = std::move(slot);
+        awaited = at == taken_;
       }
-      ready_.notify_all();
+      // Only the item the caller takes next wakes it: waking it for every item cost the
+      // caller more than applying them when items are small.
+      if (awaited) ready_.notify_all();
     }
   }
+
+  static constexpr size_t kDisposalBatch = 32;
 
   const Work work_;
   const size_t ahead_;

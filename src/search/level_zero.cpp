@@ -166,7 +166,6 @@ int SearchSpread(const SearchSettings& settings, int threads, int progressEvery)
     });
     ApplyDigestSideEffects(done->digest, static_cast<size_t>(j));
     for (TLzeroResult& h : done->hits) LevelZeroResults.push_back(std::move(h));
-    workers.Dispose(std::move(done));
     last = j;
     pump.Step([&] { SetProgressPosition(j - j % progressEvery); });
     if (AbortSearch) break;
