@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -26,12 +27,6 @@ namespace {
 const std::string kSetA = "A";
 const std::string kSetB = "B";
 
-// What a digest on a worker thread would write to the log and to the protein list; the
-// thread that applies its work writes them, in protein order.
-struct DigestSideEffects {
-  std::vector<std::string> log;
-  std::optional<int32_t> possiblePeptides;  // LZPossiblePeptides of the protein
-};
 thread_local DigestSideEffects* sideEffects = nullptr;
 
 void DigestLog(const std::string& line) {
@@ -240,8 +235,9 @@ struct DigestedProtein {
   DigestSideEffects effects;
 };
 
-// How many proteins the workers may be ahead of the thread that applies them.
-constexpr size_t kProteinsAhead = 64;
+// How many proteins the workers may be ahead of the thread that applies them: far, since
+// one large protein can take as long as thousands of others.
+constexpr size_t kProteinsAhead = 4096;
 
 // The proteins digested on worker threads and applied here in protein order, with their
 // log lines: what the plain loop leaves. A protein worked out under settings that have
@@ -253,10 +249,10 @@ void DigestSpread(const std::vector<size_t>& proteins, int threads, LoopPump& pu
                                           [&](size_t item, DigestedProtein& out) {
                                             thread_local TProtein work;
                                             ScopedDigestTarget target(work);
-                                            sideEffects = &out.effects;
                                             out.generation = generation;
-                                            out.peptides = DigestedList(settings, proteins[item]);
-                                            sideEffects = nullptr;
+                                            DigestAside(out.effects, [&] {
+                                              out.peptides = DigestedList(settings, proteins[item]);
+                                            });
                                           });
   bool applied = false;
   for (const size_t c : proteins) {
@@ -272,9 +268,9 @@ void DigestSpread(const std::vector<size_t>& proteins, int threads, LoopPump& pu
     WorkProtein.Name = Proteins[c].Name;
     WorkProtein.Sequence = Proteins[c].Sequence;
     WorkProtein.mass = Proteins[c].mass;
-    for (const std::string& line : done->effects.log) ui::Log(line);
-    if (done->effects.possiblePeptides) Proteins[c].LZPossiblePeptides = *done->effects.possiblePeptides;
-    Proteins[c].Peptides = std::move(done->peptides);
+    ApplyDigestSideEffects(done->effects, c);
+    Proteins[c].Peptides.swap(done->peptides);
+    workers.Dispose(std::move(done));
     applied = true;
   }
   // The working list as a digest in this thread leaves it.
@@ -282,6 +278,23 @@ void DigestSpread(const std::vector<size_t>& proteins, int threads, LoopPump& pu
 }
 
 }  // namespace
+
+void DigestAside(DigestSideEffects& effects, const std::function<void()>& digest) {
+  DigestSideEffects* const outer = sideEffects;
+  sideEffects = &effects;
+  try {
+    digest();
+  } catch (...) {
+    sideEffects = outer;
+    throw;
+  }
+  sideEffects = outer;
+}
+
+void ApplyDigestSideEffects(const DigestSideEffects& effects, size_t protein) {
+  for (const std::string& line : effects.log) ui::Log(line);
+  if (effects.possiblePeptides && protein < Proteins.size()) Proteins[protein].LZPossiblePeptides = *effects.possiblePeptides;
+}
 
 void DigestProteins(bool all) {
   LoopPump pump;

@@ -10,10 +10,27 @@
 // peptide mass (10000 for "nan"). The overloads without settings take the main window's
 // as they are now. Masses in Da; the mass windows apply to residue sums without water.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/search_settings.h"
+
+// What a digest on a worker thread would write to the log and to the protein list; the
+// thread that applies its work writes them, in protein order.
+struct DigestSideEffects {
+  std::vector<std::string> log;
+  std::optional<int32_t> possiblePeptides;  // LZPossiblePeptides of the protein
+};
+
+// Runs `digest` (digests of this thread's DigestTarget) with its log lines and
+// LZPossiblePeptides kept in `effects` instead of written.
+void DigestAside(DigestSideEffects& effects, const std::function<void()>& digest);
+// Writes what DigestAside kept, as the digest would have, for Proteins[protein].
+void ApplyDigestSideEffects(const DigestSideEffects& effects, size_t protein);
 
 // Digests every protein with L1accept (every protein when `all`) and gives it the working
 // list followed by one blank entry: its peptides sit at 1..size-2. Lets window messages

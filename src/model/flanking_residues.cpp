@@ -1,6 +1,10 @@
 #include "model/flanking_residues.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/globals.h"
@@ -35,20 +39,39 @@ class FlankTexts {
   SharedText none_;
 };
 
+void AssignToProtein(TProtein& protein) {
+  if (protein.Name.empty()) return;
+  FlankTexts flanks(protein.Sequence);
+  for (TPeptide& p : protein.Peptides) {
+    if (p.sequence.empty()) continue;
+    if (p.FirstRes >= 4) {
+      p.PreThree = flanks.At(int64_t(p.FirstRes) - 3);
+    } else {
+      p.PreThree.clear();
+    }
+    p.PostThree = flanks.At(int64_t(p.FirstRes) + int64_t(p.sequence.size()));
+  }
+}
+
 }  // namespace
 
-void AssignFlankingResidues() {
-  for (TProtein& protein : Proteins) {
-    if (protein.Name.empty()) continue;
-    FlankTexts flanks(protein.Sequence);
-    for (TPeptide& p : protein.Peptides) {
-      if (p.sequence.empty()) continue;
-      if (p.FirstRes >= 4) {
-        p.PreThree = flanks.At(int64_t(p.FirstRes) - 3);
-      } else {
-        p.PreThree.clear();
-      }
-      p.PostThree = flanks.At(int64_t(p.FirstRes) + int64_t(p.sequence.size()));
-    }
+void AssignFlankingResidues(int threads) {
+  const size_t n = Proteins.size();
+  if (threads <= 1 || n < 2) {
+    for (TProtein& protein : Proteins) AssignToProtein(protein);
+    return;
   }
+  // Threads of this call alone, not a pool that outlives it: a lasting thread would keep
+  // the heap it took over, and the expansion's workers after it would start new ones.
+  // A protein's list is short work, so the proteins are handed out in runs.
+  constexpr size_t kRun = 32;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t begin; (begin = next.fetch_add(kRun)) < n;)
+      for (size_t i = begin; i < std::min(n, begin + kRun); ++i) AssignToProtein(Proteins[i]);
+  };
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
 }

@@ -4,4 +4,6 @@
 // For every named protein: PreThree := the three residues before the peptide (empty when
 // it starts at residue 1, 2 or 3); PostThree := up to three residues after it (fewer near
 // the protein's end, empty after it). Blank entries of the peptide lists are skipped.
-void AssignFlankingResidues();
+// With more than one thread the proteins are shared out among them; each protein's
+// peptides are written by one thread, so the result is the same for any count.
+void AssignFlankingResidues(int threads = 1);

@@ -7,6 +7,10 @@
 // The work function runs on worker threads: it may read the shared lists, which nobody
 // changes while the workers run, and write only its result. An exception it throws is
 // raised again in the caller when the caller takes that item.
+//
+// A result the caller is done with (holding, say, a list it replaced) may be handed back
+// with Dispose: a worker destroys it before its next item, so freeing large lists does
+// not hold up the caller.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -53,10 +57,26 @@ class OrderedWorkers {
     }
     Slot slot = std::move(slots_[at]);
     taken_ = at + 1;
+    // A worker waits for room only when it is `ahead` items past the caller.
+    const bool room = next_ < slots_.size() && next_ == at + ahead_;
     lock.unlock();
-    room_.notify_all();
+    if (room) room_.notify_one();
     if (slot.error) std::rethrow_exception(slot.error);
     return std::move(slot.result);
+  }
+
+  // Destroys `done` on a worker thread; the pool's end waits for it. A busy worker takes it
+  // before its next item; sleeping ones are woken for a batch only, since waking a thread
+  // costs the caller more than freeing a small result.
+  void Dispose(std::unique_ptr<Result> done) {
+    if (!done) return;
+    bool wake;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      disposals_.push_back(std::move(done));
+      wake = disposals_.size() % kDisposalBatch == 0;
+    }
+    if (wake) room_.notify_one();
   }
 
  private:
@@ -66,14 +86,29 @@ class OrderedWorkers {
     std::exception_ptr error;
   };
 
+  // Disposals come first, so lists the caller replaced do not pile up. A worker stays
+  // until the pool ends, for what the caller hands back after the last item.
   void Run() {
     for (;;) {
-      size_t at;
+      size_t at = 0;
+      std::unique_ptr<Result> disposal;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [&] { return stop_ || next_ >= slots_.size() || next_ < taken_ + ahead_; });
-        if (stop_ || next_ >= slots_.size()) return;
-        at = next_++;
+        room_.wait(lock, [&] {
+          return stop_ || !disposals_.empty() || (next_ < slots_.size() && next_ < taken_ + ahead_);
+        });
+        if (!disposals_.empty()) {
+          disposal = std::move(disposals_.back());
+          disposals_.pop_back();
+        } else if (stop_) {
+          return;
+        } else {
+          at = next_++;
+        }
+      }
+      if (disposal) {
+        disposal.reset();
+        continue;
       }
       Slot slot;
       slot.result = std::make_unique<Result>();
@@ -83,13 +118,19 @@ class OrderedWorkers {
         slot.error = std::current_exception();
       }
       slot.done = true;
+      bool awaited;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         slots_[at] = std::move(slot);
+        awaited = at == taken_;
       }
-      ready_.notify_all();
+      // Only the item the caller takes next wakes it: waking it for every item cost the
+      // caller more than applying them when items are small.
+      if (awaited) ready_.notify_all();
     }
   }
+
+  static constexpr size_t kDisposalBatch = 32;
 
   const Work work_;
   const size_t ahead_;
@@ -99,5 +140,6 @@ class OrderedWorkers {
   size_t next_ = 0;   // the next item a worker takes
   size_t taken_ = 0;  // items before it are the caller's
   std::vector<Slot> slots_;
+  std::vector<std::unique_ptr<Result>> disposals_;
   std::vector<std::thread> threads_;
 };

@@ -1,15 +1,23 @@
 #include "review/result_report.h"
 
+#include <algorithm>
 #include <cctype>
+#include <memory>
+#include <vector>
 
 #include "input/ms1_features.h"
 #include "model/elemental_formula.h"
 #include "model/globals.h"
 #include "model/loop_pump.h"
+#include "model/ordered_workers.h"
 #include "review/form_overscan.h"
 #include "ui/numbers.h"
 
 namespace {
+
+// Results per block a worker writes aside, and how many blocks it may be ahead.
+constexpr int32_t kRowsPerBlock = 1024;
+constexpr size_t kBlocksAhead = 16;
 
 constexpr ui::Color kDecoyColor = 0x6666FF, kBestForScanColor = 0x008000, kOtherResultColor = 0x0000FF;
 
@@ -111,7 +119,7 @@ int LinearResultGrid(const TScanResult& r, const LinearReportOptions& options) {
   }
 }
 
-void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* progress) {
+void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* progress, int threads) {
   const ResultPrecursorFeatures features(options.ms1);
   std::array<LinearReportColumns*, 5> columns{};
   std::vector<LinearReportColumns> perGrid;
@@ -120,24 +128,77 @@ void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* prog
     perGrid.emplace_back(*ResultGrids[static_cast<size_t>(n)]);
     columns[static_cast<size_t>(n)] = &perGrid.back();
   }
+  const int32_t last = std::min<int32_t>(ResultCount, static_cast<int32_t>(ScanResults.size()) - 1);
   LoopPump pump;
-  for (int32_t i = 1; i <= ResultCount && static_cast<size_t>(i) < ScanResults.size(); ++i) {
-    TScanResult& r = ScanResults[static_cast<size_t>(i)];
-    if (r.Crosslink || r.ignore) continue;
-    if (int n = LinearResultGrid(r, options)) {
-      ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(n)];
-      int row = grid.RowCount();
-      grid.SetRowCount(row + 1);
-      WriteLinearResultRow(grid, *columns[static_cast<size_t>(n)], row, i, r, &features);
+  auto appendRow = [&](int n) -> int {
+    ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(n)];
+    const int row = grid.RowCount();
+    grid.SetRowCount(row + 1);
+    return row;
+  };
+  if (threads <= 1 || last <= kRowsPerBlock) {
+    for (int32_t i = 1; i <= last; ++i) {
+      TScanResult& r = ScanResults[static_cast<size_t>(i)];
+      if (r.Crosslink || r.ignore) continue;
+      if (int n = LinearResultGrid(r, options)) {
+        const int row = appendRow(n);
+        WriteLinearResultRow(*ResultGrids[static_cast<size_t>(n)], *columns[static_cast<size_t>(n)], row, i, r,
+                             &features);
+      }
+      pump.Step([&] {
+        if (progress) progress->SetPosition(i);
+      });
     }
-    pump.Step([&] {
-      if (progress) progress->SetPosition(i);
+    return;
+  }
+  // Blocks of results: a worker writes the rows of one aside, this thread puts them into
+  // the grids in result order. A result's remarks go into its own note only.
+  struct ListedRow {
+    int32_t result;
+    int grid;
+    ReportRowBuffer cells;
+  };
+  const size_t blocks = static_cast<size_t>((last + kRowsPerBlock - 1) / kRowsPerBlock);
+  auto firstOf = [](size_t block) { return static_cast<int32_t>(block) * kRowsPerBlock + 1; };
+  OrderedWorkers<std::vector<ListedRow>> workers(
+      blocks, threads, kBlocksAhead, [&](size_t block, std::vector<ListedRow>& rows) {
+        const int32_t end = std::min(last, firstOf(block) + kRowsPerBlock - 1);
+        for (int32_t i = firstOf(block); i <= end; ++i) {
+          TScanResult& r = ScanResults[static_cast<size_t>(i)];
+          if (r.Crosslink || r.ignore) continue;
+          if (int n = LinearResultGrid(r, options)) {
+            ListedRow& row = rows.emplace_back(ListedRow{i, n, {}});
+            WriteLinearResultRow(row.cells, *columns[static_cast<size_t>(n)], i, r, &features);
+          }
+        }
+      });
+  for (size_t block = 0; block < blocks; ++block) {
+    std::unique_ptr<std::vector<ListedRow>> rows = workers.TakeNext([&] {
+      pump.Poll();
+      return false;
     });
+    size_t next = 0;
+    const int32_t end = std::min(last, firstOf(block) + kRowsPerBlock - 1);
+    for (int32_t i = firstOf(block); i <= end; ++i) {
+      const TScanResult& r = ScanResults[static_cast<size_t>(i)];
+      if (r.Crosslink || r.ignore) continue;
+      if (next < rows->size() && (*rows)[next].result == i) {
+        const ListedRow& row = (*rows)[next++];
+        row.cells.WriteTo(*ResultGrids[static_cast<size_t>(row.grid)], appendRow(row.grid));
+      }
+      pump.Step([&] {
+        if (progress) progress->SetPosition(i);
+      });
+    }
+    workers.Dispose(std::move(rows));
   }
 }
 
-void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& columns, int row, int32_t resultIndex,
-                          TScanResult& r, const ResultPrecursorFeatures* features) {
+namespace {
+
+template <class Target>
+void WriteRow(Target& grid, const LinearReportColumns& columns, int row, int32_t resultIndex, TScanResult& r,
+              const ResultPrecursorFeatures* features) {
   using F = LinearReportColumns;
   static const TScan kNoScan;
   static const TMGFfile kNoFile;
@@ -153,7 +214,7 @@ void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& colum
   const int32_t length = static_cast<int32_t>(peptideOrBlank.sequence.size());
   const int32_t lastResidue = peptideOrBlank.FirstRes + length - 1;
 
-  const ReportRowCells<F> out(grid, columns, row);
+  const ReportRowCells<F, Target> out(grid, columns, row);
 
   out.Int(F::ResultID, resultIndex);
   out.Int(F::ScanID, r.ScanID);
@@ -215,4 +276,24 @@ void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& colum
   out.Set(F::FragmentationMode, file.FragmentMode);
   if (peptide) out.Set(F::ResidueSet, peptide->SResidueSet);
   if (columns[F::XIC] >= 0) out.Set(F::XIC, XicText(resultIndex, features));
+}
+
+}  // namespace
+
+void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& columns, int row, int32_t resultIndex,
+                          TScanResult& result, const ResultPrecursorFeatures* features) {
+  WriteRow(grid, columns, row, resultIndex, result, features);
+}
+
+void WriteLinearResultRow(ReportRowBuffer& cells, const LinearReportColumns& columns, int32_t resultIndex,
+                          TScanResult& result, const ResultPrecursorFeatures* features) {
+  WriteRow(cells, columns, 0, resultIndex, result, features);
+}
+
+void ReportRowBuffer::WriteTo(ui::StringGrid& grid, int row) const {
+  for (const Cell& c : cells_) switch (c.kind) {
+      case Kind::Text: grid.SetCell(c.col, row, c.text); break;
+      case Kind::Color: grid.SetCellColor(c.col, row, c.color); break;
+      case Kind::FontColor: grid.SetCellFontColor(c.col, row, c.color); break;
+    }
 }

@@ -28,12 +28,33 @@ std::string FileNameOnly(const std::string& path);
 // change of the result set.
 void AddRemarkOnce(std::string& note, const std::string& remark);
 
+// The cells of a report row written aside (on a worker thread), put into a grid later in
+// the order they were written: text, background and font colour.
+class ReportRowBuffer {
+ public:
+  void SetCell(int col, int /*row*/, const std::string& text) { cells_.push_back({col, Kind::Text, 0, text}); }
+  void SetCellColor(int col, int /*row*/, ui::Color c) { cells_.push_back({col, Kind::Color, c, {}}); }
+  void SetCellFontColor(int col, int /*row*/, ui::Color c) { cells_.push_back({col, Kind::FontColor, c, {}}); }
+  void WriteTo(ui::StringGrid& grid, int row) const;
+
+ private:
+  enum class Kind : uint8_t { Text, Color, FontColor };
+  struct Cell {
+    int col;
+    Kind kind;
+    ui::Color color;
+    std::string text;
+  };
+  std::vector<Cell> cells_;
+};
+
 // The cells of one report row, each written into the column the report found for its
-// field; a field whose column the grid lacks (-1) is skipped.
-template <class Columns>
+// field; a field whose column the grid lacks (-1) is skipped. The target is the grid or a
+// ReportRowBuffer.
+template <class Columns, class Target = ui::StringGrid>
 class ReportRowCells {
  public:
-  ReportRowCells(ui::StringGrid& grid, const Columns& columns, int row) : grid_(grid), columns_(columns), row_(row) {}
+  ReportRowCells(Target& grid, const Columns& columns, int row) : grid_(grid), columns_(columns), row_(row) {}
   void Set(typename Columns::Field f, const std::string& text) const {
     if (columns_[f] >= 0) grid_.SetCell(columns_[f], row_, text);
   }
@@ -45,7 +66,7 @@ class ReportRowCells {
   }
 
  private:
-  ui::StringGrid& grid_;
+  Target& grid_;
   const Columns& columns_;
   int row_;
 };
@@ -67,8 +88,10 @@ int LinearResultGrid(const TScanResult& result, const LinearReportOptions& optio
 
 // Appends one row per listed result to ResultGrids 1 to 4 in result order. After every
 // result that is not skipped outright, the progress bar moves to its index and pending
-// window messages run.
-void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* progress);
+// window messages run. With more than one thread the rows' cells are worked out on worker
+// threads and written into the grids here, in result order: the grids, the stored notes
+// and the steps are those of one thread.
+void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* progress, int threads = 1);
 
 // The columns of one grid that the linear report fills, found by header once per report.
 class LinearReportColumns {
@@ -91,4 +114,7 @@ class LinearReportColumns {
 // stored note first.
 // features may be null: "XIC" then reads "N/a".
 void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& columns, int row, int32_t resultIndex,
+                          TScanResult& result, const ResultPrecursorFeatures* features);
+// The same cells written aside, for a grid row chosen later.
+void WriteLinearResultRow(ReportRowBuffer& cells, const LinearReportColumns& columns, int32_t resultIndex,
                           TScanResult& result, const ResultPrecursorFeatures* features);

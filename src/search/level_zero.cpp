@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,15 +11,15 @@
 #include "model/globals.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
+#include "model/ordered_workers.h"
+#include "model/peptide.h"
+#include "model/search_threads.h"
 #include "model/settings.h"
 #include "search/precursor_mass_index.h"
 #include "ui/controls.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
 namespace {
 
@@ -77,14 +77,14 @@ struct ProteinPeptides {
   std::vector<std::string> sequence;
 };
 
-void TakeDigest(int protein, ProteinPeptides& out) {
+void TakeDigest(const TProtein& digested, int protein, ProteinPeptides& out) {
   out.protein = protein;
   out.mass.clear();
   out.index.clear();
   out.first.clear();
   out.sequence.clear();
-  for (size_t l = 1; l < WorkProtein.Peptides.size(); ++l) {
-    const TPeptide& p = WorkProtein.Peptides[l];
+  for (size_t l = 1; l < digested.Peptides.size(); ++l) {
+    const TPeptide& p = digested.Peptides[l];
     if (!LevelZeroPeptideTakesPart(p)) continue;
     out.mass.push_back(p.mass);
     out.index.push_back(static_cast<int32_t>(l));
@@ -118,76 +118,96 @@ void MatchProtein(const ProteinPeptides& work, const PrecursorMassIndex& precurs
   }
 }
 
-// The fast search shared by both variants. The calling thread digests the proteins in
-// turn; each digest is matched as a task of its own (on the other threads while the
-// next proteins are digested), into a buffer of its own, and a block's buffers are
-// appended in protein order. The plain variant counts LZObs and LZPASS here, the
-// threaded one in TallyLZResults. Returns the next free index of LevelZeroResults.
-int SearchSorted(const SearchSettings& settings, int threads, int progressEvery, bool countHere) {
+// One protein digested and matched on a worker thread.
+struct ZeroProtein {
+  DigestSideEffects digest;
+  std::vector<TLzeroResult> hits;
+};
+
+// How many proteins the workers may be ahead of the thread that applies them: far, since
+// one large protein can take as long as thousands of others.
+constexpr size_t kProteinsAhead = 4096;
+
+// The threaded search: each protein digested and matched on a worker thread, the hits and
+// what the digest writes applied here in protein order, so the lists, log lines and
+// fields are those of the digest in this thread. Returns the next free index of
+// LevelZeroResults.
+int SearchSpread(const SearchSettings& settings, int threads, int progressEvery) {
   const float tolerance = ToleranceOf(settings);
   LevelZeroResults.assign(1, TLzeroResult{});
   PrecursorMassIndex precursors;
   precursors.Build(LevelZeroPrecursorTakesPart);
-  constexpr size_t kBlock = 1024;
-  std::vector<ProteinPeptides> work(kBlock);
-  std::vector<std::vector<TLzeroResult>> hits(kBlock);
+  std::vector<int> included;
+  for (int j = 1; j <= LastProtein(); ++j)
+    if (Proteins[static_cast<size_t>(j)].IncludeProtein) included.push_back(j);
+  OrderedWorkers<ZeroProtein> workers(included.size(), threads, kProteinsAhead, [&](size_t item, ZeroProtein& out) {
+    thread_local TProtein work;
+    thread_local ProteinPeptides taking;
+    ScopedDigestTarget target(work);
+    const int j = included[item];
+    DigestAside(out.digest, [&] {
+      const TProtein& p = Proteins[static_cast<size_t>(j)];
+      work.Name = p.Name;
+      work.Sequence = p.Sequence;
+      work.mass = p.mass;
+      DigestProtein(settings, j, 0);
+    });
+    TakeDigest(work, j, taking);
+    MatchProtein(taking, precursors, tolerance, out.hits);
+  });
   LoopPump pump;
-  std::exception_ptr failure;
-  auto searchBlocks = [&] {
-    int j = 1;
-    bool aborted = false;
-    while (j <= LastProtein() && !aborted && !failure) {
-      size_t filled = 0;
-      for (; j <= LastProtein() && filled < kBlock; ++j) {
-        if (!Proteins[static_cast<size_t>(j)].IncludeProtein) continue;
-        CurrentProtein = j;
-        Proteins[static_cast<size_t>(j)].LZObs = 0;
-        try {
-          DigestIntoWorkProtein(settings, j);
-        } catch (...) {
-          failure = std::current_exception();
-          break;
-        }
-        const size_t b = filled++;
-        TakeDigest(j, work[b]);
-        hits[b].clear();
-#ifdef _OPENMP
-#pragma omp task default(shared) firstprivate(b) if (threads != 1)
-#endif
-        MatchProtein(work[b], precursors, tolerance, hits[b]);
-        pump.Step([&] { SetProgressPosition(j - j % progressEvery); });
-        if (AbortSearch) {
-          aborted = true;
-          ++j;
-          break;
-        }
-      }
-#ifdef _OPENMP
-#pragma omp taskwait
-#endif
-      for (size_t b = 0; b < filled; ++b) {
-        if (countHere) {
-          TProtein& protein = Proteins[static_cast<size_t>(work[b].protein)];
-          protein.LZObs = static_cast<int32_t>(hits[b].size());
-          protein.LZPASS = protein.LZObs >= 3;
-        }
-        for (TLzeroResult& h : hits[b]) LevelZeroResults.push_back(std::move(h));
-      }
-    }
-  };
-#ifdef _OPENMP
-  if (threads != 1) {
-    // The calling thread (which may let window messages run) digests; the others match.
-#pragma omp parallel num_threads(threads > 0 ? threads : omp_get_max_threads())
-#pragma omp master
-    searchBlocks();
-  } else {
-    searchBlocks();
+  int last = 0;
+  for (const int j : included) {
+    CurrentProtein = j;
+    Proteins[static_cast<size_t>(j)].LZObs = 0;
+    std::unique_ptr<ZeroProtein> done = workers.TakeNext([&] {
+      pump.Poll();
+      return false;
+    });
+    ApplyDigestSideEffects(done->digest, static_cast<size_t>(j));
+    for (TLzeroResult& h : done->hits) LevelZeroResults.push_back(std::move(h));
+    last = j;
+    pump.Step([&] { SetProgressPosition(j - j % progressEvery); });
+    if (AbortSearch) break;
   }
-#else
-  searchBlocks();
-#endif
-  if (failure) std::rethrow_exception(failure);
+  // The working protein as the digest in this thread leaves it: the last one's digest,
+  // worked out again with what it writes already written.
+  if (last > 0) {
+    DigestSideEffects written;
+    DigestAside(written, [&] { DigestIntoWorkProtein(settings, last); });
+  }
+  return static_cast<int>(LevelZeroResults.size());
+}
+
+// The sorted search in this thread: each protein digested and matched against the
+// precursors sorted by mass. The plain variant counts LZObs and LZPASS here, the
+// threaded one (on one thread) in TallyLZResults. Returns the next free index of
+// LevelZeroResults.
+int SearchSorted(const SearchSettings& settings, int progressEvery, bool countHere) {
+  const float tolerance = ToleranceOf(settings);
+  LevelZeroResults.assign(1, TLzeroResult{});
+  PrecursorMassIndex precursors;
+  precursors.Build(LevelZeroPrecursorTakesPart);
+  ProteinPeptides work;
+  std::vector<TLzeroResult> hits;
+  LoopPump pump;
+  for (int j = 1; j <= LastProtein(); ++j) {
+    TProtein& protein = Proteins[static_cast<size_t>(j)];
+    if (!protein.IncludeProtein) continue;
+    CurrentProtein = j;
+    protein.LZObs = 0;
+    DigestIntoWorkProtein(settings, j);
+    TakeDigest(WorkProtein, j, work);
+    hits.clear();
+    MatchProtein(work, precursors, tolerance, hits);
+    if (countHere) {
+      protein.LZObs = static_cast<int32_t>(hits.size());
+      protein.LZPASS = protein.LZObs >= 3;
+    }
+    for (TLzeroResult& h : hits) LevelZeroResults.push_back(std::move(h));
+    pump.Step([&] { SetProgressPosition(j - j % progressEvery); });
+    if (AbortSearch) break;
+  }
   return static_cast<int>(LevelZeroResults.size());
 }
 
@@ -244,7 +264,7 @@ void LevelZeroSearch(const SearchSettings& settings) {
   SetActivity("Level zero search");
   SetProgressMax(LastProtein());
   SetProgressPosition(0);
-  SearchSorted(settings, 1, 100, true);
+  SearchSorted(settings, 100, true);
   // The hits come in protein order, so a precursor's last protein is its highest one.
   ResetPrecursorMatches();
   for (size_t h = 1; h < LevelZeroResults.size(); ++h) {
@@ -262,7 +282,10 @@ void ThreadedLevelZero(const SearchSettings& settings, int threads) {
   ui::Log("Beginning threaded level zero search");
   SetProgressMax(LastProtein());
   SetProgressPosition(0);
-  const int next = SearchSorted(settings, threads, 10, false);
+  // A missed-cleavage text that is no number raises its error from the digest in this thread.
+  const int spread = threads > 0 ? threads : MaxSearchThreads();
+  const int next = spread > 1 && settings.digest.missedCleavages.Ok() ? SearchSpread(settings, spread, 10)
+                                                                       : SearchSorted(settings, 10, false);
   ui::Log("RP is now: " + std::to_string(next));
   ui::Log("Length of results is now: " + std::to_string(LevelZeroResults.size() - 1));
   TallyLZResults();

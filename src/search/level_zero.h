@@ -20,8 +20,9 @@ bool LevelZeroPeptideTakesPart(const TPeptide& peptide);
 // level-zero table.
 void LevelZeroSearch();
 void LevelZeroSearch(const SearchSettings& settings);
-// The same hits and fields, the proteins matched on `threads` threads (0: as many as
-// the machine offers), then TallyLZResults and the scoring steps.
+// The same hits and fields, the proteins digested and matched on `threads` worker
+// threads (0: as many as the machine offers) and applied in protein order, log lines
+// and WorkProtein included; then TallyLZResults and the scoring steps.
 void ThreadedLevelZero(int threads = 0);
 void ThreadedLevelZero(const SearchSettings& settings, int threads = 0);
 // The variant the Multithreading menu chooses.

@@ -293,8 +293,10 @@ struct ExpandedProtein {
   bool loaded = false;
 };
 
-// How many proteins the workers may be ahead of the thread that applies them.
-constexpr size_t kProteinsAhead = 64;
+// How many proteins the workers may be ahead of the thread that applies them: far, since
+// one large protein can take as long as thousands of others, and the workers would
+// otherwise wait for it.
+constexpr size_t kProteinsAhead = 4096;
 
 // The expansion of the treated proteins spread over worker threads. Each expands a copy
 // of its protein's list; this thread puts the lists in place in protein order, so what
@@ -318,8 +320,11 @@ void ExpandSpread(int phase, const std::vector<size_t>& treated, const Modificat
     });
     TProtein& p = Proteins[treated[item]];
     p.ResidueModified.assign(p.Sequence.size() + 1, 0);
-    p.Peptides = std::move(done->peptides);
+    p.Peptides.swap(done->peptides);
     if (done->loaded) LoadPeptideCopy(done->work, WorkPeptide);
+    // The list replaced is freed by a worker: freed here, it made this thread the one
+    // the others wait for.
+    workers.Dispose(std::move(done));
     pump.Step();
     if (AbortSearch) return;
   }

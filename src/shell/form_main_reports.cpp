@@ -1,6 +1,7 @@
 // The report operations of the main window: the linear results into the result list's
 // grids, and the rebuild of every grid and chart that depends on the results.
 #include "model/globals.h"
+#include "model/search_threads.h"
 #include "model/settings.h"
 #include "review/form_overscan.h"
 #include "review/form_proteins.h"
@@ -40,9 +41,10 @@ void ReportLinear(TFormMain& main) {
   ui::LogStatus("Reporting results");
   for (int n = 1; n <= 5; ++n) ResultGrids[static_cast<size_t>(n)]->BeginUpdate();
   RegroupLinearResults(HiScore, MinScore);
+  const SearchSettings settings = CurrentSearchSettings();
   ListLinearResults({static_cast<double>(HiScore), static_cast<double>(MinScore), FormProteins->RbPLimit.Checked(),
-                     CurrentProtein, CurrentSearchSettings().ms1},
-                    &main.PgProgress);
+                     CurrentProtein, settings.ms1},
+                    &main.PgProgress, settings.level2.multithreading ? MaxSearchThreads() : 1);
   FormOverscan->FitResultGridColumns();
   for (int n = 1; n <= 5; ++n) ResultGrids[static_cast<size_t>(n)]->EndUpdate();
   main.PgProgress.SetPosition(0);

@@ -26,6 +26,7 @@
 #include "model/flanking_residues.h"
 #include "model/globals.h"
 #include "model/search_settings.h"
+#include "model/search_threads.h"
 #include "model/settings.h"
 #include "model/spectrum_utils.h"
 #include "review/form_overscan.h"
@@ -418,7 +419,7 @@ void RunSearch() {
   // Only what the deep search reads: a semi-specific digest of every loaded protein
   // would cost memory and time for proteins no later step searches.
   DigestProteins(false);
-  AssignFlankingResidues();
+  AssignFlankingResidues(settings.level2.multithreading ? MaxSearchThreads() : 1);
   m.PgProgress.SetPosition(0);
   m.Lprogress.SetCaption("");
 

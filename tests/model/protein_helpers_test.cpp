@@ -1,3 +1,7 @@
+#include <random>
+#include <string>
+#include <vector>
+
 #include "digest_fixture.h"
 #include "model/custom_protein.h"
 #include "model/decoys.h"
@@ -30,22 +34,64 @@ class ProteinHelpersTest : public DigestFixture {
 };
 
 TEST_F(ProteinHelpersTest, FlankingResiduesAtTheProteinsEnds) {
-  TProtein& p = AddProtein("P", "ABCDEFGHIJ");
-  p.Peptides = {TPeptide{}, Peptide("ABC", 1), Peptide("CDE", 3), Peptide("DEF", 4), Peptide("FGH", 6),
-                Peptide("HIJ", 8), Peptide("GHI", 7)};
-  AddProtein("", "KLMN").Peptides = {TPeptide{}, Peptide("LMN", 2)};  // no name: skipped
-  AssignFlankingResidues();
-  struct Want {
-    const char* pre;
-    const char* post;
-  };
-  const Want want[] = {{"", "DEF"}, {"", "FGH"}, {"ABC", "GHI"}, {"CDE", "IJ"}, {"EFG", ""}, {"DEF", "J"}};
-  for (size_t i = 0; i < std::size(want); ++i) {
-    SCOPED_TRACE(Proteins[1].Peptides[i + 1].sequence);
-    EXPECT_EQ(Proteins[1].Peptides[i + 1].PreThree, want[i].pre);
-    EXPECT_EQ(Proteins[1].Peptides[i + 1].PostThree, want[i].post);
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    Proteins.resize(1);
+    TProtein& p = AddProtein("P", "ABCDEFGHIJ");
+    p.Peptides = {TPeptide{}, Peptide("ABC", 1), Peptide("CDE", 3), Peptide("DEF", 4), Peptide("FGH", 6),
+                  Peptide("HIJ", 8), Peptide("GHI", 7)};
+    AddProtein("", "KLMN").Peptides = {TPeptide{}, Peptide("LMN", 2)};  // no name: skipped
+    AssignFlankingResidues(threads);
+    struct Want {
+      const char* pre;
+      const char* post;
+    };
+    const Want want[] = {{"", "DEF"}, {"", "FGH"}, {"ABC", "GHI"}, {"CDE", "IJ"}, {"EFG", ""}, {"DEF", "J"}};
+    for (size_t i = 0; i < std::size(want); ++i) {
+      SCOPED_TRACE(Proteins[1].Peptides[i + 1].sequence);
+      EXPECT_EQ(Proteins[1].Peptides[i + 1].PreThree, want[i].pre);
+      EXPECT_EQ(Proteins[1].Peptides[i + 1].PostThree, want[i].post);
+    }
+    EXPECT_EQ(Proteins[2].Peptides[1].PostThree, "");
   }
-  EXPECT_EQ(Proteins[2].Peptides[1].PostThree, "");
+}
+
+// Shared out among threads, every protein still gets the flanks one thread gives it: many
+// proteins of random length, peptides anywhere in them (ends included), copies sharing
+// their texts, and flanks left over from before that must be replaced.
+TEST_F(ProteinHelpersTest, FlankingResiduesAnyThreadCount) {
+  std::mt19937 random(11);
+  const std::string letters = "ACDEFGHIKLMNPQRSTVWY";
+  Proteins.resize(1);
+  for (int i = 1; i <= 700; ++i) {
+    TProtein& p = AddProtein(i % 97 == 0 ? "" : "P" + std::to_string(i), "");
+    p.Sequence.assign(1 + random() % 60, 'A');
+    for (char& c : p.Sequence) c = letters[random() % letters.size()];
+    p.Peptides.assign(1, TPeptide{});
+    for (int k = random() % 12; k > 0; --k) {
+      const int first = 1 + static_cast<int>(random() % p.Sequence.size());
+      const int length = 1 + static_cast<int>(random() % (p.Sequence.size() - first + 1));
+      TPeptide peptide = Peptide(p.Sequence.substr(first - 1, length), first);
+      peptide.PreThree = "old";
+      p.Peptides.push_back(peptide);
+      if (k % 3 == 0) p.Peptides.push_back(p.Peptides.back());
+    }
+  }
+  const std::vector<TProtein> start = Proteins;
+  AssignFlankingResidues(1);
+  const std::vector<TProtein> one = Proteins;
+  for (const int threads : {2, 4, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    Proteins = start;
+    AssignFlankingResidues(threads);
+    for (size_t i = 1; i < one.size(); ++i) {
+      ASSERT_EQ(Proteins[i].Peptides.size(), one[i].Peptides.size());
+      for (size_t k = 0; k < one[i].Peptides.size(); ++k) {
+        EXPECT_EQ(Proteins[i].Peptides[k].PreThree, one[i].Peptides[k].PreThree) << "protein " << i << " peptide " << k;
+        EXPECT_EQ(Proteins[i].Peptides[k].PostThree, one[i].Peptides[k].PostThree) << "protein " << i << " peptide " << k;
+      }
+    }
+  }
 }
 
 // Peptides that start at one residue share its text before them, and those that end at

@@ -2,6 +2,11 @@
 // stores, and re-entry through the message pump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "review/result_fixture.h"
 #include "review/result_report.h"
 #include "shell/form_main.h"
@@ -237,6 +242,72 @@ TEST_F(ResultReport, UpdateReportKeepsTheWindowsVisibilityAndRedrawsThePie) {
   FormOverscan->Hide();
   FormMain->UpdateReport();
   EXPECT_FALSE(FormOverscan->Visible());
+}
+
+// With threads, blocks of rows are written aside and put into the grids in result order:
+// every cell, colour and row of the four grids and every stored note are those of one
+// thread, also for a block that lists nothing and for results whose protein or peptide is
+// missing.
+TEST_F(ResultReport, AnyThreadCountListsAsOneThread) {
+  std::mt19937 random(3);
+  Proteins[1].Peptides[2].SemiTryptic = true;
+  Proteins[2].Peptides[1].maxcharge = 1;
+  Scans[2].DbResult = 7;
+  const int groups[] = {0, 1, 2, 2, 3, 4, 6, 7};
+  for (int k = 0; k < 6000; ++k) {
+    const int id = AddResult(groups[random() % std::size(groups)], static_cast<float>(random() % 300) / 10.0f,
+                             static_cast<int>(random() % 4), static_cast<int>(random() % 3));
+    TScanResult& r = ScanResults[static_cast<size_t>(id)];
+    r.ScanID = static_cast<int>(random() % 4);
+    r.Crosslink = random() % 20 == 0 || (k >= 2500 && k < 4000);  // a stretch of blocks without a listed row
+    r.BestForScan = random() % 2 == 0;
+    r.hasA1ion = random() % 5 == 0;
+    if (random() % 3 == 0) r.note = " seen before";
+    if (random() % 4 == 0) {
+      r.ModificationDescription = "Oxidation (M)";
+      r.ModificationMass = 15.9949f;
+    }
+  }
+  const std::vector<TScanResult> start = ScanResults;
+  struct Listed {
+    std::vector<std::vector<std::string>> cells;  // per grid: every cell's text and colours
+    std::vector<std::string> notes;
+  };
+  auto list = [&](int threads) {
+    ScanResults = start;
+    FormOverscan->ClearResultGrids();
+    RegroupLinearResults(HiScore, MinScore);
+    ListLinearResults({static_cast<double>(HiScore), static_cast<double>(MinScore), false, 0, {}}, nullptr, threads);
+    Listed out;
+    for (int n = 1; n <= 4; ++n) {
+      const ui::StringGrid& g = Grid(n);
+      std::vector<std::string>& cells = out.cells.emplace_back();
+      for (int row = 0; row < g.RowCount(); ++row)
+        for (int col = 0; col < g.ColCount(); ++col)
+          cells.push_back(g.Cells(col, row) + "|" + std::to_string(g.CellColor(col, row)) + "|" +
+                          std::to_string(g.CellFontColor(col, row)));
+    }
+    for (const TScanResult& r : ScanResults) out.notes.push_back(r.note);
+    return out;
+  };
+  const Listed one = list(1);
+  size_t rows = 0;
+  for (const auto& cells : one.cells) rows += cells.size();
+  ASSERT_GT(rows, 2000u * 30u) << "the results fill several blocks of rows";
+  for (const int threads : {2, 4, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const Listed got = list(threads);
+    for (size_t n = 0; n < one.cells.size(); ++n) {
+      const auto& want = one.cells[n];
+      const auto& have = got.cells[n];
+      EXPECT_EQ(have.size(), want.size()) << "grid " << n + 1;
+      const auto diff = std::mismatch(want.begin(), want.end(), have.begin(), have.end());
+      if (diff.first != want.end() && diff.second != have.end())
+        ADD_FAILURE() << "grid " << n + 1 << " cell " << (diff.first - want.begin()) << ": " << *diff.second
+                      << " instead of " << *diff.first;
+    }
+    EXPECT_TRUE(got.notes == one.notes) << "the stored notes differ";
+  }
 }
 
 }  // namespace

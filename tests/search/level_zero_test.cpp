@@ -11,6 +11,7 @@
 #include "model/settings.h"
 #include "search/level_zero.h"
 #include "search/prefilter_fixture.h"
+#include "ui/log.h"
 
 namespace {
 
@@ -23,7 +24,9 @@ const std::vector<Variant>& Variants() {
       {"plain", [](const SearchSettings& s) { LevelZeroSearchPlain(s); }},
       {"sorted", [](const SearchSettings& s) { LevelZeroSearch(s); }},
       {"threaded x1", [](const SearchSettings& s) { ThreadedLevelZero(s, 1); }},
+      {"threaded x2", [](const SearchSettings& s) { ThreadedLevelZero(s, 2); }},
       {"threaded x4", [](const SearchSettings& s) { ThreadedLevelZero(s, 4); }},
+      {"threaded x8", [](const SearchSettings& s) { ThreadedLevelZero(s, 8); }},
   };
   return v;
 }
@@ -36,6 +39,11 @@ struct Outcome {
   std::vector<Hit> hits;
   std::vector<ProteinFields> proteins;
   std::vector<PrecursorFields> precursors;
+  // What the digests leave: the working protein, the current protein, the digest's lines.
+  std::string workName;
+  size_t workPeptides = 0;
+  int currentProtein = 0;
+  std::vector<std::string> digestLog;
   bool operator==(const Outcome&) const = default;
 };
 
@@ -50,6 +58,9 @@ Outcome Take() {
                             p.LZSeqCoverage, p.ResidueCovered);
   for (size_t i = 1; i < UniquePrecursors.size(); ++i)
     o.precursors.emplace_back(UniquePrecursors[i].LZUnique, UniquePrecursors[i].LZProteinMatch);
+  o.workName = WorkProtein.Name;
+  o.workPeptides = WorkProtein.Peptides.size();
+  o.currentProtein = CurrentProtein;
   return o;
 }
 
@@ -208,19 +219,34 @@ TEST_F(LevelZeroTest, UniqueMatchesAcrossProteinsOnly) {
 // The variants agree hit by hit and field by field on random spaces, and a second run
 // without hits leaves an empty list.
 TEST_F(LevelZeroTest, FastAndThreadedFormsMatchThePlainLoop) {
+  std::vector<std::string> log;
+  ui::AttachLogSink([&](const std::string& line) { log.push_back(line); });
+  struct Detach {
+    ~Detach() { ui::DetachLogSink(); }
+  } detach;
   for (uint32_t seed : {1u, 2u, 3u}) {
     SearchSettings s = Settings();
     s.prefilter.ms1ToleranceDa = StrictFloat{0.05};
     prefilter_data::MakeSpace(s, seed, 60, 400);
     Proteins[5].IncludeProtein = false;
+    // Without a cleavage site: the digest offers it whole and writes a line for it.
+    for (size_t p : {3u, 17u, 40u}) std::erase_if(Proteins[p].Sequence, [](char c) { return c == 'K' || c == 'R'; });
+    // The last protein is left out, so the working protein is not simply the last one.
+    Proteins.back().IncludeProtein = false;
     const auto proteins = Proteins;
     const auto precursors = UniquePrecursors;
     std::vector<Outcome> outcomes;
     for (const Variant& v : Variants()) {
       Proteins = proteins;
       UniquePrecursors = precursors;
+      WorkProtein = TProtein{};
+      CurrentProtein = 0;
+      log.clear();
       v.run(s);
       outcomes.push_back(Take());
+      for (const std::string& line : log)
+        if (line.find("cannot be digested") != std::string::npos) outcomes.back().digestLog.push_back(line);
+      EXPECT_EQ(outcomes.back().digestLog.size(), 3u) << v.name;
       EXPECT_EQ(outcomes.back(), outcomes.front()) << v.name << ", seed " << seed;
       // No precursor takes part now.
       for (TUniquePrecursor& u : UniquePrecursors) u.Charge = 3;
@@ -261,6 +287,8 @@ TEST_F(LevelZeroTest, AbortEndsTheSearchAfterTheProtein) {
     for (size_t h = 1; h < LevelZeroResults.size(); ++h) EXPECT_EQ(LevelZeroResults[h].ProteinPointer, 1) << v.name;
     EXPECT_EQ(static_cast<int>(LevelZeroResults.size()) - 1, Proteins[1].LZObs) << v.name;
     EXPECT_GT(Proteins[1].LZObs, 0) << v.name;
+    EXPECT_EQ(CurrentProtein, 1) << v.name;
+    EXPECT_EQ(WorkProtein.Name, Proteins[1].Name) << v.name << ": the working protein is the last one searched";
   }
 }
 

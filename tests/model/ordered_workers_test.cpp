@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "model/ordered_workers.h"
+
+namespace {
+
+// A result that notes on which thread it was destroyed.
+struct Tracked {
+  size_t item = 0;
+  std::vector<int> payload;
+  std::thread::id* destroyedOn = nullptr;
+  ~Tracked() {
+    if (destroyedOn) *destroyedOn = std::this_thread::get_id();
+  }
+};
+
+// Items come in list order whatever the threads and however long each takes, workers
+// never run more than `ahead` items past the caller, and every result handed back is
+// destroyed once, by a worker, before the pool is gone.
+TEST(OrderedWorkersTest, OrderAheadBoundAndDisposal) {
+  struct Case {
+    int threads;
+    size_t ahead;
+    size_t items;
+  };
+  const Case cases[] = {{1, 1, 30}, {2, 3, 50}, {4, 64, 200}, {8, 4096, 300}, {8, 2, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.ahead << " ahead");
+    std::vector<std::thread::id> destroyedOn(c.items);
+    std::atomic<size_t> taken{0};
+    std::atomic<size_t> farthest{0};  // the largest distance of a started item past `taken`
+    {
+      OrderedWorkers<Tracked> workers(c.items, c.threads, c.ahead, [&](size_t item, Tracked& out) {
+        const size_t past = item - std::min(item, taken.load());
+        size_t seen = farthest.load();
+        while (past > seen && !farthest.compare_exchange_weak(seen, past)) {
+        }
+        // Uneven work: every seventh item is slow, so later ones finish first.
+        if (item % 7 == 3) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        out.item = item;
+        out.payload.assign(item % 5 + 1, static_cast<int>(item));
+        out.destroyedOn = &destroyedOn[item];
+      });
+      for (size_t i = 0; i < c.items; ++i) {
+        std::unique_ptr<Tracked> done = workers.TakeNext(nullptr);
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(done->item, i);
+        EXPECT_EQ(done->payload, std::vector<int>(i % 5 + 1, static_cast<int>(i)));
+        taken = i + 1;
+        workers.Dispose(std::move(done));
+      }
+      EXPECT_EQ(workers.TakeNext(nullptr), nullptr) << "nothing after the last item";
+    }
+    EXPECT_LE(farthest.load(), c.ahead);
+    for (size_t i = 0; i < c.items; ++i) {
+      EXPECT_NE(destroyedOn[i], std::thread::id{}) << "item " << i << " was never destroyed";
+      EXPECT_NE(destroyedOn[i], std::this_thread::get_id()) << "item " << i << " was destroyed by the caller";
+    }
+  }
+}
+
+// A work function's exception comes back to the caller at its item, the items before it
+// intact; stopping early (poll says stop, or the pool ends) leaves no result undestroyed,
+// which the leak check of the test build would report.
+TEST(OrderedWorkersTest, ErrorsAndEarlyEnds) {
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    {
+      OrderedWorkers<Tracked> workers(10, threads, 4, [](size_t item, Tracked& out) {
+        if (item == 5) throw std::runtime_error("bad item");
+        out.item = item;
+        out.payload.assign(3, 1);
+      });
+      for (size_t i = 0; i < 5; ++i) EXPECT_EQ(workers.TakeNext(nullptr)->item, i);
+      EXPECT_THROW(workers.TakeNext(nullptr), std::runtime_error);
+      EXPECT_EQ(workers.TakeNext(nullptr)->item, 6u);
+    }
+    {
+      std::atomic<bool> release{false};
+      OrderedWorkers<Tracked> workers(20, threads, 8, [&](size_t item, Tracked& out) {
+        while (item == 0 && !release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        out.payload.assign(100, 2);
+      });
+      int polls = 0;
+      EXPECT_EQ(workers.TakeNext([&] { return ++polls >= 3; }), nullptr) << "poll ended the wait";
+      EXPECT_GE(polls, 3);
+      release = true;
+      EXPECT_NE(workers.TakeNext(nullptr), nullptr);
+      workers.Dispose(workers.TakeNext(nullptr));
+    }
+  }
+}
+
+}  // namespace
