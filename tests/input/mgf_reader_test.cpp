@@ -20,8 +20,8 @@ void ExpectOnlyReaderArrays(const TScan& s) {
   if (!s.peakCharge.empty()) EXPECT_EQ(s.peakCharge.capacity(), s.mz.size());
   EXPECT_FALSE(HasPeakAnnotations(s));
   EXPECT_FALSE(s.extra.Has());  // a load makes no side record
-  for (size_t n : {s.peakIndex.size(), s.peak.size(), s.peaktype.size(), s.Iontype.size(), s.Ioncount.size(),
-                   s.PeakError.size(), s.PeakLabelling.size(), s.CalcPeakLabelling.size(), s.IsTopPeak.size(),
+  for (size_t n : {s.Extra().peakIndex.size(), s.Extra().peak.size(), s.peaktype.size(), s.Iontype.size(), s.Ioncount.size(),
+                   s.PeakError.size(), s.Extra().PeakLabelling.size(), s.Extra().CalcPeakLabelling.size(), s.IsTopPeak.size(),
                    s.IsLossPeak.size(), s.MonoPeak.size(), s.AvgMZ.size(), s.IntensityRank.size(),
                    s.Extra().PeakConflict.size(), s.peakKeep.size(), s.IsSingleton.size(), s.RelativeIntensity.size()})
     EXPECT_EQ(n, 0u);
