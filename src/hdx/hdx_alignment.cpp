@@ -295,8 +295,6 @@ void ReleaseScanStorage(TScan& s) {
   Release(s.charge);
   Release(s.title);
   Release(s.finnegan);
-  Release(s.peakIndex);
-  Release(s.peak);
   Release(s.mz);
   Release(s.peakKeep);
   Release(s.peakCharge);
@@ -307,8 +305,6 @@ void ReleaseScanStorage(TScan& s) {
   Release(s.IntensityRank);
   Release(s.Iontype);
   Release(s.Ioncount);
-  Release(s.PeakLabelling);
-  Release(s.CalcPeakLabelling);
   Release(s.PeakError);
   Release(s.IsTopPeak);
   Release(s.MonoPeak);
@@ -334,6 +330,10 @@ void ReleaseScanStorage(TScan& s) {
     Release(x.ABIntensity);
     Release(x.Childscan);
     Release(x.PeakUsed);
+    Release(x.peakIndex);
+    Release(x.peak);
+    Release(x.PeakLabelling);
+    Release(x.CalcPeakLabelling);
   }
 }
 

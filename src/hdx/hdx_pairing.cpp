@@ -150,8 +150,6 @@ void CopyHDXScan(const TScan& source, TScan& copy) {
   // of the scan's length.
   const size_t length = source.mz.size();
   auto copyArray = [length](auto& to, const auto& from) { CopyPeakArray(to, from, length); };
-  copyArray(copy.peakIndex, source.peakIndex);
-  copyArray(copy.peak, source.peak);
   copyArray(copy.mz, source.mz);
   copyArray(copy.intensity, source.intensity);
   copyArray(copy.peakKeep, source.peakKeep);
@@ -159,12 +157,17 @@ void CopyHDXScan(const TScan& source, TScan& copy) {
   copyArray(copy.peaktype, source.peaktype);
   copyArray(copy.Iontype, source.Iontype);
   copyArray(copy.Ioncount, source.Ioncount);
-  copyArray(copy.PeakLabelling, source.PeakLabelling);
-  copyArray(copy.CalcPeakLabelling, source.CalcPeakLabelling);
   copyArray(copy.PeakError, source.PeakError);
   copyArray(copy.MonoPeak, source.MonoPeak);
   copyArray(copy.AvgMZ, source.AvgMZ);
   copyArray(copy.IsSingleton, source.IsSingleton);
+  if (!source.extra.Has()) return;  // most scans have no side record: the copy makes none
+  const TScanExtra& from = source.Extra();
+  TScanExtra& to = copy.MutableExtra();
+  copyArray(to.peakIndex, from.peakIndex);
+  copyArray(to.peak, from.peak);
+  copyArray(to.PeakLabelling, from.PeakLabelling);
+  copyArray(to.CalcPeakLabelling, from.CalcPeakLabelling);
 }
 
 TScan CopyHDXScan(const TScan& source) {

@@ -3,6 +3,8 @@
 // trimming, and the way a reader reports the lines it could not use.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,10 +32,21 @@ std::string Utf16ToUtf8(std::string_view bytesWithMark, bool bigEndian);
 // The start of `text` holds NUL bytes in every other byte, as UTF-16 (or UTF-32) does.
 bool LooksLikeUtf16WithoutMark(std::string_view text);
 
-// The first byte that ends a line (LF or CR), or end.
+// The first byte that ends a line (LF or CR), or end. Eight bytes are tested at a time for
+// one below 14 (the line ends, and tabs and other controls that are looked at one by one).
 inline const char* FindLineEnd(const char* p, const char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+  while (end - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (((word - kOnes * 14) & ~word & kHighBits) != 0) {
+      for (const char* q = p; q < p + 8; ++q)
+        if (*q == '\n' || *q == '\r') return q;
+    }
+    p += 8;
+  }
   for (; p < end; ++p)
-    if (static_cast<unsigned char>(*p) <= '\r' && (*p == '\n' || *p == '\r')) return p;
+    if (*p == '\n' || *p == '\r') return p;
   return end;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "input/line_text.h"
@@ -51,6 +52,8 @@ class MGFReader {
   // Whether any line opened a block.
   bool AnyBlock() const { return opened_ > 0; }
 
+  void UseRoom(ScanRoomReadier* room) { room_ = room; }
+
  private:
   void Line(std::string_view line) {
     if (line.empty() || line[0] == '#') return;
@@ -74,6 +77,7 @@ class MGFReader {
     beginLine_ = lineNo_;
     explicitLevel_ = 0;
     AppendNewScan();  // built in place: a scan record is large, and there may be millions
+    if (room_) room_->Ahead(Scans.size());
     mz_.clear();
     intensity_.clear();
     charge_.clear();
@@ -229,6 +233,7 @@ class MGFReader {
   int explicitLevel_ = 0;
   bool anyCharge_ = false;
   BadLineLog faults_{fileName_};
+  ScanRoomReadier* room_ = nullptr;
   // The peaks of the open block; reused from block to block.
   std::vector<float> mz_, intensity_;
   std::vector<int> charge_;
@@ -268,6 +273,7 @@ struct FileRead {
 // into UTF-8 whole first.
 FileRead ReadMGFBlocks(ui::InputFile& in, const std::string& fileName, int fileNumber) {
   FileRead r;
+  std::optional<ScanRoomReadier> room;
   MGFReader reader(fileName, fileNumber);
   std::string block(kBlockBytes, '\0');
   size_t held = 0;  // bytes of an unfinished line carried to the front of the block
@@ -291,6 +297,7 @@ FileRead ReadMGFBlocks(ui::InputFile& in, const std::string& fileName, int fileN
       }
       SkipByteOrderMark(text);
       ReserveScans(CountBlocks(text), text.size(), in.Size());
+      reader.UseRoom(&room.emplace());
     }
     const size_t used = reader.Lines(text, last);
     if (last) break;

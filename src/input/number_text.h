@@ -24,15 +24,17 @@ bool ParseReal(std::string_view s, T& out) {
   s = Trim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
-  char buf[64];
-  if (std::memchr(s.data(), ',', s.size())) {
-    if (s.size() > sizeof buf) return false;
-    for (size_t i = 0; i < s.size(); ++i) buf[i] = s[i] == ',' ? '.' : s[i];
-    s = std::string_view(buf, s.size());
-  }
   T v{};
   auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
+  if (r.ptr != s.data() + s.size()) {
+    // A comma stops the read short: read the text once more with points for commas.
+    char buf[64];
+    if (s.size() > sizeof buf || !std::memchr(s.data(), ',', s.size())) return false;
+    for (size_t i = 0; i < s.size(); ++i) buf[i] = s[i] == ',' ? '.' : s[i];
+    r = std::from_chars(buf, buf + s.size(), v, std::chars_format::general);
+    if (r.ptr != buf + s.size()) return false;
+  }
+  if (r.ec != std::errc() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }

@@ -4,7 +4,12 @@
 // Per-peak arrays are 1-based: n peaks give arrays of length n + 1 with element 0 unused;
 // a scan without peaks keeps every array empty (length 0).
 #pragma once
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
 
 #include "model/scan.h"
 
@@ -20,6 +25,39 @@ TScan& AppendNewScan();
 // the system offers them, as a million small scans would otherwise spend much of their
 // load time on page faults.
 void ReserveScanRecords(size_t more);
+
+// Makes the pages of the room ReserveScanRecords left ready (cleared by the system) on a
+// helper thread, a few megabytes ahead of the reader, so a reader of many small scans does
+// not stop at every new page of the list, clearing it. A reader makes one after it
+// reserved and calls Ahead with the list's length after each scan it appends. It
+// stops when the reading ends or the list moves; the pages it readies hold zeros, as a
+// first touch would find them, so what the reader stores is the same. Files of fewer than
+// some 50,000 scans start no helper.
+class ScanRoomReadier {
+ public:
+  ScanRoomReadier();
+  ~ScanRoomReadier();
+  ScanRoomReadier(const ScanRoomReadier&) = delete;
+  ScanRoomReadier& operator=(const ScanRoomReadier&) = delete;
+
+  void Ahead(size_t scans) {
+    if (scans >= nextCheck_) Advance();
+  }
+
+ private:
+  void Advance();
+  void Run(uintptr_t from);
+  void Stop();
+
+  const TScan* base_ = nullptr;  // where the list lay when the room was made
+  uintptr_t end_ = 0;           // the last whole large page of the room ends here
+  size_t nextCheck_ = SIZE_MAX;  // list length at which Advance looks again
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  uintptr_t target_ = 0;  // ready the pages up to here (guarded by mutex_)
+  std::atomic<bool> stop_{false};
+  std::thread helper_;
+};
 
 // Sizes the arrays a reader fills (mz, intensity and peakCharge, nothing else) to exactly
 // count + 1 and stores the peaks; the annotation arrays stay empty until a step sizes them

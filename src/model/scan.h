@@ -21,7 +21,8 @@
 #include "model/peak_label.h"
 
 // The fields of a scan that only a few steps write (glyco annotation, golden pairs,
-// reporter ions, A/B pairs, slice scores, de novo conflicts, MS1 parents and children):
+// reporter ions, A/B pairs, slice scores, de novo conflicts, MS1 parents and children,
+// and the per-peak index, label and labelling arrays no search step fills):
 // kept beside the scan and made on the first write, so a scan that never meets those
 // steps costs no room for them. A million scans may be loaded.
 struct TScanExtra {
@@ -43,6 +44,11 @@ struct TScanExtra {
   std::vector<int32_t> ABIntensity;
   std::vector<int32_t> Childscan;  // indices into Scans
   std::vector<bool> PeakUsed;
+  // Per peak; empty unless a step writes them (working copies carry them over).
+  std::vector<int32_t> peakIndex;
+  std::vector<PeakLabel> peak;  // labels are one pointer each: see peak_label.h for why
+  std::vector<float> PeakLabelling;
+  std::vector<float> CalcPeakLabelling;
   int32_t Oxoniumscore = 0;
   int32_t SIAscore = 0;
   int32_t GlycoProbability = 0;
@@ -95,8 +101,6 @@ struct TScan {
   float PrecursorIntensity = 0;
   std::string title;
   std::string finnegan;  // scan number text
-  std::vector<int32_t> peakIndex;
-  std::vector<PeakLabel> peak;  // labels are one pointer each: see peak_label.h for why
   std::vector<float> mz;
   std::vector<bool> peakKeep;
   std::vector<int32_t> peakCharge;
@@ -117,8 +121,6 @@ struct TScan {
   int32_t Topscore = 0;
   std::vector<PeakLabel> Iontype;
   std::vector<int32_t> Ioncount;  // 0 = no ion assigned
-  std::vector<float> PeakLabelling;
-  std::vector<float> CalcPeakLabelling;
   std::vector<float> PeakError;
   std::vector<bool> IsTopPeak;
   int32_t FileID = 0;  // index into MGFFiles (0-based)

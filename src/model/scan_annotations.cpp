@@ -19,15 +19,11 @@ void SizePeakAnnotations(TScan& s) {
   s.peakKeep[0] = false;  // element 0 holds no peak
   s.IsSingleton[0] = false;
   SizeTo(s.peakCharge, n, 0);  // the readers leave it empty when the file states no charge
-  SizeTo(s.peakIndex, n, 0);
   SizeTo(s.PeakError, n, 0.0f);
   SizeTo(s.Ioncount, n, 0);
-  SizeTo(s.PeakLabelling, n, 0.0f);
-  SizeTo(s.CalcPeakLabelling, n, 0.0f);
   SizeTo(s.MonoPeak, n, 0);
   SizeTo(s.AvgMZ, n, 0.0f);
   SizeTo(s.IntensityRank, n, 0);
-  SizeTo(s.peak, n, PeakLabel());
   SizeTo(s.peaktype, n, PeakLabel());
   SizeTo(s.Iontype, n, PeakLabel());
   SizeTo(s.IsTopPeak, n, false);

@@ -213,14 +213,15 @@ void TFormChart::Unassignscan() {
   s.matched = 0;
   for (int i : {0, 2, 3, 14, 15, 4, 5, 6, 7}) Series(i).Clear();
   SizePeakAnnotations(s);
+  TScanExtra* x = s.extra.Has() ? &s.MutableExtra() : nullptr;  // labelling arrays live there when written
   Chart1.BeginUpdate();
   for (size_t j = 1; j < LastPeak(s); ++j) {
     if (s.peaktype[j] == kIsotope) continue;
     s.peaktype[j] = PeakLabel();
     s.Iontype[j] = PeakLabel();
     s.Ioncount[j] = 0;
-    s.PeakLabelling[j] = 0;
-    s.CalcPeakLabelling[j] = 0;
+    if (x && j < x->PeakLabelling.size()) x->PeakLabelling[j] = 0;
+    if (x && j < x->CalcPeakLabelling.size()) x->CalcPeakLabelling[j] = 0;
     s.PeakError[j] = 0;
     SeriesUndefined().Add(s.mz[j], s.intensity[j]);
   }

@@ -101,14 +101,14 @@ TScan CopyScanForGlycanResult(const TScan& s) {
   const size_t n = s.mz.size();
   c.mz = s.mz;
   c.intensity = CopySized(s.intensity, n, 0.0f);
-  c.peakIndex = CopySized(s.peakIndex, n, 0);
-  c.peak = CopySized(s.peak, n, PeakLabel());
+  c.MutableExtra().peakIndex = CopySized(s.Extra().peakIndex, n, 0);
+  c.MutableExtra().peak = CopySized(s.Extra().peak, n, PeakLabel());
   c.peakKeep = CopySized(s.peakKeep, n, false);
   c.peakCharge = CopySized(s.peakCharge, n, 0);
   c.peaktype = CopySized(s.peaktype, n, PeakLabel());
   c.Iontype = CopySized(s.Iontype, n, PeakLabel());
   c.Ioncount = CopySized(s.Ioncount, n, 0);
-  c.PeakLabelling = CopySized(s.PeakLabelling, n, 0.0f);
+  c.MutableExtra().PeakLabelling = CopySized(s.Extra().PeakLabelling, n, 0.0f);
   c.PeakError = CopySized(s.PeakError, n, 0.0f);
   c.RelativeIntensity = CopySized(s.RelativeIntensity, n, 0);
   c.MutableExtra().DontOverwrite.assign(n, false);

@@ -279,8 +279,6 @@ void TFormMain::MakeRefWorkscan(int scan) {
   CopyScanHeader(s, w);
   const size_t n = s.mz.size();
   auto copy = [n](auto& to, const auto& from) { CopyPeakArray(to, from, n); };
-  copy(w.peakIndex, s.peakIndex);
-  copy(w.peak, s.peak);
   copy(w.mz, s.mz);
   copy(w.intensity, s.intensity);
   copy(w.RelativeIntensity, s.RelativeIntensity);
@@ -289,9 +287,14 @@ void TFormMain::MakeRefWorkscan(int scan) {
   copy(w.peaktype, s.peaktype);
   copy(w.Iontype, s.Iontype);
   copy(w.Ioncount, s.Ioncount);
-  copy(w.PeakLabelling, s.PeakLabelling);
-  copy(w.CalcPeakLabelling, s.CalcPeakLabelling);
   copy(w.PeakError, s.PeakError);
+  if (s.extra.Has()) {
+    TScanExtra& x = w.MutableExtra();
+    copy(x.peakIndex, s.Extra().peakIndex);
+    copy(x.peak, s.Extra().peak);
+    copy(x.PeakLabelling, s.Extra().PeakLabelling);
+    copy(x.CalcPeakLabelling, s.Extra().CalcPeakLabelling);
+  }
   RefWorkScan = std::move(w);
 }
 

@@ -20,8 +20,8 @@ void ExpectOnlyReaderArrays(const TScan& s) {
   if (!s.peakCharge.empty()) EXPECT_EQ(s.peakCharge.capacity(), s.mz.size());
   EXPECT_FALSE(HasPeakAnnotations(s));
   EXPECT_FALSE(s.extra.Has());  // a load makes no side record
-  for (size_t n : {s.peakIndex.size(), s.peak.size(), s.peaktype.size(), s.Iontype.size(), s.Ioncount.size(),
-                   s.PeakError.size(), s.PeakLabelling.size(), s.CalcPeakLabelling.size(), s.IsTopPeak.size(),
+  for (size_t n : {s.Extra().peakIndex.size(), s.Extra().peak.size(), s.peaktype.size(), s.Iontype.size(), s.Ioncount.size(),
+                   s.PeakError.size(), s.Extra().PeakLabelling.size(), s.Extra().CalcPeakLabelling.size(), s.IsTopPeak.size(),
                    s.IsLossPeak.size(), s.MonoPeak.size(), s.AvgMZ.size(), s.IntensityRank.size(),
                    s.Extra().PeakConflict.size(), s.peakKeep.size(), s.IsSingleton.size(), s.RelativeIntensity.size()})
     EXPECT_EQ(n, 0u);
@@ -393,6 +393,45 @@ TEST_F(MgfReaderTest, ReadingInBlocksMatchesReadingTheWholeText) {
     EXPECT_EQ(log_, expectedLog);
     EXPECT_GT(expected.size(), 100u);
     EXPECT_GT(expectedLog.size(), 3u);  // the bad values were met and reported
+  }
+}
+
+// Files of many small scans, whose list room is readied ahead of the reader: the room
+// guessed from the first block holds them all, or it is too small (the first block holds
+// larger scans than the rest), the list moves and the readying stops. Either way the scans
+// are those read from the whole text.
+TEST_F(MgfReaderTest, ManySmallScansReadAlikeWhetherTheirRoomHoldsThemOrNot) {
+  auto scans = [](int count, int peaks) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+      out += "BEGIN IONS\nTITLE=s" + std::to_string(i) + "\n";
+      for (int p = 0; p < peaks; ++p) out += std::to_string(100 + (i + p) % 1000) + ".25 " + std::to_string(p) + "\n";
+      out += "END IONS\n";
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  // Scans of five peaks fill much of the first block: room for some 110,000, and 150,000 come.
+  const Case cases[] = {{"room-holds-all", scans(90000, 1)},
+                        {"room-too-small", scans(10000, 5) + scans(140000, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearGlobalLists();
+    ASSERT_GE(ReadMGFText(c.text, "m.mgf", 0), 90000);
+    const std::vector<TScan> expected = std::move(Scans);
+
+    ClearGlobalLists();
+    ASSERT_TRUE(LoadMGF(0, Write(std::string(c.name) + ".mgf", c.text), 0));
+    ASSERT_EQ(Scans.size(), expected.size());
+    for (size_t i = 1; i < Scans.size(); ++i) {
+      ASSERT_EQ(Scans[i].title, expected[i].title) << i;
+      ASSERT_EQ(Scans[i].mz, expected[i].mz) << i;
+      ASSERT_EQ(Scans[i].intensity, expected[i].intensity) << i;
+      ASSERT_EQ(Scans[i].MSLevel, 2) << i;
+    }
   }
 }
 

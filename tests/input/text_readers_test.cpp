@@ -13,6 +13,7 @@
 #include "input/mgf_reader.h"
 #include "input/mseq.h"
 #include "input/mzxml_reader.h"
+#include "input/number_text.h"
 #include "peaklist_fixture.h"
 #include "ui/numbers.h"
 
@@ -267,6 +268,69 @@ TEST(LineSplitter, EndsLinesAtEveryKindOfLineEndInAnyMix) {
   }
   EXPECT_EQ(ClipForLog(std::string(100, 'x')).size(), 80u);
   EXPECT_EQ(ClipForLog(std::string(76, 'x') + "\xC3\x85\xC3\x85\xC3\x85"), std::string(76, 'x') + "...");  // not inside a letter
+}
+
+// The line end is found eight bytes at a time: wherever it falls in a word, whatever the
+// alignment, and past bytes that look like one to a coarse test (tabs, other controls, 14,
+// bytes above 127).
+TEST(LineSplitter, FindsTheFirstLineEndAtAnyPlaceAmongLookalikeBytes) {
+  const char fillers[] = {'x', '\t', '\x0c', '\x0e', '\x00', '\x8d', '\x8a', '\xff'};
+  for (char filler : fillers)
+    for (char lineEnd : {'\n', '\r'})
+      for (size_t start = 0; start < 8; ++start)
+        for (size_t at = 0; at < 40; ++at) {
+          std::string text(start + 48, filler);
+          text[start + at] = lineEnd;
+          text[start + at + 3] = lineEnd == '\n' ? '\r' : '\n';  // a later end is not the first
+          const char* begin = text.data() + start;
+          ASSERT_EQ(FindLineEnd(begin, text.data() + text.size()) - begin, static_cast<ptrdiff_t>(at))
+              << "filler " << int(filler) << " start " << start;
+          // Cut just before it: no line end at all.
+          ASSERT_EQ(FindLineEnd(begin, begin + at), begin + at) << "filler " << int(filler) << " start " << start;
+        }
+}
+
+// Peak-list numbers: blanks and a leading "+" allowed, a decimal comma read as a point,
+// anything else in the text refused, and so are infinities and values out of range.
+TEST(NumberText, ReadsPointAndCommaDecimalsAndRefusesTheRest) {
+  auto zeros = [](size_t n, const char* tail) { return std::string(n, '0') + tail; };
+  struct Case {
+    std::string text;
+    bool reads;
+    double value;
+  };
+  const std::vector<Case> cases = {
+      {"712.3456", true, 712.3456},
+      {"  +1.5\t", true, 1.5},
+      {"-1,25", true, -1.25},
+      {",5", true, 0.5},
+      {"5,", true, 5},
+      {"1,5e2", true, 150},
+      {"1e-3", true, 0.001},
+      {zeros(80, "1.5"), true, 1.5},  // long, but nothing to rewrite
+      {zeros(61, "1,5"), true, 1.5},  // 64 characters with a comma
+      {zeros(62, "1,5"), false, 0},   // too long to rewrite
+      {"1,2,3", false, 0},
+      {"1.2.3", false, 0},
+      {"12,5 x", false, 0},
+      {"12x", false, 0},
+      {"1e999", false, 0},
+      {"inf", false, 0},
+      {"nan", false, 0},
+      {"", false, 0},
+      {" + ", false, 0},
+      {",", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("'" + c.text + "'");
+    double d = -7;
+    float f = -7;
+    ASSERT_EQ(peaktext::ParseDouble(c.text, d), c.reads);
+    ASSERT_EQ(peaktext::ParseFloat(c.text, f), c.reads);
+    // A refused text leaves the value alone.
+    EXPECT_EQ(d, c.reads ? c.value : -7);
+    EXPECT_EQ(f, c.reads ? static_cast<float>(c.value) : -7);
+  }
 }
 
 }  // namespace

@@ -107,11 +107,11 @@ TEST_F(ScanAnnotationsTest, TheFirstAnnotatingStepSizesEveryArrayAlongsideMz) {
   SizePeakAnnotations(s);
   ASSERT_TRUE(HasPeakAnnotations(s));
   const size_t n = s.mz.size();
-  for (size_t size : {s.peakIndex.size(), s.peak.size(), s.peaktype.size(), s.Iontype.size(), s.Ioncount.size(),
-                      s.PeakError.size(), s.PeakLabelling.size(), s.CalcPeakLabelling.size(), s.IsTopPeak.size(),
+  for (size_t size : {s.peaktype.size(), s.Iontype.size(), s.Ioncount.size(), s.PeakError.size(), s.IsTopPeak.size(),
                       s.IsLossPeak.size(), s.MonoPeak.size(), s.AvgMZ.size(), s.IntensityRank.size(),
                       s.peakKeep.size(), s.IsSingleton.size(), s.peakCharge.size()})
     EXPECT_EQ(size, n);
+  EXPECT_FALSE(s.extra.Has());  // the side record stays unmade: a million scans may be annotated
   EXPECT_EQ(s.peakKeep, (std::vector<bool>{false, true, true, true}));
   EXPECT_EQ(s.IsSingleton, s.peakKeep);
 

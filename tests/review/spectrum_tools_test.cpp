@@ -229,8 +229,11 @@ class ScanCommands : public SpectrumTools {
     SetPeaks(s, {{147.113f, 50, "y1"}, {148.116f, 10, "isotope"}, {262.14f, 30, "Prec (262.14)2+"}});
     s.Iontype[1] = "y";
     s.Ioncount[1] = 1;
-    s.PeakLabelling[1] = 0.5f;
-    s.CalcPeakLabelling[1] = 0.25f;
+    TScanExtra& x = s.MutableExtra();  // a step that writes the labelling arrays sizes them
+    x.PeakLabelling.assign(s.mz.size(), 0.0f);
+    x.CalcPeakLabelling.assign(s.mz.size(), 0.0f);
+    x.PeakLabelling[1] = 0.5f;
+    x.CalcPeakLabelling[1] = 0.25f;
     s.PeakError[1] = 0.01f;
     s.matched = 4;
     s.finnegan = "1001";
@@ -253,8 +256,8 @@ TEST_F(ScanCommands, UnassignClearsTheLabelsButTheIsotopes) {
   EXPECT_EQ(s.peaktype[1], "");
   EXPECT_EQ(s.Iontype[1], "");
   EXPECT_EQ(s.Ioncount[1], 0);
-  EXPECT_EQ(s.PeakLabelling[1], 0);
-  EXPECT_EQ(s.CalcPeakLabelling[1], 0);
+  EXPECT_EQ(s.Extra().PeakLabelling[1], 0);
+  EXPECT_EQ(s.Extra().CalcPeakLabelling[1], 0);
   EXPECT_EQ(s.PeakError[1], 0);
   EXPECT_EQ(s.peaktype[2], "isotope");
   EXPECT_EQ(s.peaktype[3], "");
