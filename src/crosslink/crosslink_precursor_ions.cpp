@@ -74,8 +74,11 @@ void CalculateCrosslinkPrecursorIons() {
 }
 
 void FindCrosslinkPrecursorPeaks() {
-  for (size_t i = 1; i < ScanResults.size(); ++i) {
-    TScanResult& r = ScanResults[i];
+  const long n = static_cast<long>(ScanResults.size());
+  const int threads = Multithreading ? MaxSearchThreads() : 1;
+#pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1 && n > 8192)
+  for (long i = 1; i < n; ++i) {
+    TScanResult& r = ScanResults[static_cast<size_t>(i)];
     r.HasPA = r.HasPAX = r.HasPB = r.HasPBX = false;
     const TScan* scan = ScanOf(r);
     if (!r.Crosslink || !scan) continue;
