@@ -184,19 +184,30 @@ void AssignResults(const ScoringSettings& settings) {
   LoopPump pump;
   pump.Poll();
   SpreadBlocks(Proteins.size(), 4, ScoringThreads(), &pump, [&](size_t firstProtein, size_t endProtein) {
-    std::vector<uint32_t> order;
+    std::vector<uint32_t> order, counts;
+    std::vector<int32_t> named;  // the peptide each result of the protein names, 0: none
     for (size_t p = std::max<size_t>(firstProtein, 1); p < endProtein; ++p) {
       TProtein& protein = Proteins[p];
       std::vector<TPeptide>& peptides = protein.Peptides;
+      // Each pointer list is sized once for its results.
+      counts.assign(peptides.size(), 0);
+      named.clear();
+      for (const int* r = groups.begin(p); r != groups.end(p); ++r) {
+        const int32_t k = ScanResults[static_cast<size_t>(*r)].PeptideAID;
+        const bool valid = k >= 1 && static_cast<size_t>(k) < peptides.size();
+        named.push_back(valid ? k : 0);
+        if (valid) ++counts[static_cast<size_t>(k)];
+      }
       for (size_t k = 1; k < peptides.size(); ++k) {
         peptides[k].ObservedAboveCutoff = false;
         peptides[k].LenientObservedAbove = false;
         peptides[k].ResultPointers.clear();
+        if (counts[k] > 0) peptides[k].ResultPointers.reserve(counts[k]);
       }
       for (const int* r = groups.begin(p); r != groups.end(p); ++r) {
-        const TScanResult& result = ScanResults[static_cast<size_t>(*r)];
-        if (result.PeptideAID < 1 || static_cast<size_t>(result.PeptideAID) >= peptides.size()) continue;
-        TPeptide& peptide = peptides[static_cast<size_t>(result.PeptideAID)];
+        const int32_t k = named[static_cast<size_t>(r - groups.begin(p))];
+        if (k == 0) continue;
+        TPeptide& peptide = peptides[static_cast<size_t>(k)];
         ++peptide.observations;
         peptide.ObservedAboveCutoff = true;
         peptide.LenientObservedAbove = true;
