@@ -90,7 +90,8 @@ void SetInternalMean(TScanResult& r, double sum, int count) {
   r.averageRelativeinternalintensity = count > 0 ? RoundToInt32(sum / count) : 0;
 }
 
-// The frame of the crunch: log, step label, progress and a pump after every scan.
+// The frame of the crunch: log, step label, progress and a pump after every scan (or,
+// for work spread over threads, between its slices).
 template <typename Crunch>
 void RunCrunch(Crunch crunchScan) {
   if (LastResultIndex() < 2) return;
@@ -99,7 +100,7 @@ void RunCrunch(Crunch crunchScan) {
   const int lastScan = static_cast<int>(Scans.size()) - 1;
   SetProgressMax(lastScan < 0 ? 0 : lastScan);
   LoopPump pump;
-  crunchScan([&](int s) { pump.Step([&] { SetProgressPosition(s); }); });
+  crunchScan([&](int s) { pump.Step([&] { SetProgressPosition(s); }); }, pump);
   SetProgressPosition(0);
   ShowActivity("Idle");
   ui::host().ProcessMessages();
@@ -237,7 +238,7 @@ void CalculateDoubleFragmentationScores() {
 }
 
 void CrunchResultsPlain() {
-  RunCrunch([](auto scanDone) {
+  RunCrunch([](auto scanDone, LoopPump&) {
     const int last = LastResultIndex();
     for (int s = 0; s < static_cast<int>(Scans.size()); ++s) {
       float best = 0;
@@ -258,19 +259,23 @@ void CrunchResultsPlain() {
   });
 }
 
+// A scan's results are marked against that scan's best alone: the scans are spread over
+// threads.
 void CrunchResults() {
-  RunCrunch([](auto scanDone) {
-    ForEachScansResults([](const TScanResult&) { return true; }, [&](size_t s, const int* first, const int* end) {
-      float best = 0;
-      for (const int* r = first; r != end; ++r) {
-        const float score = ScanResults[static_cast<size_t>(*r)].resultscore;
-        if (score > best) best = score;
+  RunCrunch([](auto, LoopPump& pump) {
+    const ResultGroups groups = GroupResultsByScan([](const TScanResult&) { return true; });
+    SpreadBlocks(groups.size(), 256, ScoringThreads(), &pump, [&](size_t firstScan, size_t endScan) {
+      for (size_t s = firstScan; s < endScan; ++s) {
+        float best = 0;
+        for (const int* r = groups.begin(s); r != groups.end(s); ++r) {
+          const float score = ScanResults[static_cast<size_t>(*r)].resultscore;
+          if (score > best) best = score;
+        }
+        for (const int* r = groups.begin(s); r != groups.end(s); ++r) {
+          TScanResult& result = ScanResults[static_cast<size_t>(*r)];
+          if (result.resultscore < best) result.ignore = true;
+        }
       }
-      for (const int* r = first; r != end; ++r) {
-        TScanResult& result = ScanResults[static_cast<size_t>(*r)];
-        if (result.resultscore < best) result.ignore = true;
-      }
-      scanDone(static_cast<int>(s));
     });
   });
 }
