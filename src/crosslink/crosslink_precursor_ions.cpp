@@ -4,6 +4,7 @@
 
 #include "model/globals.h"
 #include "model/peak_label.h"
+#include "model/search_threads.h"
 #include "model/settings.h"
 
 namespace {
@@ -31,24 +32,35 @@ void CheckCrosslinkersSelected() {
 }
 
 void CalculateCrosslinkPrecursorIons() {
-  for (size_t i = 1; i < ScanResults.size(); ++i) {
-    TScanResult& r = ScanResults[i];
+  const long n = static_cast<long>(ScanResults.size());
+  const int threads = Multithreading ? MaxSearchThreads() : 1;
+  // Each result's table depends on that result alone.
+#pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1 && n > 8192)
+  for (long i = 1; i < n; ++i) {
+    TScanResult& r = ScanResults[static_cast<size_t>(i)];
+    const TScan* scan = ScanOf(r);
+    const float precursor = scan ? scan->precursor : 0;
+    const float massA = PeptideMass(r.ProteinAID, r.PeptideAID);
+    const int top = scan ? scan->numcharge : 0;
+    if (!r.Crosslink && !r.PrecursorIon.Allocated()) {
+      TprecursorIons::ByCharge pepA{};
+      for (int z = 1; z <= 3 && z <= top; ++z) pepA[static_cast<size_t>(z)] = Mz(massA, z);
+      r.PrecursorIon.SetLinear(precursor, pepA);
+      continue;
+    }
     TprecursorIons& ions = r.PrecursorIon.Edit();
     for (auto* a : {&ions.MypepA, &ions.mypepAX, &ions.mypepB, &ions.mypepBX, &ions.mypepC, &ions.mypepCX,
                     &ions.mypepAXM, &ions.mypepBXM, &ions.mypepCXM})
       a->fill(0);
-    const TScan* scan = ScanOf(r);
-    ions.MyPrec[1] = scan ? scan->precursor : 0;
+    ions.MyPrec[1] = precursor;
     float linkerA = 0, linkerB = 0;
     if (r.ICrosslinker >= 0 && static_cast<size_t>(r.ICrosslinker) < Crosslinkers.size()) {
       const TTypecrosslinker& linker = Crosslinkers[static_cast<size_t>(r.ICrosslinker)];
       linkerA = linker.MassA != 0 ? linker.MassA : linker.mass;
       linkerB = linker.MassB != 0 ? linker.MassB : linker.mass;
     }
-    const float massA = PeptideMass(r.ProteinAID, r.PeptideAID);
     const float massB = PeptideMass(r.ProteinBID, r.PeptideBID);
     const float massC = PeptideMass(r.ProteinCID, r.PeptideCID);
-    const int top = scan ? scan->numcharge : 0;
     for (int z = 1; z <= 3 && z <= top; ++z) {
       ions.MypepA[z] = Mz(massA, z);
       if (!r.Crosslink) continue;
@@ -62,12 +74,15 @@ void CalculateCrosslinkPrecursorIons() {
 }
 
 void FindCrosslinkPrecursorPeaks() {
-  for (size_t i = 1; i < ScanResults.size(); ++i) {
-    TScanResult& r = ScanResults[i];
+  const long n = static_cast<long>(ScanResults.size());
+  const int threads = Multithreading ? MaxSearchThreads() : 1;
+#pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1 && n > 8192)
+  for (long i = 1; i < n; ++i) {
+    TScanResult& r = ScanResults[static_cast<size_t>(i)];
     r.HasPA = r.HasPAX = r.HasPB = r.HasPBX = false;
     const TScan* scan = ScanOf(r);
     if (!r.Crosslink || !scan) continue;
-    const TprecursorIons& ions = r.PrecursorIon.Get();
+    const TprecursorIons ions = r.PrecursorIon.Get();
     for (int z = 1; z <= 3; ++z)
       for (size_t p = 1; p < scan->mz.size(); ++p) {
         if (p < scan->peaktype.size() && scan->peaktype[p] == kIsotope) continue;

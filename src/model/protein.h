@@ -12,6 +12,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,52 @@ struct TProtein {
   int32_t RelXIC = 0;
 };
 
+// A result's precursor-ion table. Most results are linear and only ever get the
+// precursor and peptide A entries: those sit in the record itself, and the whole table
+// is allocated only once an entry beyond them is written (a cross-link result).
+class PrecursorIonRecord {
+ public:
+  using ByCharge = TprecursorIons::ByCharge;
+  PrecursorIonRecord() = default;
+  PrecursorIonRecord(const PrecursorIonRecord& other) : PrecursorIonRecord() { *this = other; }
+  PrecursorIonRecord& operator=(const PrecursorIonRecord& other) {
+    if (this == &other) return *this;
+    precursor_ = other.precursor_;
+    pepA_ = other.pepA_;
+    full_ = other.full_ ? std::make_unique<TprecursorIons>(*other.full_) : nullptr;
+    return *this;
+  }
+  PrecursorIonRecord(PrecursorIonRecord&&) noexcept = default;
+  PrecursorIonRecord& operator=(PrecursorIonRecord&&) noexcept = default;
+
+  // The whole table; never allocates.
+  TprecursorIons Get() const {
+    if (full_) return *full_;
+    TprecursorIons t;
+    t.MyPrec[1] = precursor_;
+    for (size_t z = 1; z <= 3; ++z) t.MypepA[z] = pepA_[z - 1];
+    return t;
+  }
+  // The table of a linear result: precursor m/z and peptide A by charge 1..3, every other
+  // entry 0; releases a whole table written before.
+  void SetLinear(float precursor, const ByCharge& pepA) {
+    full_.reset();
+    precursor_ = precursor;
+    for (size_t z = 1; z <= 3; ++z) pepA_[z - 1] = pepA[z];
+  }
+  // Write access to any entry; allocates the whole table on first use.
+  TprecursorIons& Edit() {
+    if (!full_) full_ = std::make_unique<TprecursorIons>(Get());
+    return *full_;
+  }
+  bool Allocated() const { return full_ != nullptr; }
+
+ private:
+  float precursor_ = 0;
+  std::array<float, 3> pepA_{};
+  std::unique_ptr<TprecursorIons> full_;
+};
+
 struct TScanResult {
   bool ignore = false;
   bool Crosslink = false;
@@ -263,9 +310,8 @@ struct TScanResult {
   int64_t XAB = 0;
   int64_t XBA = 0;
   int64_t XBB = 0;
-  // Written only by the precursor-ion step after a search; blank until then, and a pointer
-  // in each of the many results of a search.
-  LazyRecord<TprecursorIons> PrecursorIon;
+  // Written only by the precursor-ion step after a search; blank until then.
+  PrecursorIonRecord PrecursorIon;
   bool HasPA = false;
   bool HasPB = false;
   bool HasPAX = false;

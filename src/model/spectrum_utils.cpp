@@ -6,6 +6,7 @@
 
 #include "model/globals.h"
 #include "model/peak_types.h"
+#include "model/search_threads.h"
 #include "model/settings.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -39,29 +40,39 @@ void RaiseCharge(TScan& s) {
 
 void CalculateResultSNR(bool crosslinks, int threshold) {
   ui::Log(ui::TimeText() + " : Calculating SNR");
-  const int last = std::min<int>(ResultCount, static_cast<int>(ScanResults.size()) - 1);
-  // The noise depends on the scan alone: a scan with many results sums its peaks once.
+  const long last = std::min<long>(ResultCount, static_cast<long>(ScanResults.size()) - 1);
+  auto counted = [&](const TScanResult& r) {
+    return r.Crosslink == crosslinks && r.ScanID >= 1 && r.ScanID < static_cast<int>(Scans.size());
+  };
+  // The noise depends on the scan alone: summed once for each scan with a result, the
+  // scans and then the results spread over threads.
   struct Noise {
     double sum = 0;
-    int count = -1;  // not summed yet
+    int count = -1;  // no result on the scan
   };
   std::vector<Noise> noiseOf(Scans.size());
-  for (int r = 1; r <= last; ++r) {
-    TScanResult& result = ScanResults[r];
-    if (result.Crosslink != crosslinks) continue;
-    if (result.ScanID < 1 || result.ScanID >= static_cast<int>(Scans.size())) continue;
-    Noise& n = noiseOf[static_cast<size_t>(result.ScanID)];
-    if (n.count < 0) {
-      const TScan& s = Scans[result.ScanID];
-      n.count = 0;
-      for (size_t k = 1; k < s.mz.size(); ++k) {
-        const int relative = PeakValue(s.RelativeIntensity, k, 0);
-        if (IsIsotope(s, k) || PeakValue(s.Ioncount, k, 0) != 0 || relative <= threshold || s.mz[k] <= 250)
-          continue;
-        n.sum += relative;
-        ++n.count;
-      }
+  for (long r = 1; r <= last; ++r)
+    if (const TScanResult& result = ScanResults[static_cast<size_t>(r)]; counted(result))
+      noiseOf[static_cast<size_t>(result.ScanID)].count = 0;
+  const int threads = Multithreading ? MaxSearchThreads() : 1;
+  const long scans = static_cast<long>(Scans.size());
+#pragma omp parallel for schedule(dynamic, 64) num_threads(threads) if (threads > 1)
+  for (long i = 1; i < scans; ++i) {
+    Noise& n = noiseOf[static_cast<size_t>(i)];
+    if (n.count < 0) continue;
+    const TScan& s = Scans[static_cast<size_t>(i)];
+    for (size_t k = 1; k < s.mz.size(); ++k) {
+      const int relative = PeakValue(s.RelativeIntensity, k, 0);
+      if (IsIsotope(s, k) || PeakValue(s.Ioncount, k, 0) != 0 || relative <= threshold || s.mz[k] <= 250) continue;
+      n.sum += relative;
+      ++n.count;
     }
+  }
+#pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1)
+  for (long r = 1; r <= last; ++r) {
+    TScanResult& result = ScanResults[static_cast<size_t>(r)];
+    if (!counted(result)) continue;
+    const Noise& n = noiseOf[static_cast<size_t>(result.ScanID)];
     if (n.count == 0) {
       result.AverageRelativeMissIntensity = 0;
       result.SNR = 1.0f;

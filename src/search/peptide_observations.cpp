@@ -1,9 +1,10 @@
 #include "search/peptide_observations.h"
 
 #include "model/globals.h"
+#include "search/scoring_records.h"
 #include "ui/numbers.h"
 
-void PeptideObservationStats() {
+void PeptideObservationStatsPlain() {
   for (size_t p = 1; p < Proteins.size(); ++p) {
     auto& peptides = Proteins[p].Peptides;
     for (size_t k = 1; k < peptides.size(); ++k) {
@@ -31,4 +32,36 @@ void PeptideObservationStats() {
     for (size_t k = 1; k < Proteins[p].Peptides.size(); ++k)
       if (TPeptide& peptide = Proteins[p].Peptides[k]; peptide.BestScore > 10 && peptide.observations > 0)
         peptide.AvgRETN = static_cast<int32_t>(ui::Round(static_cast<double>(peptide.CumRetn) / peptide.observations));
+}
+
+// A result changes only its own peptide: the proteins are worked out apart, each one's
+// results in index order.
+void PeptideObservationStats() {
+  const ResultGroups groups =
+      GroupResultsByProtein([](const TScanResult& r) { return !r.Crosslink && r.resultscore > 10; });
+  SpreadBlocks(Proteins.size(), 4, ScoringThreads(), nullptr, [&](size_t firstProtein, size_t endProtein) {
+    for (size_t p = std::max<size_t>(firstProtein, 1); p < endProtein; ++p) {
+      auto& peptides = Proteins[p].Peptides;
+      for (size_t k = 1; k < peptides.size(); ++k) {
+        peptides[k].BestScore = 0;
+        peptides[k].BestResult = 0;
+        peptides[k].CumRetn = 0;
+      }
+      for (const int* r = groups.begin(p); r != groups.end(p); ++r) {
+        const TScanResult& result = ScanResults[static_cast<size_t>(*r)];
+        if (result.PeptideAID < 1 || result.PeptideAID >= static_cast<int>(peptides.size())) continue;
+        TPeptide& peptide = peptides[static_cast<size_t>(result.PeptideAID)];
+        ++peptide.observations;
+        if (result.ScanID >= 0 && result.ScanID < static_cast<int>(Scans.size()))
+          peptide.CumRetn += Scans[static_cast<size_t>(result.ScanID)].Iretention;
+        if (result.resultscore > peptide.BestScore) {
+          peptide.BestScore = result.resultscore;
+          peptide.BestResult = *r;
+        }
+      }
+      for (size_t k = 1; k < peptides.size(); ++k)
+        if (TPeptide& peptide = peptides[k]; peptide.BestScore > 10 && peptide.observations > 0)
+          peptide.AvgRETN = static_cast<int32_t>(ui::Round(static_cast<double>(peptide.CumRetn) / peptide.observations));
+    }
+  });
 }

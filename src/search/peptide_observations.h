@@ -8,3 +8,5 @@
 // calls), then counts every non-cross-link result scoring above 10 for its peptide A.
 // AvgRETN is set only for peptides whose best score is above 10.
 void PeptideObservationStats();
+// The same, one loop over the results in index order.
+void PeptideObservationStatsPlain();

@@ -145,41 +145,73 @@ int CountLadderMatches(const std::vector<float>& ladder, const SortedPeaks::View
 bool QualifiesForAll(const TScanResult& r) { return r.Frag_Total >= MinFragments && !r.Crosslink; }
 bool IsCrosslink(const TScanResult& r) { return r.Crosslink; }
 
-// The scores of every result `qualifies` accepts, scan by scan, each scan's peaks sorted
-// once; CidFragment ends as the plain loop leaves it.
+// The scores of every result `qualifies` accepts. Each scan's peaks are sorted once; the
+// results are then scored in index order, in blocks spread over threads (a result's
+// scores depend on its own peptide and scan alone), and consecutive results of one
+// peptide and charge share its ladders. CidFragment ends as the plain loop leaves it.
 template <typename Qualifies>
 void ScoreResultsByScan(Qualifies qualifies) {
   const PairLookup pairs;
-  SortedPeaks peaks;
-  std::vector<float> ladder;
-  auto score = [&](int r, const SortedPeaks::View& view) {
-    TScanResult& result = ScanResults[static_cast<size_t>(r)];
-    const int charge = ChargeOf(result);
-    const TPeptide* peptide = PeptideRecord(result.ProteinAID, result.PeptideAID);
-    static const std::string none;
-    const std::string& sequence = peptide != nullptr ? peptide->sequence : none;
-    LadderMz(sequence, Series::Y, charge, pairs, ladder);
-    const int expected = static_cast<int>(ladder.size()) - 1;
-    result.YIFFYScore = CountLadderMatches(ladder, view);
-    LadderMz(sequence, Series::B, charge, pairs, ladder);
-    result.YIFFBScore = CountLadderMatches(ladder, view);
+  const int last = LastResultIndex();
+  const int threads = ScoringThreads();
+  const size_t scanCount = Scans.size();
+  std::vector<uint8_t> hasResults(scanCount, 0);
+  for (int r = 1; r <= last; ++r) {
+    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
+    if (qualifies(result) && ScanRecord(result.ScanID) != nullptr) hasResults[static_cast<size_t>(result.ScanID)] = 1;
+  }
+  // The sorted peaks of scans [b * kScansPerBlock, ...), one group per scan.
+  constexpr size_t kScansPerBlock = 256;
+  std::vector<SortedPeaks> blocks((scanCount + kScansPerBlock - 1) / kScansPerBlock);
+  SpreadBlocks(scanCount, kScansPerBlock, threads, nullptr, [&](size_t first, size_t end) {
+    SortedPeaks& peaks = blocks[first / kScansPerBlock];
+    peaks.Clear();
+    for (size_t s = first; s < end; ++s) {
+      const TScan& scan = Scans[s];
+      if (hasResults[s])
+        peaks.Add(scan, 1, [&](size_t j) { return ProMobPeak(scan, j); });
+      else
+        peaks.Add(scan, 1, [](size_t) { return false; });
+    }
+  });
+  auto viewOf = [&](int scan) {
+    const size_t s = static_cast<size_t>(scan);
+    return blocks[s / kScansPerBlock].Group(s % kScansPerBlock);
+  };
+  struct Ladders {
+    const TPeptide* peptide = nullptr;
+    int charge = -1;
+    std::vector<float> y, b;
+    void For(const TPeptide* p, int z, const PairLookup& pairs) {
+      if (p == peptide && z == charge) return;
+      static const std::string none;
+      const std::string& sequence = p != nullptr ? p->sequence : none;
+      LadderMz(sequence, Series::Y, z, pairs, y);
+      LadderMz(sequence, Series::B, z, pairs, b);
+      peptide = p;
+      charge = z;
+    }
+  };
+  auto score = [&](TScanResult& result, const SortedPeaks::View& view, Ladders& ladders) {
+    ladders.For(PeptideRecord(result.ProteinAID, result.PeptideAID), ChargeOf(result), pairs);
+    const int expected = static_cast<int>(ladders.y.size()) - 1;
+    result.YIFFYScore = CountLadderMatches(ladders.y, view);
+    result.YIFFBScore = CountLadderMatches(ladders.b, view);
     result.YIFFExpected = expected < 0 ? 0 : expected;
   };
-  ForEachScansResults(qualifies, [&](size_t s, const int* first, const int* end) {
-    if (first == end) return;
-    const TScan& scan = Scans[s];
-    peaks.Clear();
-    peaks.Add(scan, 1, [&](size_t j) { return ProMobPeak(scan, j); });
-    for (const int* r = first; r != end; ++r) score(*r, peaks.Group(0));
+  SpreadBlocks(static_cast<size_t>(last) + 1, 1024, threads, nullptr, [&](size_t first, size_t end) {
+    Ladders ladders;
+    for (size_t r = std::max<size_t>(first, 1); r < end; ++r) {
+      TScanResult& result = ScanResults[r];
+      if (!qualifies(result)) continue;
+      // A result naming no scan has no charge and nothing to match.
+      score(result, ScanRecord(result.ScanID) != nullptr ? viewOf(result.ScanID) : SortedPeaks::View{}, ladders);
+    }
   });
-  // A result naming no scan has no charge and nothing to match; the last scored result's
-  // b ions stay in CidFragment.
+  // The last scored result's b ions stay in CidFragment.
   int lastScored = 0;
-  for (int r = 1; r <= LastResultIndex(); ++r) {
-    if (!qualifies(ScanResults[static_cast<size_t>(r)])) continue;
-    lastScored = r;
-    if (ScanRecord(ScanResults[static_cast<size_t>(r)].ScanID) == nullptr) score(r, SortedPeaks::View{});
-  }
+  for (int r = last; r >= 1 && lastScored == 0; --r)
+    if (qualifies(ScanResults[static_cast<size_t>(r)])) lastScored = r;
   if (lastScored > 0) {
     const TScanResult& result = ScanResults[static_cast<size_t>(lastScored)];
     ProMobBIons(result.ProteinAID, result.PeptideAID, ChargeOf(result));

@@ -172,9 +172,60 @@ void CalculateInternalFragmentScore() {
 
 void AssignResultsPlain(const ScoringSettings& settings) { RunAssignResults(settings, ShareLenientPlain); }
 
+// Every result changes only the peptide it names, so the proteins are worked out apart,
+// each one's results in index order: the lists come out as the plain loop leaves them.
 void AssignResults(const ScoringSettings& settings) {
-  std::vector<uint32_t> order;
-  RunAssignResults(settings, [&](std::vector<TPeptide>& peptides) { ShareLenient(peptides, order); });
+  ShowActivity("Assigning results");
+  ui::LogStatus("Assigning results");
+  const double minScanScore = static_cast<double>(settings.minScanScore.Get());
+  SetProgressMax(LastResultIndex());
+  const ResultGroups groups = GroupResultsByProtein(
+      [&](const TScanResult& r) { return r.PeptideAID > 0 && r.resultscore >= minScanScore; });
+  LoopPump pump;
+  pump.Poll();
+  SpreadBlocks(Proteins.size(), 4, ScoringThreads(), &pump, [&](size_t firstProtein, size_t endProtein) {
+    std::vector<uint32_t> order, counts;
+    std::vector<int32_t> named;  // the peptide each result of the protein names, 0: none
+    for (size_t p = std::max<size_t>(firstProtein, 1); p < endProtein; ++p) {
+      TProtein& protein = Proteins[p];
+      std::vector<TPeptide>& peptides = protein.Peptides;
+      // Each pointer list is sized once for its results.
+      counts.assign(peptides.size(), 0);
+      named.clear();
+      for (const int* r = groups.begin(p); r != groups.end(p); ++r) {
+        const int32_t k = ScanResults[static_cast<size_t>(*r)].PeptideAID;
+        const bool valid = k >= 1 && static_cast<size_t>(k) < peptides.size();
+        named.push_back(valid ? k : 0);
+        if (valid) ++counts[static_cast<size_t>(k)];
+      }
+      for (size_t k = 1; k < peptides.size(); ++k) {
+        peptides[k].ObservedAboveCutoff = false;
+        peptides[k].LenientObservedAbove = false;
+        peptides[k].ResultPointers.clear();
+        if (counts[k] > 0) peptides[k].ResultPointers.reserve(counts[k]);
+      }
+      for (const int* r = groups.begin(p); r != groups.end(p); ++r) {
+        const int32_t k = named[static_cast<size_t>(r - groups.begin(p))];
+        if (k == 0) continue;
+        TPeptide& peptide = peptides[static_cast<size_t>(k)];
+        ++peptide.observations;
+        peptide.ObservedAboveCutoff = true;
+        peptide.LenientObservedAbove = true;
+        peptide.ResultPointers.push_back(*r);
+      }
+      ShareLenient(peptides, order);
+      int observed = 0;
+      for (size_t k = 1; k < peptides.size(); ++k)
+        if (peptides[k].observations > 0) ++observed;
+      protein.PeptidesObserved = observed;
+      protein.L2PeptideCoverage =
+          peptides.empty() ? 0.0f : static_cast<float>(static_cast<double>(observed) / peptides.size() * 100);
+    }
+  });
+  SetProgressPosition(0);
+  ShowActivity("Idle");
+  ui::host().ProcessMessages();
+  LogDone("Assigning results");
 }
 
 void AssignResults() {
@@ -201,24 +252,27 @@ void ScorePeptides() {
 
 void CalculateResidueCoverage() {
   ui::LogStatus("Calculating coverage");
-  for (size_t p = 1; p < Proteins.size(); ++p) {
-    TProtein& protein = Proteins[p];
-    const int64_t length = static_cast<int64_t>(protein.Sequence.size());
-    protein.ResidueCoverage = 0;
-    protein.ResidueCovered.resize(static_cast<size_t>(length) + 1, false);
-    std::fill(protein.ResidueCovered.begin(), protein.ResidueCovered.begin() + length, false);
-    // Every entry: after expansion the last one is a real copy, not the digest's blank end.
-    for (const TPeptide& peptide : protein.Peptides) {
-      if (peptide.observations <= 0 || peptide.sequence.empty()) continue;
-      const int64_t first = std::max<int64_t>(int64_t{peptide.FirstRes} - 1, 0);
-      const int64_t end = std::min<int64_t>(int64_t{peptide.FirstRes} - 1 + static_cast<int64_t>(peptide.sequence.size()), length);
-      for (int64_t i = first; i < end; ++i) protein.ResidueCovered[static_cast<size_t>(i)] = true;
+  // Each protein's coverage is its own: the proteins are spread over threads.
+  SpreadBlocks(Proteins.size(), 4, ScoringThreads(), nullptr, [](size_t firstProtein, size_t endProtein) {
+    for (size_t p = std::max<size_t>(firstProtein, 1); p < endProtein; ++p) {
+      TProtein& protein = Proteins[p];
+      const int64_t length = static_cast<int64_t>(protein.Sequence.size());
+      protein.ResidueCoverage = 0;
+      protein.ResidueCovered.resize(static_cast<size_t>(length) + 1, false);
+      std::fill(protein.ResidueCovered.begin(), protein.ResidueCovered.begin() + length, false);
+      // Every entry: after expansion the last one is a real copy, not the digest's blank end.
+      for (const TPeptide& peptide : protein.Peptides) {
+        if (peptide.observations <= 0 || peptide.sequence.empty()) continue;
+        const int64_t first = std::max<int64_t>(int64_t{peptide.FirstRes} - 1, 0);
+        const int64_t end = std::min<int64_t>(int64_t{peptide.FirstRes} - 1 + static_cast<int64_t>(peptide.sequence.size()), length);
+        for (int64_t i = first; i < end; ++i) protein.ResidueCovered[static_cast<size_t>(i)] = true;
+      }
+      if (length > 0) {
+        const auto covered = std::count(protein.ResidueCovered.begin(), protein.ResidueCovered.begin() + length, true);
+        protein.ResidueCoverage = static_cast<float>(static_cast<double>(covered) / static_cast<double>(length) * 100);
+      }
     }
-    if (length > 0) {
-      const auto covered = std::count(protein.ResidueCovered.begin(), protein.ResidueCovered.begin() + length, true);
-      protein.ResidueCoverage = static_cast<float>(static_cast<double>(covered) / static_cast<double>(length) * 100);
-    }
-  }
+  });
   LogDone("Calculating coverage");
 }
 

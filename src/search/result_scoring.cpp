@@ -28,8 +28,9 @@ struct ScoreWeights {
 constexpr ScoreWeights kLinear{0.1, 4, true, true};
 constexpr ScoreWeights kCrosslink{0.2, 5, false, false};
 
-// Steps 2 to 7 of a result's score, on `fragments` observed of 2 x residues - 1.
-void ScoreResult(int index, TScanResult& r, TScan& scan, int fragments, int residues, const ScoreWeights& w) {
+// Steps 2 to 7 of a result's score, on `fragments` observed of 2 x residues - 1; the
+// scan's top result is left to TakeTopResult.
+void ScoreResult(TScanResult& r, const TScan& scan, int fragments, int residues, const ScoreWeights& w) {
   r.FragmentCoverage = RoundToInt32(static_cast<double>(fragments) / (2.0 * residues - 1) * 100);
   const double sum = 2.0 * r.YIFFYScore + r.YIFFBScore + r.Frag_Monos + w.coverage * r.FragmentCoverage +
                      r.Frag_singletons;
@@ -50,10 +51,34 @@ void ScoreResult(int index, TScanResult& r, TScan& scan, int fragments, int resi
   float s = static_cast<float>(score);
   if (w.floorAtZero && s < 0) s = 0;
   r.resultscore = s;
-  if (s > scan.Topscore) {
+}
+
+void TakeTopResult(int index, const TScanResult& r, TScan& scan) {
+  if (r.resultscore > scan.Topscore) {
     scan.Topresult = index;
-    scan.Topscore = RoundToInt32(s);
+    scan.Topscore = RoundToInt32(r.resultscore);
   }
+}
+
+// Scores the results of one kind: the scores spread over threads (each depends on its
+// result and scan alone), then every scan's top result taken in index order.
+template <typename Score>
+void ScoreResults(bool crosslinks, Score score) {
+  const int last = LastResultIndex();
+  std::vector<uint8_t> scored(static_cast<size_t>(last) + 1, 0);
+  SpreadBlocks(static_cast<size_t>(last) + 1, 1024, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
+    for (size_t i = std::max<size_t>(first, 1); i < end; ++i) {
+      TScanResult& r = ScanResults[i];
+      if (r.Crosslink != crosslinks) continue;
+      r.resultscore = 0;
+      scored[i] = score(r) ? 1 : 0;
+    }
+  });
+  for (int i = 1; i <= last; ++i)
+    if (scored[static_cast<size_t>(i)]) {
+      const TScanResult& r = ScanResults[static_cast<size_t>(i)];
+      TakeTopResult(i, r, Scans[static_cast<size_t>(r.ScanID)]);
+    }
 }
 
 bool CountsInternalFragments(const TScanResult& r) {
@@ -65,7 +90,8 @@ void SetInternalMean(TScanResult& r, double sum, int count) {
   r.averageRelativeinternalintensity = count > 0 ? RoundToInt32(sum / count) : 0;
 }
 
-// The frame of the crunch: log, step label, progress and a pump after every scan.
+// The frame of the crunch: log, step label, progress and a pump after every scan (or,
+// for work spread over threads, between its slices).
 template <typename Crunch>
 void RunCrunch(Crunch crunchScan) {
   if (LastResultIndex() < 2) return;
@@ -74,7 +100,7 @@ void RunCrunch(Crunch crunchScan) {
   const int lastScan = static_cast<int>(Scans.size()) - 1;
   SetProgressMax(lastScan < 0 ? 0 : lastScan);
   LoopPump pump;
-  crunchScan([&](int s) { pump.Step([&] { SetProgressPosition(s); }); });
+  crunchScan([&](int s) { pump.Step([&] { SetProgressPosition(s); }); }, pump);
   SetProgressPosition(0);
   ShowActivity("Idle");
   ui::host().ProcessMessages();
@@ -88,6 +114,20 @@ void ScoreLinearResults() {
     scan.Topresult = 0;
     scan.Topscore = 0;
   }
+  ScoreResults(false, [](TScanResult& r) {
+    const TPeptide* peptide = PeptideRecord(r.ProteinAID, r.PeptideAID);
+    const TScan* scan = ScanRecord(r.ScanID);
+    if (peptide == nullptr || scan == nullptr) return false;
+    ScoreResult(r, *scan, r.Frag_Monos, static_cast<int>(peptide->sequence.size()), kLinear);
+    return true;
+  });
+}
+
+void ScoreLinearResultsPlain() {
+  for (TScan& scan : Scans) {
+    scan.Topresult = 0;
+    scan.Topscore = 0;
+  }
   for (int i = 1; i <= LastResultIndex(); ++i) {
     TScanResult& r = ScanResults[static_cast<size_t>(i)];
     if (r.Crosslink) continue;
@@ -95,21 +135,20 @@ void ScoreLinearResults() {
     const TPeptide* peptide = PeptideRecord(r.ProteinAID, r.PeptideAID);
     TScan* scan = ScanRecord(r.ScanID);
     if (peptide == nullptr || scan == nullptr) continue;
-    ScoreResult(i, r, *scan, r.Frag_Monos, static_cast<int>(peptide->sequence.size()), kLinear);
+    ScoreResult(r, *scan, r.Frag_Monos, static_cast<int>(peptide->sequence.size()), kLinear);
+    TakeTopResult(i, r, *scan);
   }
 }
 
 void ScoreCrosslinkResults() {
-  for (int i = 1; i <= LastResultIndex(); ++i) {
-    TScanResult& r = ScanResults[static_cast<size_t>(i)];
-    if (!r.Crosslink) continue;
-    r.resultscore = 0;
+  ScoreResults(true, [](TScanResult& r) {
     const TPeptide* a = PeptideRecord(r.ProteinAID, r.PeptideAID);
     const TPeptide* b = PeptideRecord(r.ProteinBID, r.PeptideBID);
-    TScan* scan = ScanRecord(r.ScanID);
-    if (a == nullptr || b == nullptr || scan == nullptr) continue;
-    ScoreResult(i, r, *scan, r.Frag_Total, static_cast<int>(a->sequence.size() + b->sequence.size()), kCrosslink);
-  }
+    const TScan* scan = ScanRecord(r.ScanID);
+    if (a == nullptr || b == nullptr || scan == nullptr) return false;
+    ScoreResult(r, *scan, r.Frag_Total, static_cast<int>(a->sequence.size() + b->sequence.size()), kCrosslink);
+    return true;
+  });
 }
 
 int CountObservedInternalFragments(int result) {
@@ -199,7 +238,7 @@ void CalculateDoubleFragmentationScores() {
 }
 
 void CrunchResultsPlain() {
-  RunCrunch([](auto scanDone) {
+  RunCrunch([](auto scanDone, LoopPump&) {
     const int last = LastResultIndex();
     for (int s = 0; s < static_cast<int>(Scans.size()); ++s) {
       float best = 0;
@@ -220,19 +259,23 @@ void CrunchResultsPlain() {
   });
 }
 
+// A scan's results are marked against that scan's best alone: the scans are spread over
+// threads.
 void CrunchResults() {
-  RunCrunch([](auto scanDone) {
-    ForEachScansResults([](const TScanResult&) { return true; }, [&](size_t s, const int* first, const int* end) {
-      float best = 0;
-      for (const int* r = first; r != end; ++r) {
-        const float score = ScanResults[static_cast<size_t>(*r)].resultscore;
-        if (score > best) best = score;
+  RunCrunch([](auto, LoopPump& pump) {
+    const ResultGroups groups = GroupResultsByScan([](const TScanResult&) { return true; });
+    SpreadBlocks(groups.size(), 256, ScoringThreads(), &pump, [&](size_t firstScan, size_t endScan) {
+      for (size_t s = firstScan; s < endScan; ++s) {
+        float best = 0;
+        for (const int* r = groups.begin(s); r != groups.end(s); ++r) {
+          const float score = ScanResults[static_cast<size_t>(*r)].resultscore;
+          if (score > best) best = score;
+        }
+        for (const int* r = groups.begin(s); r != groups.end(s); ++r) {
+          TScanResult& result = ScanResults[static_cast<size_t>(*r)];
+          if (result.resultscore < best) result.ignore = true;
+        }
       }
-      for (const int* r = first; r != end; ++r) {
-        TScanResult& result = ScanResults[static_cast<size_t>(*r)];
-        if (result.resultscore < best) result.ignore = true;
-      }
-      scanDone(static_cast<int>(s));
     });
   });
 }
@@ -243,10 +286,13 @@ void CheckResultRedundancy() {
   for (const TScanResult& r : ScanResults)
     if (TScan* scan = ScanRecord(r.ScanID); scan != nullptr && r.resultscore > scan->HighestScore)
       scan->HighestScore = r.resultscore;
-  for (TScanResult& r : ScanResults) {
-    const TScan* scan = ScanRecord(r.ScanID);
-    r.BestForScan = scan != nullptr && static_cast<double>(scan->HighestScore) - r.resultscore <= 0.5;
-  }
+  SpreadBlocks(ScanResults.size(), 4096, ScoringThreads(), nullptr, [](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+      TScanResult& r = ScanResults[i];
+      const TScan* scan = ScanRecord(r.ScanID);
+      r.BestForScan = scan != nullptr && static_cast<double>(scan->HighestScore) - r.resultscore <= 0.5;
+    }
+  });
 }
 
 void NormaliseResultScores() {
@@ -254,6 +300,10 @@ void NormaliseResultScores() {
   for (const TScanResult& r : ScanResults)
     if (r.resultscore > best) best = ui::Round(r.resultscore);
   if (best < 1) return;
-  for (TScanResult& r : ScanResults)
-    r.NormalizedScore = RoundToInt32(static_cast<double>(r.resultscore) / static_cast<double>(best) * 100);
+  SpreadBlocks(ScanResults.size(), 4096, ScoringThreads(), nullptr, [best](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+      TScanResult& r = ScanResults[i];
+      r.NormalizedScore = RoundToInt32(static_cast<double>(r.resultscore) / static_cast<double>(best) * 100);
+    }
+  });
 }

@@ -11,6 +11,7 @@
 // Topscore start again from 0. A result whose protein or peptide index names no entry
 // keeps score 0.
 void ScoreLinearResults();
+void ScoreLinearResultsPlain();
 // The same for the cross-link results: coverage over both peptides, no floor at 0.
 void ScoreCrosslinkResults();
 

@@ -2,6 +2,14 @@
 // the scan that show them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
 #include "crosslink/crosslink_precursor_ions.h"
 #include "model/globals.h"
 #include "model/settings.h"
@@ -47,6 +55,7 @@ TEST_F(CrosslinkPrecursorIonsTest, IonsUpToTheScansChargeWithTheLinkerRemnantOfE
   AddResult(true);
   ScanResults[2].PrecursorIon.Edit().mypepAXM[1] = 5;  // stale
   CalculateCrosslinkPrecursorIons();
+  EXPECT_FALSE(ScanResults[1].PrecursorIon.Allocated());  // linear: no table of its own
   const TprecursorIons& linear = ScanResults[1].PrecursorIon.Get();
   EXPECT_EQ(linear.MyPrec[1], 700.0f);
   EXPECT_EQ(linear.MypepA[1], Mz(1000, 1));
@@ -84,6 +93,72 @@ TEST_F(CrosslinkPrecursorIonsTest, PeaksWithinHalfAThomsonThatAreNoIsotopeShowTh
   EXPECT_FALSE(ScanResults[2].HasPAX);
   EXPECT_FALSE(ScanResults[2].HasPB);  // only an isotope peak
   EXPECT_TRUE(ScanResults[2].HasPBX);
+}
+
+// Enough results to be spread over threads, linear and cross-linked, some naming no scan
+// or peptide, and some with a table written before: the same tables and flags however
+// many threads work them out.
+TEST_F(CrosslinkPrecursorIonsTest, SameTablesAndFlagsForAnyThreadCount) {
+  std::mt19937 random(7);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  Scans.resize(40);
+  for (size_t s = 1; s < Scans.size(); ++s) {
+    Scans[s].precursor = static_cast<float>(uniform(300, 1500));
+    Scans[s].numcharge = uniform(0, 4);
+    Scans[s].mz.assign(1, 0);
+    for (int j = uniform(0, 30); j > 0; --j) Scans[s].mz.push_back(static_cast<float>(uniform(2000, 30000)) / 20);
+    Scans[s].peaktype.assign(Scans[s].mz.size(), "");
+    for (auto& t : Scans[s].peaktype) t = uniform(0, 3) == 0 ? "isotope" : "";
+  }
+  for (int k = 0; k < 20000; ++k) {
+    TScanResult& r = AddResult(uniform(0, 5) == 0);
+    r.ScanID = uniform(0, 41);
+    r.ProteinAID = uniform(0, 2);
+    r.PeptideAID = uniform(0, 3);
+    if (uniform(0, 20) == 0) r.PrecursorIon.Edit().MyPrec[2] = 9;
+  }
+  auto observed = [] {
+    std::vector<std::string> out;
+    for (const TScanResult& r : ScanResults) {
+      const TprecursorIons t = r.PrecursorIon.Get();
+      std::string line = std::to_string(r.HasPA) + std::to_string(r.HasPAX) + std::to_string(r.HasPB) +
+                         std::to_string(r.HasPBX) + std::to_string(r.PrecursorIon.Allocated());
+      for (const auto* a : {&t.MyPrec, &t.MypepA, &t.mypepAX, &t.mypepB, &t.mypepBX, &t.mypepC, &t.mypepCX,
+                            &t.mypepAXM, &t.mypepBXM, &t.mypepCXM})
+        for (float v : *a) {
+          char buf[24];
+          std::snprintf(buf, sizeof buf, " %a", static_cast<double>(v));
+          line += buf;
+        }
+      out.push_back(line);
+    }
+    return out;
+  };
+  const std::vector<TScanResult> start = ScanResults;
+#ifdef _OPENMP
+  const int defaultThreads = omp_get_max_threads();
+#endif
+  std::vector<std::string> expected;
+  for (int threads : {1, 2, 4, 8}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    ScanResults = start;
+    Multithreading = threads > 1;
+#ifdef _OPENMP
+    omp_set_num_threads(threads);
+#endif
+    CalculateCrosslinkPrecursorIons();
+    FindCrosslinkPrecursorPeaks();
+    const std::vector<std::string> got = observed();
+    if (expected.empty()) expected = got;
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "result " << i;
+  }
+#ifdef _OPENMP
+  omp_set_num_threads(defaultThreads);
+#endif
+  // A table written before keeps the entries the step leaves alone.
+  for (size_t i = 1; i < start.size(); ++i)
+    if (start[i].PrecursorIon.Allocated()) ASSERT_EQ(ScanResults[i].PrecursorIon.Get().MyPrec[2], 9) << i;
 }
 
 TEST_F(CrosslinkPrecursorIonsTest, AnySelectedLinkerFromEntryZeroOn) {

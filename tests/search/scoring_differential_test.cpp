@@ -3,8 +3,13 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
+#include "model/spectrum_utils.h"
 #include "search/internal_fragments.h"
+#include "search/peptide_observations.h"
 #include "search/protein_scoring.h"
 #include "search/result_scoring.h"
 #include "scoring_fixture.h"
@@ -35,14 +40,16 @@ class ScoringDifferential : public ScoringTest {
   // A run with the awkward cases in it: shared and duplicate m/z, peaks out of order,
   // isotope and unlabelled peaks, unannotated scans, tied scores, indices that name
   // nothing, copies of one sequence with and without modifications, blank entries.
-  void Generate(uint32_t seed) {
+  // `scale` multiplies the numbers of proteins, results and scans: enough of them are
+  // spread over threads in many pieces.
+  void Generate(uint32_t seed, int scale = 1) {
     std::mt19937 random(seed);
     auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
     const std::string letters = "VLDKEPGAISNT";
 
     Proteins.assign(1, TProtein{});
-    const int proteinCount = uniform(2, 7);
+    const int proteinCount = uniform(2, 7) * scale;
     for (int p = 1; p <= proteinCount; ++p) {
       Proteins.emplace_back();
       TProtein& protein = Proteins.back();
@@ -73,9 +80,9 @@ class ScoringDifferential : public ScoringTest {
       protein.Sequence.clear();
       for (int i = uniform(0, 25); i > 0; --i) protein.Sequence += letters[static_cast<size_t>(uniform(0, 11))];
     }
-    const int scanCount = uniform(1, 12);
+    const int scanCount = uniform(1, 12) * scale;
     ScanResults.assign(1, TScanResult{});
-    for (int r = uniform(0, 40); r > 0; --r) {
+    for (int r = uniform(0, 40) * scale; r > 0; --r) {
       const int protein = uniform(0, proteinCount + 1);
       const int peptides = protein >= 1 && protein <= proteinCount
                                ? static_cast<int>(Proteins[static_cast<size_t>(protein)].Peptides.size())
@@ -90,6 +97,9 @@ class ScoringDifferential : public ScoringTest {
       result.PeptideBID = uniform(0, 3);
       result.DoubleFragmentations = uniform(0, 3);
       result.averageRelativeinternalintensity = uniform(0, 50);
+      result.error_ppm = static_cast<float>(uniform(0, 20)) / 4;
+      result.SNR = static_cast<float>(uniform(0, 8)) / 2;
+      result.AverageRelativeHitIntensity = uniform(0, 3) * 40;
     }
     // Peaks near the ions of the scan's own results: their ladders and internal fragments.
     auto ionsOf = [&](int scan) {
@@ -127,6 +137,7 @@ class ScoringDifferential : public ScoringTest {
       scan.AverageIntensity = static_cast<float>(uniform(0, 3) * 25);
       scan.TotalPeakIntensity = uniform(0, 5000);
       scan.matched = uniform(0, 2);
+      scan.Iretention = uniform(0, 3000);
       scan.Topresult = uniform(0, 3);
       scan.IsTopPeak.assign(scan.mz.size(), false);
       for (size_t j = 0; j < scan.IsTopPeak.size(); ++j) scan.IsTopPeak[j] = chance(0.5);
@@ -164,13 +175,19 @@ class ScoringDifferential : public ScoringTest {
       std::snprintf(buf, sizeof buf, "%a", x);
       return std::string(buf);
     };
+    auto bits = [](const std::vector<bool>& v) {
+      std::string t;
+      for (bool b : v) t += b ? '1' : '0';
+      return t;
+    };
     for (size_t i = 0; i < ScanResults.size(); ++i) {
       const TScanResult& r = ScanResults[i];
       out.push_back("result " + std::to_string(i) + ": " + std::to_string(r.ignore) + " " + std::to_string(r.YIFFYScore) +
                     " " + std::to_string(r.YIFFBScore) + " " + std::to_string(r.YIFFExpected) + " " +
                     std::to_string(r.DoubleFragmentations) + " " + std::to_string(r.averageRelativeinternalintensity) +
                     " " + f(r.resultscore) + " " + std::to_string(r.BestForScan) + " " +
-                    std::to_string(r.NormalizedScore));
+                    std::to_string(r.NormalizedScore) + " " + std::to_string(r.FragmentCoverage) + " " +
+                    f(r.SNR) + " " + std::to_string(r.AverageRelativeMissIntensity));
     }
     for (size_t s = 0; s < Scans.size(); ++s)
       out.push_back("scan " + std::to_string(s) + ": " + std::to_string(Scans[s].Topresult) + " " +
@@ -181,12 +198,15 @@ class ScoringDifferential : public ScoringTest {
       out.push_back("protein " + std::to_string(p) + ": " + std::to_string(protein.IncludeProtein) + " " +
                     std::to_string(protein.Ranking) + " " + std::to_string(protein.L1YiffyScore) + " " +
                     std::to_string(protein.L2YIFFscore) + " " + std::to_string(protein.PeptidesObserved) + " " +
-                    f(protein.L2PeptideCoverage));
+                    f(protein.L2PeptideCoverage) + " " + f(protein.ResidueCoverage) + " " +
+                    bits(protein.ResidueCovered));
       for (size_t k = 0; k < protein.Peptides.size(); ++k) {
         const TPeptide& peptide = protein.Peptides[k];
         std::string line = "  peptide " + std::to_string(k) + ": " + std::to_string(peptide.observations) + " " +
                            std::to_string(peptide.ObservedAboveCutoff) + " " +
-                           std::to_string(peptide.LenientObservedAbove) + " [";
+                           std::to_string(peptide.LenientObservedAbove) + " " + f(peptide.BestScore) + " " +
+                           std::to_string(peptide.BestResult) + " " + std::to_string(peptide.CumRetn) + " " +
+                           std::to_string(peptide.AvgRETN) + " [";
         for (int32_t r : peptide.ResultPointers) line += std::to_string(r) + " ";
         out.push_back(line + "]");
       }
@@ -207,33 +227,78 @@ class ScoringDifferential : public ScoringTest {
     return out;
   }
 
-  // Runs both on the same state and reports the first difference.
+  // Runs the plain loop on one thread and the fast step on each of `threadCounts_` from the
+  // same state and reports the first difference.
   void ExpectSame(const char* name, const std::function<void()>& plain, const std::function<void()>& fast) {
     const State start = Save();
     log_.clear();
+    Multithreading = false;
     plain();
     const std::vector<std::string> expected = Observed();
-    Restore(start);
-    log_.clear();
-    fast();
-    const std::vector<std::string> got = Observed();
-    ASSERT_EQ(got.size(), expected.size()) << name;
-    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << name << ", line " << i;
+    for (int threads : threadCounts_) {
+      Restore(start);
+      log_.clear();
+      Multithreading = threads > 1;
+#ifdef _OPENMP
+      omp_set_num_threads(threads);
+#endif
+      fast();
+      const std::vector<std::string> got = Observed();
+      Multithreading = false;
+#ifdef _OPENMP
+      omp_set_num_threads(defaultThreads_);
+#endif
+      ASSERT_EQ(got.size(), expected.size()) << name << ", " << threads << " threads";
+      for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], expected[i]) << name << ", " << threads << " threads, line " << i;
+    }
   }
+
+  // Every step against its plain loop on the run Generate made.
+  void ExpectAllStepsSame() {
+    ExpectSame("YiffScoreAllResults", YiffScoreAllResultsPlain, [] { YiffScoreAllResults(); });
+    ExpectSame("YiffScoreCrosslinks", YiffScoreCrosslinksPlain, [] { YiffScoreCrosslinks(); });
+    ExpectSame("YiffLevel1", YiffLevel1Plain, [] { YiffLevel1(); });
+    ExpectSame("ScoreLinearResults", ScoreLinearResultsPlain, [] { ScoreLinearResults(); });
+    // No plain loop of their own: on one thread they are their own oracle.
+    ExpectSame("ScoreCrosslinkResults", ScoreCrosslinkResults, [] { ScoreCrosslinkResults(); });
+    ExpectSame("CalculateSNR", CalculateSNR, [] { CalculateSNR(); });
+    ExpectSame("CalculateCrosslinkSNR", CalculateCrosslinkSNR, [] { CalculateCrosslinkSNR(); });
+    ExpectSame("CalculateResidueCoverage", CalculateResidueCoverage, [] { CalculateResidueCoverage(); });
+    ExpectSame("CheckResultRedundancy", CheckResultRedundancy, [] { CheckResultRedundancy(); });
+    ExpectSame("NormaliseResultScores", NormaliseResultScores, [] { NormaliseResultScores(); });
+    ExpectSame("PeptideObservationStats", PeptideObservationStatsPlain, [] { PeptideObservationStats(); });
+    ExpectSame("CountInternalFragmentHits", CountInternalFragmentHitsPlain, [] { CountInternalFragmentHits(); });
+    ExpectSame("CrunchResults", CrunchResultsPlain, [] { CrunchResults(); });
+    ExpectSame("AssignResults", [] { AssignResultsPlain(ScoringSettings{}); }, [] { AssignResults(ScoringSettings{}); });
+    ExpectSame("RankProteins", RankProteinsPlain, [] { RankProteins(); });
+    ExpectSame("PurgePoorProteins", [] { PurgePoorProteinsPlain(MinScore); }, [] { PurgePoorProteins(MinScore); });
+  }
+
+  // Small runs fit in one piece of work: two counts tell whether threading is on at all.
+  std::vector<int> threadCounts_ = {1, 4};
+#ifdef _OPENMP
+  const int defaultThreads_ = omp_get_max_threads();
+#endif
 };
 
 TEST_F(ScoringDifferential, FastStepsMatchTheirPlainLoops) {
   for (uint32_t seed = 1; seed <= 150; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     Generate(seed);
-    ExpectSame("YiffScoreAllResults", YiffScoreAllResultsPlain, [] { YiffScoreAllResults(); });
-    ExpectSame("YiffScoreCrosslinks", YiffScoreCrosslinksPlain, [] { YiffScoreCrosslinks(); });
-    ExpectSame("YiffLevel1", YiffLevel1Plain, [] { YiffLevel1(); });
-    ExpectSame("CountInternalFragmentHits", CountInternalFragmentHitsPlain, [] { CountInternalFragmentHits(); });
-    ExpectSame("CrunchResults", CrunchResultsPlain, [] { CrunchResults(); });
-    ExpectSame("AssignResults", [] { AssignResultsPlain(ScoringSettings{}); }, [] { AssignResults(ScoringSettings{}); });
-    ExpectSame("RankProteins", RankProteinsPlain, [] { RankProteins(); });
-    ExpectSame("PurgePoorProteins", [] { PurgePoorProteinsPlain(MinScore); }, [] { PurgePoorProteins(MinScore); });
+    ExpectAllStepsSame();
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Runs large enough that every step spreads its scans, proteins and results over threads
+// in many pieces.
+TEST_F(ScoringDifferential, LargeRunsMatchTheirPlainLoopsOnAnyThreadCount) {
+  for (uint32_t seed = 1001; seed <= 1004; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    threadCounts_ = {1, 2, 4, 8};
+    Generate(seed, 100);
+    ExpectAllStepsSame();
     if (HasFatalFailure()) return;
   }
 }
