@@ -96,6 +96,10 @@ class SharedArray {
     block_->size = static_cast<uint32_t>(n);
   }
   void push_back(T value) { resize(size() + 1, value); }
+  // Room for n values, the values held kept, so appends up to n allocate nothing.
+  void reserve(size_t n) {
+    if (n > size()) Grow(n);
+  }
   void clear() {
     Release();
     block_ = nullptr;
