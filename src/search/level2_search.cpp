@@ -17,6 +17,7 @@
 #endif
 
 #include "model/globals.h"
+#include "model/large_pages.h"
 #include "model/search_threads.h"
 #include "model/ladder_choice.h"
 #include "model/loop_pump.h"
@@ -722,18 +723,6 @@ void ReleaseLevel2Run() {
 }
 
 namespace {
-
-// The results are written once, in order, into memory never touched before: taken a
-// large page at a time, that costs a few hundred page faults instead of one per 4 KiB.
-template <typename T>
-void AskForLargePages(T* begin, size_t count) {
-#ifdef __linux__
-  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
-  const auto from = (reinterpret_cast<uintptr_t>(begin) + kLarge - 1) & ~(kLarge - 1);
-  const auto to = reinterpret_cast<uintptr_t>(begin + count) & ~(kLarge - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#endif
-}
 
 // How many pairs of these proteins pass the precursor test: at most one result each.
 size_t PrecursorMatchCount(const Level2RunIndex& index, const std::vector<int>& proteins,
