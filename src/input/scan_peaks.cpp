@@ -1,12 +1,11 @@
 #include "input/scan_peaks.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 
 #include "input/number_text.h"
 #include "model/globals.h"
+#include "model/large_pages.h"
 #include "model/settings.h"
 
 namespace {
@@ -35,10 +34,7 @@ TScan& AppendNewScan() {
 void ReserveScanRecords(size_t more) {
   if (Scans.capacity() - Scans.size() >= more) return;
   Scans.reserve(Scans.size() + more);
-  const auto begin = reinterpret_cast<uintptr_t>(Scans.data() + Scans.size());
-  const auto end = reinterpret_cast<uintptr_t>(Scans.data() + Scans.capacity());
-  const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1), last = end & ~(kLargePage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  AskForLargePages(Scans.data() + Scans.size(), Scans.capacity() - Scans.size());
 }
 
 ScanRoomReadier::ScanRoomReadier() {
@@ -84,9 +80,8 @@ void ScanRoomReadier::Run(uintptr_t from) {
       if (stop_) return;
       target = target_;
     }
-    // A write fault for every page without writing: pages in use keep their contents.
     for (; done < target && !stop_; done += kLargePage)
-      if (::madvise(reinterpret_cast<void*>(done), kLargePage, MADV_POPULATE_WRITE) != 0) return;  // an older system
+      if (!MapForWriting(reinterpret_cast<void*>(done), kLargePage)) return;  // an older system
   }
 }
 

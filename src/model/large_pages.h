@@ -23,6 +23,21 @@ void AskForLargePages(T* begin, size_t count) {
 #endif
 }
 
+// Maps [begin, begin + bytes) for writing as a first write would, without writing: pages
+// in use keep their contents. False where the system cannot; the first writes do it then.
+inline bool MapForWriting(void* begin, size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  constexpr uintptr_t kPage = 4096;
+  const auto from = (reinterpret_cast<uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
+  const auto to = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(kPage - 1);
+  return to <= from || ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0;
+#else
+  (void)begin;
+  (void)bytes;
+  return false;
+#endif
+}
+
 // The list's capacity made at least `capacity`: fresh storage asked for large pages
 // before the entries move into it. Entries and their order are kept.
 template <typename T>

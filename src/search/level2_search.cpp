@@ -12,9 +12,6 @@
 #include <limits>
 #include <utility>
 #include <vector>
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 #include "model/globals.h"
 #include "model/large_pages.h"
@@ -129,20 +126,6 @@ void PrepareLevel2Run() { runIndex.Build(); }
 
 
 namespace {
-
-// Maps memory for writing as a first write would, without writing it; where the system
-// cannot, the first writes do.
-void MapForWriting(char* begin, size_t bytes) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  constexpr uintptr_t kPage = 4096;
-  const auto from = (reinterpret_cast<uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
-  const auto to = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(kPage - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-  (void)begin;
-  (void)bytes;
-#endif
-}
 
 // One peptide-scan pair whose masses may agree; the precursor test decides.
 struct Candidate {

@@ -4,6 +4,21 @@
 #include "search/scoring_records.h"
 #include "ui/numbers.h"
 
+namespace {
+
+// One result counted on its peptide.
+void Observe(TPeptide& peptide, const TScanResult& result, int32_t r) {
+  ++peptide.observations;
+  if (result.ScanID >= 0 && result.ScanID < static_cast<int>(Scans.size()))
+    peptide.CumRetn += Scans[static_cast<size_t>(result.ScanID)].Iretention;
+  if (result.resultscore > peptide.BestScore) {
+    peptide.BestScore = result.resultscore;
+    peptide.BestResult = r;
+  }
+}
+
+}  // namespace
+
 void PeptideObservationStatsPlain() {
   for (size_t p = 1; p < Proteins.size(); ++p) {
     auto& peptides = Proteins[p].Peptides;
@@ -19,14 +34,7 @@ void PeptideObservationStatsPlain() {
     if (result.ProteinAID < 1 || result.ProteinAID >= static_cast<int>(Proteins.size())) continue;
     auto& peptides = Proteins[static_cast<size_t>(result.ProteinAID)].Peptides;
     if (result.PeptideAID < 1 || result.PeptideAID >= static_cast<int>(peptides.size())) continue;
-    TPeptide& peptide = peptides[static_cast<size_t>(result.PeptideAID)];
-    ++peptide.observations;
-    if (result.ScanID >= 0 && result.ScanID < static_cast<int>(Scans.size()))
-      peptide.CumRetn += Scans[static_cast<size_t>(result.ScanID)].Iretention;
-    if (result.resultscore > peptide.BestScore) {
-      peptide.BestScore = result.resultscore;
-      peptide.BestResult = static_cast<int32_t>(r);
-    }
+    Observe(peptides[static_cast<size_t>(result.PeptideAID)], result, static_cast<int32_t>(r));
   }
   for (size_t p = 1; p < Proteins.size(); ++p)
     for (size_t k = 1; k < Proteins[p].Peptides.size(); ++k)
@@ -50,14 +58,7 @@ void PeptideObservationStats() {
       for (const int* r = groups.begin(p); r != groups.end(p); ++r) {
         const TScanResult& result = ScanResults[static_cast<size_t>(*r)];
         if (result.PeptideAID < 1 || result.PeptideAID >= static_cast<int>(peptides.size())) continue;
-        TPeptide& peptide = peptides[static_cast<size_t>(result.PeptideAID)];
-        ++peptide.observations;
-        if (result.ScanID >= 0 && result.ScanID < static_cast<int>(Scans.size()))
-          peptide.CumRetn += Scans[static_cast<size_t>(result.ScanID)].Iretention;
-        if (result.resultscore > peptide.BestScore) {
-          peptide.BestScore = result.resultscore;
-          peptide.BestResult = *r;
-        }
+        Observe(peptides[static_cast<size_t>(result.PeptideAID)], result, *r);
       }
       for (size_t k = 1; k < peptides.size(); ++k)
         if (TPeptide& peptide = peptides[k]; peptide.BestScore > 10 && peptide.observations > 0)
