@@ -103,7 +103,10 @@ struct VariableSites {
 
 VariableSites VariableSitesOf(const TPeptide& p) {
   VariableSites sites;
-  auto add = [&](std::span<const int32_t> slots, uint64_t kind) {
+  thread_local std::vector<int32_t> slots;
+  auto add = [&](const ResidueArray<int32_t>& array, uint64_t kind) {
+    slots.resize(array.size());
+    array.CopyTo(slots);
     for (size_t j = 1; j < slots.size(); ++j) {
       const int32_t mod = slots[j];
       if (mod <= 0 || static_cast<size_t>(mod) >= Modifications.size() || Modifications[mod].Fixed) continue;
