@@ -44,20 +44,22 @@ bool PrecursorMatches(float peptideMass, float precursorMass, const Level2Settin
   return (settings.ppm && TolerancePPM >= errorPpm) || (settings.da && ToleranceDa >= massError);
 }
 
+// The group of a match's result on its labelled count, 0 when it gets none.
+int MatchGroup(int labelled, const TPeptide& peptide, const Level2Settings& settings) {
+  if (labelled < MinFragments) return 1;
+  if (!settings.reportHiScoring) return 0;
+  return peptide.modmass != 0 ? 3 : 2;
+}
+
 // The result of one match on its labelled count L and unlabelled count U.
 template <typename A1Test>
 void RecordMatch(int scanIndex, float massError, int labelled, int unlabelled, const TPeptide& peptide,
                  const Level2Settings& settings, A1Test hasA1) {
-  TScan& scan = Scans[static_cast<size_t>(scanIndex)];
-  if (labelled >= MinFragments) {
-    if (!settings.reportHiScoring) return;
-    AddScanResult(scanIndex, massError, labelled, unlabelled, "", peptide.modmass != 0 ? 3 : 2);
-    scan.matched = 1;
-    ScanResults[static_cast<size_t>(ResultCount)].hasA1ion = hasA1();
-    return;
-  }
-  AddScanResult(scanIndex, massError, labelled, unlabelled, "", 1);
-  scan.matched = 2;
+  const int group = MatchGroup(labelled, peptide, settings);
+  if (group == 0) return;
+  AddScanResult(scanIndex, massError, labelled, unlabelled, "", group);
+  Scans[static_cast<size_t>(scanIndex)].matched = group > 1 ? 1 : 2;
+  if (group > 1) ScanResults[static_cast<size_t>(ResultCount)].hasA1ion = hasA1();
 }
 
 void SetCurrentProteinBar(int position, int maximum = -1) {
@@ -183,7 +185,11 @@ struct Outcome {
   int32_t ladder = -1;  // the cached ladder of the match
   LadderHitCount labelled, unlabelled;
   bool hasA1 = false;
-  std::vector<std::pair<int32_t, int32_t>> yiff;  // (y ion number, observations), in count order
+  bool record = false;  // its result was made ahead
+  bool pairEntries = false;  // yiff holds pair-table entries in place of ion numbers
+  // (y ion number, observations), in count order; or (the protein's pair-table entry,
+  // observations) for the pairs the observations count in
+  std::vector<std::pair<int32_t, int32_t>> yiff;
 };
 
 // Buffers one thread reuses from match to match.
@@ -259,7 +265,7 @@ struct LadderCache {
 };
 
 void ClearOutcome(Outcome& out) {
-  out.matched = out.hasA1 = false;
+  out.matched = out.hasA1 = out.record = out.pairEntries = false;
   out.massError = 0;
   out.ladder = -1;
   out.labelled = out.unlabelled = LadderHitCount{};
@@ -298,6 +304,19 @@ void WorkOut(const Level2RunIndex& index, const SearchSettings& settings, const 
   WriteLadderForFile(m.ladder, FileOf(scan), &peptide, settings.ladder, MaxFragmentCharge, true);
   m.order.Build(m.ladder, CountTolerance(settings));
   CountMatch(index, settings, m.order, scanIndex, m, out);
+}
+
+// What the windows read after a match: the match's whole ladder, observed as the
+// unlabelled count observes it.
+void WriteObservedLadder(Tfragment& target, const Level2RunIndex& index, const TPeptide& peptide, int scanIndex,
+                         const LadderSettings& ladder, float tolerance, int chargeLimit, MatchScratch& m) {
+  const TMGFfile& file = FileOf(Scans[static_cast<size_t>(scanIndex)]);
+  WriteLadderForFile(m.ladder, file, &peptide, ladder, MaxFragmentCharge);
+  m.order.Build(m.ladder);
+  CountLadderHits(m.ladder, m.order, index.PeaksOf(scanIndex, PeakFilter::Unlabelled), tolerance, chargeLimit,
+                  m.observed, m.yiffTimes, m.peakHit);
+  WriteLadderForFile(target, file, &peptide, ladder, MaxFragmentCharge);
+  for (size_t i = 0; i < target.observed.size() && i < m.observed.size(); ++i) target.observed[i] = m.observed[i] != 0;
 }
 
 // Candidates are worked out a block at a time (on all cores when asked) and applied in
@@ -366,8 +385,41 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
 struct ProteinWork {
   uint64_t generation = 0;
   std::vector<Candidate> candidates;
-  std::vector<Outcome> outcomes;  // parallel to candidates
+  std::vector<Outcome> outcomes;     // parallel to candidates
+  std::vector<TScanResult> records;  // parallel to candidates: the results of outcomes with `record`
+  Candidate last{0, 0};              // the last match, {0, 0} when none
+  Tfragment lastLadder;              // CidFragment as the last match leaves it
 };
+
+// The results of a protein's matches and the pair-table entries their observations count
+// in, made as the search would make them, so that the search only places them.
+void MakeResults(ProteinWork& work, int proteinIndex, const Level2Settings& settings) {
+  static const std::string kNoNote;
+  const TProtein& protein = Proteins[static_cast<size_t>(proteinIndex)];
+  const auto& peptides = protein.Peptides;
+  work.records.resize(work.candidates.size());
+  for (size_t i = 0; i < work.candidates.size(); ++i) {
+    Outcome& out = work.outcomes[i];
+    if (!out.matched) continue;
+    const Candidate c = work.candidates[i];
+    const TPeptide& peptide = peptides[static_cast<size_t>(c.peptide)];
+    size_t kept = 0;
+    for (const auto& [count, times] : out.yiff) {
+      const int entry = ObservedYiffPairEntry(protein, peptide.sequence, count);
+      if (entry >= 0) out.yiff[kept++] = {entry, times};
+    }
+    out.yiff.resize(kept);
+    out.pairEntries = true;
+    const int group = MatchGroup(out.labelled.counts.A, peptide, settings);
+    if (group == 0) continue;
+    TScanResult& r = work.records[i];
+    MakeScanResult(r, c.scan, proteinIndex, c.peptide, out.massError, out.labelled.counts.A, out.unlabelled.counts.A,
+                   kNoNote, group,
+                   {out.unlabelled.highBC, out.unlabelled.highYZ, out.labelled.meanHitRI, out.unlabelled.meanHitRI});
+    if (group > 1) r.hasA1ion = out.hasA1;
+    out.record = true;
+  }
+}
 
 // Worker threads that work out the deep search of the run's proteins in list order, a
 // bounded distance ahead of the search in this thread, which takes each protein's work
@@ -430,7 +482,7 @@ class Level2Ahead {
       parts_[skipped].clear();
     }
     taken_ = at;
-    room_.notify_all();
+    MakeRoom();
     while (!slots_[at]) {
       lock.unlock();
       if (pump.Poll() && pump.Aborted()) return nullptr;
@@ -439,7 +491,7 @@ class Level2Ahead {
     }
     std::unique_ptr<ProteinWork> work = std::move(slots_[at]);
     taken_ = at + 1;
-    room_.notify_all();
+    MakeRoom();
     return work;
   }
 
@@ -447,6 +499,18 @@ class Level2Ahead {
   // How many proteins the workers may be ahead of the search: enough to keep every core
   // busy past a large protein, few enough to bound the outcomes held.
   static constexpr size_t kAhead = 96;
+  // A worker that ran that far ahead sleeps until the search has taken this many more
+  // proteins: waking the workers at every protein cost the search more than its own work.
+  static constexpr size_t kWakeAfter = 16;
+
+  // The next item may be taken, with `slack` more proteins of room. Under the lock.
+  bool Room(size_t slack) const {
+    return stop_ || next_ >= items_.size() || items_[next_].at + slack < taken_ + kAhead;
+  }
+  // Wakes the sleeping workers once there is room for them. Under the lock.
+  void MakeRoom() {
+    if (sleepers_ > 0 && Room(kWakeAfter)) room_.notify_all();
+  }
 
   struct Item {
     size_t at;    // place in the list
@@ -464,13 +528,20 @@ class Level2Ahead {
       Item item;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [&] { return stop_ || next_ >= items_.size() || items_[next_].at < taken_ + kAhead; });
+        if (!Room(0)) {
+          ++sleepers_;
+          room_.wait(lock, [&] { return Room(kWakeAfter); });
+          --sleepers_;
+        }
         if (stop_ || next_ >= items_.size()) return;
         item = items_[next_++];
       }
       std::unique_ptr<ProteinWork> work = Spare();
       work->generation = generation_;
-      const auto& peptides = Proteins[static_cast<size_t>(proteins_[item.at])].Peptides;
+      // A place that names no protein gets no candidates; the search never asks for it.
+      static const std::vector<TPeptide> kNone;
+      const int w = proteins_[item.at];
+      const auto& peptides = w >= 1 && w < static_cast<int>(Proteins.size()) ? Proteins[static_cast<size_t>(w)].Peptides : kNone;
       const size_t firstPeptide = item.part * kPartPeptides;
       CollectCandidates(index_, peptides, settings_.level2, Candidate{0, 0}, work->candidates, firstPeptide,
                         firstPeptide + kPartPeptides);
@@ -481,6 +552,7 @@ class Level2Ahead {
         WorkOutBlock(index_, settings_, kinds_, peptides, work->candidates, first, end, 1, cache, matched, scratch,
                      work->outcomes.data() + first);
       }
+      if (!work->candidates.empty()) MakeResults(*work, w, settings_.level2);
       std::vector<std::unique_ptr<ProteinWork>> done;
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -493,6 +565,7 @@ class Level2Ahead {
       }
       std::unique_ptr<ProteinWork> whole = MergeParts(done);
       for (auto& part : done) Recycle(std::move(part));
+      MakeLastLadder(*whole, peptides, scratch[0]);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_) return;
@@ -520,11 +593,29 @@ class Level2Ahead {
     whole->generation = parts[0]->generation;
     whole->candidates.clear();
     whole->outcomes.resize(order.size());
+    whole->records.resize(order.size());
     for (size_t i = 0; i < order.size(); ++i) {
       whole->candidates.push_back(order[i].candidate);
-      std::swap(whole->outcomes[i], parts[order[i].part]->outcomes[order[i].at]);
+      ProteinWork& part = *parts[order[i].part];
+      std::swap(whole->outcomes[i], part.outcomes[order[i].at]);
+      if (whole->outcomes[i].record) std::swap(whole->records[i], part.records[order[i].at]);
     }
     return whole;
+  }
+
+  // The ladder the search leaves after the protein's last match, when it applies every
+  // match as worked out here.
+  void MakeLastLadder(ProteinWork& work, const std::vector<TPeptide>& peptides, MatchScratch& m) {
+    work.last = Candidate{0, 0};
+    for (size_t i = work.outcomes.size(); i-- > 0;)
+      if (work.outcomes[i].matched) {
+        work.last = work.candidates[i];
+        break;
+      }
+    if (work.last.scan <= 0) return;
+    WriteObservedLadder(work.lastLadder, index_, peptides[static_cast<size_t>(work.last.peptide)], work.last.scan,
+                        settings_.ladder, static_cast<float>(settings_.level2.ms2ToleranceMz.Get()),
+                        index_.ChargeLimitOf(work.last.scan, settings_.level2.deconvolutedScans), m);
   }
 
   std::unique_ptr<ProteinWork> Spare() {
@@ -552,6 +643,7 @@ class Level2Ahead {
   std::vector<Item> items_;  // the parts of every protein, in list order
   size_t next_ = 0;   // the next item a worker takes
   size_t taken_ = 0;  // list places before it are the search's
+  int sleepers_ = 0;  // workers waiting for room
   std::vector<std::unique_ptr<ProteinWork>> slots_;
   std::vector<std::vector<std::unique_ptr<ProteinWork>>> parts_;  // by list place, while parts are out
   std::vector<std::unique_ptr<ProteinWork>> spare_;
@@ -572,6 +664,14 @@ struct SearchBuffers {
 std::unique_ptr<SearchBuffers> buffers;
 
 void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIndex) {
+  std::unique_ptr<ProteinWork> work;
+  if (ahead) {
+    // Messages run while the work is awaited do not stand for the loop's own: it still
+    // lets them run at its first step, however long the wait was. Without the work (ABORT
+    // came meanwhile) the protein is searched here, and stops where one thread stops.
+    LoopPump waiting;
+    work = ahead->Take(proteinIndex, waiting);
+  }
   LoopPump pump;
   const SearchSettings& settings = pump.Settings();
   auto& peptides = protein.Peptides;
@@ -579,19 +679,14 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
   std::vector<Candidate>& candidates = buffers->candidates;
   std::vector<Outcome>& outcomes = buffers->outcomes;
   // Work done ahead counts when it was done under the settings in force now.
-  std::unique_ptr<ProteinWork> work = ahead ? ahead->Take(proteinIndex, pump) : nullptr;
-  if (ahead && !work && pump.Aborted()) {
-    SetCurrentProteinBar(0);
-    return;
-  }
   bool precomputed = work && work->generation == ui::SettingsGeneration();
   if (precomputed) {
     candidates.swap(work->candidates);
     outcomes.swap(work->outcomes);
   } else {
     CollectCandidates(index, peptides, settings.level2, Candidate{0, 0}, candidates);
+    if (ahead) ahead->Recycle(std::move(work));
   }
-  if (ahead) ahead->Recycle(std::move(work));
   bool windowPpm = settings.level2.ppm, windowDa = settings.level2.da;
   FileKinds kinds;
   kinds.Build();
@@ -604,7 +699,9 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
   // What the last match's ladder and count were made with.
   LadderSettings lastLadder;
   float lastTolerance = 0;
-  int lastChargeLimit = 0;
+  bool lastDeconvoluted = false;
+  // The last match was applied as worked out ahead, its result and ladder included.
+  bool lastAhead = false;
   int scan = 0, peptideAt = 0;
   auto publish = [&] {
     if (scan > 0) CurrentScan = scan;
@@ -614,11 +711,13 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
   bool aborted = false;
   size_t blockEnd = 0;
   bool fresh = false;  // the block's outcomes were worked out under the settings in force
+  bool handedOver = false;  // the block's outcomes are the work handed over, results made
   for (size_t c = 0; c < candidates.size(); ++c) {
     if (c == blockEnd && precomputed) {
       blockEnd = candidates.size();  // one block, worked out already
-      fresh = true;
+      fresh = handedOver = true;
     } else if (c == blockEnd) {
+      handedOver = false;
       blockEnd = std::min(candidates.size(), c + kBlock);
       outcomes.resize(blockEnd - c);
       // A tolerance text that is no number raises its error here, in this thread.
@@ -627,6 +726,18 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       WorkOutBlock(index, settings, kinds, peptides, candidates, c, blockEnd, threads, cache, matched, scratch,
                    outcomes.data());
       fresh = true;
+    }
+    // What a match a few candidates on writes, fetched meanwhile: its scan's and
+    // peptide's records are far apart in memory, its pair counts are another thread's.
+    constexpr size_t kFetchAhead = 8;
+    if (c + kFetchAhead < blockEnd) {
+      const Candidate next = candidates[c + kFetchAhead];
+      const TScan& nextScan = Scans[static_cast<size_t>(next.scan)];
+      const TPeptide& nextPeptide = peptides[static_cast<size_t>(next.peptide)];
+      __builtin_prefetch(&nextScan.Scanresults, 1);
+      __builtin_prefetch(&nextScan.matched, 1);
+      __builtin_prefetch(&nextPeptide.mass_matches, 1);
+      __builtin_prefetch(outcomes[c + kFetchAhead - (blockEnd - outcomes.size())].yiff.data());
     }
     const Candidate cand = candidates[c];
     if (cand.scan != scan) {
@@ -644,7 +755,11 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       CurrentScan = scan;
       CurrentPeptide = cand.peptide;
       ++peptide.mass_matches;
-      for (const auto& [count, times] : out.yiff) CountObservedYiffPairOf(protein, peptide.sequence, count, times);
+      if (out.pairEntries) {
+        for (const auto& [entry, times] : out.yiff) protein.PYIFFpairs.Edit(static_cast<size_t>(entry)).ObsInResults += times;
+      } else {
+        for (const auto& [count, times] : out.yiff) CountObservedYiffPairOf(protein, peptide.sequence, count, times);
+      }
       LabelledHitRI = out.labelled.meanHitRI;
       UnlabelledHitRI = out.unlabelled.meanHitRI;
       HighBCIon = out.unlabelled.highBC;
@@ -652,9 +767,16 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       last = cand;
       lastLadder = settings.ladder;
       lastTolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
-      lastChargeLimit = index.ChargeLimitOf(scan, settings.level2.deconvolutedScans);
-      RecordMatch(scan, out.massError, out.labelled.counts.A, out.unlabelled.counts.A, peptide, settings.level2,
-                  [&] { return out.hasA1; });
+      lastDeconvoluted = settings.level2.deconvolutedScans;
+      lastAhead = fresh && handedOver;
+      const int group = MatchGroup(out.labelled.counts.A, peptide, settings.level2);
+      if (lastAhead && out.record && work->records[c].ResultGroup == group) {
+        PlaceScanResult(std::move(work->records[c]));
+        Scans[static_cast<size_t>(scan)].matched = group > 1 ? 1 : 2;
+      } else {
+        RecordMatch(scan, out.massError, out.labelled.counts.A, out.unlabelled.counts.A, peptide, settings.level2,
+                    [&] { return out.hasA1; });
+      }
     }
     if (pump.Step(publish)) {
       if (pump.Aborted()) {
@@ -683,18 +805,14 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
   } else {
     publish();
   }
-  if (last.scan > 0) {
-    // The windows read the last match's whole ladder and what its last count observed.
-    const TScan& scanRecord = Scans[static_cast<size_t>(last.scan)];
-    const TPeptide& peptide = peptides[static_cast<size_t>(last.peptide)];
-    WriteLadderForFile(mine.ladder, FileOf(scanRecord), &peptide, lastLadder, MaxFragmentCharge);
-    mine.order.Build(mine.ladder);
-    CountLadderHits(mine.ladder, mine.order, index.PeaksOf(last.scan, PeakFilter::Unlabelled), lastTolerance,
-                    lastChargeLimit, mine.observed, mine.yiffTimes, mine.peakHit);
-    WriteLadderForFile(CidFragment, FileOf(scanRecord), &peptide, lastLadder, MaxFragmentCharge);
-    for (size_t i = 0; i < CidFragment.observed.size() && i < mine.observed.size(); ++i)
-      CidFragment.observed[i] = mine.observed[i] != 0;
+  // The windows read the last match's whole ladder and what its last count observed.
+  if (last.scan > 0 && lastAhead && work->last == last) {
+    std::swap(CidFragment, work->lastLadder);
+  } else if (last.scan > 0) {
+    WriteObservedLadder(CidFragment, index, peptides[static_cast<size_t>(last.peptide)], last.scan, lastLadder,
+                        lastTolerance, index.ChargeLimitOf(last.scan, lastDeconvoluted), mine);
   }
+  if (ahead) ahead->Recycle(std::move(work));
 }
 
 }  // namespace
