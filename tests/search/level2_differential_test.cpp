@@ -6,6 +6,7 @@
 #include <functional>
 #include <numeric>
 #include <random>
+#include <tuple>
 
 #include <omp.h>
 
@@ -27,6 +28,8 @@ struct Observable {
   Tfragment fragments;
   int highBC, highYZ, currentScan, currentPeptide;
   float labelledRI, unlabelledRI;
+  // Where taken: the fragment list and current indices each protein's search left.
+  std::vector<std::tuple<std::vector<float>, std::vector<bool>, int, int>> afterEach;
 };
 
 Observable Capture() {
@@ -98,6 +101,7 @@ void ExpectSame(const Observable& plain, const Observable& indexed) {
   EXPECT_TRUE(SameBits(plain.unlabelledRI, indexed.unlabelledRI));
   EXPECT_EQ(plain.currentScan, indexed.currentScan);
   EXPECT_EQ(plain.currentPeptide, indexed.currentPeptide);
+  EXPECT_EQ(plain.afterEach, indexed.afterEach);
 }
 
 class RandomRun {
@@ -369,15 +373,19 @@ Observable DisturbedRun(uint32_t seed, int threads, const Disturbance& disturban
     else host->pumpActions.push_back(watch);
   };
   host->pumpActions.push_back(watch);
+  decltype(Observable::afterEach) afterEach;
   for (int p = 1; p <= kProteins; ++p) {
     CurrentProtein = p;
     CurrentScan = 0;
     Level2FragmentSearch();
+    afterEach.emplace_back(CidFragment.mz, CidFragment.observed, CurrentScan, CurrentPeptide);
   }
   host->pumpActions.clear();
   ReleaseLevel2Run();
   AbortSearch = false;
-  return Capture();
+  Observable o = Capture();
+  o.afterEach = std::move(afterEach);
+  return o;
 }
 
 TEST_F(Level2Oracle, WorkHandedAheadLeavesWhatOneThreadLeavesWhenTheSearchIsDisturbed) {
@@ -391,8 +399,12 @@ TEST_F(Level2Oracle, WorkHandedAheadLeavesWhatOneThreadLeavesWhenTheSearchIsDist
       {"ABORT", [] { AbortSearch = true; }},
   };
   const int saved = omp_get_max_threads();
-  for (uint32_t seed = 500; seed < 502; ++seed) {
+  int runs = 0;
+  for (uint32_t seed = 500; seed < 530 && runs < 2; ++seed) {
     const bool shrink = seed % 2 == 1;
+    // Runs whose protein 2 leaves a ladder, which a move of the settings may change.
+    if (std::get<0>(DisturbedRun(seed, 1, disturbances[0], shrink).afterEach[1]).empty()) continue;
+    ++runs;
     for (const Disturbance& d : disturbances) {
       const Observable one = DisturbedRun(seed, 1, d, shrink);
       for (int threads : {2, 4, 8}) {
@@ -402,6 +414,7 @@ TEST_F(Level2Oracle, WorkHandedAheadLeavesWhatOneThreadLeavesWhenTheSearchIsDist
       }
     }
   }
+  EXPECT_EQ(runs, 2);
   omp_set_num_threads(saved);
 }
 
