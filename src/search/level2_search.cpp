@@ -434,12 +434,13 @@ class Level2Ahead {
   // ladder is built in one part only.
   static constexpr size_t kPartPeptides = 256;
 
-  // fill: memory the search will write results to, which the workers map first, so that
-  // this thread does not stop for it page by page.
+  // fill: memory the search will write results to from the current end of ScanResults on,
+  // which the workers map a little ahead of it, so that this thread does not stop for it
+  // page by page.
   Level2Ahead(const Level2RunIndex& index, std::vector<int> proteins, const SearchSettings& settings,
               uint64_t generation, int threads, std::pair<char*, size_t> fill)
       : index_(index), proteins_(std::move(proteins)), settings_(settings), generation_(generation),
-        fill_(fill), slots_(proteins_.size()), parts_(proteins_.size()) {
+        fill_(fill), firstResult_(ScanResults.size()), slots_(proteins_.size()), parts_(proteins_.size()) {
     kinds_.Build();
     for (size_t at = 0; at < proteins_.size(); ++at) {
       const int w = proteins_[at];
@@ -492,6 +493,8 @@ class Level2Ahead {
     std::unique_ptr<ProteinWork> work = std::move(slots_[at]);
     taken_ = at + 1;
     MakeRoom();
+    const size_t results = ScanResults.size();
+    written_.store(results > firstResult_ ? (results - firstResult_) * sizeof(TScanResult) : 0);
     return work;
   }
 
@@ -517,14 +520,21 @@ class Level2Ahead {
     size_t part;  // of the protein's parts
   };
 
+  // Maps the results' memory up to kMapLead past what the search has written, a chunk at a
+  // time. Mapped all at once, it kept the first proteins waiting.
+  void MapAhead() {
+    constexpr size_t kChunk = size_t{4} << 20, kMapLead = size_t{32} << 20;
+    for (size_t at = fillAt_.load(); at < fill_.second && at < written_.load() + kMapLead && !stop_;
+         at = fillAt_.load())
+      if (fillAt_.compare_exchange_weak(at, at + kChunk)) MapForWriting(fill_.first + at, std::min(kChunk, fill_.second - at));
+  }
+
   void Work() {
-    constexpr size_t kFillChunk = size_t{8} << 20;
-    for (size_t at; (at = fillAt_.fetch_add(kFillChunk)) < fill_.second && !stop_;)
-      MapForWriting(fill_.first + at, std::min(kFillChunk, fill_.second - at));
     LadderCache cache;
     std::vector<size_t> matched;
     std::vector<MatchScratch> scratch(1);
     for (;;) {
+      MapAhead();
       Item item;
       {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -636,6 +646,8 @@ class Level2Ahead {
   const uint64_t generation_;
   const std::pair<char*, size_t> fill_;
   std::atomic<size_t> fillAt_{0};
+  const size_t firstResult_;
+  std::atomic<size_t> written_{0};  // bytes of fill the search has written, as of its last take
   FileKinds kinds_;
   std::mutex mutex_;
   std::condition_variable ready_, room_;
