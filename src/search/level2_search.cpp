@@ -397,7 +397,10 @@ void MakeResults(ProteinWork& work, int proteinIndex, const Level2Settings& sett
   static const std::string kNoNote;
   const TProtein& protein = Proteins[static_cast<size_t>(proteinIndex)];
   const auto& peptides = protein.Peptides;
-  work.records.resize(work.candidates.size());
+  // Room a large protein's results took is not kept for the small ones after it.
+  const size_t n = work.candidates.size();
+  if (work.records.capacity() > 4 * n + 1024) std::vector<TScanResult>().swap(work.records);
+  work.records.resize(n);
   for (size_t i = 0; i < work.candidates.size(); ++i) {
     Outcome& out = work.outcomes[i];
     if (!out.matched) continue;
