@@ -188,7 +188,6 @@ void AddScanResult(int scanIndex, float massError, int monos, int singletons, co
 
 void MakeScanResult(TScanResult& r, int scanIndex, int proteinIndex, int peptideIndex, float massError, int monos,
                     int singletons, const std::string& note, int resultType, const ResultStaging& staging) {
-  r = TScanResult{};
   FillScanResult(r, scanIndex, proteinIndex, peptideIndex, massError, monos, singletons, note, resultType, staging);
 }
 

@@ -46,8 +46,8 @@ struct ResultStaging {
   float labelledRI = 0, unlabelledRI = 0;
 };
 // The record AddScanResult would append for this protein and peptide (in place of
-// CurrentProtein and CurrentPeptide) and these staging values, made apart from the
-// lists: it reads the records only, so any thread may make it.
+// CurrentProtein and CurrentPeptide) and these staging values, made in a blank record
+// apart from the lists: it reads the records only, so any thread may make it.
 void MakeScanResult(TScanResult& r, int scanIndex, int proteinIndex, int peptideIndex, float massError, int monos,
                     int singletons, const std::string& note, int resultType, const ResultStaging& staging);
 // Appends a record MakeScanResult made for CurrentProtein and CurrentPeptide, with every

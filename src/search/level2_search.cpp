@@ -185,7 +185,8 @@ struct Outcome {
   int32_t ladder = -1;  // the cached ladder of the match
   LadderHitCount labelled, unlabelled;
   bool hasA1 = false;
-  bool record = false;  // its result was made ahead
+  int32_t record = -1;  // its result made ahead, in the work's records of recordPart; -1: none
+  int32_t recordPart = 0;
   bool pairEntries = false;  // yiff holds pair-table entries in place of ion numbers
   // (y ion number, observations), in count order; or (the protein's pair-table entry,
   // observations) for the pairs the observations count in
@@ -265,7 +266,8 @@ struct LadderCache {
 };
 
 void ClearOutcome(Outcome& out) {
-  out.matched = out.hasA1 = out.record = out.pairEntries = false;
+  out.matched = out.hasA1 = out.pairEntries = false;
+  out.record = -1;
   out.massError = 0;
   out.ladder = -1;
   out.labelled = out.unlabelled = LadderHitCount{};
@@ -386,7 +388,8 @@ struct ProteinWork {
   uint64_t generation = 0;
   std::vector<Candidate> candidates;
   std::vector<Outcome> outcomes;     // parallel to candidates
-  std::vector<TScanResult> records;  // parallel to candidates: the results of outcomes with `record`
+  // The results of outcomes, by the part that made them (merged parts keep their own).
+  std::vector<std::vector<TScanResult>> records;
   Candidate last{0, 0};              // the last match, {0, 0} when none
   Tfragment lastLadder;              // CidFragment as the last match leaves it
 };
@@ -397,10 +400,11 @@ void MakeResults(ProteinWork& work, int proteinIndex, const Level2Settings& sett
   static const std::string kNoNote;
   const TProtein& protein = Proteins[static_cast<size_t>(proteinIndex)];
   const auto& peptides = protein.Peptides;
+  work.records.resize(1);
+  std::vector<TScanResult>& records = work.records[0];
   // Room a large protein's results took is not kept for the small ones after it.
-  const size_t n = work.candidates.size();
-  if (work.records.capacity() > 4 * n + 1024) std::vector<TScanResult>().swap(work.records);
-  work.records.resize(n);
+  if (records.capacity() > 4 * work.candidates.size() + 1024) std::vector<TScanResult>().swap(records);
+  records.clear();
   for (size_t i = 0; i < work.candidates.size(); ++i) {
     Outcome& out = work.outcomes[i];
     if (!out.matched) continue;
@@ -415,12 +419,13 @@ void MakeResults(ProteinWork& work, int proteinIndex, const Level2Settings& sett
     out.pairEntries = true;
     const int group = MatchGroup(out.labelled.counts.A, peptide, settings);
     if (group == 0) continue;
-    TScanResult& r = work.records[i];
+    out.record = static_cast<int32_t>(records.size());
+    out.recordPart = 0;
+    TScanResult& r = records.emplace_back();
     MakeScanResult(r, c.scan, proteinIndex, c.peptide, out.massError, out.labelled.counts.A, out.unlabelled.counts.A,
                    kNoNote, group,
                    {out.unlabelled.highBC, out.unlabelled.highYZ, out.labelled.meanHitRI, out.unlabelled.meanHitRI});
     if (group > 1) r.hasA1ion = out.hasA1;
-    out.record = true;
   }
 }
 
@@ -606,12 +611,16 @@ class Level2Ahead {
     whole->generation = parts[0]->generation;
     whole->candidates.clear();
     whole->outcomes.resize(order.size());
-    whole->records.resize(order.size());
+    whole->records.resize(parts.size());
+    for (size_t p = 0; p < parts.size(); ++p) {
+      parts[p]->records.resize(1);
+      whole->records[p].swap(parts[p]->records[0]);
+    }
     for (size_t i = 0; i < order.size(); ++i) {
       whole->candidates.push_back(order[i].candidate);
       ProteinWork& part = *parts[order[i].part];
       std::swap(whole->outcomes[i], part.outcomes[order[i].at]);
-      if (whole->outcomes[i].record) std::swap(whole->records[i], part.records[order[i].at]);
+      whole->outcomes[i].recordPart = static_cast<int32_t>(order[i].part);
     }
     return whole;
   }
@@ -785,8 +794,11 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       lastDeconvoluted = settings.level2.deconvolutedScans;
       lastAhead = fresh && handedOver;
       const int group = MatchGroup(out.labelled.counts.A, peptide, settings.level2);
-      if (lastAhead && out.record && work->records[c].ResultGroup == group) {
-        PlaceScanResult(std::move(work->records[c]));
+      TScanResult* made = lastAhead && out.record >= 0 ? &work->records[static_cast<size_t>(out.recordPart)]
+                                                                                 [static_cast<size_t>(out.record)]
+                                                     : nullptr;
+      if (made != nullptr && made->ResultGroup == group) {
+        PlaceScanResult(std::move(*made));
         Scans[static_cast<size_t>(scan)].matched = group > 1 ? 1 : 2;
       } else {
         RecordMatch(scan, out.massError, out.labelled.counts.A, out.unlabelled.counts.A, peptide, settings.level2,
