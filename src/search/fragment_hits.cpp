@@ -113,22 +113,33 @@ bool HasA1Ion(int scanIndex) {
   return false;
 }
 
-void AddScanResult(int scanIndex, float massError, int monos, int singletons, const std::string& note,
-                   int resultType) {
-  ++ResultCount;
+namespace {
+
+TProtein* ProteinAt(int index) {
+  return index >= 0 && index < static_cast<int>(Proteins.size()) ? &Proteins[static_cast<size_t>(index)] : nullptr;
+}
+
+// Proteins of CurrentProtein's result (and its B and C partners) are exported.
+void MarkResultProteins() {
+  TProtein* a = ProteinAt(CurrentProtein);
+  if (a == nullptr || CurrentPeptide < 0) return;
+  a->ToExport = true;
+  if (CurrentProteinB > 0)
+    if (TProtein* b = ProteinAt(CurrentProteinB)) b->ToExport = true;
+  if (CurrentProteinC > 0)
+    if (TProtein* c = ProteinAt(CurrentProteinC)) c->ToExport = true;
+}
+
+// The fields of a blank result that a new one sets.
+void FillScanResult(TScanResult& r, int scanIndex, int proteinIndex, int peptideIndex, float massError, int monos,
+                    int singletons, const std::string& note, int resultType, const ResultStaging& staging) {
   const TScan* scan = ScanAt(scanIndex);
-  if (scan != nullptr) ++Scans[static_cast<size_t>(scanIndex)].Scanresults;
-  const size_t held = ScanResults.size();
-  ScanResults.resize(static_cast<size_t>(ResultCount) + 1);
-  TScanResult& r = ScanResults[static_cast<size_t>(ResultCount)];
-  // A fresh entry is blank already; one left from before is cleared.
-  if (static_cast<size_t>(ResultCount) < held) r = TScanResult{};
   r.ScanID = scanIndex;
-  r.ProteinAID = CurrentProtein;
-  r.PeptideAID = CurrentPeptide;
+  r.ProteinAID = proteinIndex;
+  r.PeptideAID = peptideIndex;
   r.note = note;
-  r.highbc = HighBCIon;
-  r.highyz = HighYZIon;
+  r.highbc = staging.highBC;
+  r.highyz = staging.highYZ;
   r.Frag_Monos = monos;
   r.Frag_singletons = singletons;
   r.Frag_Total = monos + singletons;
@@ -136,31 +147,56 @@ void AddScanResult(int scanIndex, float massError, int monos, int singletons, co
   r.ResultGroup = resultType;
   r.Condition = scan != nullptr ? scan->ConditionNumber : 0;
   r.AverageRelativeHitIntensity =
-      static_cast<int32_t>(ui::Round((static_cast<double>(LabelledHitRI) + UnlabelledHitRI) / 2));
+      static_cast<int32_t>(ui::Round((static_cast<double>(staging.labelledRI) + staging.unlabelledRI) / 2));
   r.SNR = 1.0f;
 
-  auto protein = [](int index) -> TProtein* {
-    return index >= 0 && index < static_cast<int>(Proteins.size()) ? &Proteins[static_cast<size_t>(index)] : nullptr;
-  };
-  TProtein* a = protein(CurrentProtein);
+  const TProtein* a = ProteinAt(proteinIndex);
   const TPeptide* peptide =
-      a != nullptr && CurrentPeptide >= 0 && CurrentPeptide < static_cast<int>(a->Peptides.size())
-          ? &a->Peptides[static_cast<size_t>(CurrentPeptide)]
+      a != nullptr && peptideIndex >= 0 && peptideIndex < static_cast<int>(a->Peptides.size())
+          ? &a->Peptides[static_cast<size_t>(peptideIndex)]
           : nullptr;
-  if (a != nullptr && CurrentPeptide >= 0) {
-    if (peptide != nullptr && peptide->mass > 0) r.error_ppm = static_cast<float>(static_cast<double>(massError) / peptide->mass * 1000000.0);
-    a->ToExport = true;
-    if (CurrentProteinB > 0)
-      if (TProtein* b = protein(CurrentProteinB)) b->ToExport = true;
-    if (CurrentProteinC > 0)
-      if (TProtein* c = protein(CurrentProteinC)) c->ToExport = true;
-  }
-  if (CurrentPeptide > 0 && peptide != nullptr) {
+  if (peptide != nullptr && peptide->mass > 0)
+    r.error_ppm = static_cast<float>(static_cast<double>(massError) / peptide->mass * 1000000.0);
+  if (peptideIndex > 0 && peptide != nullptr) {
     r.ModificationMass = peptide->modmass;
     r.ModificationDescription = peptide->Suffix;
     const double residues = 2.0 * static_cast<double>(peptide->sequence.size()) - 1;
     r.FragmentCoverage = static_cast<int32_t>(ui::Round(monos / residues * 100));
   }
+}
+
+// Counts the new result ResultCount and on its scan.
+void CountNewResult(int scanIndex) {
+  ++ResultCount;
+  if (ScanAt(scanIndex) != nullptr) ++Scans[static_cast<size_t>(scanIndex)].Scanresults;
+}
+
+}  // namespace
+
+void AddScanResult(int scanIndex, float massError, int monos, int singletons, const std::string& note,
+                   int resultType) {
+  CountNewResult(scanIndex);
+  const size_t held = ScanResults.size();
+  ScanResults.resize(static_cast<size_t>(ResultCount) + 1);
+  TScanResult& r = ScanResults[static_cast<size_t>(ResultCount)];
+  // A fresh entry is blank already; one left from before is cleared.
+  if (static_cast<size_t>(ResultCount) < held) r = TScanResult{};
+  FillScanResult(r, scanIndex, CurrentProtein, CurrentPeptide, massError, monos, singletons, note, resultType,
+                 {HighBCIon, HighYZIon, LabelledHitRI, UnlabelledHitRI});
+  MarkResultProteins();
+}
+
+void MakeScanResult(TScanResult& r, int scanIndex, int proteinIndex, int peptideIndex, float massError, int monos,
+                    int singletons, const std::string& note, int resultType, const ResultStaging& staging) {
+  FillScanResult(r, scanIndex, proteinIndex, peptideIndex, massError, monos, singletons, note, resultType, staging);
+}
+
+void PlaceScanResult(TScanResult&& made) {
+  CountNewResult(made.ScanID);
+  // Entries left from before past the new one go, as AddScanResult's resize drops them.
+  ScanResults.resize(static_cast<size_t>(ResultCount));
+  ScanResults.push_back(std::move(made));
+  MarkResultProteins();
 }
 
 void FragmentHitIndex::Build() {

@@ -15,6 +15,8 @@
 #include "model/scan.h"
 #include "model/search_settings.h"
 
+struct TScanResult;
+
 // Observed fragments of peptides A, B and C.
 struct FragmentHitCounts {
   int32_t A = 0, B = 0, C = 0;
@@ -37,6 +39,20 @@ bool HasA1Ion(int scanIndex);
 // globals and the arguments (mass error in Da); marks the proteins for export.
 void AddScanResult(int scanIndex, float massError, int monos, int singletons, const std::string& note,
                    int resultType);
+
+// The staging globals a result copies, passed as values.
+struct ResultStaging {
+  int32_t highBC = 0, highYZ = 0;
+  float labelledRI = 0, unlabelledRI = 0;
+};
+// The record AddScanResult would append for this protein and peptide (in place of
+// CurrentProtein and CurrentPeptide) and these staging values, made in a blank record
+// apart from the lists: it reads the records only, so any thread may make it.
+void MakeScanResult(TScanResult& r, int scanIndex, int proteinIndex, int peptideIndex, float massError, int monos,
+                    int singletons, const std::string& note, int resultType, const ResultStaging& staging);
+// Appends a record MakeScanResult made for CurrentProtein and CurrentPeptide, with every
+// other effect of AddScanResult.
+void PlaceScanResult(TScanResult&& made);
 
 // In every scan of an ETD file, the peaks within ToleranceMS2 of the precursor at each
 // charge c up to the scan's become the labelled peaks "MH" + c + "+".

@@ -44,20 +44,22 @@ bool PrecursorMatches(float peptideMass, float precursorMass, const Level2Settin
   return (settings.ppm && TolerancePPM >= errorPpm) || (settings.da && ToleranceDa >= massError);
 }
 
+// The group of a match's result on its labelled count, 0 when it gets none.
+int MatchGroup(int labelled, const TPeptide& peptide, const Level2Settings& settings) {
+  if (labelled < MinFragments) return 1;
+  if (!settings.reportHiScoring) return 0;
+  return peptide.modmass != 0 ? 3 : 2;
+}
+
 // The result of one match on its labelled count L and unlabelled count U.
 template <typename A1Test>
 void RecordMatch(int scanIndex, float massError, int labelled, int unlabelled, const TPeptide& peptide,
                  const Level2Settings& settings, A1Test hasA1) {
-  TScan& scan = Scans[static_cast<size_t>(scanIndex)];
-  if (labelled >= MinFragments) {
-    if (!settings.reportHiScoring) return;
-    AddScanResult(scanIndex, massError, labelled, unlabelled, "", peptide.modmass != 0 ? 3 : 2);
-    scan.matched = 1;
-    ScanResults[static_cast<size_t>(ResultCount)].hasA1ion = hasA1();
-    return;
-  }
-  AddScanResult(scanIndex, massError, labelled, unlabelled, "", 1);
-  scan.matched = 2;
+  const int group = MatchGroup(labelled, peptide, settings);
+  if (group == 0) return;
+  AddScanResult(scanIndex, massError, labelled, unlabelled, "", group);
+  Scans[static_cast<size_t>(scanIndex)].matched = group > 1 ? 1 : 2;
+  if (group > 1) ScanResults[static_cast<size_t>(ResultCount)].hasA1ion = hasA1();
 }
 
 void SetCurrentProteinBar(int position, int maximum = -1) {
@@ -183,7 +185,12 @@ struct Outcome {
   int32_t ladder = -1;  // the cached ladder of the match
   LadderHitCount labelled, unlabelled;
   bool hasA1 = false;
-  std::vector<std::pair<int32_t, int32_t>> yiff;  // (y ion number, observations), in count order
+  int32_t record = -1;  // its result made ahead, in the work's records of recordPart; -1: none
+  int32_t recordPart = 0;
+  bool pairEntries = false;  // yiff holds pair-table entries in place of ion numbers
+  // (y ion number, observations), in count order; or (the protein's pair-table entry,
+  // observations) for the pairs the observations count in
+  std::vector<std::pair<int32_t, int32_t>> yiff;
 };
 
 // Buffers one thread reuses from match to match.
@@ -259,7 +266,8 @@ struct LadderCache {
 };
 
 void ClearOutcome(Outcome& out) {
-  out.matched = out.hasA1 = false;
+  out.matched = out.hasA1 = out.pairEntries = false;
+  out.record = -1;
   out.massError = 0;
   out.ladder = -1;
   out.labelled = out.unlabelled = LadderHitCount{};
@@ -298,6 +306,19 @@ void WorkOut(const Level2RunIndex& index, const SearchSettings& settings, const 
   WriteLadderForFile(m.ladder, FileOf(scan), &peptide, settings.ladder, MaxFragmentCharge, true);
   m.order.Build(m.ladder, CountTolerance(settings));
   CountMatch(index, settings, m.order, scanIndex, m, out);
+}
+
+// What the windows read after a match: the match's whole ladder, observed as the
+// unlabelled count observes it.
+void WriteObservedLadder(Tfragment& target, const Level2RunIndex& index, const TPeptide& peptide, int scanIndex,
+                         const LadderSettings& ladder, float tolerance, int chargeLimit, MatchScratch& m) {
+  const TMGFfile& file = FileOf(Scans[static_cast<size_t>(scanIndex)]);
+  WriteLadderForFile(m.ladder, file, &peptide, ladder, MaxFragmentCharge);
+  m.order.Build(m.ladder);
+  CountLadderHits(m.ladder, m.order, index.PeaksOf(scanIndex, PeakFilter::Unlabelled), tolerance, chargeLimit,
+                  m.observed, m.yiffTimes, m.peakHit);
+  WriteLadderForFile(target, file, &peptide, ladder, MaxFragmentCharge);
+  for (size_t i = 0; i < target.observed.size() && i < m.observed.size(); ++i) target.observed[i] = m.observed[i] != 0;
 }
 
 // Candidates are worked out a block at a time (on all cores when asked) and applied in
@@ -366,8 +387,47 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
 struct ProteinWork {
   uint64_t generation = 0;
   std::vector<Candidate> candidates;
-  std::vector<Outcome> outcomes;  // parallel to candidates
+  std::vector<Outcome> outcomes;     // parallel to candidates
+  // The results of outcomes, by the part that made them (merged parts keep their own).
+  std::vector<std::vector<TScanResult>> records;
+  Candidate last{0, 0};              // the last match, {0, 0} when none
+  Tfragment lastLadder;              // CidFragment as the last match leaves it
 };
+
+// The results of a protein's matches and the pair-table entries their observations count
+// in, made as the search would make them, so that the search only places them.
+void MakeResults(ProteinWork& work, int proteinIndex, const Level2Settings& settings) {
+  static const std::string kNoNote;
+  const TProtein& protein = Proteins[static_cast<size_t>(proteinIndex)];
+  const auto& peptides = protein.Peptides;
+  work.records.resize(1);
+  std::vector<TScanResult>& records = work.records[0];
+  // Room a large protein's results took is not kept for the small ones after it.
+  if (records.capacity() > 4 * work.candidates.size() + 1024) std::vector<TScanResult>().swap(records);
+  records.clear();
+  for (size_t i = 0; i < work.candidates.size(); ++i) {
+    Outcome& out = work.outcomes[i];
+    if (!out.matched) continue;
+    const Candidate c = work.candidates[i];
+    const TPeptide& peptide = peptides[static_cast<size_t>(c.peptide)];
+    size_t kept = 0;
+    for (const auto& [count, times] : out.yiff) {
+      const int entry = ObservedYiffPairEntry(protein, peptide.sequence, count);
+      if (entry >= 0) out.yiff[kept++] = {entry, times};
+    }
+    out.yiff.resize(kept);
+    out.pairEntries = true;
+    const int group = MatchGroup(out.labelled.counts.A, peptide, settings);
+    if (group == 0) continue;
+    out.record = static_cast<int32_t>(records.size());
+    out.recordPart = 0;
+    TScanResult& r = records.emplace_back();
+    MakeScanResult(r, c.scan, proteinIndex, c.peptide, out.massError, out.labelled.counts.A, out.unlabelled.counts.A,
+                   kNoNote, group,
+                   {out.unlabelled.highBC, out.unlabelled.highYZ, out.labelled.meanHitRI, out.unlabelled.meanHitRI});
+    if (group > 1) r.hasA1ion = out.hasA1;
+  }
+}
 
 // Worker threads that work out the deep search of the run's proteins in list order, a
 // bounded distance ahead of the search in this thread, which takes each protein's work
@@ -382,12 +442,13 @@ class Level2Ahead {
   // ladder is built in one part only.
   static constexpr size_t kPartPeptides = 256;
 
-  // fill: memory the search will write results to, which the workers map first, so that
-  // this thread does not stop for it page by page.
+  // fill: memory the search will write results to from the current end of ScanResults on,
+  // which the workers map a little ahead of it, so that this thread does not stop for it
+  // page by page.
   Level2Ahead(const Level2RunIndex& index, std::vector<int> proteins, const SearchSettings& settings,
               uint64_t generation, int threads, std::pair<char*, size_t> fill)
       : index_(index), proteins_(std::move(proteins)), settings_(settings), generation_(generation),
-        fill_(fill), slots_(proteins_.size()), parts_(proteins_.size()) {
+        fill_(fill), firstResult_(ScanResults.size()), slots_(proteins_.size()), parts_(proteins_.size()) {
     kinds_.Build();
     for (size_t at = 0; at < proteins_.size(); ++at) {
       const int w = proteins_[at];
@@ -430,7 +491,7 @@ class Level2Ahead {
       parts_[skipped].clear();
     }
     taken_ = at;
-    room_.notify_all();
+    MakeRoom();
     while (!slots_[at]) {
       lock.unlock();
       if (pump.Poll() && pump.Aborted()) return nullptr;
@@ -439,7 +500,9 @@ class Level2Ahead {
     }
     std::unique_ptr<ProteinWork> work = std::move(slots_[at]);
     taken_ = at + 1;
-    room_.notify_all();
+    MakeRoom();
+    const size_t results = ScanResults.size();
+    written_.store(results > firstResult_ ? (results - firstResult_) * sizeof(TScanResult) : 0);
     return work;
   }
 
@@ -447,30 +510,56 @@ class Level2Ahead {
   // How many proteins the workers may be ahead of the search: enough to keep every core
   // busy past a large protein, few enough to bound the outcomes held.
   static constexpr size_t kAhead = 96;
+  // A worker that ran that far ahead sleeps until the search has taken this many more
+  // proteins: waking the workers at every protein cost the search more than its own work.
+  static constexpr size_t kWakeAfter = 16;
+
+  // The next item may be taken, with `slack` more proteins of room. Under the lock.
+  bool Room(size_t slack) const {
+    return stop_ || next_ >= items_.size() || items_[next_].at + slack < taken_ + kAhead;
+  }
+  // Wakes the sleeping workers once there is room for them. Under the lock.
+  void MakeRoom() {
+    if (sleepers_ > 0 && Room(kWakeAfter)) room_.notify_all();
+  }
 
   struct Item {
     size_t at;    // place in the list
     size_t part;  // of the protein's parts
   };
 
+  // Maps the results' memory up to kMapLead past what the search has written, a chunk at a
+  // time. Mapped all at once, it kept the first proteins waiting.
+  void MapAhead() {
+    constexpr size_t kChunk = size_t{4} << 20, kMapLead = size_t{32} << 20;
+    for (size_t at = fillAt_.load(); at < fill_.second && at < written_.load() + kMapLead && !stop_;
+         at = fillAt_.load())
+      if (fillAt_.compare_exchange_weak(at, at + kChunk)) MapForWriting(fill_.first + at, std::min(kChunk, fill_.second - at));
+  }
+
   void Work() {
-    constexpr size_t kFillChunk = size_t{8} << 20;
-    for (size_t at; (at = fillAt_.fetch_add(kFillChunk)) < fill_.second && !stop_;)
-      MapForWriting(fill_.first + at, std::min(kFillChunk, fill_.second - at));
     LadderCache cache;
     std::vector<size_t> matched;
     std::vector<MatchScratch> scratch(1);
     for (;;) {
+      MapAhead();
       Item item;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [&] { return stop_ || next_ >= items_.size() || items_[next_].at < taken_ + kAhead; });
+        if (!Room(0)) {
+          ++sleepers_;
+          room_.wait(lock, [&] { return Room(kWakeAfter); });
+          --sleepers_;
+        }
         if (stop_ || next_ >= items_.size()) return;
         item = items_[next_++];
       }
       std::unique_ptr<ProteinWork> work = Spare();
       work->generation = generation_;
-      const auto& peptides = Proteins[static_cast<size_t>(proteins_[item.at])].Peptides;
+      // A place that names no protein gets no candidates; the search never asks for it.
+      static const std::vector<TPeptide> kNone;
+      const int w = proteins_[item.at];
+      const auto& peptides = w >= 1 && w < static_cast<int>(Proteins.size()) ? Proteins[static_cast<size_t>(w)].Peptides : kNone;
       const size_t firstPeptide = item.part * kPartPeptides;
       CollectCandidates(index_, peptides, settings_.level2, Candidate{0, 0}, work->candidates, firstPeptide,
                         firstPeptide + kPartPeptides);
@@ -481,6 +570,7 @@ class Level2Ahead {
         WorkOutBlock(index_, settings_, kinds_, peptides, work->candidates, first, end, 1, cache, matched, scratch,
                      work->outcomes.data() + first);
       }
+      if (!work->candidates.empty()) MakeResults(*work, w, settings_.level2);
       std::vector<std::unique_ptr<ProteinWork>> done;
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -493,6 +583,7 @@ class Level2Ahead {
       }
       std::unique_ptr<ProteinWork> whole = MergeParts(done);
       for (auto& part : done) Recycle(std::move(part));
+      MakeLastLadder(*whole, peptides, scratch[0]);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_) return;
@@ -520,11 +611,33 @@ class Level2Ahead {
     whole->generation = parts[0]->generation;
     whole->candidates.clear();
     whole->outcomes.resize(order.size());
+    whole->records.resize(parts.size());
+    for (size_t p = 0; p < parts.size(); ++p) {
+      parts[p]->records.resize(1);
+      whole->records[p].swap(parts[p]->records[0]);
+    }
     for (size_t i = 0; i < order.size(); ++i) {
       whole->candidates.push_back(order[i].candidate);
-      std::swap(whole->outcomes[i], parts[order[i].part]->outcomes[order[i].at]);
+      ProteinWork& part = *parts[order[i].part];
+      std::swap(whole->outcomes[i], part.outcomes[order[i].at]);
+      whole->outcomes[i].recordPart = static_cast<int32_t>(order[i].part);
     }
     return whole;
+  }
+
+  // The ladder the search leaves after the protein's last match, when it applies every
+  // match as worked out here.
+  void MakeLastLadder(ProteinWork& work, const std::vector<TPeptide>& peptides, MatchScratch& m) {
+    work.last = Candidate{0, 0};
+    for (size_t i = work.outcomes.size(); i-- > 0;)
+      if (work.outcomes[i].matched) {
+        work.last = work.candidates[i];
+        break;
+      }
+    if (work.last.scan <= 0) return;
+    WriteObservedLadder(work.lastLadder, index_, peptides[static_cast<size_t>(work.last.peptide)], work.last.scan,
+                        settings_.ladder, static_cast<float>(settings_.level2.ms2ToleranceMz.Get()),
+                        index_.ChargeLimitOf(work.last.scan, settings_.level2.deconvolutedScans), m);
   }
 
   std::unique_ptr<ProteinWork> Spare() {
@@ -545,6 +658,8 @@ class Level2Ahead {
   const uint64_t generation_;
   const std::pair<char*, size_t> fill_;
   std::atomic<size_t> fillAt_{0};
+  const size_t firstResult_;
+  std::atomic<size_t> written_{0};  // bytes of fill the search has written, as of its last take
   FileKinds kinds_;
   std::mutex mutex_;
   std::condition_variable ready_, room_;
@@ -552,6 +667,7 @@ class Level2Ahead {
   std::vector<Item> items_;  // the parts of every protein, in list order
   size_t next_ = 0;   // the next item a worker takes
   size_t taken_ = 0;  // list places before it are the search's
+  int sleepers_ = 0;  // workers waiting for room
   std::vector<std::unique_ptr<ProteinWork>> slots_;
   std::vector<std::vector<std::unique_ptr<ProteinWork>>> parts_;  // by list place, while parts are out
   std::vector<std::unique_ptr<ProteinWork>> spare_;
@@ -572,6 +688,14 @@ struct SearchBuffers {
 std::unique_ptr<SearchBuffers> buffers;
 
 void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIndex) {
+  std::unique_ptr<ProteinWork> work;
+  if (ahead) {
+    // Messages run while the work is awaited do not stand for the loop's own: it still
+    // lets them run at its first step, however long the wait was. Without the work (ABORT
+    // came meanwhile) the protein is searched here, and stops where one thread stops.
+    LoopPump waiting;
+    work = ahead->Take(proteinIndex, waiting);
+  }
   LoopPump pump;
   const SearchSettings& settings = pump.Settings();
   auto& peptides = protein.Peptides;
@@ -579,19 +703,14 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
   std::vector<Candidate>& candidates = buffers->candidates;
   std::vector<Outcome>& outcomes = buffers->outcomes;
   // Work done ahead counts when it was done under the settings in force now.
-  std::unique_ptr<ProteinWork> work = ahead ? ahead->Take(proteinIndex, pump) : nullptr;
-  if (ahead && !work && pump.Aborted()) {
-    SetCurrentProteinBar(0);
-    return;
-  }
   bool precomputed = work && work->generation == ui::SettingsGeneration();
   if (precomputed) {
     candidates.swap(work->candidates);
     outcomes.swap(work->outcomes);
   } else {
     CollectCandidates(index, peptides, settings.level2, Candidate{0, 0}, candidates);
+    if (ahead) ahead->Recycle(std::move(work));
   }
-  if (ahead) ahead->Recycle(std::move(work));
   bool windowPpm = settings.level2.ppm, windowDa = settings.level2.da;
   FileKinds kinds;
   kinds.Build();
@@ -604,7 +723,9 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
   // What the last match's ladder and count were made with.
   LadderSettings lastLadder;
   float lastTolerance = 0;
-  int lastChargeLimit = 0;
+  bool lastDeconvoluted = false;
+  // The last match was applied as worked out ahead, its result and ladder included.
+  bool lastAhead = false;
   int scan = 0, peptideAt = 0;
   auto publish = [&] {
     if (scan > 0) CurrentScan = scan;
@@ -614,11 +735,13 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
   bool aborted = false;
   size_t blockEnd = 0;
   bool fresh = false;  // the block's outcomes were worked out under the settings in force
+  bool handedOver = false;  // the block's outcomes are the work handed over, results made
   for (size_t c = 0; c < candidates.size(); ++c) {
     if (c == blockEnd && precomputed) {
       blockEnd = candidates.size();  // one block, worked out already
-      fresh = true;
+      fresh = handedOver = true;
     } else if (c == blockEnd) {
+      handedOver = false;
       blockEnd = std::min(candidates.size(), c + kBlock);
       outcomes.resize(blockEnd - c);
       // A tolerance text that is no number raises its error here, in this thread.
@@ -627,6 +750,18 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       WorkOutBlock(index, settings, kinds, peptides, candidates, c, blockEnd, threads, cache, matched, scratch,
                    outcomes.data());
       fresh = true;
+    }
+    // What a match a few candidates on writes, fetched meanwhile: its scan's and
+    // peptide's records are far apart in memory, its pair counts are another thread's.
+    constexpr size_t kFetchAhead = 8;
+    if (c + kFetchAhead < blockEnd) {
+      const Candidate next = candidates[c + kFetchAhead];
+      const TScan& nextScan = Scans[static_cast<size_t>(next.scan)];
+      const TPeptide& nextPeptide = peptides[static_cast<size_t>(next.peptide)];
+      __builtin_prefetch(&nextScan.Scanresults, 1);
+      __builtin_prefetch(&nextScan.matched, 1);
+      __builtin_prefetch(&nextPeptide.mass_matches, 1);
+      __builtin_prefetch(outcomes[c + kFetchAhead - (blockEnd - outcomes.size())].yiff.data());
     }
     const Candidate cand = candidates[c];
     if (cand.scan != scan) {
@@ -644,7 +779,11 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       CurrentScan = scan;
       CurrentPeptide = cand.peptide;
       ++peptide.mass_matches;
-      for (const auto& [count, times] : out.yiff) CountObservedYiffPairOf(protein, peptide.sequence, count, times);
+      if (out.pairEntries) {
+        for (const auto& [entry, times] : out.yiff) protein.PYIFFpairs.Edit(static_cast<size_t>(entry)).ObsInResults += times;
+      } else {
+        for (const auto& [count, times] : out.yiff) CountObservedYiffPairOf(protein, peptide.sequence, count, times);
+      }
       LabelledHitRI = out.labelled.meanHitRI;
       UnlabelledHitRI = out.unlabelled.meanHitRI;
       HighBCIon = out.unlabelled.highBC;
@@ -652,9 +791,19 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       last = cand;
       lastLadder = settings.ladder;
       lastTolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
-      lastChargeLimit = index.ChargeLimitOf(scan, settings.level2.deconvolutedScans);
-      RecordMatch(scan, out.massError, out.labelled.counts.A, out.unlabelled.counts.A, peptide, settings.level2,
-                  [&] { return out.hasA1; });
+      lastDeconvoluted = settings.level2.deconvolutedScans;
+      lastAhead = fresh && handedOver;
+      const int group = MatchGroup(out.labelled.counts.A, peptide, settings.level2);
+      TScanResult* made = lastAhead && out.record >= 0 ? &work->records[static_cast<size_t>(out.recordPart)]
+                                                                                 [static_cast<size_t>(out.record)]
+                                                     : nullptr;
+      if (made != nullptr && made->ResultGroup == group) {
+        PlaceScanResult(std::move(*made));
+        Scans[static_cast<size_t>(scan)].matched = group > 1 ? 1 : 2;
+      } else {
+        RecordMatch(scan, out.massError, out.labelled.counts.A, out.unlabelled.counts.A, peptide, settings.level2,
+                    [&] { return out.hasA1; });
+      }
     }
     if (pump.Step(publish)) {
       if (pump.Aborted()) {
@@ -683,18 +832,14 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
   } else {
     publish();
   }
-  if (last.scan > 0) {
-    // The windows read the last match's whole ladder and what its last count observed.
-    const TScan& scanRecord = Scans[static_cast<size_t>(last.scan)];
-    const TPeptide& peptide = peptides[static_cast<size_t>(last.peptide)];
-    WriteLadderForFile(mine.ladder, FileOf(scanRecord), &peptide, lastLadder, MaxFragmentCharge);
-    mine.order.Build(mine.ladder);
-    CountLadderHits(mine.ladder, mine.order, index.PeaksOf(last.scan, PeakFilter::Unlabelled), lastTolerance,
-                    lastChargeLimit, mine.observed, mine.yiffTimes, mine.peakHit);
-    WriteLadderForFile(CidFragment, FileOf(scanRecord), &peptide, lastLadder, MaxFragmentCharge);
-    for (size_t i = 0; i < CidFragment.observed.size() && i < mine.observed.size(); ++i)
-      CidFragment.observed[i] = mine.observed[i] != 0;
+  // The windows read the last match's whole ladder and what its last count observed.
+  if (last.scan > 0 && lastAhead && work->last == last) {
+    std::swap(CidFragment, work->lastLadder);
+  } else if (last.scan > 0) {
+    WriteObservedLadder(CidFragment, index, peptides[static_cast<size_t>(last.peptide)], last.scan, lastLadder,
+                        lastTolerance, index.ChargeLimitOf(last.scan, lastDeconvoluted), mine);
   }
+  if (ahead) ahead->Recycle(std::move(work));
 }
 
 }  // namespace

@@ -72,16 +72,22 @@ void CountProteinResidues() {
   }
 }
 
-void CountObservedYiffPairOf(TProtein& protein, std::string_view sequence, int count, int times) {
+int ObservedYiffPairEntry(const TProtein& protein, std::string_view sequence, int count) {
   const int length = static_cast<int>(sequence.size());
-  if (count < 1 || count > length - 1 || !protein.PYIFFpairs.Allocated()) return;
+  if (count < 1 || count > length - 1 || !protein.PYIFFpairs.Allocated()) return -1;
   const char n = sequence[static_cast<size_t>(length - count - 1)];
   const char c = sequence[static_cast<size_t>(length - count)];
   const int j = StandardResidueIndex(n), k = StandardResidueIndex(c);
-  if (j == 0 || k == 0) return;
+  if (j == 0 || k == 0) return -1;
   // The table holds each pair once, where PrepareYiffPairs put it.
-  TYIFFfragment& e = protein.PYIFFpairs.Edit(static_cast<size_t>(20 * (j - 1) + (k - 1)));
-  if (e.SNres.size() == 1 && e.SNres[0] == n && e.SCres.size() == 1 && e.SCres[0] == c) e.ObsInResults += times;
+  const int entry = 20 * (j - 1) + (k - 1);
+  const TYIFFfragment& e = protein.PYIFFpairs[static_cast<size_t>(entry)];
+  return e.SNres.size() == 1 && e.SNres[0] == n && e.SCres.size() == 1 && e.SCres[0] == c ? entry : -1;
+}
+
+void CountObservedYiffPairOf(TProtein& protein, std::string_view sequence, int count, int times) {
+  const int entry = ObservedYiffPairEntry(protein, sequence, count);
+  if (entry >= 0) protein.PYIFFpairs.Edit(static_cast<size_t>(entry)).ObsInResults += times;
 }
 
 void CountObservedYiffPair(int fragmentIndex) {

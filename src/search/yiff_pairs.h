@@ -21,3 +21,6 @@ void CountProteinResidues();
 void CountObservedYiffPair(int fragmentIndex);
 // The same for a y ion of `count` residues of `sequence`, observed `times` times.
 void CountObservedYiffPairOf(TProtein& protein, std::string_view sequence, int count, int times);
+// The entry of the protein's pair table that the call above adds to, -1 for none. Reads
+// only, so another thread may work it out.
+int ObservedYiffPairEntry(const TProtein& protein, std::string_view sequence, int count);

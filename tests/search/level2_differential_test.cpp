@@ -3,7 +3,10 @@
 // and pair counts, the same staging globals, current indices and fragment list.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <numeric>
 #include <random>
+#include <tuple>
 
 #include <omp.h>
 
@@ -11,6 +14,7 @@
 #include "search/level2_search.h"
 #include "search/yiff_pairs.h"
 #include "search_fixture.h"
+#include "ui/host.h"
 
 namespace {
 
@@ -24,6 +28,8 @@ struct Observable {
   Tfragment fragments;
   int highBC, highYZ, currentScan, currentPeptide;
   float labelledRI, unlabelledRI;
+  // Where taken: the fragment list and current indices each protein's search left.
+  std::vector<std::tuple<std::vector<float>, std::vector<bool>, int, int>> afterEach;
 };
 
 Observable Capture() {
@@ -69,6 +75,8 @@ void ExpectSameResult(const TScanResult& a, const TScanResult& b, size_t r) {
   SAME(FragmentCoverage);
   SAME_FLOAT(SNR);
   SAME(hasA1ion);
+  SAME(Crosslink);
+  SAME(ProteinBID);
 #undef SAME
 #undef SAME_FLOAT
 }
@@ -93,6 +101,7 @@ void ExpectSame(const Observable& plain, const Observable& indexed) {
   EXPECT_TRUE(SameBits(plain.unlabelledRI, indexed.unlabelledRI));
   EXPECT_EQ(plain.currentScan, indexed.currentScan);
   EXPECT_EQ(plain.currentPeptide, indexed.currentPeptide);
+  EXPECT_EQ(plain.afterEach, indexed.afterEach);
 }
 
 class RandomRun {
@@ -319,6 +328,93 @@ TEST_F(Level2Oracle, AnyThreadCountLeavesWhatOneThreadLeaves) {
         if (HasFailure()) return;
       }
   }
+  omp_set_num_threads(saved);
+}
+
+// What the user may do while the proteins are worked out ahead: each is done at the first
+// pump inside the search of protein 2 (or the next protein that has candidates), after
+// its first candidate was applied from the work handed over.
+struct Disturbance {
+  const char* name;
+  std::function<void()> act;
+};
+
+void MoveSettings(const std::function<void(SearchSettings&)>& change) {
+  change(SearchTest::Settings());
+  SearchTest::Apply();
+}
+
+// A run of many proteins handed ahead on `threads` threads, disturbed as above, on a
+// result list that holds entries of an earlier run past ResultCount; with `shrink` the
+// list gives back the room reserved for the run, so that results move it as they come.
+Observable DisturbedRun(uint32_t seed, int threads, const Disturbance& disturbance, bool shrink) {
+  constexpr int kProteins = 60;
+  ClearGlobalLists();
+  RandomRun(seed, 80, 0, kProteins).Make();
+  SearchTest::Settings().level2.multithreading = true;
+  SearchTest::Apply();
+  omp_set_num_threads(threads);
+  ScanResults.resize(25);
+  for (TScanResult& r : ScanResults) {
+    r.ScanID = 9999;
+    r.note = "left from before";
+    r.Crosslink = true;
+  }
+  ResultCount = 0;
+  PrepareLevel2Run();
+  std::vector<int> list(kProteins);
+  std::iota(list.begin(), list.end(), 1);
+  StartLevel2Ahead(list);
+  if (shrink) ScanResults.shrink_to_fit();
+  ui::ScopedTestHost host;
+  // Pumps while the search waits for its work, before a protein's loop, leave CurrentScan 0.
+  std::function<void()> watch = [&] {
+    if (CurrentProtein >= 2 && CurrentScan > 0) disturbance.act();
+    else host->pumpActions.push_back(watch);
+  };
+  host->pumpActions.push_back(watch);
+  decltype(Observable::afterEach) afterEach;
+  for (int p = 1; p <= kProteins; ++p) {
+    CurrentProtein = p;
+    CurrentScan = 0;
+    Level2FragmentSearch();
+    afterEach.emplace_back(CidFragment.mz, CidFragment.observed, CurrentScan, CurrentPeptide);
+  }
+  host->pumpActions.clear();
+  ReleaseLevel2Run();
+  AbortSearch = false;
+  Observable o = Capture();
+  o.afterEach = std::move(afterEach);
+  return o;
+}
+
+TEST_F(Level2Oracle, WorkHandedAheadLeavesWhatOneThreadLeavesWhenTheSearchIsDisturbed) {
+  const Disturbance disturbances[] = {
+      {"nothing", [] {}},
+      {"ladder series", [] { MoveSettings([](SearchSettings& s) { s.ladder.xIons = !s.ladder.xIons; }); }},
+      {"custom ladder", [] { MoveSettings([](SearchSettings& s) { s.ladder.customFragmentation = !s.ladder.customFragmentation; }); }},
+      {"fragment tolerance", [] { MoveSettings([](SearchSettings& s) { s.level2.ms2ToleranceMz = {0.9}; }); }},
+      {"high-scoring results", [] { MoveSettings([](SearchSettings& s) { s.level2.reportHiScoring = !s.level2.reportHiScoring; }); }},
+      {"ppm and Da swapped", [] { MoveSettings([](SearchSettings& s) { std::swap(s.level2.ppm, s.level2.da); }); }},
+      {"ABORT", [] { AbortSearch = true; }},
+  };
+  const int saved = omp_get_max_threads();
+  int runs = 0;
+  for (uint32_t seed = 500; seed < 530 && runs < 2; ++seed) {
+    const bool shrink = seed % 2 == 1;
+    // Runs whose protein 2 leaves a ladder, which a move of the settings may change.
+    if (std::get<0>(DisturbedRun(seed, 1, disturbances[0], shrink).afterEach[1]).empty()) continue;
+    ++runs;
+    for (const Disturbance& d : disturbances) {
+      const Observable one = DisturbedRun(seed, 1, d, shrink);
+      for (int threads : {2, 4, 8}) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " " + d.name + " threads " + std::to_string(threads));
+        ExpectSame(one, DisturbedRun(seed, threads, d, shrink));
+        if (HasFailure()) return;
+      }
+    }
+  }
+  EXPECT_EQ(runs, 2);
   omp_set_num_threads(saved);
 }
 
