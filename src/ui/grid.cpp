@@ -292,6 +292,44 @@ void StringGrid::InsertRows(int at, int count) {
   Notify(GridChange::Reset);
 }
 
+void StringGrid::AppendRows(RowBlock& block, int first, int count) {
+  first = std::clamp(first, 0, block.RowCount());
+  count = std::clamp(count, 0, block.RowCount() - first);
+  if (count == 0) return;
+  const auto from = block.rows_.begin() + first;
+  for (auto it = from; it != from + count; ++it) {
+    rows_.push_back(std::move(*it));
+    rows_.back().cells.resize(static_cast<size_t>(colCount_));
+  }
+  ClampSelection();
+  Notify(GridChange::Reset);
+}
+
+void StringGrid::AppendRows(RowBlock&& block) { AppendRows(block, 0, block.RowCount()); }
+
+int StringGrid::RowBlock::AddRow() {
+  rows_.emplace_back().cells.resize(static_cast<size_t>(colCount_));
+  return RowCount() - 1;
+}
+
+StringGrid::CellData* StringGrid::RowBlock::At(int col, int row) {
+  return col >= 0 && col < colCount_ && row >= 0 && row < RowCount()
+             ? &rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)]
+             : nullptr;
+}
+
+void StringGrid::RowBlock::SetCell(int col, int row, std::string text) {
+  if (CellData* c = At(col, row)) c->text = std::move(text);
+}
+
+void StringGrid::RowBlock::SetCellColor(int col, int row, Color color) {
+  if (CellData* c = At(col, row)) c->back = color;
+}
+
+void StringGrid::RowBlock::SetCellFontColor(int col, int row, Color color) {
+  if (CellData* c = At(col, row)) c->font = color;
+}
+
 void StringGrid::DeleteRows(int at, int count) {
   if (count <= 0 || at < 0 || at >= RowCount()) return;
   count = std::min(count, RowCount() - at);
