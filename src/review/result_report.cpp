@@ -96,8 +96,11 @@ LinearReportColumns::LinearReportColumns(const ui::StringGrid& grid) {
   }
 }
 
-void RegroupLinearResults(double hiScore, double minScore) {
-  for (int32_t i = 1; i <= ResultCount && static_cast<size_t>(i) < ScanResults.size(); ++i) {
+void RegroupLinearResults(double hiScore, double minScore, int threads) {
+  const int32_t last = std::min<int32_t>(ResultCount, static_cast<int32_t>(ScanResults.size()) - 1);
+  // Each result's own fields only: any split over threads gives the same.
+#pragma omp parallel for schedule(static, 4096) num_threads(std::max(1, threads)) if (threads > 1)
+  for (int32_t i = 1; i <= last; ++i) {
     TScanResult& r = ScanResults[static_cast<size_t>(i)];
     if (r.Crosslink || r.ResultGroup == 4 || r.ResultGroup == 6 || r.ResultGroup == 7) continue;
     if (r.resultscore < hiScore) {

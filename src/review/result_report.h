@@ -61,7 +61,8 @@ struct LinearReportOptions {
 
 // Results below the high score move to group 1 for good (groups 4, 6, 7 and cross-links
 // excepted), and those also below the minimum score are ignored from then on.
-void RegroupLinearResults(double hiScore, double minScore);
+// Any thread count gives the same.
+void RegroupLinearResults(double hiScore, double minScore, int threads = 1);
 
 // The grid (1 to 4) a linear result is listed in, or 0 when it is listed nowhere.
 int LinearResultGrid(const TScanResult& result, const LinearReportOptions& options);

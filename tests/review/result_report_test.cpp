@@ -251,8 +251,9 @@ TEST_F(ResultReport, UpdateReportKeepsTheWindowsVisibilityAndRedrawsThePie) {
 // With threads, blocks of rows are written aside and put into the grids in result order:
 // every cell, colour and row of the four grids and every stored note are those of one
 // thread, also for a block that lists nothing and for results whose protein or peptide is
-// missing. At each progress step the grids hold the rows of the results up to that step,
-// also where a message pump falls inside a block.
+// missing; so are the groups and ignore flags of the regrouping before. At each progress
+// step the grids hold the rows of the results up to that step, also where a message pump
+// falls inside a block.
 TEST_F(ResultReport, AnyThreadCountListsAsOneThread) {
   std::mt19937 random(3);
   Proteins[1].Peptides[2].SemiTryptic = true;
@@ -282,7 +283,7 @@ TEST_F(ResultReport, AnyThreadCountListsAsOneThread) {
   auto list = [&](int threads) {
     ScanResults = start;
     FormOverscan->ClearResultGrids();
-    RegroupLinearResults(HiScore, MinScore);
+    RegroupLinearResults(HiScore, MinScore, threads);
     Listed out;
     ui::ProgressBar progress(nullptr, "PgProgress");
     progress.SetMax(ResultCount);
@@ -309,7 +310,8 @@ TEST_F(ResultReport, AnyThreadCountListsAsOneThread) {
           cells.push_back(g.Cells(col, row) + "|" + std::to_string(g.CellColor(col, row)) + "|" +
                           std::to_string(g.CellFontColor(col, row)));
     }
-    for (const TScanResult& r : ScanResults) out.notes.push_back(r.note);
+    for (const TScanResult& r : ScanResults)
+      out.notes.push_back(r.note + "|" + std::to_string(r.ResultGroup) + "|" + std::to_string(r.ignore));
     return out;
   };
   const Listed one = list(1);
@@ -329,7 +331,7 @@ TEST_F(ResultReport, AnyThreadCountListsAsOneThread) {
         ADD_FAILURE() << "grid " << n + 1 << " cell " << (diff.first - want.begin()) << ": " << *diff.second
                       << " instead of " << *diff.first;
     }
-    EXPECT_TRUE(got.notes == one.notes) << "the stored notes differ";
+    EXPECT_TRUE(got.notes == one.notes) << "the stored notes, groups or ignore flags differ";
     // Pumps follow the clock, so each run steps at positions of its own; every step shows
     // the rows one thread shows at that position.
     int insideBlock = 0;  // steps with a listed result after them in their block of 1,024
