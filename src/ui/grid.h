@@ -63,8 +63,9 @@ class StringGrid : public Control {
   int DefaultColWidth = 64;
   int DefaultRowHeight = 20;
   // Fits the width of every column (hidden ones too) to its longest text plus extraPx;
-  // the fixed columns are kept as they are unless includeFixed.
-  void AutoSizeColumns(bool includeFixed, int extraPx);
+  // the fixed columns are kept as they are unless includeFixed. The rows of a long grid
+  // are read on up to `threads` threads; any count gives the same widths.
+  void AutoSizeColumns(bool includeFixed, int extraPx, int threads = 1);
   // Pixel width the grid's text measure gives a text (the front end draws in a font of
   // about this size).
   static int TextWidthPx(const std::string& text);

@@ -308,6 +308,52 @@ TEST(StringGridColumns, AutoSizeFitsEveryColumnButTheFixedOnes) {
   EXPECT_EQ(g.ColWidth(2), ui::StringGrid::TextWidthPx("X") + 4);
 }
 
+// A long grid is read in parts on threads: the widest cell counts wherever it lies, at
+// the first or last row, on either side of a part's edge, in a fixed column, with a box.
+TEST(StringGridColumns, AutoSizeGivesTheSameWidthsOnAnyThreadCount) {
+  struct Case {
+    int row, col;
+    const char* text;
+    bool box;
+  };
+  const Case cases[] = {
+      {0, 1, "a header wider than every cell", false},
+      {1, 2, "the first data row's long text", false},
+      {20000, 3, "the last row's long text here", false},
+      {4999, 1, "just before a part's edge", false},
+      {5000, 1, "just after a part's edge, longer", false},
+      {9999, 0, "a fixed column's long text, fitted only when asked", false},
+      {12345, 2, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 accented", false},
+      {7777, 3, "a boxed cell's long text", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+    ui::StringGrid g(nullptr, "Sg", 4, 20001, 1, 1);
+    g.BeginUpdate();
+    g.SetHeaders({"Id", "Protein", "Peptide", "Notes"});
+    for (int r = 1; r < g.RowCount(); ++r)
+      for (int col = 0; col < 4; ++col) g.SetCell(col, r, std::to_string(r % 1000));
+    g.SetCell(c.col, c.row, c.text);
+    if (c.box) g.AddCheckBox(c.col, c.row, true);
+    g.EndUpdate();
+    for (const bool fixedToo : {false, true}) {
+      for (int col = 0; col < 4; ++col) g.SetColWidth(col, 1);
+      g.AutoSizeColumns(fixedToo, 4, 1);
+      std::vector<int> one;
+      for (int col = 0; col < 4; ++col) one.push_back(g.ColWidth(col));
+      for (const int threads : {2, 3, 8}) {
+        for (int col = 0; col < 4; ++col) g.SetColWidth(col, 1);
+        g.AutoSizeColumns(fixedToo, 4, threads);
+        for (int col = 0; col < 4; ++col)
+          EXPECT_EQ(g.ColWidth(col), one[static_cast<size_t>(col)]) << threads << " threads, column " << col;
+      }
+      if (c.col > 0 || fixedToo)
+        EXPECT_EQ(one[static_cast<size_t>(c.col)],
+                  std::max(ui::StringGrid::TextWidthPx(c.text) + (c.box ? 16 : 0), ui::StringGrid::TextWidthPx("999")) + 4);
+    }
+  }
+}
+
 TEST(StringGridNotify, UpdateModeSendsOneResetAtTheOuterEnd) {
   ui::StringGrid g(nullptr, "Sg", 3, 2);
   std::vector<ui::GridChange> changes;
