@@ -159,8 +159,8 @@ void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* prog
   // message pump falls inside it so the pump sees the rows of the results before it. A
   // result's remarks go into its own note only.
   struct ListedBlock {
-    std::vector<int32_t> results;  // the results listed, each with its grid below
-    std::vector<int8_t> grids;
+    std::vector<int32_t> stepped;  // the results not skipped outright, each with its grid
+    std::vector<int8_t> grids;     // below (0: listed nowhere), so this thread reads no result
     std::vector<ui::StringGrid::RowBlock> rows;  // per grid 1 to 4, at [grid - 1]
   };
   std::array<int, 4> colCounts{};
@@ -173,19 +173,20 @@ void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* prog
     for (int32_t i = firstOf(block); i <= end; ++i) {
       TScanResult& r = ScanResults[static_cast<size_t>(i)];
       if (r.Crosslink || r.ignore) continue;
-      if (int n = LinearResultGrid(r, options)) {
-        out.results.push_back(i);
-        out.grids.push_back(static_cast<int8_t>(n));
+      const int n = LinearResultGrid(r, options);
+      out.stepped.push_back(i);
+      out.grids.push_back(static_cast<int8_t>(n));
+      if (n) {
         ui::StringGrid::RowBlock& rows = out.rows[static_cast<size_t>(n - 1)];
         WriteLinearResultRow(rows, *columns[static_cast<size_t>(n)], rows.AddRow(), i, r, &features);
       }
     }
   });
-  int32_t stepped = 0;  // the last result stepped over, shown when a pump runs while waiting
+  int32_t lastStepped = 0;  // shown when a pump runs while this thread waits
   for (size_t block = 0; block < blocks; ++block) {
     std::unique_ptr<ListedBlock> listed = workers.TakeNext([&] {
       pump.Poll([&] {
-        if (progress && stepped > 0) progress->SetPosition(stepped);
+        if (progress && lastStepped > 0) progress->SetPosition(lastStepped);
       });
       return false;
     });
@@ -198,18 +199,14 @@ void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* prog
         due[g] = 0;
       }
     };
-    size_t next = 0;
-    const int32_t end = std::min(last, firstOf(block) + kRowsPerBlock - 1);
-    for (int32_t i = firstOf(block); i <= end; ++i) {
-      const TScanResult& r = ScanResults[static_cast<size_t>(i)];
-      if (r.Crosslink || r.ignore) continue;
-      if (next < listed->results.size() && listed->results[next] == i)
-        ++due[static_cast<size_t>(listed->grids[next++] - 1)];
+    for (size_t k = 0; k < listed->stepped.size(); ++k) {
+      const int32_t i = listed->stepped[k];
+      if (const int n = listed->grids[k]) ++due[static_cast<size_t>(n - 1)];
       pump.Step([&] {
         appendDue();
         if (progress) progress->SetPosition(i);
       });
-      stepped = i;
+      lastStepped = i;
     }
     appendDue();
     workers.Dispose(std::move(listed));

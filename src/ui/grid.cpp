@@ -161,7 +161,7 @@ int StringGrid::TextWidthPx(const std::string& text) { return CodePoints(text) *
 
 void StringGrid::AutoSizeColumns(bool includeFixed, int extraPx, int threads) {
   constexpr int kCheckBoxPx = 16;
-  constexpr size_t kRowsPerPart = 4096;
+  constexpr size_t kRowsPerPart = 1024;
   const size_t first = static_cast<size_t>(includeFixed ? 0 : fixedCols_);
   // Row by row, so a grid of many rows is read in memory order.
   auto fit = [&](size_t from, size_t to, std::vector<int>& widest) {
