@@ -4,6 +4,9 @@
 
 #include <random>
 #include <string>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 #include "bench_size.h"
 #include "report_program.h"
@@ -41,13 +44,27 @@ void SetUpProgram(int results) {
   ResultCount = results;
 }
 
+// Arguments: results; threads (1: Multithreading off).
 void BM_UpdateReport(benchmark::State& state) {
   SetUpProgram(static_cast<int>(state.range(0)));
+  const int threads = static_cast<int>(state.range(1));
+#ifdef _OPENMP
+  omp_set_num_threads(threads);
+#endif
+  (threads > 1 ? FormMain->ON1 : FormMain->OFF1).Click();
   for (auto _ : state) FormMain->UpdateReport();
+  FormMain->OFF1.Click();
   int rows = 0;
   for (int n = 1; n <= 5; ++n) rows += ResultGrids[static_cast<size_t>(n)]->RowCount() - 2;
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_UpdateReport)->Arg(static_cast<int64_t>(BenchSize(100000, 2000)))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UpdateReport)
+    ->ArgNames({"results", "threads"})
+    ->Args({static_cast<int64_t>(BenchSize(100000, 2000)), 1})
+    ->Args({static_cast<int64_t>(BenchSize(100000, 2000)), 2})
+    ->Args({static_cast<int64_t>(BenchSize(100000, 2000)), 4})
+    ->Args({static_cast<int64_t>(BenchSize(100000, 2000)), 8})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -42,6 +42,11 @@ class LoopPump {
   // Looks at the clock now, for a loop that waits rather than steps; true when window
   // messages ran.
   bool Poll() { return CheckClock(nullptr, nullptr); }
+  template <typename Publish>
+  bool Poll(Publish&& publish) {
+    using F = std::remove_reference_t<Publish>;
+    return CheckClock([](void* f) { (*static_cast<F*>(f))(); }, const_cast<void*>(static_cast<const void*>(&publish)));
+  }
 
   // AbortSearch as the last pump left it.
   bool Aborted() const { return aborted_; }

@@ -86,10 +86,15 @@ struct PhSteps {
 
 float TermOfPower(double count, double power, double sign) { return static_cast<float>(sign * count / (power + 1.0)); }
 
+const PhSteps& Steps() {
+  static const PhSteps steps;
+  return steps;
+}
+
 }  // namespace
 
-float IsoelectricPoint(std::string_view sequence) {
-  static const PhSteps steps;
+std::optional<float> IsoelectricPointQuiet(std::string_view sequence) {
+  const PhSteps& steps = Steps();
   const ResidueCharges n = CountChargedResidues(sequence);
   for (size_t k = 0; k < steps.pH.size(); ++k) {
     const auto& w = steps.powers[k];
@@ -102,13 +107,16 @@ float IsoelectricPoint(std::string_view sequence) {
     net += TermOfPower(1, w[6], 1);
     net += TermOfPower(n.nK, w[7], 1);
     net += TermOfPower(n.nR, w[8], 1);
-    if (steps.pH[k] >= 14) {
-      ui::Log("Error: pH is higher than 14");
-      break;
-    }
+    if (steps.pH[k] >= 14) break;
     if (net <= 0) return steps.pH[k];
   }
-  return steps.pH.back();
+  return std::nullopt;
+}
+
+float IsoelectricPoint(std::string_view sequence) {
+  if (const std::optional<float> pI = IsoelectricPointQuiet(sequence)) return *pI;
+  ui::Log("Error: pH is higher than 14");
+  return Steps().pH.back();
 }
 
 float IsoelectricPointPlain(std::string_view sequence) {

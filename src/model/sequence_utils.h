@@ -1,6 +1,7 @@
 // Sequence utilities shared by digestion, decoys, fragment ladders and the protein
 // windows. Sequences are one-letter residue codes, positions count from 1.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ std::string ScrambleSequence(std::string_view text);
 // charge (side chains of D, E, C, Y, H, K, R and both termini) is 0 or below. Stops at 14
 // with the log line "Error: pH is higher than 14" and returns that pH.
 float IsoelectricPoint(std::string_view sequence);
+// The same without the log line, for any thread: empty where the one above would stop at 14.
+std::optional<float> IsoelectricPointQuiet(std::string_view sequence);
 // The same as a plain step loop, kept as the test oracle of the one above.
 float IsoelectricPointPlain(std::string_view sequence);
 // Sets pI of Proteins[protein] from its Sequence; an index outside 1..last does nothing.

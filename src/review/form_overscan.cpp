@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "model/search_settings.h"
+#include "model/search_threads.h"
 #include "review/form_chart.h"
 #include "review/pending_review_calls.h"
 #include "ui/numbers.h"
@@ -145,12 +147,13 @@ void TFormOverscan::HideIDFields() {
 void TFormOverscan::OutputUniqueCrosslinks() {}
 
 void TFormOverscan::FitResultGridColumns() {
+  const int threads = CurrentSearchSettings().level2.multithreading ? MaxSearchThreads() : 1;
   for (int n = 1; n <= 5; ++n) {
     ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(n)];
     std::vector<int> hidden;
     for (int c = 0; c < grid.ColCount(); ++c)
       if (grid.ColWidth(c) == 0) hidden.push_back(c);
-    grid.AutoSizeColumns(false, 4);
+    grid.AutoSizeColumns(false, 4, threads);
     for (int c : hidden) grid.SetColWidth(c, 0);
   }
   for (const ColumnBox* group : clickOrder_) ColumnBoxClick(*group);

@@ -8,6 +8,8 @@
 
 #include "input/fasta_writers.h"
 #include "model/globals.h"
+#include "model/search_settings.h"
+#include "model/search_threads.h"
 #include "model/sequence_utils.h"
 #include "model/settings.h"
 #include "fapdb/form_visual_yiff.h"
@@ -185,6 +187,10 @@ void TFormProteins::OutputProteinResults() {
   };
   // Every caller wants the list as it now stands: a second search appended to the rows of
   // the first would list each protein twice.
+  // With threads the pI and peptide counts are worked out up front; one thread keeps the
+  // plain loop.
+  const int threads = CurrentSearchSettings().level2.multithreading ? MaxSearchThreads() : 1;
+  const std::vector<int> peptideCounts = threads > 1 ? PrepareListedProteins(threads) : std::vector<int>{};
   grid.BeginUpdate();
   ClearProteinGrid();
   ChartProteinXIC.BeginUpdate();
@@ -207,7 +213,7 @@ void TFormProteins::OutputProteinResults() {
     set(Xic, row, Int(p.XIC));
     set(RelXic, row, Int(p.RelXIC));
     set(Length, row, Int(static_cast<int64_t>(p.Sequence.size())));
-    set(Peptides, row, Int(PeptideCount(p)));
+    set(Peptides, row, Int(peptideCounts.empty() ? PeptideCount(p) : peptideCounts[i]));
     set(Observed, row, Int(p.PeptidesObserved));
     set(L1Coverage, row, Int(ui::Round(p.L1PeptideCoverage)));
     set(ResCoverage, row, Int(ui::Round(p.ResidueCoverage)));

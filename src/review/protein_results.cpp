@@ -1,9 +1,11 @@
 #include "review/protein_results.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "model/globals.h"
+#include "model/sequence_utils.h"
 #include "shell/protein_purge.h"
 
 bool ProteinListed(const TProtein& p) { return p.IncludeProtein || (p.Voskelscore > 20.0f && p.RelXIC > 5); }
@@ -19,6 +21,20 @@ int PeptideCount(const TProtein& protein) {
   for (size_t k = 1; k < protein.Peptides.size(); ++k)
     if (!protein.Peptides[k].sequence.empty()) ++n;
   return n;
+}
+
+std::vector<int> PrepareListedProteins(int threads) {
+  std::vector<int> peptides(Proteins.size(), 0);
+  const int64_t n = static_cast<int64_t>(Proteins.size());
+#pragma omp parallel for schedule(dynamic, 16) num_threads(std::max(1, threads)) if (threads > 1)
+  for (int64_t i = 1; i < n; ++i) {
+    TProtein& p = Proteins[static_cast<size_t>(i)];
+    if (!ProteinListed(p)) continue;
+    if (p.pI == 0)
+      if (const std::optional<float> pI = IsoelectricPointQuiet(p.Sequence)) p.pI = *pI;
+    peptides[static_cast<size_t>(i)] = PeptideCount(p);
+  }
+  return peptides;
 }
 
 void DropOrganism(const std::string& organism, bool keepOnly) {

@@ -18,6 +18,11 @@ bool ProteinListed(const TProtein& protein);
 ui::Color ScoreCellColor(float score);
 // Peptides 1 and up that hold a sequence (a digest leaves a blank entry at the end).
 int PeptideCount(const TProtein& protein);
+// For the protein list, on `threads` threads: the pI of every listed protein that has none
+// (0) yet, except one that would stop at pH 14, left for the list's own loop to log in
+// order; and the peptide count of every listed protein, by protein index (0 where not
+// listed).
+std::vector<int> PrepareListedProteins(int threads);
 
 // Excludes every protein of `organism` (keepOnly: of every other organism) and ignores the
 // results whose protein A is excluded; each scan counts its ignored results off `matched`,

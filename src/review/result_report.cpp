@@ -96,8 +96,11 @@ LinearReportColumns::LinearReportColumns(const ui::StringGrid& grid) {
   }
 }
 
-void RegroupLinearResults(double hiScore, double minScore) {
-  for (int32_t i = 1; i <= ResultCount && static_cast<size_t>(i) < ScanResults.size(); ++i) {
+void RegroupLinearResults(double hiScore, double minScore, int threads) {
+  const int32_t last = std::min<int32_t>(ResultCount, static_cast<int32_t>(ScanResults.size()) - 1);
+  // Each result's own fields only: any split over threads gives the same.
+#pragma omp parallel for schedule(static, 4096) num_threads(std::max(1, threads)) if (threads > 1)
+  for (int32_t i = 1; i <= last; ++i) {
     TScanResult& r = ScanResults[static_cast<size_t>(i)];
     if (r.Crosslink || r.ResultGroup == 4 || r.ResultGroup == 6 || r.ResultGroup == 7) continue;
     if (r.resultscore < hiScore) {
@@ -151,46 +154,62 @@ void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* prog
     }
     return;
   }
-  // Blocks of results: a worker writes the rows of one aside, this thread puts them into
-  // the grids in result order. A result's remarks go into its own note only.
-  struct ListedRow {
-    int32_t result;
-    int grid;
-    ReportRowBuffer cells;
+  // Blocks of results: a worker fills the rows of one block per grid aside, this thread
+  // appends them to the grids in result order, a block's rows at once, or in parts when a
+  // message pump falls inside it so the pump sees the rows of the results before it. A
+  // result's remarks go into its own note only.
+  struct ListedBlock {
+    std::vector<int32_t> stepped;  // the results not skipped outright, each with its grid
+    std::vector<int8_t> grids;     // below (0: listed nowhere), so this thread reads no result
+    std::vector<ui::StringGrid::RowBlock> rows;  // per grid 1 to 4, at [grid - 1]
   };
+  std::array<int, 4> colCounts{};
+  for (int n = 1; n <= 4; ++n) colCounts[static_cast<size_t>(n - 1)] = ResultGrids[static_cast<size_t>(n)]->ColCount();
   const size_t blocks = static_cast<size_t>((last + kRowsPerBlock - 1) / kRowsPerBlock);
   auto firstOf = [](size_t block) { return static_cast<int32_t>(block) * kRowsPerBlock + 1; };
-  OrderedWorkers<std::vector<ListedRow>> workers(
-      blocks, threads, kBlocksAhead, [&](size_t block, std::vector<ListedRow>& rows) {
-        const int32_t end = std::min(last, firstOf(block) + kRowsPerBlock - 1);
-        for (int32_t i = firstOf(block); i <= end; ++i) {
-          TScanResult& r = ScanResults[static_cast<size_t>(i)];
-          if (r.Crosslink || r.ignore) continue;
-          if (int n = LinearResultGrid(r, options)) {
-            ListedRow& row = rows.emplace_back(ListedRow{i, n, {}});
-            WriteLinearResultRow(row.cells, *columns[static_cast<size_t>(n)], i, r, &features);
-          }
-        }
-      });
-  for (size_t block = 0; block < blocks; ++block) {
-    std::unique_ptr<std::vector<ListedRow>> rows = workers.TakeNext([&] {
-      pump.Poll();
-      return false;
-    });
-    size_t next = 0;
+  OrderedWorkers<ListedBlock> workers(blocks, threads, kBlocksAhead, [&](size_t block, ListedBlock& out) {
+    for (int cols : colCounts) out.rows.emplace_back(cols);
     const int32_t end = std::min(last, firstOf(block) + kRowsPerBlock - 1);
     for (int32_t i = firstOf(block); i <= end; ++i) {
-      const TScanResult& r = ScanResults[static_cast<size_t>(i)];
+      TScanResult& r = ScanResults[static_cast<size_t>(i)];
       if (r.Crosslink || r.ignore) continue;
-      if (next < rows->size() && (*rows)[next].result == i) {
-        const ListedRow& row = (*rows)[next++];
-        row.cells.WriteTo(*ResultGrids[static_cast<size_t>(row.grid)], appendRow(row.grid));
+      const int n = LinearResultGrid(r, options);
+      out.stepped.push_back(i);
+      out.grids.push_back(static_cast<int8_t>(n));
+      if (n) {
+        ui::StringGrid::RowBlock& rows = out.rows[static_cast<size_t>(n - 1)];
+        WriteLinearResultRow(rows, *columns[static_cast<size_t>(n)], rows.AddRow(), i, r, &features);
       }
+    }
+  });
+  int32_t lastStepped = 0;  // shown when a pump runs while this thread waits
+  for (size_t block = 0; block < blocks; ++block) {
+    std::unique_ptr<ListedBlock> listed = workers.TakeNext([&] {
+      pump.Poll([&] {
+        if (progress && lastStepped > 0) progress->SetPosition(lastStepped);
+      });
+      return false;
+    });
+    std::array<int, 4> appended{}, due{};
+    auto appendDue = [&] {
+      for (size_t g = 0; g < due.size(); ++g) {
+        if (due[g] == 0) continue;
+        ResultGrids[g + 1]->AppendRows(listed->rows[g], appended[g], due[g]);
+        appended[g] += due[g];
+        due[g] = 0;
+      }
+    };
+    for (size_t k = 0; k < listed->stepped.size(); ++k) {
+      const int32_t i = listed->stepped[k];
+      if (const int n = listed->grids[k]) ++due[static_cast<size_t>(n - 1)];
       pump.Step([&] {
+        appendDue();
         if (progress) progress->SetPosition(i);
       });
+      lastStepped = i;
     }
-    workers.Dispose(std::move(rows));
+    appendDue();
+    workers.Dispose(std::move(listed));
   }
 }
 
@@ -285,15 +304,7 @@ void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& colum
   WriteRow(grid, columns, row, resultIndex, result, features);
 }
 
-void WriteLinearResultRow(ReportRowBuffer& cells, const LinearReportColumns& columns, int32_t resultIndex,
-                          TScanResult& result, const ResultPrecursorFeatures* features) {
-  WriteRow(cells, columns, 0, resultIndex, result, features);
-}
-
-void ReportRowBuffer::WriteTo(ui::StringGrid& grid, int row) const {
-  for (const Cell& c : cells_) switch (c.kind) {
-      case Kind::Text: grid.SetCell(c.col, row, c.text); break;
-      case Kind::Color: grid.SetCellColor(c.col, row, c.color); break;
-      case Kind::FontColor: grid.SetCellFontColor(c.col, row, c.color); break;
-    }
+void WriteLinearResultRow(ui::StringGrid::RowBlock& rows, const LinearReportColumns& columns, int row,
+                          int32_t resultIndex, TScanResult& result, const ResultPrecursorFeatures* features) {
+  WriteRow(rows, columns, row, resultIndex, result, features);
 }

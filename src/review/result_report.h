@@ -28,29 +28,9 @@ std::string FileNameOnly(const std::string& path);
 // change of the result set.
 void AddRemarkOnce(std::string& note, const std::string& remark);
 
-// The cells of a report row written aside (on a worker thread), put into a grid later in
-// the order they were written: text, background and font colour.
-class ReportRowBuffer {
- public:
-  void SetCell(int col, int /*row*/, const std::string& text) { cells_.push_back({col, Kind::Text, 0, text}); }
-  void SetCellColor(int col, int /*row*/, ui::Color c) { cells_.push_back({col, Kind::Color, c, {}}); }
-  void SetCellFontColor(int col, int /*row*/, ui::Color c) { cells_.push_back({col, Kind::FontColor, c, {}}); }
-  void WriteTo(ui::StringGrid& grid, int row) const;
-
- private:
-  enum class Kind : uint8_t { Text, Color, FontColor };
-  struct Cell {
-    int col;
-    Kind kind;
-    ui::Color color;
-    std::string text;
-  };
-  std::vector<Cell> cells_;
-};
-
 // The cells of one report row, each written into the column the report found for its
 // field; a field whose column the grid lacks (-1) is skipped. The target is the grid or a
-// ReportRowBuffer.
+// block of rows filled aside.
 template <class Columns, class Target = ui::StringGrid>
 class ReportRowCells {
  public:
@@ -81,7 +61,8 @@ struct LinearReportOptions {
 
 // Results below the high score move to group 1 for good (groups 4, 6, 7 and cross-links
 // excepted), and those also below the minimum score are ignored from then on.
-void RegroupLinearResults(double hiScore, double minScore);
+// Any thread count gives the same.
+void RegroupLinearResults(double hiScore, double minScore, int threads = 1);
 
 // The grid (1 to 4) a linear result is listed in, or 0 when it is listed nowhere.
 int LinearResultGrid(const TScanResult& result, const LinearReportOptions& options);
@@ -115,6 +96,6 @@ class LinearReportColumns {
 // features may be null: "XIC" then reads "N/a".
 void WriteLinearResultRow(ui::StringGrid& grid, const LinearReportColumns& columns, int row, int32_t resultIndex,
                           TScanResult& result, const ResultPrecursorFeatures* features);
-// The same cells written aside, for a grid row chosen later.
-void WriteLinearResultRow(ReportRowBuffer& cells, const LinearReportColumns& columns, int32_t resultIndex,
-                          TScanResult& result, const ResultPrecursorFeatures* features);
+// The same cells written into row `row` of a block filled aside.
+void WriteLinearResultRow(ui::StringGrid::RowBlock& rows, const LinearReportColumns& columns, int row,
+                          int32_t resultIndex, TScanResult& result, const ResultPrecursorFeatures* features);

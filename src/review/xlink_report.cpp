@@ -1,5 +1,8 @@
 #include "review/xlink_report.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "model/elemental_formula.h"
 #include "model/globals.h"
 #include "review/form_overscan.h"
@@ -60,11 +63,21 @@ int XlinkResultGrid(const TScanResult& r, const XlinkReportOptions& options) {
   return r.resultscore >= options.hiScore ? 5 : 2;
 }
 
-void ListXlinkResults(const XlinkReportOptions& options) {
+void ListXlinkResults(const XlinkReportOptions& options, int threads) {
   const XlinkReportColumns high(*ResultGrids[5]), low(*ResultGrids[2]);
-  for (int32_t i = 1; i <= ResultCount && static_cast<size_t>(i) < ScanResults.size(); ++i) {
+  const int32_t last = std::min<int32_t>(ResultCount, static_cast<int32_t>(ScanResults.size()) - 1);
+  // Which grid each result goes to, read off on threads: a row changes only its own result,
+  // after its grid is known.
+  std::vector<uint8_t> grids;
+  if (threads > 1 && last > 0) {
+    grids.resize(static_cast<size_t>(last) + 1);
+#pragma omp parallel for schedule(static, 4096) num_threads(threads)
+    for (int32_t i = 1; i <= last; ++i)
+      grids[static_cast<size_t>(i)] = static_cast<uint8_t>(XlinkResultGrid(ScanResults[static_cast<size_t>(i)], options));
+  }
+  for (int32_t i = 1; i <= last; ++i) {
     TScanResult& r = ScanResults[static_cast<size_t>(i)];
-    const int n = XlinkResultGrid(r, options);
+    const int n = grids.empty() ? XlinkResultGrid(r, options) : grids[static_cast<size_t>(i)];
     if (n == 0) continue;
     // Such a result is broken, not the end of the list: the ones after it still show.
     if (r.PeptideAID == 0 || r.PeptideBID == 0) {

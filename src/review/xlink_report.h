@@ -23,8 +23,9 @@ struct XlinkReportOptions {
 int XlinkResultGrid(const TScanResult& result, const XlinkReportOptions& options);
 
 // Appends one row per listed cross-link result to ResultGrids 5 and 2 in result order.
-// Grids are not cleared (the caller does) and window messages do not run.
-void ListXlinkResults(const XlinkReportOptions& options);
+// Grids are not cleared (the caller does) and window messages do not run. Any thread
+// count gives the same.
+void ListXlinkResults(const XlinkReportOptions& options, int threads = 1);
 
 // The columns of one grid that the cross-link report fills, found by header once per report.
 class XlinkReportColumns {

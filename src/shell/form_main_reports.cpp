@@ -40,11 +40,12 @@ void ReportLinear(TFormMain& main) {
   main.Lprogress.SetCaption("Formatting output");
   ui::LogStatus("Reporting results");
   for (int n = 1; n <= 5; ++n) ResultGrids[static_cast<size_t>(n)]->BeginUpdate();
-  RegroupLinearResults(HiScore, MinScore);
   const SearchSettings settings = CurrentSearchSettings();
+  const int threads = settings.level2.multithreading ? MaxSearchThreads() : 1;
+  RegroupLinearResults(HiScore, MinScore, threads);
   ListLinearResults({static_cast<double>(HiScore), static_cast<double>(MinScore), FormProteins->RbPLimit.Checked(),
                      CurrentProtein, settings.ms1},
-                    &main.PgProgress, settings.level2.multithreading ? MaxSearchThreads() : 1);
+                    &main.PgProgress, threads);
   FormOverscan->FitResultGridColumns();
   for (int n = 1; n <= 5; ++n) ResultGrids[static_cast<size_t>(n)]->EndUpdate();
   main.PgProgress.SetPosition(0);

@@ -12,6 +12,7 @@
 #include "input/unique_precursors.h"
 #include "model/globals.h"
 #include "model/search_settings.h"
+#include "model/search_threads.h"
 #include "model/settings.h"
 #include "review/form_overscan.h"
 #include "review/form_parent_scans.h"
@@ -166,6 +167,33 @@ void TFormPrecursors::WireTables() {
 
 // ---- the unique-precursor table ----
 
+namespace {
+
+template <class Target>
+void WritePrecursorRow(Target& target, const std::vector<int>& cols, int row, size_t i) {
+  const TUniquePrecursor& u = UniquePrecursors[i];
+  auto set = [&](size_t column, std::string text) {
+    if (cols[column] >= 0) target.SetCell(cols[column], row, std::move(text));
+  };
+  set(0, Int(static_cast<int64_t>(i)));
+  set(1, ui::FormatFloat("#.####", u.precursor));
+  set(2, Int(u.Charge));
+  set(3, ui::FormatFloat("#.####", u.precursormass));
+  set(4, Int(u.observations));
+  set(5, Int(ui::Round(u.CumulatedIntensity)));
+  set(6, ui::FormatFloat("#.##", u.AverageIntensity));
+  set(7, Int(u.IntensityRank));
+  set(8, ui::FormatFloat("#.####", u.IntensityRatio));
+  set(9, Int(u.Retention));
+  set(10, Int(u.AvgPeakCount));
+  set(11, ui::FormatFloat("#.#", u.Charge > 0 ? u.AvgPeakCount / u.Charge : 0));
+  set(12, ui::FormatFloat("#.#", u.IntensityScore));
+  set(13, ui::FormatFloat("#.#", u.Matchcounter));
+  set(14, u.UniqueRETN ? "-1" : "0");
+}
+
+}  // namespace
+
 void TFormPrecursors::ReportUniquePrecursors() {
   ui::StringGrid& g = StringgridPrecursors;
   EmptyFrom(g, 2);
@@ -174,27 +202,22 @@ void TFormPrecursors::ReportUniquePrecursors() {
   std::vector<size_t> listed;
   for (size_t i = 1; i < UniquePrecursors.size(); ++i)
     if (UniquePrecursors[i].precursormass > 0) listed.push_back(i);
-  g.SetRowCount(2 + static_cast<int>(listed.size()));
-  const RowWriter w(g, Headers(kPrecursorHeaders));
-  int row = 2;
-  for (size_t i : listed) {
-    const TUniquePrecursor& u = UniquePrecursors[i];
-    w.Set(row, 0, Int(static_cast<int64_t>(i)));
-    w.Set(row, 1, ui::FormatFloat("#.####", u.precursor));
-    w.Set(row, 2, Int(u.Charge));
-    w.Set(row, 3, ui::FormatFloat("#.####", u.precursormass));
-    w.Set(row, 4, Int(u.observations));
-    w.Set(row, 5, Int(ui::Round(u.CumulatedIntensity)));
-    w.Set(row, 6, ui::FormatFloat("#.##", u.AverageIntensity));
-    w.Set(row, 7, Int(u.IntensityRank));
-    w.Set(row, 8, ui::FormatFloat("#.####", u.IntensityRatio));
-    w.Set(row, 9, Int(u.Retention));
-    w.Set(row, 10, Int(u.AvgPeakCount));
-    w.Set(row, 11, ui::FormatFloat("#.#", u.Charge > 0 ? u.AvgPeakCount / u.Charge : 0));
-    w.Set(row, 12, ui::FormatFloat("#.#", u.IntensityScore));
-    w.Set(row, 13, ui::FormatFloat("#.#", u.Matchcounter));
-    w.Set(row, 14, u.UniqueRETN ? "-1" : "0");
-    ++row;
+  std::vector<int> cols;
+  for (const std::string& h : Headers(kPrecursorHeaders)) cols.push_back(g.ColumnByHeader(h));
+  const int threads = CurrentSearchSettings().level2.multithreading ? MaxSearchThreads() : 1;
+  if (threads > 1 && g.RowCount() == 2) {
+    // Each row written on a thread of its own into one block, appended below row 1 at once.
+    ui::StringGrid::RowBlock rows(g.ColCount());
+    for (size_t k = 0; k < listed.size(); ++k) rows.AddRow();
+    const int64_t count = static_cast<int64_t>(listed.size());
+#pragma omp parallel for schedule(static, 256) num_threads(threads)
+    for (int64_t k = 0; k < count; ++k)
+      WritePrecursorRow(rows, cols, static_cast<int>(k), listed[static_cast<size_t>(k)]);
+    g.AppendRows(std::move(rows));
+  } else {
+    g.SetRowCount(2 + static_cast<int>(listed.size()));
+    int row = 2;
+    for (size_t i : listed) WritePrecursorRow(g, cols, row++, i);
   }
   g.EndUpdate();
   ui::Log("Done: reporting " + Int(static_cast<int64_t>(UniquePrecursors.size()) - 1) + " unique precursors");

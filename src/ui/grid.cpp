@@ -159,17 +159,34 @@ void StringGrid::SetColWidth(int col, int widthPx) {
 
 int StringGrid::TextWidthPx(const std::string& text) { return CodePoints(text) * 7; }
 
-void StringGrid::AutoSizeColumns(bool includeFixed, int extraPx) {
+void StringGrid::AutoSizeColumns(bool includeFixed, int extraPx, int threads) {
   constexpr int kCheckBoxPx = 16;
+  constexpr size_t kRowsPerPart = 1024;
   const size_t first = static_cast<size_t>(includeFixed ? 0 : fixedCols_);
   // Row by row, so a grid of many rows is read in memory order.
+  auto fit = [&](size_t from, size_t to, std::vector<int>& widest) {
+    for (size_t r = from; r < to; ++r)
+      for (size_t c = first; c < widest.size(); ++c) {
+        const CellData& cell = rows_[r].cells[c];
+        if (cell.text.empty() && !cell.hasCheck) continue;
+        widest[c] = std::max(widest[c], TextWidthPx(cell.text) + (cell.hasCheck ? kCheckBoxPx : 0));
+      }
+  };
   std::vector<int> widest(static_cast<size_t>(colCount_), 0);
-  for (const auto& r : rows_)
-    for (size_t c = first; c < widest.size(); ++c) {
-      const CellData& cell = r.cells[c];
-      if (cell.text.empty() && !cell.hasCheck) continue;
-      widest[c] = std::max(widest[c], TextWidthPx(cell.text) + (cell.hasCheck ? kCheckBoxPx : 0));
-    }
+  const size_t parts = std::min(static_cast<size_t>(std::max(1, threads)), rows_.size() / kRowsPerPart);
+  if (parts <= 1) {
+    fit(0, rows_.size(), widest);
+  } else {
+    // The widest of each part, then of all: a maximum does not depend on the split.
+    std::vector<std::vector<int>> partWidest(parts, widest);
+    const int64_t count = static_cast<int64_t>(parts);
+#pragma omp parallel for schedule(static, 1) num_threads(static_cast<int>(parts))
+    for (int64_t p = 0; p < count; ++p)
+      fit(rows_.size() * static_cast<size_t>(p) / parts, rows_.size() * static_cast<size_t>(p + 1) / parts,
+          partWidest[static_cast<size_t>(p)]);
+    for (const std::vector<int>& part : partWidest)
+      for (size_t c = 0; c < widest.size(); ++c) widest[c] = std::max(widest[c], part[c]);
+  }
   bool any = false;
   for (size_t c = first; c < widest.size(); ++c) {
     int w = std::max(0, widest[c] + extraPx);
@@ -290,6 +307,44 @@ void StringGrid::InsertRows(int at, int count) {
   rows_.insert(rows_.begin() + at, static_cast<size_t>(count), empty);
   if (row_ >= at) row_ += count;
   Notify(GridChange::Reset);
+}
+
+void StringGrid::AppendRows(RowBlock& block, int first, int count) {
+  first = std::clamp(first, 0, block.RowCount());
+  count = std::clamp(count, 0, block.RowCount() - first);
+  if (count == 0) return;
+  const auto from = block.rows_.begin() + first;
+  for (auto it = from; it != from + count; ++it) {
+    rows_.push_back(std::move(*it));
+    rows_.back().cells.resize(static_cast<size_t>(colCount_));
+  }
+  ClampSelection();
+  Notify(GridChange::Reset);
+}
+
+void StringGrid::AppendRows(RowBlock&& block) { AppendRows(block, 0, block.RowCount()); }
+
+int StringGrid::RowBlock::AddRow() {
+  rows_.emplace_back().cells.resize(static_cast<size_t>(colCount_));
+  return RowCount() - 1;
+}
+
+StringGrid::CellData* StringGrid::RowBlock::At(int col, int row) {
+  return col >= 0 && col < colCount_ && row >= 0 && row < RowCount()
+             ? &rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)]
+             : nullptr;
+}
+
+void StringGrid::RowBlock::SetCell(int col, int row, std::string text) {
+  if (CellData* c = At(col, row)) c->text = std::move(text);
+}
+
+void StringGrid::RowBlock::SetCellColor(int col, int row, Color color) {
+  if (CellData* c = At(col, row)) c->back = color;
+}
+
+void StringGrid::RowBlock::SetCellFontColor(int col, int row, Color color) {
+  if (CellData* c = At(col, row)) c->font = color;
 }
 
 void StringGrid::DeleteRows(int at, int count) {

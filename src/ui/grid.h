@@ -7,6 +7,7 @@
 // the grid gives an empty text; writing one is ignored, as are colour and check-box
 // calls outside it. Nothing here throws on bad indices.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -62,8 +63,9 @@ class StringGrid : public Control {
   int DefaultColWidth = 64;
   int DefaultRowHeight = 20;
   // Fits the width of every column (hidden ones too) to its longest text plus extraPx;
-  // the fixed columns are kept as they are unless includeFixed.
-  void AutoSizeColumns(bool includeFixed, int extraPx);
+  // the fixed columns are kept as they are unless includeFixed. The rows of a long grid
+  // are read on up to `threads` threads; any count gives the same widths.
+  void AutoSizeColumns(bool includeFixed, int extraPx, int threads = 1);
   // Pixel width the grid's text measure gives a text (the front end draws in a font of
   // about this size).
   static int TextWidthPx(const std::string& text);
@@ -94,6 +96,14 @@ class StringGrid : public Control {
 
   // Rows. Inserted rows are empty; rows carry their colours and check boxes with them.
   void InsertRows(int at, int count);  // at may equal RowCount (append)
+  // Rows filled apart from the grid, on a worker thread say, then appended in one step.
+  class RowBlock;
+  // Appends rows first..first+count-1 of the block (clamped to it) below the last row,
+  // moving their texts and colours out of the block. A row narrower than the grid gets
+  // empty cells, the cells of a wider one past the last column are dropped. One Reset for
+  // all of them; none when no row is appended.
+  void AppendRows(RowBlock& block, int first, int count);
+  void AppendRows(RowBlock&& block);
   void DeleteRows(int at, int count);
   // Empties the texts, colours and check boxes of count rows from `from`.
   void ClearRows(int from, int count);
@@ -218,6 +228,26 @@ class StringGrid : public Control {
   bool changedWhileUpdating_ = false;
   uint64_t generation_ = 0;
   Watcher watcher_;
+};
+
+// Rows of colCount cells, each empty until written; writes outside the block are ignored,
+// as on the grid. The block is no control: it sends nothing and may be filled on any one
+// thread at a time.
+class StringGrid::RowBlock {
+ public:
+  explicit RowBlock(int colCount) : colCount_(std::max(0, colCount)) {}
+  int ColCount() const { return colCount_; }
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int AddRow();  // a new empty row at the end; its index in the block
+  void SetCell(int col, int row, std::string text);
+  void SetCellColor(int col, int row, Color c);
+  void SetCellFontColor(int col, int row, Color c);
+
+ private:
+  friend class StringGrid;
+  CellData* At(int col, int row);
+  int colCount_;
+  std::vector<RowData> rows_;
 };
 
 // A list with nothing in it: the rows below the fixed rows removed, one blank row left.

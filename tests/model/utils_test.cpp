@@ -118,6 +118,8 @@ TEST_F(IsoelectricPointTest, StopsAtTheFirstStepWithNoPositiveNetCharge) {
 
 TEST_F(IsoelectricPointTest, GivesUpAtPh14) {
   const std::string arginines(200, 'R');
+  EXPECT_FALSE(IsoelectricPointQuiet(arginines).has_value());
+  EXPECT_FALSE(Logged("Error"));
   EXPECT_NEAR(IsoelectricPoint(arginines), 14.0, 0.01);
   EXPECT_TRUE(Logged("Error: pH is higher than 14"));
 }
@@ -129,6 +131,8 @@ TEST_F(IsoelectricPointTest, GivesWhatThePlainStepLoopGives) {
     std::string sequence;
     for (int n = static_cast<int>(random() % 400); n > 0; --n) sequence += letters[random() % letters.size()];
     EXPECT_EQ(IsoelectricPoint(sequence), IsoelectricPointPlain(sequence)) << sequence;
+    const std::optional<float> quiet = IsoelectricPointQuiet(sequence);
+    if (quiet) EXPECT_EQ(*quiet, IsoelectricPointPlain(sequence)) << sequence;
   }
   const std::string arginines(200, 'R');
   EXPECT_EQ(IsoelectricPoint(arginines), IsoelectricPointPlain(arginines));

@@ -6,10 +6,13 @@
 #include <functional>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "model/ladder_choice.h"
 #include "review/form_chart.h"
 #include "model/search_settings.h"
+#include "model/search_threads.h"
 #include "review/form_overscan.h"
 #include "review/form_protein_sequence.h"
 #include "review/protein_fixture.h"
@@ -70,6 +73,51 @@ TEST_F(ProteinWindow, FillsEachRowByHeaderWithScoreAndDecoyColours) {
   ASSERT_EQ(bars.Count(), 3);
   EXPECT_EQ(bars.Label(2), "DECOY_GAMMA");
   EXPECT_EQ(bars.X(2), 3);
+}
+
+// With Multithreading the pI and peptide counts are worked out on threads before the list:
+// the rows, cells, colours, stored pI and log lines (a pI that stops at pH 14 logs in
+// protein order) are those of one thread.
+TEST_F(ProteinWindow, AnyThreadCountListsAsOneThread) {
+  std::mt19937 random(11);
+  const std::string letters = "DECYHKRGAPS";
+  for (int k = 0; k < 400; ++k) {
+    std::string sequence;
+    if (k % 97 == 5)
+      sequence.assign(150 + k % 7, 'R');  // stops at pH 14
+    else
+      for (int n = 5 + static_cast<int>(random() % 300); n > 0; --n) sequence += letters[random() % letters.size()];
+    std::vector<TPeptide> peptides;
+    for (int n = static_cast<int>(random() % 5); n > 0; --n) peptides.push_back(SamplePeptide("PEPK", 1, 0));
+    if (random() % 4 == 0) peptides.push_back(SamplePeptide("", 1, 0));  // a blank inside the list
+    const int id = AddProtein("P" + std::to_string(k), "", sequence, std::move(peptides));
+    TProtein& p = Proteins[static_cast<size_t>(id)];
+    p.IncludeProtein = random() % 5 != 0;
+    p.Voskelscore = static_cast<float>(random() % 600);
+    p.RelXIC = static_cast<int>(random() % 10);
+    if (random() % 6 == 0) p.pI = 4.5f;  // worked out before: kept
+  }
+  const std::vector<TProtein> start = Proteins;
+  const int saved = MaxSearchThreads();
+  auto list = [&](int threads) {
+    Proteins = start;
+    (threads > 1 ? FormMain->ON1 : FormMain->OFF1).Click();
+    omp_set_num_threads(threads);
+    const int logged = FormDebug->Minfo.Lines.Count();
+    FormProteins->OutputProteinResults();
+    std::vector<std::string> out;
+    for (int row = 0; row < Grid().RowCount(); ++row)
+      for (int col = 0; col < Grid().ColCount(); ++col)
+        out.push_back(Grid().Cells(col, row) + "|" + std::to_string(Grid().CellColor(col, row)));
+    for (const TProtein& p : Proteins) out.push_back(std::to_string(p.pI));
+    for (int line = logged; line < FormDebug->Minfo.Lines.Count(); ++line) out.push_back(FormDebug->Minfo.Lines[line]);
+    return out;
+  };
+  const std::vector<std::string> one = list(1);
+  EXPECT_TRUE(Logged("Error: pH is higher than 14"));
+  for (const int threads : {2, 4, 8}) EXPECT_EQ(list(threads), one) << threads << " threads";
+  FormMain->OFF1.Click();
+  omp_set_num_threads(saved);
 }
 
 TEST_F(ProteinWindow, ProteinClickListsObservedPeptidesAndShowsTheCoverage) {

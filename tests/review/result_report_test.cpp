@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "review/result_fixture.h"
@@ -247,7 +251,9 @@ TEST_F(ResultReport, UpdateReportKeepsTheWindowsVisibilityAndRedrawsThePie) {
 // With threads, blocks of rows are written aside and put into the grids in result order:
 // every cell, colour and row of the four grids and every stored note are those of one
 // thread, also for a block that lists nothing and for results whose protein or peptide is
-// missing.
+// missing; so are the groups and ignore flags of the regrouping before. At each progress
+// step the grids hold the rows of the results up to that step, also where a message pump
+// falls inside a block.
 TEST_F(ResultReport, AnyThreadCountListsAsOneThread) {
   std::mt19937 random(3);
   Proteins[1].Peptides[2].SemiTryptic = true;
@@ -272,13 +278,30 @@ TEST_F(ResultReport, AnyThreadCountListsAsOneThread) {
   struct Listed {
     std::vector<std::vector<std::string>> cells;  // per grid: every cell's text and colours
     std::vector<std::string> notes;
+    std::map<int, std::array<int, 4>> rowsAtStep;  // the grids' row counts at each progress step
   };
   auto list = [&](int threads) {
     ScanResults = start;
     FormOverscan->ClearResultGrids();
-    RegroupLinearResults(HiScore, MinScore);
-    ListLinearResults({static_cast<double>(HiScore), static_cast<double>(MinScore), false, 0, {}}, nullptr, threads);
+    RegroupLinearResults(HiScore, MinScore, threads);
     Listed out;
+    ui::ProgressBar progress(nullptr, "PgProgress");
+    progress.SetMax(ResultCount);
+    progress.View = [&] {
+      std::array<int, 4>& rows = out.rowsAtStep[progress.Position()];
+      for (int n = 1; n <= 4; ++n) rows[static_cast<size_t>(n - 1)] = Grid(n).RowCount();
+    };
+    // A view slow to follow the first rows appended: the pump interval passes, so the next
+    // clock check pumps, with threads inside a block of results.
+    int slowViews = 12;
+    for (int n = 1; n <= 4; ++n)
+      Grid(n).Watch([&](const ui::GridChange& c) {
+        if (c.kind == ui::GridChange::Reset && slowViews-- > 0)
+          std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      });
+    ListLinearResults({static_cast<double>(HiScore), static_cast<double>(MinScore), false, 0, {}}, &progress,
+                      threads);
+    for (int n = 1; n <= 4; ++n) Grid(n).Watch(nullptr);
     for (int n = 1; n <= 4; ++n) {
       const ui::StringGrid& g = Grid(n);
       std::vector<std::string>& cells = out.cells.emplace_back();
@@ -287,13 +310,15 @@ TEST_F(ResultReport, AnyThreadCountListsAsOneThread) {
           cells.push_back(g.Cells(col, row) + "|" + std::to_string(g.CellColor(col, row)) + "|" +
                           std::to_string(g.CellFontColor(col, row)));
     }
-    for (const TScanResult& r : ScanResults) out.notes.push_back(r.note);
+    for (const TScanResult& r : ScanResults)
+      out.notes.push_back(r.note + "|" + std::to_string(r.ResultGroup) + "|" + std::to_string(r.ignore));
     return out;
   };
   const Listed one = list(1);
   size_t rows = 0;
   for (const auto& cells : one.cells) rows += cells.size();
   ASSERT_GT(rows, 2000u * 30u) << "the results fill several blocks of rows";
+  ASSERT_GT(one.rowsAtStep.size(), 3u);
   for (const int threads : {2, 4, 8}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     const Listed got = list(threads);
@@ -306,7 +331,27 @@ TEST_F(ResultReport, AnyThreadCountListsAsOneThread) {
         ADD_FAILURE() << "grid " << n + 1 << " cell " << (diff.first - want.begin()) << ": " << *diff.second
                       << " instead of " << *diff.first;
     }
-    EXPECT_TRUE(got.notes == one.notes) << "the stored notes differ";
+    EXPECT_TRUE(got.notes == one.notes) << "the stored notes, groups or ignore flags differ";
+    // Pumps follow the clock, so each run steps at positions of its own; every step shows
+    // the rows one thread shows at that position.
+    int insideBlock = 0;  // steps with a listed result after them in their block of 1,024
+    for (const auto& [position, rowsThere] : got.rowsAtStep) {
+      for (int i = position + 1; i <= std::min<int>(ResultCount, (position + 1023) / 1024 * 1024); ++i)
+        if (!ScanResults[static_cast<size_t>(i)].Crosslink && !ScanResults[static_cast<size_t>(i)].ignore) {
+          ++insideBlock;
+          break;
+        }
+      std::array<int, 4> want{};
+      want.fill(2);  // the header and the blank row a cleared grid keeps
+      for (size_t i = 1; i <= static_cast<size_t>(position) && i < start.size(); ++i) {
+        const TScanResult& r = ScanResults[i];
+        if (r.Crosslink || r.ignore) continue;
+        if (const int n = LinearResultGrid(r, {static_cast<double>(HiScore), static_cast<double>(MinScore), false, 0, {}}))
+          ++want[static_cast<size_t>(n - 1)];
+      }
+      EXPECT_EQ(rowsThere, want) << "at the step of result " << position;
+    }
+    EXPECT_GT(insideBlock, 0);
   }
 }
 

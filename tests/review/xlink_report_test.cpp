@@ -2,11 +2,16 @@
 // "All X-links" page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "review/form_overscan.h"
 #include "review/result_fixture.h"
+#include "review/xlink_report.h"
 #include "review/xlink_tables.h"
+#include "shell/form_debug.h"
 #include "shell/form_main.h"
 
 namespace {
@@ -161,6 +166,53 @@ TEST_F(XlinkReport, AResultWithoutPeptideIsSkippedAndLaterOnesStillShow) {
   EXPECT_GE(RowOf(2, last), 1);
   ASSERT_EQ(LogCount(), logged + 1);
   EXPECT_NE(FormDebug->Minfo.Lines[logged].find("Cross-link result " + std::to_string(broken)), std::string::npos);
+}
+
+// With threads the grid of each result is read off up front: the rows, cells, colours,
+// stored notes and log lines are those of one thread, across several stretches of results.
+TEST_F(XlinkReport, AnyThreadCountListsAsOneThread) {
+  std::mt19937 random(5);
+  for (int k = 0; k < 10000; ++k) {
+    const float score = static_cast<float>(random() % 300) / 10.0f;
+    if (random() % 6 != 0) {
+      AddResult(2, score);  // linear: the other report's
+      continue;
+    }
+    const bool broken = random() % 50 == 0;
+    const int id = AddXlink(score, 1, 1 + static_cast<int>(random() % 2), 2, broken ? 0 : 1);
+    TScanResult& r = ScanResults[static_cast<size_t>(id)];
+    r.ignore = random() % 10 == 0;
+    if (random() % 3 == 0) r.note = " seen before";
+  }
+  const std::vector<TScanResult> start = ScanResults;
+  auto list = [&](int threads) {
+    ScanResults = start;
+    FormOverscan->ClearResultGrids();
+    const int logged = LogCount();
+    ListXlinkResults({static_cast<double>(HiScore), static_cast<double>(MinScore), true}, threads);
+    std::vector<std::string> out;
+    for (int n : {2, 5}) {
+      const ui::StringGrid& g = Grid(n);
+      for (int row = 0; row < g.RowCount(); ++row)
+        for (int col = 0; col < g.ColCount(); ++col)
+          out.push_back(std::to_string(n) + ":" + g.Cells(col, row) + "|" + std::to_string(g.CellColor(col, row)) +
+                        "|" + std::to_string(g.CellFontColor(col, row)));
+    }
+    for (const TScanResult& r : ScanResults) out.push_back(r.note);
+    for (int line = logged; line < LogCount(); ++line) out.push_back(FormDebug->Minfo.Lines[line]);
+    return out;
+  };
+  const std::vector<std::string> one = list(1);
+  ASSERT_GT(Grid(5).RowCount(), 500);
+  ASSERT_GT(Grid(2).RowCount(), 200);
+  for (const int threads : {2, 4, 8}) {
+    const std::vector<std::string> got = list(threads);
+    EXPECT_EQ(got.size(), one.size()) << threads << " threads";
+    const auto diff = std::mismatch(one.begin(), one.end(), got.begin(), got.end());
+    if (diff.first != one.end() && diff.second != got.end())
+      ADD_FAILURE() << threads << " threads, entry " << (diff.first - one.begin()) << ": " << *diff.second
+                    << " instead of " << *diff.first;
+  }
 }
 
 TEST_F(XlinkReport, CellsFollowColumnsTheUserMoved) {

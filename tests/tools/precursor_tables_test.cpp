@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "input/unique_precursors.h"
+#include "model/search_threads.h"
+#include "shell/form_main.h"
 #include "precursor_fixture.h"
 #include "shell/run_preparation_fixture.h"
 #include "tools/results_by_scan.h"
@@ -61,6 +65,40 @@ TEST_F(PrecursorTable, TheTableListsMeansOncePerBuild) {
   EXPECT_EQ(Cell(g, "Unique Time", 4), "-1");
   EXPECT_EQ(Cell(g, "Entry", 4), std::to_string(pair2));
   EXPECT_EQ(Cell(g, "Precursor", 4), ui::FormatFloat("#.####", UniquePrecursors[pair2].precursor));
+}
+
+// With Multithreading the rows are written on threads into one block: every cell of the
+// table, under columns the user moved, is that of one thread.
+TEST_F(PrecursorTable, AnyThreadCountListsAsOneThread) {
+  std::mt19937 random(9);
+  for (int k = 0; k < 3000; ++k) {
+    const int id = AddPrecursor(random() % 25 == 0 ? 0.0f : 500.0f + static_cast<float>(random() % 300000) / 97.0f,
+                                static_cast<int>(random() % 5000), static_cast<int>(random() % 5));
+    TUniquePrecursor& u = UniquePrecursors[static_cast<size_t>(id)];
+    u.observations = 1 + static_cast<int>(random() % 4);
+    u.CumulatedIntensity = static_cast<float>(random() % 100000) / 7.0f;
+    u.AvgPeakCount = static_cast<int>(random() % 200);
+    u.IntensityRank = static_cast<int>(random() % 100);
+    u.Matchcounter = static_cast<int>(random() % 3);
+    u.UniqueRETN = random() % 2 == 0;
+  }
+  W().StringgridPrecursors.MoveColumn(3, 0);
+  const int saved = MaxSearchThreads();
+  auto list = [&](int threads) {
+    (threads > 1 ? FormMain->ON1 : FormMain->OFF1).Click();
+    omp_set_num_threads(threads);
+    W().ReportUniquePrecursors();
+    const ui::StringGrid& g = W().StringgridPrecursors;
+    std::vector<std::string> cells;
+    for (int row = 0; row < g.RowCount(); ++row)
+      for (int col = 0; col < g.ColCount(); ++col) cells.push_back(g.Cells(col, row));
+    return cells;
+  };
+  const std::vector<std::string> one = list(1);
+  EXPECT_GT(W().StringgridPrecursors.RowCount(), 2500);
+  for (const int threads : {2, 4, 8}) EXPECT_TRUE(list(threads) == one) << threads << " threads";
+  FormMain->OFF1.Click();
+  omp_set_num_threads(saved);
 }
 
 TEST_F(PrecursorTable, ARowClickListsTheScansAndTheLevel1Matches) {

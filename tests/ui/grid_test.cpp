@@ -308,6 +308,52 @@ TEST(StringGridColumns, AutoSizeFitsEveryColumnButTheFixedOnes) {
   EXPECT_EQ(g.ColWidth(2), ui::StringGrid::TextWidthPx("X") + 4);
 }
 
+// A long grid is read in parts on threads: the widest cell counts wherever it lies, at
+// the first or last row, on either side of a part's edge, in a fixed column, with a box.
+TEST(StringGridColumns, AutoSizeGivesTheSameWidthsOnAnyThreadCount) {
+  struct Case {
+    int row, col;
+    const char* text;
+    bool box;
+  };
+  const Case cases[] = {
+      {0, 1, "a header wider than every cell", false},
+      {1, 2, "the first data row's long text", false},
+      {20000, 3, "the last row's long text here", false},
+      {4999, 1, "just before a part's edge", false},
+      {5000, 1, "just after a part's edge, longer", false},
+      {9999, 0, "a fixed column's long text, fitted only when asked", false},
+      {12345, 2, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 accented", false},
+      {7777, 3, "a boxed cell's long text", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+    ui::StringGrid g(nullptr, "Sg", 4, 20001, 1, 1);
+    g.BeginUpdate();
+    g.SetHeaders({"Id", "Protein", "Peptide", "Notes"});
+    for (int r = 1; r < g.RowCount(); ++r)
+      for (int col = 0; col < 4; ++col) g.SetCell(col, r, std::to_string(r % 1000));
+    g.SetCell(c.col, c.row, c.text);
+    if (c.box) g.AddCheckBox(c.col, c.row, true);
+    g.EndUpdate();
+    for (const bool fixedToo : {false, true}) {
+      for (int col = 0; col < 4; ++col) g.SetColWidth(col, 1);
+      g.AutoSizeColumns(fixedToo, 4, 1);
+      std::vector<int> one;
+      for (int col = 0; col < 4; ++col) one.push_back(g.ColWidth(col));
+      for (const int threads : {2, 3, 8}) {
+        for (int col = 0; col < 4; ++col) g.SetColWidth(col, 1);
+        g.AutoSizeColumns(fixedToo, 4, threads);
+        for (int col = 0; col < 4; ++col)
+          EXPECT_EQ(g.ColWidth(col), one[static_cast<size_t>(col)]) << threads << " threads, column " << col;
+      }
+      if (c.col > 0 || fixedToo)
+        EXPECT_EQ(one[static_cast<size_t>(c.col)],
+                  std::max(ui::StringGrid::TextWidthPx(c.text) + (c.box ? 16 : 0), ui::StringGrid::TextWidthPx("999")) + 4);
+    }
+  }
+}
+
 TEST(StringGridNotify, UpdateModeSendsOneResetAtTheOuterEnd) {
   ui::StringGrid g(nullptr, "Sg", 3, 2);
   std::vector<ui::GridChange> changes;
@@ -433,3 +479,168 @@ TEST(StringGridExport, XlsxFailureLeavesNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A block of `rows` rows whose first cell reads "r<index>", coloured by index.
+ui::StringGrid::RowBlock NumberedRows(int cols, int rows) {
+  ui::StringGrid::RowBlock block(cols);
+  for (int r = 0; r < rows; ++r) {
+    const int row = block.AddRow();
+    block.SetCell(0, row, "r" + std::to_string(r));
+    block.SetCellColor(0, row, static_cast<ui::Color>(0x100 + r));
+  }
+  return block;
+}
+
+}  // namespace
+
+// Rows filled apart and appended read as rows written cell by cell, with their colours,
+// and the grid watcher hears of the whole block once.
+TEST(StringGridAppendRows, ReadsAsRowsWrittenCellByCellWithOneNotice) {
+  auto build = [](ui::StringGrid& g, bool byBlock) {
+    g.SetHeaders({"Id", "Name", "Score"});
+    if (!byBlock) {
+      g.SetRowCount(3);
+      g.SetCell(0, 1, "1");
+      g.SetCell(1, 1, "ALPHA");
+      g.SetCellColor(1, 1, ui::clAqua);
+      g.SetCellFontColor(2, 1, ui::clRed);
+      g.SetCell(0, 2, "2");
+      g.SetCell(2, 2, "17.5");
+      return;
+    }
+    ui::StringGrid::RowBlock block(3);
+    block.AddRow();
+    block.SetCell(0, 0, "1");
+    block.SetCell(1, 0, "ALPHA");
+    block.SetCellColor(1, 0, ui::clAqua);
+    block.SetCellFontColor(2, 0, ui::clRed);
+    block.AddRow();
+    block.SetCell(0, 1, "2");
+    block.SetCell(2, 1, "17.5");
+    // Outside the block: ignored as on the grid.
+    block.SetCell(3, 0, "x");
+    block.SetCell(-1, 0, "x");
+    block.SetCell(0, 2, "x");
+    block.SetCellColor(0, -1, ui::clRed);
+    block.SetCellFontColor(9, 1, ui::clRed);
+    g.AppendRows(std::move(block));
+  };
+  ui::StringGrid cells(nullptr, "Sg", 3, 1, 0), blocks(nullptr, "Sg", 3, 1, 0);
+  build(cells, false);
+  std::vector<ui::GridChange> changes;
+  int views = 0;
+  blocks.Watch([&](const ui::GridChange& c) { changes.push_back(c); });
+  blocks.View = [&] { ++views; };
+  build(blocks, true);
+
+  EXPECT_EQ(blocks.ToTabText(), cells.ToTabText());
+  EXPECT_EQ(blocks.ToHtmlTable(), cells.ToHtmlTable());
+  for (int r = 0; r < cells.RowCount(); ++r)
+    for (int c = 0; c < cells.ColCount(); ++c) {
+      EXPECT_EQ(blocks.CellColor(c, r), cells.CellColor(c, r)) << c << "," << r;
+      EXPECT_EQ(blocks.CellFontColor(c, r), cells.CellFontColor(c, r)) << c << "," << r;
+    }
+  // The headers (one Reset in their update) and the block (one Reset).
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1].kind, ui::GridChange::Reset);
+  EXPECT_EQ(views, 2);
+}
+
+TEST(StringGridAppendRows, TakesTheRowsAskedForClampedToTheBlock) {
+  struct Case {
+    int first, count;
+    std::vector<std::string> appended;
+  };
+  const Case cases[] = {
+      {0, 4, {"r0", "r1", "r2", "r3"}},
+      {1, 2, {"r1", "r2"}},
+      {2, 99, {"r2", "r3"}},
+      {-3, 2, {"r0", "r1"}},
+      {3, 1, {"r3"}},
+      {4, 1, {}},
+      {9, 3, {}},
+      {1, 0, {}},
+      {1, -5, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + "+" + std::to_string(c.count));
+    ui::StringGrid g(nullptr, "Sg", 2, 2);
+    g.SetCell(0, 1, "kept");
+    int notices = 0;
+    g.Watch([&](const ui::GridChange&) { ++notices; });
+    const uint64_t before = g.Generation();
+    ui::StringGrid::RowBlock block = NumberedRows(2, 4);
+    g.AppendRows(block, c.first, c.count);
+    std::vector<std::string> expected = {"", "kept"};
+    expected.insert(expected.end(), c.appended.begin(), c.appended.end());
+    EXPECT_EQ(Column(g, 0), expected);
+    for (int r = 2; r < g.RowCount(); ++r)
+      EXPECT_EQ(g.CellColor(0, r), static_cast<ui::Color>(0x100 + std::stoi(g.Cells(0, r).substr(1))));
+    // An empty append is no change: no notice, the view's counter stays.
+    EXPECT_EQ(notices, c.appended.empty() ? 0 : 1);
+    EXPECT_EQ(g.Generation() > before, !c.appended.empty());
+  }
+}
+
+// The block's rows go in one part after another, as a report does when a message pump
+// falls inside a block; an empty block appends nothing.
+TEST(StringGridAppendRows, PartsOfOneBlockFollowEachOther) {
+  ui::StringGrid g(nullptr, "Sg", 2, 1, 0, 1);
+  ui::StringGrid::RowBlock block = NumberedRows(2, 5);
+  g.AppendRows(block, 0, 2);
+  g.AppendRows(block, 2, 3);
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"", "r0", "r1", "r2", "r3", "r4"}));
+  ui::StringGrid::RowBlock empty(2);
+  g.AppendRows(std::move(empty));
+  g.AppendRows(ui::StringGrid::RowBlock(0));
+  EXPECT_EQ(g.RowCount(), 6);
+}
+
+// A block narrower than the grid leaves the other cells empty and writable; the cells of a
+// wider one past the last column are dropped.
+TEST(StringGridAppendRows, NarrowAndWideBlocksFitTheGridsColumns) {
+  ui::StringGrid g(nullptr, "Sg", 3, 1, 0, 0);
+  ui::StringGrid::RowBlock narrow(1), wide(5);
+  narrow.SetCell(0, narrow.AddRow(), "n");
+  const int row = wide.AddRow();
+  for (int c = 0; c < 5; ++c) {
+    wide.SetCell(c, row, "w" + std::to_string(c));
+    wide.SetCellColor(c, row, ui::clLime);
+  }
+  g.AppendRows(std::move(narrow));
+  g.AppendRows(std::move(wide));
+  ASSERT_EQ(g.RowCount(), 3);
+  EXPECT_EQ(g.ToTabText(), "\t\t\r\nn\t\t\r\nw0\tw1\tw2\r\n");
+  g.SetCell(2, 1, "later");
+  EXPECT_EQ(g.Cells(2, 1), "later");
+  EXPECT_EQ(g.CellColor(2, 2), ui::clLime);
+  EXPECT_EQ(g.CellColor(3, 2), ui::clDefault);
+  g.SetColCount(5);  // the dropped cells do not come back
+  EXPECT_EQ(g.Cells(3, 2), "");
+}
+
+// In update mode the append is one more change folded into the Reset at the end, and the
+// current cell and selected rows stay where they were.
+TEST(StringGridAppendRows, InUpdateModeWaitsForTheEndAndKeepsTheSelection) {
+  ui::StringGrid g(nullptr, "Sg", 2, 3, 0, 1);
+  g.RowSelect = g.RangeSelect = true;
+  ASSERT_TRUE(g.SelectCell(1, 1));
+  g.SelectRows(1, 2);
+  std::vector<ui::GridChange> changes;
+  g.Watch([&](const ui::GridChange& c) { changes.push_back(c); });
+  g.BeginUpdate();
+  ui::StringGrid::RowBlock block = NumberedRows(2, 3);
+  g.AppendRows(block, 0, 1);
+  g.AppendRows(block, 1, 2);
+  EXPECT_TRUE(changes.empty());
+  g.EndUpdate();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, ui::GridChange::Reset);
+  EXPECT_EQ(g.RowCount(), 6);
+  EXPECT_EQ(g.Row(), 1);
+  EXPECT_EQ(g.Col(), 1);
+  EXPECT_EQ(g.SelectionTop(), 1);
+  EXPECT_EQ(g.SelectionBottom(), 2);
+}
