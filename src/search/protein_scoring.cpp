@@ -146,27 +146,37 @@ void CountPassingPrecursors() {
           " , skipped: " + std::to_string(skipped));
 }
 
+namespace {
+
+bool CountsForFragmentScore(const TScanResult& r) { return !r.Crosslink && r.resultscore >= MinScore; }
+bool CountsForInternalFragmentScore(const TScanResult& r) { return r.ResultGroup == 2 && r.DoubleFragmentations > 0; }
+
+int32_t FragTotal(const TScanResult& r) { return r.Frag_Total; }
+int32_t DoubleFragmentations(const TScanResult& r) { return r.DoubleFragmentations; }
+
+}  // namespace
+
+void CalculateFragmentScorePlain() {
+  ui::LogStatus("Calculating fragmentation score");
+  SumPerProteinPlain(&TProtein::FragmentScore, CountsForFragmentScore, FragTotal);
+  LogDone("Calculating fragmentation score");
+}
+
 void CalculateFragmentScore() {
   ui::LogStatus("Calculating fragmentation score");
-  for (TProtein& p : Proteins) p.FragmentScore = 0;
-  for (int r = 1; r <= LastResultIndex(); ++r) {
-    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
-    if (result.Crosslink || !(result.resultscore >= MinScore)) continue;
-    if (TProtein* p = ProteinRecord(result.ProteinAID))
-      p->FragmentScore = SaturateToInt32(int64_t{p->FragmentScore} + result.Frag_Total);
-  }
+  SumPerProtein(&TProtein::FragmentScore, CountsForFragmentScore, FragTotal);
   LogDone("Calculating fragmentation score");
+}
+
+void CalculateInternalFragmentScorePlain() {
+  ui::LogStatus("Calculating Internal fragmentation score");
+  SumPerProteinPlain(&TProtein::InternalFragmentScore, CountsForInternalFragmentScore, DoubleFragmentations);
+  LogDone("Calculating Internal fragmentation score");
 }
 
 void CalculateInternalFragmentScore() {
   ui::LogStatus("Calculating Internal fragmentation score");
-  for (TProtein& p : Proteins) p.InternalFragmentScore = 0;
-  for (int r = 1; r <= LastResultIndex(); ++r) {
-    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
-    if (result.ResultGroup != 2 || result.DoubleFragmentations <= 0) continue;
-    if (TProtein* p = ProteinRecord(result.ProteinAID))
-      p->InternalFragmentScore = SaturateToInt32(int64_t{p->InternalFragmentScore} + result.DoubleFragmentations);
-  }
+  SumPerProtein(&TProtein::InternalFragmentScore, CountsForInternalFragmentScore, DoubleFragmentations);
   LogDone("Calculating Internal fragmentation score");
 }
 
@@ -233,20 +243,33 @@ void AssignResults() {
   AssignResults(settings);
 }
 
+namespace {
+
+void ScoreProteinPeptides(TProtein& protein) {
+  int64_t observations = 0, residues = 0;
+  for (size_t k = 1; k < protein.Peptides.size(); ++k) {
+    const TPeptide& peptide = protein.Peptides[k];
+    if (peptide.observations <= 0) continue;
+    observations += peptide.observations;
+    residues += static_cast<int64_t>(peptide.sequence.size());
+  }
+  protein.peptidescore = SaturateToInt32(protein.PeptidesObserved + observations);
+  protein.AvgPepLength = protein.PeptidesObserved > 0 ? SaturateToInt32(residues / protein.PeptidesObserved) : 0;
+}
+
+}  // namespace
+
+void ScorePeptidesPlain() {
+  ui::LogStatus("Scoring peptides");
+  for (size_t p = 1; p < Proteins.size(); ++p) ScoreProteinPeptides(Proteins[p]);
+  ui::LogStatus("Done scoring peptides");
+}
+
 void ScorePeptides() {
   ui::LogStatus("Scoring peptides");
-  for (size_t p = 1; p < Proteins.size(); ++p) {
-    TProtein& protein = Proteins[p];
-    int64_t observations = 0, residues = 0;
-    for (size_t k = 1; k < protein.Peptides.size(); ++k) {
-      const TPeptide& peptide = protein.Peptides[k];
-      if (peptide.observations <= 0) continue;
-      observations += peptide.observations;
-      residues += static_cast<int64_t>(peptide.sequence.size());
-    }
-    protein.peptidescore = SaturateToInt32(protein.PeptidesObserved + observations);
-    protein.AvgPepLength = protein.PeptidesObserved > 0 ? SaturateToInt32(residues / protein.PeptidesObserved) : 0;
-  }
+  SpreadBlocks(Proteins.size(), 16, ScoringThreads(), nullptr, [](size_t first, size_t end) {
+    for (size_t p = std::max<size_t>(first, 1); p < end; ++p) ScoreProteinPeptides(Proteins[p]);
+  });
   ui::LogStatus("Done scoring peptides");
 }
 
@@ -276,14 +299,36 @@ void CalculateResidueCoverage() {
   LogDone("Calculating coverage");
 }
 
-void SumHighScores() {
+namespace {
+
+// The part of a result's rounded score above MinScore, 0 for a result that does not count.
+int64_t HighScorePart(const TScanResult& result) {
+  const int64_t s = ui::Round(result.resultscore);
+  if (s < MinScore || result.Frag_Total < MinFragments || ProteinRecord(result.ProteinAID) == nullptr) return 0;
+  return s - MinScore;
+}
+
+}  // namespace
+
+void SumHighScoresPlain() {
   std::vector<int64_t> sums(Proteins.size(), 0);
-  for (const TScanResult& result : ScanResults) {
-    const int64_t s = ui::Round(result.resultscore);
-    if (s < MinScore || result.Frag_Total < MinFragments || ProteinRecord(result.ProteinAID) == nullptr) continue;
-    sums[static_cast<size_t>(result.ProteinAID)] += s - MinScore;
-  }
+  for (const TScanResult& result : ScanResults)
+    if (const int64_t part = HighScorePart(result); part != 0) sums[static_cast<size_t>(result.ProteinAID)] += part;
   for (size_t p = 0; p < Proteins.size(); ++p) Proteins[p].CumulatedScanScoreHI = SaturateToInt32(sums[p]);
+}
+
+// A protein's sum is its own results' in index order (the blank result 0 first): the
+// proteins are spread over threads.
+void SumHighScores() {
+  if (Proteins.empty()) return;
+  Proteins[0].CumulatedScanScoreHI = 0;
+  const TScanResult* blank = ScanResults.empty() ? nullptr : &ScanResults[0];
+  SpreadProteinsResults([](const TScanResult& r) { return HighScorePart(r) != 0; },
+                        [&](size_t p, const int* first, const int* end) {
+                          int64_t sum = blank != nullptr && blank->ProteinAID == static_cast<int>(p) ? HighScorePart(*blank) : 0;
+                          for (const int* r = first; r != end; ++r) sum += HighScorePart(ScanResults[static_cast<size_t>(*r)]);
+                          Proteins[p].CumulatedScanScoreHI = SaturateToInt32(sum);
+                        });
 }
 
 void CalculateFinalProteinScore() {

@@ -13,8 +13,10 @@ void CountPassingPrecursors();
 
 // FragmentScore: Frag_Total of the protein's linear results scoring at least MinScore.
 void CalculateFragmentScore();
+void CalculateFragmentScorePlain();
 // InternalFragmentScore: DoubleFragmentations of the protein's peptide results.
 void CalculateInternalFragmentScore();
+void CalculateInternalFragmentScorePlain();
 
 // Results scoring at least minScanScore (a text that is no whole number raises its error
 // here) are counted in their peptide's observations (which keep counting across calls)
@@ -25,11 +27,13 @@ void AssignResults();
 void AssignResultsPlain(const ScoringSettings& settings);
 // peptidescore and AvgPepLength from the observed peptides.
 void ScorePeptides();
+void ScorePeptidesPlain();
 // ResidueCovered and ResidueCoverage from every observed peptide entry.
 void CalculateResidueCoverage();
 
 // CumulatedScanScoreHI: the rounded scores above MinScore of the protein's results.
 void SumHighScores();
+void SumHighScoresPlain();
 // Voskelscore of every protein.
 void CalculateFinalProteinScore();
 // Ranking 1.. by Voskelscore, equal scores the higher index first; a protein scoring

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -61,24 +62,65 @@ void TakeTopResult(int index, const TScanResult& r, TScan& scan) {
 }
 
 // Scores the results of one kind: the scores spread over threads (each depends on its
-// result and scan alone), then every scan's top result taken in index order.
-template <typename Score>
-void ScoreResults(bool crosslinks, Score score) {
+// result and scan alone), then each scan's top result taken from its results in index
+// order, the scans spread over threads. valid(r): r names the records its score reads.
+template <typename Valid, typename Score>
+void ScoreResults(bool crosslinks, bool resetScans, Valid valid, Score score) {
   const int last = LastResultIndex();
-  std::vector<uint8_t> scored(static_cast<size_t>(last) + 1, 0);
+  std::vector<int32_t> scanOf(static_cast<size_t>(last) + 1, -1);
   SpreadBlocks(static_cast<size_t>(last) + 1, 1024, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
     for (size_t i = std::max<size_t>(first, 1); i < end; ++i) {
       TScanResult& r = ScanResults[i];
       if (r.Crosslink != crosslinks) continue;
       r.resultscore = 0;
-      scored[i] = score(r) ? 1 : 0;
+      if (!valid(r)) continue;
+      score(r);
+      scanOf[i] = r.ScanID;
     }
   });
-  for (int i = 1; i <= last; ++i)
-    if (scored[static_cast<size_t>(i)]) {
-      const TScanResult& r = ScanResults[static_cast<size_t>(i)];
-      TakeTopResult(i, r, Scans[static_cast<size_t>(r.ScanID)]);
+  SpreadGroups(ResultGroups(Scans.size(), scanOf), 0, 256, [&](size_t s, const int* first, const int* end) {
+    TScan& scan = Scans[s];
+    if (resetScans) {
+      scan.Topresult = 0;
+      scan.Topscore = 0;
     }
+    for (const int* i = first; i != end; ++i) TakeTopResult(*i, ScanResults[static_cast<size_t>(*i)], scan);
+  });
+}
+
+template <typename Valid, typename Score>
+void ScoreResultsPlain(bool crosslinks, bool resetScans, Valid valid, Score score) {
+  if (resetScans)
+    for (TScan& scan : Scans) {
+      scan.Topresult = 0;
+      scan.Topscore = 0;
+    }
+  for (int i = 1; i <= LastResultIndex(); ++i) {
+    TScanResult& r = ScanResults[static_cast<size_t>(i)];
+    if (r.Crosslink != crosslinks) continue;
+    r.resultscore = 0;
+    if (!valid(r)) continue;
+    score(r);
+    TakeTopResult(i, r, Scans[static_cast<size_t>(r.ScanID)]);
+  }
+}
+
+bool ValidLinear(const TScanResult& r) {
+  return PeptideRecord(r.ProteinAID, r.PeptideAID) != nullptr && ScanRecord(r.ScanID) != nullptr;
+}
+void ScoreLinear(TScanResult& r) {
+  const TPeptide& peptide = *PeptideRecord(r.ProteinAID, r.PeptideAID);
+  ScoreResult(r, Scans[static_cast<size_t>(r.ScanID)], r.Frag_Monos, static_cast<int>(peptide.sequence.size()), kLinear);
+}
+bool ValidCrosslink(const TScanResult& r) {
+  return PeptideRecord(r.ProteinAID, r.PeptideAID) != nullptr && PeptideRecord(r.ProteinBID, r.PeptideBID) != nullptr &&
+         ScanRecord(r.ScanID) != nullptr;
+}
+void ScoreCrosslink(TScanResult& r) {
+  const TPeptide& a = *PeptideRecord(r.ProteinAID, r.PeptideAID);
+  const TPeptide& b = *PeptideRecord(r.ProteinBID, r.PeptideBID);
+  ScoreResult(r, Scans[static_cast<size_t>(r.ScanID)], r.Frag_Total,
+              static_cast<int>(a.sequence.size() + b.sequence.size()), kCrosslink);
 }
 
 bool CountsInternalFragments(const TScanResult& r) {
@@ -109,47 +151,10 @@ void RunCrunch(Crunch crunchScan) {
 
 }  // namespace
 
-void ScoreLinearResults() {
-  for (TScan& scan : Scans) {
-    scan.Topresult = 0;
-    scan.Topscore = 0;
-  }
-  ScoreResults(false, [](TScanResult& r) {
-    const TPeptide* peptide = PeptideRecord(r.ProteinAID, r.PeptideAID);
-    const TScan* scan = ScanRecord(r.ScanID);
-    if (peptide == nullptr || scan == nullptr) return false;
-    ScoreResult(r, *scan, r.Frag_Monos, static_cast<int>(peptide->sequence.size()), kLinear);
-    return true;
-  });
-}
-
-void ScoreLinearResultsPlain() {
-  for (TScan& scan : Scans) {
-    scan.Topresult = 0;
-    scan.Topscore = 0;
-  }
-  for (int i = 1; i <= LastResultIndex(); ++i) {
-    TScanResult& r = ScanResults[static_cast<size_t>(i)];
-    if (r.Crosslink) continue;
-    r.resultscore = 0;
-    const TPeptide* peptide = PeptideRecord(r.ProteinAID, r.PeptideAID);
-    TScan* scan = ScanRecord(r.ScanID);
-    if (peptide == nullptr || scan == nullptr) continue;
-    ScoreResult(r, *scan, r.Frag_Monos, static_cast<int>(peptide->sequence.size()), kLinear);
-    TakeTopResult(i, r, *scan);
-  }
-}
-
-void ScoreCrosslinkResults() {
-  ScoreResults(true, [](TScanResult& r) {
-    const TPeptide* a = PeptideRecord(r.ProteinAID, r.PeptideAID);
-    const TPeptide* b = PeptideRecord(r.ProteinBID, r.PeptideBID);
-    const TScan* scan = ScanRecord(r.ScanID);
-    if (a == nullptr || b == nullptr || scan == nullptr) return false;
-    ScoreResult(r, *scan, r.Frag_Total, static_cast<int>(a->sequence.size() + b->sequence.size()), kCrosslink);
-    return true;
-  });
-}
+void ScoreLinearResults() { ScoreResults(false, true, ValidLinear, ScoreLinear); }
+void ScoreLinearResultsPlain() { ScoreResultsPlain(false, true, ValidLinear, ScoreLinear); }
+void ScoreCrosslinkResults() { ScoreResults(true, false, ValidCrosslink, ScoreCrosslink); }
+void ScoreCrosslinkResultsPlain() { ScoreResultsPlain(true, false, ValidCrosslink, ScoreCrosslink); }
 
 int CountObservedInternalFragments(int result) {
   if (result < 1 || result > LastResultIndex()) return 0;
@@ -280,12 +285,33 @@ void CrunchResults() {
   });
 }
 
-void CheckResultRedundancy() {
+void CheckResultRedundancyPlain() {
   ui::LogStatus("Checking result redundancy");
   for (TScan& scan : Scans) scan.HighestScore = 0;
   for (const TScanResult& r : ScanResults)
     if (TScan* scan = ScanRecord(r.ScanID); scan != nullptr && r.resultscore > scan->HighestScore)
       scan->HighestScore = r.resultscore;
+  for (TScanResult& r : ScanResults) {
+    const TScan* scan = ScanRecord(r.ScanID);
+    r.BestForScan = scan != nullptr && static_cast<double>(scan->HighestScore) - r.resultscore <= 0.5;
+  }
+}
+
+// Each scan's highest score from its own results, the scans spread over threads; then
+// each result against its scan's.
+void CheckResultRedundancy() {
+  ui::LogStatus("Checking result redundancy");
+  const TScanResult* blank = ScanResults.empty() ? nullptr : &ScanResults[0];
+  SpreadGroups(GroupResultsByScan([](const TScanResult&) { return true; }), 0, 256,
+               [&](size_t s, const int* first, const int* end) {
+                 float highest = 0;
+                 // The blank result 0 comes first, as in a walk of every result.
+                 if (blank != nullptr && blank->ScanID == static_cast<int>(s) && blank->resultscore > highest)
+                   highest = blank->resultscore;
+                 for (const int* i = first; i != end; ++i)
+                   if (const float score = ScanResults[static_cast<size_t>(*i)].resultscore; score > highest) highest = score;
+                 Scans[s].HighestScore = highest;
+               });
   SpreadBlocks(ScanResults.size(), 4096, ScoringThreads(), nullptr, [](size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
       TScanResult& r = ScanResults[i];
@@ -295,10 +321,15 @@ void CheckResultRedundancy() {
   });
 }
 
-void NormaliseResultScores() {
-  int64_t best = 0;
-  for (const TScanResult& r : ScanResults)
-    if (r.resultscore > best) best = ui::Round(r.resultscore);
+namespace {
+
+// One step of the search for the largest rounded score: the comparison is with the
+// rounded best so far.
+void TakeRoundedBest(float score, int64_t& best) {
+  if (score > best) best = ui::Round(score);
+}
+
+void SetNormalizedScores(int64_t best) {
   if (best < 1) return;
   SpreadBlocks(ScanResults.size(), 4096, ScoringThreads(), nullptr, [best](size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
@@ -306,4 +337,30 @@ void NormaliseResultScores() {
       r.NormalizedScore = RoundToInt32(static_cast<double>(r.resultscore) / static_cast<double>(best) * 100);
     }
   });
+}
+
+}  // namespace
+
+void NormaliseResultScoresPlain() {
+  int64_t best = 0;
+  for (const TScanResult& r : ScanResults) TakeRoundedBest(r.resultscore, best);
+  SetNormalizedScores(best);
+}
+
+// The best only ever rises, to the rounded score that passed it, so a run of results
+// moves it as its largest score alone does: each run's largest is found on its own
+// thread and the runs' largest are taken in order.
+void NormaliseResultScores() {
+  constexpr size_t kRun = 16384;
+  const size_t n = ScanResults.size();
+  std::vector<float> largest((n + kRun - 1) / kRun, -std::numeric_limits<float>::infinity());
+  SpreadBlocks(n, kRun, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
+    float m = -std::numeric_limits<float>::infinity();
+    for (size_t i = first; i < end; ++i)
+      if (ScanResults[i].resultscore > m) m = ScanResults[i].resultscore;
+    largest[first / kRun] = m;
+  });
+  int64_t best = 0;
+  for (float m : largest) TakeRoundedBest(m, best);
+  SetNormalizedScores(best);
 }

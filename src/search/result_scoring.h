@@ -14,6 +14,7 @@ void ScoreLinearResults();
 void ScoreLinearResultsPlain();
 // The same for the cross-link results: coverage over both peptides, no floor at 0.
 void ScoreCrosslinkResults();
+void ScoreCrosslinkResultsPlain();
 
 // DoubleFragmentations of every result, counted for those with Frag_Total of at least
 // MinFragments and a score above MinScore; InternalFragments is left with the last
@@ -33,5 +34,7 @@ void CrunchResults();
 void CrunchResultsPlain();
 // HighestScore of every scan and BestForScan of every result (within 0.5 of it).
 void CheckResultRedundancy();
+void CheckResultRedundancyPlain();
 // NormalizedScore of every result against the largest rounded score, unless that is below 1.
 void NormaliseResultScores();
+void NormaliseResultScoresPlain();
