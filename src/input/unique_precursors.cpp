@@ -278,11 +278,11 @@ void CalculateResultIntensityScorePlain() {
     Proteins[p].intensityscore = hasResult[p] ? IntensityScore(intensity[p], score[p]) : 0;
 }
 
+namespace {
+
 // A protein's sums are its own results' in index order: the proteins are spread over threads.
-void CalculateResultIntensityScore() {
-  ui::LogStatus("Calculating intensity score");
-  if (TotalPrecursorIntensity < 1.0f) return;
-  SpreadProteinsResults([](const TScanResult&) { return true; }, [](size_t p, const int* first, const int* end) {
+void IntensityScores(const ResultGroups& byProtein) {
+  SpreadGroups(byProtein, 1, 16, [](size_t p, const int* first, const int* end) {
     float score = 0, intensity = 0;
     for (const int* r = first; r != end; ++r) {
       const TScanResult& result = ScanResults[static_cast<size_t>(*r)];
@@ -291,6 +291,18 @@ void CalculateResultIntensityScore() {
     }
     Proteins[p].intensityscore = first != end ? IntensityScore(intensity, score) : 0;
   });
+}
+
+}  // namespace
+
+void CalculateResultIntensityScore() {
+  ui::LogStatus("Calculating intensity score");
+  if (TotalPrecursorIntensity >= 1.0f) IntensityScores(AllResultsByProtein());
+}
+
+void CalculateResultIntensityScore(const ResultGroups& byProtein) {
+  ui::LogStatus("Calculating intensity score");
+  if (TotalPrecursorIntensity >= 1.0f) IntensityScores(byProtein);
 }
 
 void TakePrecursorMeans() {

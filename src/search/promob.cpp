@@ -350,7 +350,10 @@ int32_t YiffYScore(const TScanResult& r) { return r.YIFFYScore; }
 }  // namespace
 
 void SumYiffScoresPlain() { SumPerProteinPlain(&TProtein::L2YIFFscore, CountsForYiffScore, YiffYScore); }
-void SumYiffScores() { SumPerProtein(&TProtein::L2YIFFscore, CountsForYiffScore, YiffYScore); }
+void SumYiffScores(const ResultGroups& byProtein) {
+  SumPerProtein(&TProtein::L2YIFFscore, byProtein, CountsForYiffScore, YiffYScore);
+}
+void SumYiffScores() { SumYiffScores(AllResultsByProtein()); }
 
 int YiffMatchPeptide(int protein, int peptide) {
   const TPeptide* p = PeptideRecord(protein, peptide);

@@ -162,11 +162,12 @@ void CalculateFragmentScorePlain() {
   LogDone("Calculating fragmentation score");
 }
 
-void CalculateFragmentScore() {
+void CalculateFragmentScore(const ResultGroups& byProtein) {
   ui::LogStatus("Calculating fragmentation score");
-  SumPerProtein(&TProtein::FragmentScore, CountsForFragmentScore, FragTotal);
+  SumPerProtein(&TProtein::FragmentScore, byProtein, CountsForFragmentScore, FragTotal);
   LogDone("Calculating fragmentation score");
 }
+void CalculateFragmentScore() { CalculateFragmentScore(AllResultsByProtein()); }
 
 void CalculateInternalFragmentScorePlain() {
   ui::LogStatus("Calculating Internal fragmentation score");
@@ -174,23 +175,22 @@ void CalculateInternalFragmentScorePlain() {
   LogDone("Calculating Internal fragmentation score");
 }
 
-void CalculateInternalFragmentScore() {
+void CalculateInternalFragmentScore(const ResultGroups& byProtein) {
   ui::LogStatus("Calculating Internal fragmentation score");
-  SumPerProtein(&TProtein::InternalFragmentScore, CountsForInternalFragmentScore, DoubleFragmentations);
+  SumPerProtein(&TProtein::InternalFragmentScore, byProtein, CountsForInternalFragmentScore, DoubleFragmentations);
   LogDone("Calculating Internal fragmentation score");
 }
+void CalculateInternalFragmentScore() { CalculateInternalFragmentScore(AllResultsByProtein()); }
 
 void AssignResultsPlain(const ScoringSettings& settings) { RunAssignResults(settings, ShareLenientPlain); }
 
 // Every result changes only the peptide it names, so the proteins are worked out apart,
 // each one's results in index order: the lists come out as the plain loop leaves them.
-void AssignResults(const ScoringSettings& settings) {
+void AssignResults(const ScoringSettings& settings, const ResultGroups& byProtein) {
   ShowActivity("Assigning results");
   ui::LogStatus("Assigning results");
   const double minScanScore = static_cast<double>(settings.minScanScore.Get());
   SetProgressMax(LastResultIndex());
-  const ResultGroups groups = GroupResultsByProtein(
-      [&](const TScanResult& r) { return r.PeptideAID > 0 && r.resultscore >= minScanScore; });
   LoopPump pump;
   pump.Poll();
   SpreadBlocks(Proteins.size(), 4, ScoringThreads(), &pump, [&](size_t firstProtein, size_t endProtein) {
@@ -202,9 +202,10 @@ void AssignResults(const ScoringSettings& settings) {
       // Each pointer list is sized once for its results.
       counts.assign(peptides.size(), 0);
       named.clear();
-      for (const int* r = groups.begin(p); r != groups.end(p); ++r) {
-        const int32_t k = ScanResults[static_cast<size_t>(*r)].PeptideAID;
-        const bool valid = k >= 1 && static_cast<size_t>(k) < peptides.size();
+      for (const int* r = byProtein.begin(p); r != byProtein.end(p); ++r) {
+        const TScanResult& result = ScanResults[static_cast<size_t>(*r)];
+        const int32_t k = result.PeptideAID;
+        const bool valid = k >= 1 && static_cast<size_t>(k) < peptides.size() && result.resultscore >= minScanScore;
         named.push_back(valid ? k : 0);
         if (valid) ++counts[static_cast<size_t>(k)];
       }
@@ -214,8 +215,8 @@ void AssignResults(const ScoringSettings& settings) {
         peptides[k].ResultPointers.clear();
         if (counts[k] > 0) peptides[k].ResultPointers.reserve(counts[k]);
       }
-      for (const int* r = groups.begin(p); r != groups.end(p); ++r) {
-        const int32_t k = named[static_cast<size_t>(r - groups.begin(p))];
+      for (const int* r = byProtein.begin(p); r != byProtein.end(p); ++r) {
+        const int32_t k = named[static_cast<size_t>(r - byProtein.begin(p))];
         if (k == 0) continue;
         TPeptide& peptide = peptides[static_cast<size_t>(k)];
         ++peptide.observations;
@@ -237,6 +238,8 @@ void AssignResults(const ScoringSettings& settings) {
   ui::host().ProcessMessages();
   LogDone("Assigning results");
 }
+
+void AssignResults(const ScoringSettings& settings) { AssignResults(settings, AllResultsByProtein()); }
 
 void AssignResults() {
   const ScoringSettings settings = CurrentSearchSettings().scoring;
@@ -319,22 +322,23 @@ void SumHighScoresPlain() {
 
 // A protein's sum is its own results' in index order (the blank result 0 first): the
 // proteins are spread over threads.
-void SumHighScores() {
+void SumHighScores(const ResultGroups& byProtein) {
   if (Proteins.empty()) return;
   Proteins[0].CumulatedScanScoreHI = 0;
   const TScanResult* blank = ScanResults.empty() ? nullptr : &ScanResults[0];
-  SpreadProteinsResults([](const TScanResult& r) { return HighScorePart(r) != 0; },
-                        [&](size_t p, const int* first, const int* end) {
-                          int64_t sum = blank != nullptr && blank->ProteinAID == static_cast<int>(p) ? HighScorePart(*blank) : 0;
-                          for (const int* r = first; r != end; ++r) sum += HighScorePart(ScanResults[static_cast<size_t>(*r)]);
-                          Proteins[p].CumulatedScanScoreHI = SaturateToInt32(sum);
-                        });
+  SpreadGroups(byProtein, 1, 16, [&](size_t p, const int* first, const int* end) {
+    int64_t sum = blank != nullptr && blank->ProteinAID == static_cast<int>(p) ? HighScorePart(*blank) : 0;
+    for (const int* r = first; r != end; ++r) sum += HighScorePart(ScanResults[static_cast<size_t>(*r)]);
+    Proteins[p].CumulatedScanScoreHI = SaturateToInt32(sum);
+  });
 }
+void SumHighScores() { SumHighScores(AllResultsByProtein()); }
 
-void CalculateFinalProteinScore() {
+void CalculateFinalProteinScore() { CalculateFinalProteinScore(AllResultsByProtein()); }
+void CalculateFinalProteinScore(const ResultGroups& byProtein) {
   ui::LogStatus("Calculating final Voskel score for each protein)");
   for (TProtein& p : Proteins) p.Voskelscore = 0;
-  SumHighScores();
+  SumHighScores(byProtein);
   for (TProtein& p : Proteins) {
     double score = 1.5 * p.CumulatedScanScoreHI + p.FragmentScore + static_cast<double>(p.L2PeptideCoverage) +
                    p.peptidescore + p.L2YIFFscore;

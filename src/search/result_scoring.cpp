@@ -64,8 +64,9 @@ void TakeTopResult(int index, const TScanResult& r, TScan& scan) {
 // Scores the results of one kind: the scores spread over threads (each depends on its
 // result and scan alone), then each scan's top result taken from its results in index
 // order, the scans spread over threads. valid(r): r names the records its score reads.
+// byScan: every result grouped by scan, or null to group the scored ones here.
 template <typename Valid, typename Score>
-void ScoreResults(bool crosslinks, bool resetScans, Valid valid, Score score) {
+void ScoreResults(bool crosslinks, bool resetScans, const ResultGroups* byScan, Valid valid, Score score) {
   const int last = LastResultIndex();
   std::vector<int32_t> scanOf(static_cast<size_t>(last) + 1, -1);
   SpreadBlocks(static_cast<size_t>(last) + 1, 1024, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
@@ -78,14 +79,19 @@ void ScoreResults(bool crosslinks, bool resetScans, Valid valid, Score score) {
       scanOf[i] = r.ScanID;
     }
   });
-  SpreadGroups(ResultGroups(Scans.size(), scanOf), 0, 256, [&](size_t s, const int* first, const int* end) {
+  auto takeTop = [&](size_t s, const int* first, const int* end) {
     TScan& scan = Scans[s];
     if (resetScans) {
       scan.Topresult = 0;
       scan.Topscore = 0;
     }
-    for (const int* i = first; i != end; ++i) TakeTopResult(*i, ScanResults[static_cast<size_t>(*i)], scan);
-  });
+    for (const int* i = first; i != end; ++i)
+      if (scanOf[static_cast<size_t>(*i)] >= 0) TakeTopResult(*i, ScanResults[static_cast<size_t>(*i)], scan);
+  };
+  if (byScan != nullptr)
+    SpreadGroups(*byScan, 0, 256, takeTop);
+  else
+    SpreadGroups(ResultGroups(Scans.size(), scanOf), 0, 256, takeTop);
 }
 
 template <typename Valid, typename Score>
@@ -151,9 +157,10 @@ void RunCrunch(Crunch crunchScan) {
 
 }  // namespace
 
-void ScoreLinearResults() { ScoreResults(false, true, ValidLinear, ScoreLinear); }
+void ScoreLinearResults() { ScoreResults(false, true, nullptr, ValidLinear, ScoreLinear); }
+void ScoreLinearResults(const ResultGroups& byScan) { ScoreResults(false, true, &byScan, ValidLinear, ScoreLinear); }
 void ScoreLinearResultsPlain() { ScoreResultsPlain(false, true, ValidLinear, ScoreLinear); }
-void ScoreCrosslinkResults() { ScoreResults(true, false, ValidCrosslink, ScoreCrosslink); }
+void ScoreCrosslinkResults() { ScoreResults(true, false, nullptr, ValidCrosslink, ScoreCrosslink); }
 void ScoreCrosslinkResultsPlain() { ScoreResultsPlain(true, false, ValidCrosslink, ScoreCrosslink); }
 
 int CountObservedInternalFragments(int result) {
@@ -266,9 +273,10 @@ void CrunchResultsPlain() {
 
 // A scan's results are marked against that scan's best alone: the scans are spread over
 // threads.
-void CrunchResults() {
-  RunCrunch([](auto, LoopPump& pump) {
-    const ResultGroups groups = GroupResultsByScan([](const TScanResult&) { return true; });
+void CrunchResults() { CrunchResults(AllResultsByScan()); }
+
+void CrunchResults(const ResultGroups& groups) {
+  RunCrunch([&](auto, LoopPump& pump) {
     SpreadBlocks(groups.size(), 256, ScoringThreads(), &pump, [&](size_t firstScan, size_t endScan) {
       for (size_t s = firstScan; s < endScan; ++s) {
         float best = 0;
@@ -302,7 +310,7 @@ void CheckResultRedundancyPlain() {
 void CheckResultRedundancy() {
   ui::LogStatus("Checking result redundancy");
   const TScanResult* blank = ScanResults.empty() ? nullptr : &ScanResults[0];
-  SpreadGroups(GroupResultsByScan([](const TScanResult&) { return true; }), 0, 256,
+  SpreadGroups(AllResultsByScan(), 0, 256,
                [&](size_t s, const int* first, const int* end) {
                  float highest = 0;
                  // The blank result 0 comes first, as in a walk of every result.

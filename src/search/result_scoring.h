@@ -7,10 +7,15 @@
 // ToleranceMS2 (settings.h) apply. None of these stops on ABORT.
 #pragma once
 
+// Every result grouped by scan (search/scoring_records.h): the steps that take these
+// groups pick the results they count from them, as the steps without build their own.
+class ResultGroups;
+
 // Every linear result's resultscore and FragmentCoverage; every scan's Topresult and
 // Topscore start again from 0. A result whose protein or peptide index names no entry
 // keeps score 0.
 void ScoreLinearResults();
+void ScoreLinearResults(const ResultGroups& byScan);
 void ScoreLinearResultsPlain();
 // The same for the cross-link results: coverage over both peptides, no floor at 0.
 void ScoreCrosslinkResults();
@@ -31,6 +36,7 @@ void CalculateDoubleFragmentationScores();
 
 // With two results or more: the results of a scan below its best score become ignored.
 void CrunchResults();
+void CrunchResults(const ResultGroups& byScan);
 void CrunchResultsPlain();
 // HighestScore of every scan and BestForScan of every result (within 0.5 of it).
 void CheckResultRedundancy();

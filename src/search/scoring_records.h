@@ -62,40 +62,39 @@ class ResultGroups {
   template <typename Keep, typename KeyOf>
   ResultGroups(size_t groupCount, Keep keep, KeyOf keyOf) {
     std::vector<int32_t> keys(static_cast<size_t>(LastResultIndex()) + 1, -1);
-    SpreadBlocks(keys.size(), kKeyBlock, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
-      for (size_t r = std::max<size_t>(first, 1); r < end; ++r) {
-        const TScanResult& result = ScanResults[r];
-        if (!keep(result)) continue;
-        const int64_t k = keyOf(result);
-        if (k >= 0 && static_cast<size_t>(k) < groupCount) keys[r] = static_cast<int32_t>(k);
-      }
+    Build(groupCount, keys, [&](size_t r) {
+      const TScanResult& result = ScanResults[r];
+      if (!keep(result)) return;
+      const int64_t k = keyOf(result);
+      if (k >= 0 && static_cast<size_t>(k) < groupCount) keys[r] = static_cast<int32_t>(k);
     });
-    Build(groupCount, keys);
   }
   // keys[r]: the group of result r (1..), -1 for none.
-  ResultGroups(size_t groupCount, const std::vector<int32_t>& keys) { Build(groupCount, keys); }
+  ResultGroups(size_t groupCount, const std::vector<int32_t>& keys) { Build(groupCount, keys, [](size_t) {}); }
 
   size_t size() const { return start_.size() - 2; }
   const int* begin(size_t g) const { return indices_.data() + start_[g]; }
   const int* end(size_t g) const { return indices_.data() + start_[g + 1]; }
 
  private:
-  static constexpr size_t kKeyBlock = 16384;
-
-  void Build(size_t groupCount, const std::vector<int32_t>& keys) {
+  // Counts the results of each group, run by run (fill(r) sets keys[r] just before it is
+  // read), then lists them. A run needs a count per group, so few results over many
+  // groups stay one run.
+  template <typename Fill>
+  void Build(size_t groupCount, const std::vector<int32_t>& keys, Fill fill) {
     start_.assign(groupCount + 2, 0);
     const size_t n = keys.size();
-    // Each run counts its results per group apart; a run needs a count per group, so
-    // few results over many groups stay one run.
     const int threads = ScoringThreads();
     size_t runs = 1;
-    if (threads > 1 && n >= 2 * kKeyBlock) runs = std::min<size_t>(static_cast<size_t>(threads), 1 + n / (groupCount + 1));
+    if (threads > 1 && n >= kRunLength) runs = std::min<size_t>(static_cast<size_t>(threads), 1 + n / (groupCount + 1));
     auto runStart = [&](size_t c) { return n * c / runs; };
     std::vector<uint32_t> next(runs * groupCount, 0);  // run-major
     SpreadBlocks(runs, 1, threads, nullptr, [&](size_t c, size_t) {
       uint32_t* count = next.data() + c * groupCount;
-      for (size_t r = std::max<size_t>(runStart(c), 1); r < runStart(c + 1); ++r)
+      for (size_t r = std::max<size_t>(runStart(c), 1); r < runStart(c + 1); ++r) {
+        fill(r);
         if (keys[r] >= 0) ++count[static_cast<size_t>(keys[r])];
+      }
     });
     uint32_t total = 0;
     for (size_t g = 0; g < groupCount; ++g) {
@@ -114,6 +113,8 @@ class ResultGroups {
         if (keys[r] >= 0) indices_[at[static_cast<size_t>(keys[r])]++] = static_cast<int>(r);
     });
   }
+
+  static constexpr size_t kRunLength = 32768;
 
   std::vector<uint32_t> start_;
   std::vector<int> indices_;
@@ -148,10 +149,15 @@ void SpreadGroups(const ResultGroups& groups, size_t firstGroup, size_t block, V
     for (size_t g = std::max(first, firstGroup); g < end; ++g) visit(g, groups.begin(g), groups.end(g));
   });
 }
-// The same for every protein from 1 and its results that keep accepts.
-template <typename Keep, typename Visit>
-void SpreadProteinsResults(Keep keep, Visit visit) {
-  SpreadGroups(GroupResultsByProtein(keep), 1, 16, visit);
+
+// Every result, by the protein and by the scan it names: a step given these groups (its
+// driver builds them once for the steps that neither add results nor change the protein
+// or scan one names) picks the results it counts from them.
+inline ResultGroups AllResultsByProtein() {
+  return GroupResultsByProtein([](const TScanResult&) { return true; });
+}
+inline ResultGroups AllResultsByScan() {
+  return GroupResultsByScan([](const TScanResult&) { return true; });
 }
 
 // Round (halves to even) into an Integer field, saturated at its limits.
@@ -178,11 +184,13 @@ void SumPerProteinPlain(int32_t TProtein::*field, Keep keep, Value value) {
 
 // A protein's sum is its own results' in index order: the proteins are spread over threads.
 template <typename Keep, typename Value>
-void SumPerProtein(int32_t TProtein::*field, Keep keep, Value value) {
+void SumPerProtein(int32_t TProtein::*field, const ResultGroups& byProtein, Keep keep, Value value) {
   if (!Proteins.empty()) Proteins[0].*field = 0;
-  SpreadProteinsResults(keep, [&](size_t p, const int* first, const int* end) {
+  SpreadGroups(byProtein, 1, 16, [&](size_t p, const int* first, const int* end) {
     int32_t sum = 0;
-    for (const int* r = first; r != end; ++r) sum = SaturateToInt32(int64_t{sum} + value(ScanResults[static_cast<size_t>(*r)]));
+    for (const int* r = first; r != end; ++r)
+      if (const TScanResult& result = ScanResults[static_cast<size_t>(*r)]; keep(result))
+        sum = SaturateToInt32(int64_t{sum} + value(result));
     Proteins[p].*field = sum;
   });
 }
