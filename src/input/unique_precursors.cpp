@@ -259,11 +259,7 @@ bool HasPrecursorScan(const TScanResult& result) {
   return result.ScanID > 0 && static_cast<size_t>(result.ScanID) < Scans.size();
 }
 
-}  // namespace
-
-void CalculateResultIntensityScorePlain() {
-  ui::LogStatus("Calculating intensity score");
-  if (TotalPrecursorIntensity < 1.0f) return;
+void IntensityScoresPlain() {
   std::vector<float> score(Proteins.size(), 0), intensity(Proteins.size(), 0);
   std::vector<char> hasResult(Proteins.size(), 0);
   for (size_t r = 1; r < ScanResults.size(); ++r) {
@@ -278,10 +274,11 @@ void CalculateResultIntensityScorePlain() {
     Proteins[p].intensityscore = hasResult[p] ? IntensityScore(intensity[p], score[p]) : 0;
 }
 
-namespace {
-
-// A protein's sums are its own results' in index order: the proteins are spread over threads.
+// A protein's sums are its own results' in index order: the proteins are spread over
+// threads. One thread walks the results in index order instead: the groups' records lie
+// scattered.
 void IntensityScores(const ResultGroups& byProtein) {
+  if (ScoringThreads() == 1) return IntensityScoresPlain();
   SpreadGroups(byProtein, 1, 16, [](size_t p, const int* first, const int* end) {
     float score = 0, intensity = 0;
     for (const int* r = first; r != end; ++r) {
@@ -294,6 +291,11 @@ void IntensityScores(const ResultGroups& byProtein) {
 }
 
 }  // namespace
+
+void CalculateResultIntensityScorePlain() {
+  ui::LogStatus("Calculating intensity score");
+  if (TotalPrecursorIntensity >= 1.0f) IntensityScoresPlain();
+}
 
 void CalculateResultIntensityScore() {
   ui::LogStatus("Calculating intensity score");

@@ -321,8 +321,9 @@ void SumHighScoresPlain() {
 }
 
 // A protein's sum is its own results' in index order (the blank result 0 first): the
-// proteins are spread over threads.
+// proteins are spread over threads. One thread walks the results in index order.
 void SumHighScores(const ResultGroups& byProtein) {
+  if (ScoringThreads() == 1) return SumHighScoresPlain();
   if (Proteins.empty()) return;
   Proteins[0].CumulatedScanScoreHI = 0;
   const TScanResult* blank = ScanResults.empty() ? nullptr : &ScanResults[0];

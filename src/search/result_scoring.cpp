@@ -61,12 +61,31 @@ void TakeTopResult(int index, const TScanResult& r, TScan& scan) {
   }
 }
 
+template <typename Score>
+void ScoreResultsPlain(bool crosslinks, bool resetScans, Score score) {
+  if (resetScans)
+    for (TScan& scan : Scans) {
+      scan.Topresult = 0;
+      scan.Topscore = 0;
+    }
+  for (int i = 1; i <= LastResultIndex(); ++i) {
+    TScanResult& r = ScanResults[static_cast<size_t>(i)];
+    if (r.Crosslink != crosslinks) continue;
+    r.resultscore = 0;
+    if (!score(r)) continue;
+    TakeTopResult(i, r, Scans[static_cast<size_t>(r.ScanID)]);
+  }
+}
+
 // Scores the results of one kind: the scores spread over threads (each depends on its
 // result and scan alone), then each scan's top result taken from its results in index
-// order, the scans spread over threads. valid(r): r names the records its score reads.
-// byScan: every result grouped by scan, or null to group the scored ones here.
-template <typename Valid, typename Score>
-void ScoreResults(bool crosslinks, bool resetScans, const ResultGroups* byScan, Valid valid, Score score) {
+// order, the scans spread over threads. score(r) scores r and is false, leaving it
+// unscored, when r names no record its score reads.
+// byScan: every result grouped by scan, or null to group the scored ones here. One
+// thread walks the results in index order instead: a scan's records lie scattered.
+template <typename Score>
+void ScoreResults(bool crosslinks, bool resetScans, const ResultGroups* byScan, Score score) {
+  if (ScoringThreads() == 1) return ScoreResultsPlain(crosslinks, resetScans, score);
   const int last = LastResultIndex();
   std::vector<int32_t> scanOf(static_cast<size_t>(last) + 1, -1);
   SpreadBlocks(static_cast<size_t>(last) + 1, 1024, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
@@ -74,9 +93,7 @@ void ScoreResults(bool crosslinks, bool resetScans, const ResultGroups* byScan, 
       TScanResult& r = ScanResults[i];
       if (r.Crosslink != crosslinks) continue;
       r.resultscore = 0;
-      if (!valid(r)) continue;
-      score(r);
-      scanOf[i] = r.ScanID;
+      if (score(r)) scanOf[i] = r.ScanID;
     }
   });
   auto takeTop = [&](size_t s, const int* first, const int* end) {
@@ -94,39 +111,20 @@ void ScoreResults(bool crosslinks, bool resetScans, const ResultGroups* byScan, 
     SpreadGroups(ResultGroups(Scans.size(), scanOf), 0, 256, takeTop);
 }
 
-template <typename Valid, typename Score>
-void ScoreResultsPlain(bool crosslinks, bool resetScans, Valid valid, Score score) {
-  if (resetScans)
-    for (TScan& scan : Scans) {
-      scan.Topresult = 0;
-      scan.Topscore = 0;
-    }
-  for (int i = 1; i <= LastResultIndex(); ++i) {
-    TScanResult& r = ScanResults[static_cast<size_t>(i)];
-    if (r.Crosslink != crosslinks) continue;
-    r.resultscore = 0;
-    if (!valid(r)) continue;
-    score(r);
-    TakeTopResult(i, r, Scans[static_cast<size_t>(r.ScanID)]);
-  }
+bool ScoreLinear(TScanResult& r) {
+  const TPeptide* peptide = PeptideRecord(r.ProteinAID, r.PeptideAID);
+  const TScan* scan = ScanRecord(r.ScanID);
+  if (peptide == nullptr || scan == nullptr) return false;
+  ScoreResult(r, *scan, r.Frag_Monos, static_cast<int>(peptide->sequence.size()), kLinear);
+  return true;
 }
-
-bool ValidLinear(const TScanResult& r) {
-  return PeptideRecord(r.ProteinAID, r.PeptideAID) != nullptr && ScanRecord(r.ScanID) != nullptr;
-}
-void ScoreLinear(TScanResult& r) {
-  const TPeptide& peptide = *PeptideRecord(r.ProteinAID, r.PeptideAID);
-  ScoreResult(r, Scans[static_cast<size_t>(r.ScanID)], r.Frag_Monos, static_cast<int>(peptide.sequence.size()), kLinear);
-}
-bool ValidCrosslink(const TScanResult& r) {
-  return PeptideRecord(r.ProteinAID, r.PeptideAID) != nullptr && PeptideRecord(r.ProteinBID, r.PeptideBID) != nullptr &&
-         ScanRecord(r.ScanID) != nullptr;
-}
-void ScoreCrosslink(TScanResult& r) {
-  const TPeptide& a = *PeptideRecord(r.ProteinAID, r.PeptideAID);
-  const TPeptide& b = *PeptideRecord(r.ProteinBID, r.PeptideBID);
-  ScoreResult(r, Scans[static_cast<size_t>(r.ScanID)], r.Frag_Total,
-              static_cast<int>(a.sequence.size() + b.sequence.size()), kCrosslink);
+bool ScoreCrosslink(TScanResult& r) {
+  const TPeptide* a = PeptideRecord(r.ProteinAID, r.PeptideAID);
+  const TPeptide* b = PeptideRecord(r.ProteinBID, r.PeptideBID);
+  const TScan* scan = ScanRecord(r.ScanID);
+  if (a == nullptr || b == nullptr || scan == nullptr) return false;
+  ScoreResult(r, *scan, r.Frag_Total, static_cast<int>(a->sequence.size() + b->sequence.size()), kCrosslink);
+  return true;
 }
 
 bool CountsInternalFragments(const TScanResult& r) {
@@ -157,11 +155,11 @@ void RunCrunch(Crunch crunchScan) {
 
 }  // namespace
 
-void ScoreLinearResults() { ScoreResults(false, true, nullptr, ValidLinear, ScoreLinear); }
-void ScoreLinearResults(const ResultGroups& byScan) { ScoreResults(false, true, &byScan, ValidLinear, ScoreLinear); }
-void ScoreLinearResultsPlain() { ScoreResultsPlain(false, true, ValidLinear, ScoreLinear); }
-void ScoreCrosslinkResults() { ScoreResults(true, false, nullptr, ValidCrosslink, ScoreCrosslink); }
-void ScoreCrosslinkResultsPlain() { ScoreResultsPlain(true, false, ValidCrosslink, ScoreCrosslink); }
+void ScoreLinearResults() { ScoreResults(false, true, nullptr, ScoreLinear); }
+void ScoreLinearResults(const ResultGroups& byScan) { ScoreResults(false, true, &byScan, ScoreLinear); }
+void ScoreLinearResultsPlain() { ScoreResultsPlain(false, true, ScoreLinear); }
+void ScoreCrosslinkResults() { ScoreResults(true, false, nullptr, ScoreCrosslink); }
+void ScoreCrosslinkResultsPlain() { ScoreResultsPlain(true, false, ScoreCrosslink); }
 
 int CountObservedInternalFragments(int result) {
   if (result < 1 || result > LastResultIndex()) return 0;
@@ -306,8 +304,9 @@ void CheckResultRedundancyPlain() {
 }
 
 // Each scan's highest score from its own results, the scans spread over threads; then
-// each result against its scan's.
+// each result against its scan's. One thread walks the results in index order.
 void CheckResultRedundancy() {
+  if (ScoringThreads() == 1) return CheckResultRedundancyPlain();
   ui::LogStatus("Checking result redundancy");
   const TScanResult* blank = ScanResults.empty() ? nullptr : &ScanResults[0];
   SpreadGroups(AllResultsByScan(), 0, 256,

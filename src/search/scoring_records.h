@@ -183,8 +183,10 @@ void SumPerProteinPlain(int32_t TProtein::*field, Keep keep, Value value) {
 }
 
 // A protein's sum is its own results' in index order: the proteins are spread over threads.
+// One thread walks the results in index order instead: the groups' records lie scattered.
 template <typename Keep, typename Value>
 void SumPerProtein(int32_t TProtein::*field, const ResultGroups& byProtein, Keep keep, Value value) {
+  if (ScoringThreads() == 1) return SumPerProteinPlain(field, keep, value);
   if (!Proteins.empty()) Proteins[0].*field = 0;
   SpreadGroups(byProtein, 1, 16, [&](size_t p, const int* first, const int* end) {
     int32_t sum = 0;
