@@ -14,6 +14,7 @@
 #include "model/globals.h"
 #include "model/loop_pump.h"
 #include "model/settings.h"
+#include "search/scoring_records.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
@@ -248,9 +249,17 @@ void RankPrecursorsByIntensity() {
   for (size_t k : order) UniquePrecursors[k].IntensityRank = rank++;
 }
 
-void CalculateResultIntensityScore() {
-  ui::LogStatus("Calculating intensity score");
-  if (TotalPrecursorIntensity < 1.0f) return;
+namespace {
+
+float IntensityScore(float intensity, float score) {
+  return static_cast<float>(static_cast<double>(intensity) / TotalPrecursorIntensity * score * 10);
+}
+// Result scan 0 is the blank scan: no precursor intensity.
+bool HasPrecursorScan(const TScanResult& result) {
+  return result.ScanID > 0 && static_cast<size_t>(result.ScanID) < Scans.size();
+}
+
+void IntensityScoresPlain() {
   std::vector<float> score(Proteins.size(), 0), intensity(Proteins.size(), 0);
   std::vector<char> hasResult(Proteins.size(), 0);
   for (size_t r = 1; r < ScanResults.size(); ++r) {
@@ -259,12 +268,43 @@ void CalculateResultIntensityScore() {
     const size_t p = static_cast<size_t>(result.ProteinAID);
     hasResult[p] = 1;
     score[p] += result.resultscore;
-    if (result.ScanID > 0 && static_cast<size_t>(result.ScanID) < Scans.size())
-      intensity[p] += Scans[static_cast<size_t>(result.ScanID)].PrecursorIntensity;
+    if (HasPrecursorScan(result)) intensity[p] += Scans[static_cast<size_t>(result.ScanID)].PrecursorIntensity;
   }
   for (size_t p = 1; p < Proteins.size(); ++p)
-    Proteins[p].intensityscore =
-        hasResult[p] ? static_cast<float>(static_cast<double>(intensity[p]) / TotalPrecursorIntensity * score[p] * 10) : 0;
+    Proteins[p].intensityscore = hasResult[p] ? IntensityScore(intensity[p], score[p]) : 0;
+}
+
+// A protein's sums are its own results' in index order: the proteins are spread over
+// threads. One thread walks the results in index order instead: the groups' records lie
+// scattered.
+void IntensityScores(const ResultGroups& byProtein) {
+  if (ScoringThreads() == 1) return IntensityScoresPlain();
+  SpreadGroups(byProtein, 1, 16, [](size_t p, const int* first, const int* end) {
+    float score = 0, intensity = 0;
+    for (const int* r = first; r != end; ++r) {
+      const TScanResult& result = ScanResults[static_cast<size_t>(*r)];
+      score += result.resultscore;
+      if (HasPrecursorScan(result)) intensity += Scans[static_cast<size_t>(result.ScanID)].PrecursorIntensity;
+    }
+    Proteins[p].intensityscore = first != end ? IntensityScore(intensity, score) : 0;
+  });
+}
+
+}  // namespace
+
+void CalculateResultIntensityScorePlain() {
+  ui::LogStatus("Calculating intensity score");
+  if (TotalPrecursorIntensity >= 1.0f) IntensityScoresPlain();
+}
+
+void CalculateResultIntensityScore() {
+  ui::LogStatus("Calculating intensity score");
+  if (TotalPrecursorIntensity >= 1.0f) IntensityScores(AllResultsByProtein());
+}
+
+void CalculateResultIntensityScore(const ResultGroups& byProtein) {
+  ui::LogStatus("Calculating intensity score");
+  if (TotalPrecursorIntensity >= 1.0f) IntensityScores(byProtein);
 }
 
 void TakePrecursorMeans() {

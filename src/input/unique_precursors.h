@@ -40,6 +40,10 @@ void RankPrecursorsByIntensity();
 // Every protein's intensityscore from its results' scores and precursor intensities;
 // nothing when TotalPrecursorIntensity is below 1.
 void CalculateResultIntensityScore();
+void CalculateResultIntensityScorePlain();
+// The same, on every result grouped by protein (search/scoring_records.h).
+class ResultGroups;
+void CalculateResultIntensityScore(const ResultGroups& byProtein);
 
 // What the precursor window shows: AvgPeakCount from the sum of the members' peak counts
 // to their mean (once per build, however often it is called) and AverageIntensity, the

@@ -44,9 +44,9 @@ void PeptideObservationStatsPlain() {
 
 // A result changes only its own peptide: the proteins are worked out apart, each one's
 // results in index order.
-void PeptideObservationStats() {
-  const ResultGroups groups =
-      GroupResultsByProtein([](const TScanResult& r) { return !r.Crosslink && r.resultscore > 10; });
+void PeptideObservationStats() { PeptideObservationStats(AllResultsByProtein()); }
+
+void PeptideObservationStats(const ResultGroups& byProtein) {
   SpreadBlocks(Proteins.size(), 4, ScoringThreads(), nullptr, [&](size_t firstProtein, size_t endProtein) {
     for (size_t p = std::max<size_t>(firstProtein, 1); p < endProtein; ++p) {
       auto& peptides = Proteins[p].Peptides;
@@ -55,8 +55,9 @@ void PeptideObservationStats() {
         peptides[k].BestResult = 0;
         peptides[k].CumRetn = 0;
       }
-      for (const int* r = groups.begin(p); r != groups.end(p); ++r) {
+      for (const int* r = byProtein.begin(p); r != byProtein.end(p); ++r) {
         const TScanResult& result = ScanResults[static_cast<size_t>(*r)];
+        if (result.Crosslink || !(result.resultscore > 10)) continue;
         if (result.PeptideAID < 1 || result.PeptideAID >= static_cast<int>(peptides.size())) continue;
         Observe(peptides[static_cast<size_t>(result.PeptideAID)], result, *r);
       }

@@ -8,5 +8,8 @@
 // calls), then counts every non-cross-link result scoring above 10 for its peptide A.
 // AvgRETN is set only for peptides whose best score is above 10.
 void PeptideObservationStats();
+// The same, on every result grouped by protein (search/scoring_records.h).
+class ResultGroups;
+void PeptideObservationStats(const ResultGroups& byProtein);
 // The same, one loop over the results in index order.
 void PeptideObservationStatsPlain();

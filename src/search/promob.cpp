@@ -1,6 +1,7 @@
 #include "search/promob.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -149,17 +150,21 @@ bool IsCrosslink(const TScanResult& r) { return r.Crosslink; }
 // results are then scored in index order, in blocks spread over threads (a result's
 // scores depend on its own peptide and scan alone), and consecutive results of one
 // peptide and charge share its ladders. CidFragment ends as the plain loop leaves it.
+// With resetOthers the scores of the results left out become 0.
 template <typename Qualifies>
-void ScoreResultsByScan(Qualifies qualifies) {
+void ScoreResultsByScan(Qualifies qualifies, bool resetOthers) {
   const PairLookup pairs;
   const int last = LastResultIndex();
   const int threads = ScoringThreads();
   const size_t scanCount = Scans.size();
   std::vector<uint8_t> hasResults(scanCount, 0);
-  for (int r = 1; r <= last; ++r) {
-    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
-    if (qualifies(result) && ScanRecord(result.ScanID) != nullptr) hasResults[static_cast<size_t>(result.ScanID)] = 1;
-  }
+  SpreadBlocks(static_cast<size_t>(last) + 1, 16384, threads, nullptr, [&](size_t first, size_t end) {
+    for (size_t r = std::max<size_t>(first, 1); r < end; ++r) {
+      const TScanResult& result = ScanResults[r];
+      if (qualifies(result) && ScanRecord(result.ScanID) != nullptr)
+        std::atomic_ref<uint8_t>(hasResults[static_cast<size_t>(result.ScanID)]).store(1, std::memory_order_relaxed);
+    }
+  });
   // The sorted peaks of scans [b * kScansPerBlock, ...), one group per scan.
   constexpr size_t kScansPerBlock = 256;
   std::vector<SortedPeaks> blocks((scanCount + kScansPerBlock - 1) / kScansPerBlock);
@@ -203,7 +208,10 @@ void ScoreResultsByScan(Qualifies qualifies) {
     Ladders ladders;
     for (size_t r = std::max<size_t>(first, 1); r < end; ++r) {
       TScanResult& result = ScanResults[r];
-      if (!qualifies(result)) continue;
+      if (!qualifies(result)) {
+        if (resetOthers) result.YIFFYScore = result.YIFFBScore = 0;
+        continue;
+      }
       // A result naming no scan has no charge and nothing to match.
       score(result, ScanRecord(result.ScanID) != nullptr ? viewOf(result.ScanID) : SortedPeaks::View{}, ladders);
     }
@@ -320,9 +328,8 @@ void YiffScoreAllResultsPlain() {
 }
 
 void YiffScoreAllResults() {
-  ResetResultScores();
   SetProgressMax(LastResultIndex());
-  ScoreResultsByScan(QualifiesForAll);
+  ScoreResultsByScan(QualifiesForAll, true);
   SetProgressPosition(0);
 }
 
@@ -331,17 +338,22 @@ void YiffScoreCrosslinksPlain() {
     if (ScanResults[static_cast<size_t>(r)].Crosslink) YiffScoreResult(r);
 }
 
-void YiffScoreCrosslinks() { ScoreResultsByScan(IsCrosslink); }
+void YiffScoreCrosslinks() { ScoreResultsByScan(IsCrosslink, false); }
 
-void SumYiffScores() {
-  for (TProtein& p : Proteins) p.L2YIFFscore = 0;
-  for (int r = 1; r <= LastResultIndex(); ++r) {
-    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
-    if (result.Frag_Monos < MinFragments || !(result.resultscore >= MinScore) || result.Crosslink) continue;
-    if (TProtein* protein = ProteinRecord(result.ProteinAID))
-      protein->L2YIFFscore = SaturateToInt32(int64_t{protein->L2YIFFscore} + result.YIFFYScore);
-  }
+namespace {
+
+bool CountsForYiffScore(const TScanResult& r) {
+  return r.Frag_Monos >= MinFragments && r.resultscore >= MinScore && !r.Crosslink;
 }
+int32_t YiffYScore(const TScanResult& r) { return r.YIFFYScore; }
+
+}  // namespace
+
+void SumYiffScoresPlain() { SumPerProteinPlain(&TProtein::L2YIFFscore, CountsForYiffScore, YiffYScore); }
+void SumYiffScores(const ResultGroups& byProtein) {
+  SumPerProtein(&TProtein::L2YIFFscore, byProtein, CountsForYiffScore, YiffYScore);
+}
+void SumYiffScores() { SumYiffScores(AllResultsByProtein()); }
 
 int YiffMatchPeptide(int protein, int peptide) {
   const TPeptide* p = PeptideRecord(protein, peptide);

@@ -40,6 +40,10 @@ void YiffScoreCrosslinksPlain();
 // L2YIFFscore of every protein: the YIFFYScore of its linear results with Frag_Monos of
 // at least MinFragments and a score of at least MinScore.
 void SumYiffScores();
+// The same, on every result grouped by protein.
+class ResultGroups;
+void SumYiffScores(const ResultGroups& byProtein);
+void SumYiffScoresPlain();
 
 // The level-1 count of one peptide against the ions in CidFragment: pairs (ion, top peak
 // of a scan of a unique precursor within ToleranceDa of the peptide's mass) within 0.4.

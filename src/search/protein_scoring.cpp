@@ -146,41 +146,51 @@ void CountPassingPrecursors() {
           " , skipped: " + std::to_string(skipped));
 }
 
-void CalculateFragmentScore() {
+namespace {
+
+bool CountsForFragmentScore(const TScanResult& r) { return !r.Crosslink && r.resultscore >= MinScore; }
+bool CountsForInternalFragmentScore(const TScanResult& r) { return r.ResultGroup == 2 && r.DoubleFragmentations > 0; }
+
+int32_t FragTotal(const TScanResult& r) { return r.Frag_Total; }
+int32_t DoubleFragmentations(const TScanResult& r) { return r.DoubleFragmentations; }
+
+}  // namespace
+
+void CalculateFragmentScorePlain() {
   ui::LogStatus("Calculating fragmentation score");
-  for (TProtein& p : Proteins) p.FragmentScore = 0;
-  for (int r = 1; r <= LastResultIndex(); ++r) {
-    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
-    if (result.Crosslink || !(result.resultscore >= MinScore)) continue;
-    if (TProtein* p = ProteinRecord(result.ProteinAID))
-      p->FragmentScore = SaturateToInt32(int64_t{p->FragmentScore} + result.Frag_Total);
-  }
+  SumPerProteinPlain(&TProtein::FragmentScore, CountsForFragmentScore, FragTotal);
   LogDone("Calculating fragmentation score");
 }
 
-void CalculateInternalFragmentScore() {
+void CalculateFragmentScore(const ResultGroups& byProtein) {
+  ui::LogStatus("Calculating fragmentation score");
+  SumPerProtein(&TProtein::FragmentScore, byProtein, CountsForFragmentScore, FragTotal);
+  LogDone("Calculating fragmentation score");
+}
+void CalculateFragmentScore() { CalculateFragmentScore(AllResultsByProtein()); }
+
+void CalculateInternalFragmentScorePlain() {
   ui::LogStatus("Calculating Internal fragmentation score");
-  for (TProtein& p : Proteins) p.InternalFragmentScore = 0;
-  for (int r = 1; r <= LastResultIndex(); ++r) {
-    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
-    if (result.ResultGroup != 2 || result.DoubleFragmentations <= 0) continue;
-    if (TProtein* p = ProteinRecord(result.ProteinAID))
-      p->InternalFragmentScore = SaturateToInt32(int64_t{p->InternalFragmentScore} + result.DoubleFragmentations);
-  }
+  SumPerProteinPlain(&TProtein::InternalFragmentScore, CountsForInternalFragmentScore, DoubleFragmentations);
   LogDone("Calculating Internal fragmentation score");
 }
+
+void CalculateInternalFragmentScore(const ResultGroups& byProtein) {
+  ui::LogStatus("Calculating Internal fragmentation score");
+  SumPerProtein(&TProtein::InternalFragmentScore, byProtein, CountsForInternalFragmentScore, DoubleFragmentations);
+  LogDone("Calculating Internal fragmentation score");
+}
+void CalculateInternalFragmentScore() { CalculateInternalFragmentScore(AllResultsByProtein()); }
 
 void AssignResultsPlain(const ScoringSettings& settings) { RunAssignResults(settings, ShareLenientPlain); }
 
 // Every result changes only the peptide it names, so the proteins are worked out apart,
 // each one's results in index order: the lists come out as the plain loop leaves them.
-void AssignResults(const ScoringSettings& settings) {
+void AssignResults(const ScoringSettings& settings, const ResultGroups& byProtein) {
   ShowActivity("Assigning results");
   ui::LogStatus("Assigning results");
   const double minScanScore = static_cast<double>(settings.minScanScore.Get());
   SetProgressMax(LastResultIndex());
-  const ResultGroups groups = GroupResultsByProtein(
-      [&](const TScanResult& r) { return r.PeptideAID > 0 && r.resultscore >= minScanScore; });
   LoopPump pump;
   pump.Poll();
   SpreadBlocks(Proteins.size(), 4, ScoringThreads(), &pump, [&](size_t firstProtein, size_t endProtein) {
@@ -192,9 +202,10 @@ void AssignResults(const ScoringSettings& settings) {
       // Each pointer list is sized once for its results.
       counts.assign(peptides.size(), 0);
       named.clear();
-      for (const int* r = groups.begin(p); r != groups.end(p); ++r) {
-        const int32_t k = ScanResults[static_cast<size_t>(*r)].PeptideAID;
-        const bool valid = k >= 1 && static_cast<size_t>(k) < peptides.size();
+      for (const int* r = byProtein.begin(p); r != byProtein.end(p); ++r) {
+        const TScanResult& result = ScanResults[static_cast<size_t>(*r)];
+        const int32_t k = result.PeptideAID;
+        const bool valid = k >= 1 && static_cast<size_t>(k) < peptides.size() && result.resultscore >= minScanScore;
         named.push_back(valid ? k : 0);
         if (valid) ++counts[static_cast<size_t>(k)];
       }
@@ -204,8 +215,8 @@ void AssignResults(const ScoringSettings& settings) {
         peptides[k].ResultPointers.clear();
         if (counts[k] > 0) peptides[k].ResultPointers.reserve(counts[k]);
       }
-      for (const int* r = groups.begin(p); r != groups.end(p); ++r) {
-        const int32_t k = named[static_cast<size_t>(r - groups.begin(p))];
+      for (const int* r = byProtein.begin(p); r != byProtein.end(p); ++r) {
+        const int32_t k = named[static_cast<size_t>(r - byProtein.begin(p))];
         if (k == 0) continue;
         TPeptide& peptide = peptides[static_cast<size_t>(k)];
         ++peptide.observations;
@@ -228,25 +239,40 @@ void AssignResults(const ScoringSettings& settings) {
   LogDone("Assigning results");
 }
 
+void AssignResults(const ScoringSettings& settings) { AssignResults(settings, AllResultsByProtein()); }
+
 void AssignResults() {
   const ScoringSettings settings = CurrentSearchSettings().scoring;
   AssignResults(settings);
 }
 
+namespace {
+
+void ScoreProteinPeptides(TProtein& protein) {
+  int64_t observations = 0, residues = 0;
+  for (size_t k = 1; k < protein.Peptides.size(); ++k) {
+    const TPeptide& peptide = protein.Peptides[k];
+    if (peptide.observations <= 0) continue;
+    observations += peptide.observations;
+    residues += static_cast<int64_t>(peptide.sequence.size());
+  }
+  protein.peptidescore = SaturateToInt32(protein.PeptidesObserved + observations);
+  protein.AvgPepLength = protein.PeptidesObserved > 0 ? SaturateToInt32(residues / protein.PeptidesObserved) : 0;
+}
+
+}  // namespace
+
+void ScorePeptidesPlain() {
+  ui::LogStatus("Scoring peptides");
+  for (size_t p = 1; p < Proteins.size(); ++p) ScoreProteinPeptides(Proteins[p]);
+  ui::LogStatus("Done scoring peptides");
+}
+
 void ScorePeptides() {
   ui::LogStatus("Scoring peptides");
-  for (size_t p = 1; p < Proteins.size(); ++p) {
-    TProtein& protein = Proteins[p];
-    int64_t observations = 0, residues = 0;
-    for (size_t k = 1; k < protein.Peptides.size(); ++k) {
-      const TPeptide& peptide = protein.Peptides[k];
-      if (peptide.observations <= 0) continue;
-      observations += peptide.observations;
-      residues += static_cast<int64_t>(peptide.sequence.size());
-    }
-    protein.peptidescore = SaturateToInt32(protein.PeptidesObserved + observations);
-    protein.AvgPepLength = protein.PeptidesObserved > 0 ? SaturateToInt32(residues / protein.PeptidesObserved) : 0;
-  }
+  SpreadBlocks(Proteins.size(), 16, ScoringThreads(), nullptr, [](size_t first, size_t end) {
+    for (size_t p = std::max<size_t>(first, 1); p < end; ++p) ScoreProteinPeptides(Proteins[p]);
+  });
   ui::LogStatus("Done scoring peptides");
 }
 
@@ -276,20 +302,44 @@ void CalculateResidueCoverage() {
   LogDone("Calculating coverage");
 }
 
-void SumHighScores() {
+namespace {
+
+// The part of a result's rounded score above MinScore, 0 for a result that does not count.
+int64_t HighScorePart(const TScanResult& result) {
+  const int64_t s = ui::Round(result.resultscore);
+  if (s < MinScore || result.Frag_Total < MinFragments || ProteinRecord(result.ProteinAID) == nullptr) return 0;
+  return s - MinScore;
+}
+
+}  // namespace
+
+void SumHighScoresPlain() {
   std::vector<int64_t> sums(Proteins.size(), 0);
-  for (const TScanResult& result : ScanResults) {
-    const int64_t s = ui::Round(result.resultscore);
-    if (s < MinScore || result.Frag_Total < MinFragments || ProteinRecord(result.ProteinAID) == nullptr) continue;
-    sums[static_cast<size_t>(result.ProteinAID)] += s - MinScore;
-  }
+  for (const TScanResult& result : ScanResults)
+    if (const int64_t part = HighScorePart(result); part != 0) sums[static_cast<size_t>(result.ProteinAID)] += part;
   for (size_t p = 0; p < Proteins.size(); ++p) Proteins[p].CumulatedScanScoreHI = SaturateToInt32(sums[p]);
 }
 
-void CalculateFinalProteinScore() {
+// A protein's sum is its own results' in index order (the blank result 0 first): the
+// proteins are spread over threads. One thread walks the results in index order.
+void SumHighScores(const ResultGroups& byProtein) {
+  if (ScoringThreads() == 1) return SumHighScoresPlain();
+  if (Proteins.empty()) return;
+  Proteins[0].CumulatedScanScoreHI = 0;
+  const TScanResult* blank = ScanResults.empty() ? nullptr : &ScanResults[0];
+  SpreadGroups(byProtein, 1, 16, [&](size_t p, const int* first, const int* end) {
+    int64_t sum = blank != nullptr && blank->ProteinAID == static_cast<int>(p) ? HighScorePart(*blank) : 0;
+    for (const int* r = first; r != end; ++r) sum += HighScorePart(ScanResults[static_cast<size_t>(*r)]);
+    Proteins[p].CumulatedScanScoreHI = SaturateToInt32(sum);
+  });
+}
+void SumHighScores() { SumHighScores(AllResultsByProtein()); }
+
+void CalculateFinalProteinScore() { CalculateFinalProteinScore(AllResultsByProtein()); }
+void CalculateFinalProteinScore(const ResultGroups& byProtein) {
   ui::LogStatus("Calculating final Voskel score for each protein)");
   for (TProtein& p : Proteins) p.Voskelscore = 0;
-  SumHighScores();
+  SumHighScores(byProtein);
   for (TProtein& p : Proteins) {
     double score = 1.5 * p.CumulatedScanScoreHI + p.FragmentScore + static_cast<double>(p.L2PeptideCoverage) +
                    p.peptidescore + p.L2YIFFscore;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -60,25 +61,70 @@ void TakeTopResult(int index, const TScanResult& r, TScan& scan) {
   }
 }
 
-// Scores the results of one kind: the scores spread over threads (each depends on its
-// result and scan alone), then every scan's top result taken in index order.
 template <typename Score>
-void ScoreResults(bool crosslinks, Score score) {
+void ScoreResultsPlain(bool crosslinks, bool resetScans, Score score) {
+  if (resetScans)
+    for (TScan& scan : Scans) {
+      scan.Topresult = 0;
+      scan.Topscore = 0;
+    }
+  for (int i = 1; i <= LastResultIndex(); ++i) {
+    TScanResult& r = ScanResults[static_cast<size_t>(i)];
+    if (r.Crosslink != crosslinks) continue;
+    r.resultscore = 0;
+    if (!score(r)) continue;
+    TakeTopResult(i, r, Scans[static_cast<size_t>(r.ScanID)]);
+  }
+}
+
+// Scores the results of one kind: the scores spread over threads (each depends on its
+// result and scan alone), then each scan's top result taken from its results in index
+// order, the scans spread over threads. score(r) scores r and is false, leaving it
+// unscored, when r names no record its score reads.
+// byScan: every result grouped by scan, or null to group the scored ones here. One
+// thread walks the results in index order instead: a scan's records lie scattered.
+template <typename Score>
+void ScoreResults(bool crosslinks, bool resetScans, const ResultGroups* byScan, Score score) {
+  if (ScoringThreads() == 1) return ScoreResultsPlain(crosslinks, resetScans, score);
   const int last = LastResultIndex();
-  std::vector<uint8_t> scored(static_cast<size_t>(last) + 1, 0);
+  std::vector<int32_t> scanOf(static_cast<size_t>(last) + 1, -1);
   SpreadBlocks(static_cast<size_t>(last) + 1, 1024, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
     for (size_t i = std::max<size_t>(first, 1); i < end; ++i) {
       TScanResult& r = ScanResults[i];
       if (r.Crosslink != crosslinks) continue;
       r.resultscore = 0;
-      scored[i] = score(r) ? 1 : 0;
+      if (score(r)) scanOf[i] = r.ScanID;
     }
   });
-  for (int i = 1; i <= last; ++i)
-    if (scored[static_cast<size_t>(i)]) {
-      const TScanResult& r = ScanResults[static_cast<size_t>(i)];
-      TakeTopResult(i, r, Scans[static_cast<size_t>(r.ScanID)]);
+  auto takeTop = [&](size_t s, const int* first, const int* end) {
+    TScan& scan = Scans[s];
+    if (resetScans) {
+      scan.Topresult = 0;
+      scan.Topscore = 0;
     }
+    for (const int* i = first; i != end; ++i)
+      if (scanOf[static_cast<size_t>(*i)] >= 0) TakeTopResult(*i, ScanResults[static_cast<size_t>(*i)], scan);
+  };
+  if (byScan != nullptr)
+    SpreadGroups(*byScan, 0, 256, takeTop);
+  else
+    SpreadGroups(ResultGroups(Scans.size(), scanOf), 0, 256, takeTop);
+}
+
+bool ScoreLinear(TScanResult& r) {
+  const TPeptide* peptide = PeptideRecord(r.ProteinAID, r.PeptideAID);
+  const TScan* scan = ScanRecord(r.ScanID);
+  if (peptide == nullptr || scan == nullptr) return false;
+  ScoreResult(r, *scan, r.Frag_Monos, static_cast<int>(peptide->sequence.size()), kLinear);
+  return true;
+}
+bool ScoreCrosslink(TScanResult& r) {
+  const TPeptide* a = PeptideRecord(r.ProteinAID, r.PeptideAID);
+  const TPeptide* b = PeptideRecord(r.ProteinBID, r.PeptideBID);
+  const TScan* scan = ScanRecord(r.ScanID);
+  if (a == nullptr || b == nullptr || scan == nullptr) return false;
+  ScoreResult(r, *scan, r.Frag_Total, static_cast<int>(a->sequence.size() + b->sequence.size()), kCrosslink);
+  return true;
 }
 
 bool CountsInternalFragments(const TScanResult& r) {
@@ -109,47 +155,11 @@ void RunCrunch(Crunch crunchScan) {
 
 }  // namespace
 
-void ScoreLinearResults() {
-  for (TScan& scan : Scans) {
-    scan.Topresult = 0;
-    scan.Topscore = 0;
-  }
-  ScoreResults(false, [](TScanResult& r) {
-    const TPeptide* peptide = PeptideRecord(r.ProteinAID, r.PeptideAID);
-    const TScan* scan = ScanRecord(r.ScanID);
-    if (peptide == nullptr || scan == nullptr) return false;
-    ScoreResult(r, *scan, r.Frag_Monos, static_cast<int>(peptide->sequence.size()), kLinear);
-    return true;
-  });
-}
-
-void ScoreLinearResultsPlain() {
-  for (TScan& scan : Scans) {
-    scan.Topresult = 0;
-    scan.Topscore = 0;
-  }
-  for (int i = 1; i <= LastResultIndex(); ++i) {
-    TScanResult& r = ScanResults[static_cast<size_t>(i)];
-    if (r.Crosslink) continue;
-    r.resultscore = 0;
-    const TPeptide* peptide = PeptideRecord(r.ProteinAID, r.PeptideAID);
-    TScan* scan = ScanRecord(r.ScanID);
-    if (peptide == nullptr || scan == nullptr) continue;
-    ScoreResult(r, *scan, r.Frag_Monos, static_cast<int>(peptide->sequence.size()), kLinear);
-    TakeTopResult(i, r, *scan);
-  }
-}
-
-void ScoreCrosslinkResults() {
-  ScoreResults(true, [](TScanResult& r) {
-    const TPeptide* a = PeptideRecord(r.ProteinAID, r.PeptideAID);
-    const TPeptide* b = PeptideRecord(r.ProteinBID, r.PeptideBID);
-    const TScan* scan = ScanRecord(r.ScanID);
-    if (a == nullptr || b == nullptr || scan == nullptr) return false;
-    ScoreResult(r, *scan, r.Frag_Total, static_cast<int>(a->sequence.size() + b->sequence.size()), kCrosslink);
-    return true;
-  });
-}
+void ScoreLinearResults() { ScoreResults(false, true, nullptr, ScoreLinear); }
+void ScoreLinearResults(const ResultGroups& byScan) { ScoreResults(false, true, &byScan, ScoreLinear); }
+void ScoreLinearResultsPlain() { ScoreResultsPlain(false, true, ScoreLinear); }
+void ScoreCrosslinkResults() { ScoreResults(true, false, nullptr, ScoreCrosslink); }
+void ScoreCrosslinkResultsPlain() { ScoreResultsPlain(true, false, ScoreCrosslink); }
 
 int CountObservedInternalFragments(int result) {
   if (result < 1 || result > LastResultIndex()) return 0;
@@ -261,9 +271,10 @@ void CrunchResultsPlain() {
 
 // A scan's results are marked against that scan's best alone: the scans are spread over
 // threads.
-void CrunchResults() {
-  RunCrunch([](auto, LoopPump& pump) {
-    const ResultGroups groups = GroupResultsByScan([](const TScanResult&) { return true; });
+void CrunchResults() { CrunchResults(AllResultsByScan()); }
+
+void CrunchResults(const ResultGroups& groups) {
+  RunCrunch([&](auto, LoopPump& pump) {
     SpreadBlocks(groups.size(), 256, ScoringThreads(), &pump, [&](size_t firstScan, size_t endScan) {
       for (size_t s = firstScan; s < endScan; ++s) {
         float best = 0;
@@ -280,12 +291,34 @@ void CrunchResults() {
   });
 }
 
-void CheckResultRedundancy() {
+void CheckResultRedundancyPlain() {
   ui::LogStatus("Checking result redundancy");
   for (TScan& scan : Scans) scan.HighestScore = 0;
   for (const TScanResult& r : ScanResults)
     if (TScan* scan = ScanRecord(r.ScanID); scan != nullptr && r.resultscore > scan->HighestScore)
       scan->HighestScore = r.resultscore;
+  for (TScanResult& r : ScanResults) {
+    const TScan* scan = ScanRecord(r.ScanID);
+    r.BestForScan = scan != nullptr && static_cast<double>(scan->HighestScore) - r.resultscore <= 0.5;
+  }
+}
+
+// Each scan's highest score from its own results, the scans spread over threads; then
+// each result against its scan's. One thread walks the results in index order.
+void CheckResultRedundancy() {
+  if (ScoringThreads() == 1) return CheckResultRedundancyPlain();
+  ui::LogStatus("Checking result redundancy");
+  const TScanResult* blank = ScanResults.empty() ? nullptr : &ScanResults[0];
+  SpreadGroups(AllResultsByScan(), 0, 256,
+               [&](size_t s, const int* first, const int* end) {
+                 float highest = 0;
+                 // The blank result 0 comes first, as in a walk of every result.
+                 if (blank != nullptr && blank->ScanID == static_cast<int>(s) && blank->resultscore > highest)
+                   highest = blank->resultscore;
+                 for (const int* i = first; i != end; ++i)
+                   if (const float score = ScanResults[static_cast<size_t>(*i)].resultscore; score > highest) highest = score;
+                 Scans[s].HighestScore = highest;
+               });
   SpreadBlocks(ScanResults.size(), 4096, ScoringThreads(), nullptr, [](size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
       TScanResult& r = ScanResults[i];
@@ -295,10 +328,15 @@ void CheckResultRedundancy() {
   });
 }
 
-void NormaliseResultScores() {
-  int64_t best = 0;
-  for (const TScanResult& r : ScanResults)
-    if (r.resultscore > best) best = ui::Round(r.resultscore);
+namespace {
+
+// One step of the search for the largest rounded score: the comparison is with the
+// rounded best so far.
+void TakeRoundedBest(float score, int64_t& best) {
+  if (score > best) best = ui::Round(score);
+}
+
+void SetNormalizedScores(int64_t best) {
   if (best < 1) return;
   SpreadBlocks(ScanResults.size(), 4096, ScoringThreads(), nullptr, [best](size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
@@ -306,4 +344,30 @@ void NormaliseResultScores() {
       r.NormalizedScore = RoundToInt32(static_cast<double>(r.resultscore) / static_cast<double>(best) * 100);
     }
   });
+}
+
+}  // namespace
+
+void NormaliseResultScoresPlain() {
+  int64_t best = 0;
+  for (const TScanResult& r : ScanResults) TakeRoundedBest(r.resultscore, best);
+  SetNormalizedScores(best);
+}
+
+// The best only ever rises, to the rounded score that passed it, so a run of results
+// moves it as its largest score alone does: each run's largest is found on its own
+// thread and the runs' largest are taken in order.
+void NormaliseResultScores() {
+  constexpr size_t kRun = 16384;
+  const size_t n = ScanResults.size();
+  std::vector<float> largest((n + kRun - 1) / kRun, -std::numeric_limits<float>::infinity());
+  SpreadBlocks(n, kRun, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
+    float m = -std::numeric_limits<float>::infinity();
+    for (size_t i = first; i < end; ++i)
+      if (ScanResults[i].resultscore > m) m = ScanResults[i].resultscore;
+    largest[first / kRun] = m;
+  });
+  int64_t best = 0;
+  for (float m : largest) TakeRoundedBest(m, best);
+  SetNormalizedScores(best);
 }

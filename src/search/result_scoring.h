@@ -7,13 +7,19 @@
 // ToleranceMS2 (settings.h) apply. None of these stops on ABORT.
 #pragma once
 
+// Every result grouped by scan (search/scoring_records.h): the steps that take these
+// groups pick the results they count from them, as the steps without build their own.
+class ResultGroups;
+
 // Every linear result's resultscore and FragmentCoverage; every scan's Topresult and
 // Topscore start again from 0. A result whose protein or peptide index names no entry
 // keeps score 0.
 void ScoreLinearResults();
+void ScoreLinearResults(const ResultGroups& byScan);
 void ScoreLinearResultsPlain();
 // The same for the cross-link results: coverage over both peptides, no floor at 0.
 void ScoreCrosslinkResults();
+void ScoreCrosslinkResultsPlain();
 
 // DoubleFragmentations of every result, counted for those with Frag_Total of at least
 // MinFragments and a score above MinScore; InternalFragments is left with the last
@@ -30,8 +36,11 @@ void CalculateDoubleFragmentationScores();
 
 // With two results or more: the results of a scan below its best score become ignored.
 void CrunchResults();
+void CrunchResults(const ResultGroups& byScan);
 void CrunchResultsPlain();
 // HighestScore of every scan and BestForScan of every result (within 0.5 of it).
 void CheckResultRedundancy();
+void CheckResultRedundancyPlain();
 // NormalizedScore of every result against the largest rounded score, unless that is below 1.
 void NormaliseResultScores();
+void NormaliseResultScoresPlain();

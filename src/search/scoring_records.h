@@ -31,31 +31,91 @@ inline TPeptide* PeptideRecord(int protein, int peptide) {
 // The index of the last result, 0 when there is none.
 inline int LastResultIndex() { return ScanResults.empty() ? 0 : static_cast<int>(ScanResults.size()) - 1; }
 
+// The threads the scoring steps spread their per-scan and per-protein work over: each
+// writes only the records of its scan or protein, so the outcome is the same for any count.
+inline int ScoringThreads() { return Multithreading ? MaxSearchThreads() : 1; }
+
+// Calls work(first, end) for consecutive blocks of [0, n), spread over `threads`, each
+// block on one thread. With a pump, this thread lets window messages run between slices
+// of blocks, while no block is being worked on.
+template <typename Work>
+void SpreadBlocks(size_t n, size_t block, int threads, LoopPump* pump, Work work) {
+  if (n == 0) return;
+  block = std::max<size_t>(block, 1);
+  const size_t blocks = (n + block - 1) / block;
+  const size_t perSlice = pump != nullptr ? 16 * static_cast<size_t>(std::max(threads, 1)) : blocks;
+  for (size_t slice = 0; slice < blocks; slice += perSlice) {
+    const long first = static_cast<long>(slice), end = static_cast<long>(std::min(blocks, slice + perSlice));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(threads, 1)) if (threads > 1 && end - first > 1)
+    for (long b = first; b < end; ++b)
+      work(static_cast<size_t>(b) * block, std::min(n, (static_cast<size_t>(b) + 1) * block));
+    if (pump != nullptr) pump->Poll();
+  }
+}
+
 // The indices of the results that keep accepts, grouped by the scan (or the protein)
-// they name, each group in index order. Results naming none are left out.
+// they name, each group in index order. Results naming none are left out. The keys are
+// read and the lists filled in runs of results spread over threads; each group still
+// lists its results in index order, so the lists are the same for any count.
 class ResultGroups {
  public:
   template <typename Keep, typename KeyOf>
-  ResultGroups(size_t groupCount, Keep keep, KeyOf keyOf) : start_(groupCount + 2, 0) {
-    const int last = LastResultIndex();
-    auto key = [&](const TScanResult& result) -> int64_t {
-      if (!keep(result)) return -1;
+  ResultGroups(size_t groupCount, Keep keep, KeyOf keyOf) {
+    std::vector<int32_t> keys(static_cast<size_t>(LastResultIndex()) + 1, -1);
+    Build(groupCount, keys, [&](size_t r) {
+      const TScanResult& result = ScanResults[r];
+      if (!keep(result)) return;
       const int64_t k = keyOf(result);
-      return k >= 0 && static_cast<size_t>(k) < groupCount ? k : -1;
-    };
-    for (int r = 1; r <= last; ++r)
-      if (const int64_t k = key(ScanResults[static_cast<size_t>(r)]); k >= 0) ++start_[static_cast<size_t>(k) + 1];
-    for (size_t g = 1; g < start_.size(); ++g) start_[g] += start_[g - 1];
-    indices_.resize(start_[groupCount]);
-    std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
-    for (int r = 1; r <= last; ++r)
-      if (const int64_t k = key(ScanResults[static_cast<size_t>(r)]); k >= 0) indices_[next[static_cast<size_t>(k)]++] = r;
+      if (k >= 0 && static_cast<size_t>(k) < groupCount) keys[r] = static_cast<int32_t>(k);
+    });
   }
+  // keys[r]: the group of result r (1..), -1 for none.
+  ResultGroups(size_t groupCount, const std::vector<int32_t>& keys) { Build(groupCount, keys, [](size_t) {}); }
+
   size_t size() const { return start_.size() - 2; }
   const int* begin(size_t g) const { return indices_.data() + start_[g]; }
   const int* end(size_t g) const { return indices_.data() + start_[g + 1]; }
 
  private:
+  // Counts the results of each group, run by run (fill(r) sets keys[r] just before it is
+  // read), then lists them. A run needs a count per group, so few results over many
+  // groups stay one run.
+  template <typename Fill>
+  void Build(size_t groupCount, const std::vector<int32_t>& keys, Fill fill) {
+    start_.assign(groupCount + 2, 0);
+    const size_t n = keys.size();
+    const int threads = ScoringThreads();
+    size_t runs = 1;
+    if (threads > 1 && n >= kRunLength) runs = std::min<size_t>(static_cast<size_t>(threads), 1 + n / (groupCount + 1));
+    auto runStart = [&](size_t c) { return n * c / runs; };
+    std::vector<uint32_t> next(runs * groupCount, 0);  // run-major
+    SpreadBlocks(runs, 1, threads, nullptr, [&](size_t c, size_t) {
+      uint32_t* count = next.data() + c * groupCount;
+      for (size_t r = std::max<size_t>(runStart(c), 1); r < runStart(c + 1); ++r) {
+        fill(r);
+        if (keys[r] >= 0) ++count[static_cast<size_t>(keys[r])];
+      }
+    });
+    uint32_t total = 0;
+    for (size_t g = 0; g < groupCount; ++g) {
+      start_[g] = total;
+      for (size_t c = 0; c < runs; ++c) {
+        const uint32_t count = next[c * groupCount + g];
+        next[c * groupCount + g] = total;
+        total += count;
+      }
+    }
+    start_[groupCount] = start_[groupCount + 1] = total;
+    indices_.resize(total);
+    SpreadBlocks(runs, 1, threads, nullptr, [&](size_t c, size_t) {
+      uint32_t* at = next.data() + c * groupCount;
+      for (size_t r = std::max<size_t>(runStart(c), 1); r < runStart(c + 1); ++r)
+        if (keys[r] >= 0) indices_[at[static_cast<size_t>(keys[r])]++] = static_cast<int>(r);
+    });
+  }
+
+  static constexpr size_t kRunLength = 32768;
+
   std::vector<uint32_t> start_;
   std::vector<int> indices_;
 };
@@ -81,26 +141,23 @@ void ForEachScansResults(Keep keep, Visit visit) {
   for (size_t s = 0; s < groups.size(); ++s) visit(s, groups.begin(s), groups.end(s));
 }
 
-// The threads the scoring steps spread their per-scan and per-protein work over: each
-// writes only the records of its scan or protein, so the outcome is the same for any count.
-inline int ScoringThreads() { return Multithreading ? MaxSearchThreads() : 1; }
+// Calls visit(g, first, end) for every group g of groups from firstGroup on, blocks of
+// groups spread over threads: visit may write only the records of its own group.
+template <typename Visit>
+void SpreadGroups(const ResultGroups& groups, size_t firstGroup, size_t block, Visit visit) {
+  SpreadBlocks(groups.size(), block, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
+    for (size_t g = std::max(first, firstGroup); g < end; ++g) visit(g, groups.begin(g), groups.end(g));
+  });
+}
 
-// Calls work(first, end) for consecutive blocks of [0, n), spread over `threads`, each
-// block on one thread. With a pump, this thread lets window messages run between slices
-// of blocks, while no block is being worked on.
-template <typename Work>
-void SpreadBlocks(size_t n, size_t block, int threads, LoopPump* pump, Work work) {
-  if (n == 0) return;
-  block = std::max<size_t>(block, 1);
-  const size_t blocks = (n + block - 1) / block;
-  const size_t perSlice = pump != nullptr ? 16 * static_cast<size_t>(std::max(threads, 1)) : blocks;
-  for (size_t slice = 0; slice < blocks; slice += perSlice) {
-    const long first = static_cast<long>(slice), end = static_cast<long>(std::min(blocks, slice + perSlice));
-#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(threads, 1)) if (threads > 1 && end - first > 1)
-    for (long b = first; b < end; ++b)
-      work(static_cast<size_t>(b) * block, std::min(n, (static_cast<size_t>(b) + 1) * block));
-    if (pump != nullptr) pump->Poll();
-  }
+// Every result, by the protein and by the scan it names: a step given these groups (its
+// driver builds them once for the steps that neither add results nor change the protein
+// or scan one names) picks the results it counts from them.
+inline ResultGroups AllResultsByProtein() {
+  return GroupResultsByProtein([](const TScanResult&) { return true; });
+}
+inline ResultGroups AllResultsByScan() {
+  return GroupResultsByScan([](const TScanResult&) { return true; });
 }
 
 // Round (halves to even) into an Integer field, saturated at its limits.
@@ -111,6 +168,33 @@ inline int32_t RoundToInt32(double x) {
 inline int32_t SaturateToInt32(int64_t x) {
   return static_cast<int32_t>(
       std::clamp<int64_t>(x, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// Sets every protein's field to the saturated sum of value(r) over the results keep
+// accepts, added in index order.
+template <typename Keep, typename Value>
+void SumPerProteinPlain(int32_t TProtein::*field, Keep keep, Value value) {
+  for (TProtein& p : Proteins) p.*field = 0;
+  for (int r = 1; r <= LastResultIndex(); ++r) {
+    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
+    if (!keep(result)) continue;
+    if (TProtein* p = ProteinRecord(result.ProteinAID)) p->*field = SaturateToInt32(int64_t{p->*field} + value(result));
+  }
+}
+
+// A protein's sum is its own results' in index order: the proteins are spread over threads.
+// One thread walks the results in index order instead: the groups' records lie scattered.
+template <typename Keep, typename Value>
+void SumPerProtein(int32_t TProtein::*field, const ResultGroups& byProtein, Keep keep, Value value) {
+  if (ScoringThreads() == 1) return SumPerProteinPlain(field, keep, value);
+  if (!Proteins.empty()) Proteins[0].*field = 0;
+  SpreadGroups(byProtein, 1, 16, [&](size_t p, const int* first, const int* end) {
+    int32_t sum = 0;
+    for (const int* r = first; r != end; ++r)
+      if (const TScanResult& result = ScanResults[static_cast<size_t>(*r)]; keep(result))
+        sum = SaturateToInt32(int64_t{sum} + value(result));
+    Proteins[p].*field = sum;
+  });
 }
 
 // Time of day + " - Done: " + text.

@@ -43,6 +43,7 @@
 #include "search/protein_scoring.h"
 #include "search/result_database.h"
 #include "search/result_scoring.h"
+#include "search/scoring_records.h"
 #include "shell/forms.h"
 #include "shell/glyco_searches.h"
 #include "tools/form_dm_precursor_correction.h"
@@ -155,31 +156,39 @@ void DeepSearchForwardedProteins(TFormMain& m) {
 }
 
 void ScoreResultsAndProteins(TFormMain& m, const SearchSettings& settings) {
-  CalculateResultIntensityScore();
+  // These steps add no result and change no result's protein or scan: they share one
+  // grouping of the results by each (the adduct check, which lets windows run, is followed
+  // by a fresh one).
+  ResultGroups byProtein = AllResultsByProtein(), byScan = AllResultsByScan();
+  CalculateResultIntensityScore(byProtein);
   YiffScoreAllResults();
   CalculateSNR();
-  ScoreLinearResults();
-  PeptideObservationStats();
-  if (m.CbCheckAdducts.Checked()) FormDMIonFist->IonFistResults();
+  ScoreLinearResults(byScan);
+  PeptideObservationStats(byProtein);
+  if (m.CbCheckAdducts.Checked()) {
+    FormDMIonFist->IonFistResults();
+    byProtein = AllResultsByProtein();
+    byScan = AllResultsByScan();
+  }
   const bool internal = m.CbInternalValidation.Checked();
   if (internal) {
     CountInternalFragmentHits();
     CalculateDoubleFragmentationScores();
   }
-  CalculateFragmentScore();
-  if (internal) CalculateInternalFragmentScore();
-  CrunchResults();
+  CalculateFragmentScore(byProtein);
+  if (internal) CalculateInternalFragmentScore(byProtein);
+  CrunchResults(byScan);
   ScoringSettings scoring = settings.scoring;
   scoring.internalValidation = internal;
-  AssignResults(scoring);
+  AssignResults(scoring, byProtein);
   ScorePeptides();
   CalculateResidueCoverage();
 
   ui::LogStatus("matching expected fragmentation");
-  SumYiffScores();
+  SumYiffScores(byProtein);
   ui::Log(ui::TimeText() + " - Done: matching expected fragmentation");
 
-  CalculateFinalProteinScore();
+  CalculateFinalProteinScore(byProtein);
   RankProteins();
   if (MS1ScanCount > 1) QuantifyProteins(settings.ms1);
   if (!m.RbForwardAll.Checked()) PurgeRememberingProteins(MinScore);

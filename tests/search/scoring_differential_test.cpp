@@ -7,6 +7,7 @@
 #include <omp.h>
 #endif
 
+#include "input/unique_precursors.h"
 #include "model/spectrum_utils.h"
 #include "search/internal_fragments.h"
 #include "search/peptide_observations.h"
@@ -100,6 +101,20 @@ class ScoringDifferential : public ScoringTest {
       result.error_ppm = static_cast<float>(uniform(0, 20)) / 4;
       result.SNR = static_cast<float>(uniform(0, 8)) / 2;
       result.AverageRelativeHitIntensity = uniform(0, 3) * 40;
+      result.YIFFYScore = uniform(0, 5);
+      // Sums that saturate, so the order of adding shows.
+      if (chance(0.05)) result.Frag_Total = chance(0.5) ? 2000000000 : -2000000000;
+      if (chance(0.05)) result.YIFFYScore = chance(0.5) ? 2000000000 : -2000000000;
+      if (chance(0.03)) result.resultscore = std::nanf("");
+      if (chance(0.02)) result.resultscore = 3e9f;
+    }
+    // The blank result 0 may name a scan and a protein: the walks of every result count it.
+    if (chance(0.3)) {
+      TScanResult& blank = ScanResults[0];
+      blank.ScanID = uniform(0, scanCount);
+      blank.ProteinAID = uniform(0, proteinCount);
+      blank.resultscore = static_cast<float>(uniform(0, 30)) / 2;
+      blank.Frag_Total = uniform(0, 6);
     }
     // Peaks near the ions of the scan's own results: their ladders and internal fragments.
     auto ionsOf = [&](int scan) {
@@ -138,6 +153,7 @@ class ScoringDifferential : public ScoringTest {
       scan.TotalPeakIntensity = uniform(0, 5000);
       scan.matched = uniform(0, 2);
       scan.Iretention = uniform(0, 3000);
+      scan.PrecursorIntensity = static_cast<float>(uniform(0, 40)) / 3;
       scan.Topresult = uniform(0, 3);
       scan.IsTopPeak.assign(scan.mz.size(), false);
       for (size_t j = 0; j < scan.IsTopPeak.size(); ++j) scan.IsTopPeak[j] = chance(0.5);
@@ -164,12 +180,58 @@ class ScoringDifferential : public ScoringTest {
     MinScore = uniform(0, 8);
     ToleranceMS2 = static_cast<float>(uniform(0, 4)) / 10;
     ToleranceDa = static_cast<float>(uniform(0, 6)) / 10;
+    TotalPrecursorIntensity = chance(0.1) ? 0.5f : static_cast<float>(uniform(1, 500));
+    AbortSearch = false;
+  }
+
+  // Tens of thousands of results on scans without peaks: enough that the results are
+  // grouped in runs on several threads. Many scans and few results per scan, or few scans
+  // and many.
+  void GenerateMany(uint32_t seed, int scanCount) {
+    std::mt19937 random(seed);
+    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+    Proteins.assign(1, TProtein{});
+    const int proteinCount = 300;
+    for (int p = 1; p <= proteinCount; ++p) {
+      Proteins.emplace_back();
+      Proteins.back().Peptides.resize(1);
+      for (int k = uniform(0, 4); k > 0; --k) {
+        const int index = AddPeptide(std::string(static_cast<size_t>(uniform(1, 9)), "VLDK"[uniform(0, 3)]), chance(0.3) ? 16 : 0, p);
+        Proteins[static_cast<size_t>(p)].Peptides[static_cast<size_t>(index)].observations = uniform(0, 2);
+      }
+      Proteins.back().PeptidesObserved = uniform(0, 3);
+    }
+    Scans.assign(1, TScan{});
+    for (int s = 1; s <= scanCount; ++s) {
+      const int index = AddScan(1000, uniform(1, 3), {});
+      Scans[static_cast<size_t>(index)].PrecursorIntensity = static_cast<float>(uniform(0, 40)) / 3;
+    }
+    ScanResults.assign(1, TScanResult{});
+    for (int r = 40000; r > 0; --r) {
+      const int protein = uniform(0, proteinCount + 1);
+      const int index = AddResult(uniform(0, scanCount + 1), uniform(0, 5), uniform(0, 6), chance(0.15), protein);
+      TScanResult& result = ScanResults[static_cast<size_t>(index)];
+      result.resultscore = chance(0.01) ? std::nanf("") : static_cast<float>(uniform(-2, 30)) / 2;
+      result.Frag_Monos = uniform(0, 6);
+      result.YIFFYScore = uniform(0, 5);
+      result.ResultGroup = uniform(1, 3);
+      result.DoubleFragmentations = uniform(0, 3);
+      result.ProteinBID = uniform(0, proteinCount);
+      result.PeptideBID = uniform(0, 3);
+      result.error_ppm = static_cast<float>(uniform(0, 20)) / 4;
+      result.SNR = static_cast<float>(uniform(0, 8)) / 2;
+    }
+    MinFragments = uniform(0, 4);
+    MinScore = uniform(0, 8);
+    TotalPrecursorIntensity = 300;
     AbortSearch = false;
   }
 
   // Every field the scoring steps write, as text, floats exact.
   std::vector<std::string> Observed() const {
     std::vector<std::string> out;
+    out.reserve(ScanResults.size() + Scans.size() + 4 * Proteins.size());
     auto f = [](double x) {
       char buf[40];
       std::snprintf(buf, sizeof buf, "%a", x);
@@ -180,35 +242,40 @@ class ScoringDifferential : public ScoringTest {
       for (bool b : v) t += b ? '1' : '0';
       return t;
     };
+    // Fields joined by spaces, numbers written with snprintf: tens of thousands of lines
+    // per comparison.
+    auto line = [](const char* format, auto... fields) {
+      char buf[512];
+      std::snprintf(buf, sizeof buf, format, fields...);
+      return std::string(buf);
+    };
     for (size_t i = 0; i < ScanResults.size(); ++i) {
       const TScanResult& r = ScanResults[i];
-      out.push_back("result " + std::to_string(i) + ": " + std::to_string(r.ignore) + " " + std::to_string(r.YIFFYScore) +
-                    " " + std::to_string(r.YIFFBScore) + " " + std::to_string(r.YIFFExpected) + " " +
-                    std::to_string(r.DoubleFragmentations) + " " + std::to_string(r.averageRelativeinternalintensity) +
-                    " " + f(r.resultscore) + " " + std::to_string(r.BestForScan) + " " +
-                    std::to_string(r.NormalizedScore) + " " + std::to_string(r.FragmentCoverage) + " " +
-                    f(r.SNR) + " " + std::to_string(r.AverageRelativeMissIntensity));
+      out.push_back(line("result %zu: %d %d %d %d %d %d %a %d %d %d %a %d", i, int{r.ignore}, r.YIFFYScore, r.YIFFBScore,
+                         r.YIFFExpected, r.DoubleFragmentations, r.averageRelativeinternalintensity,
+                         static_cast<double>(r.resultscore), int{r.BestForScan}, r.NormalizedScore, r.FragmentCoverage,
+                         static_cast<double>(r.SNR), r.AverageRelativeMissIntensity));
     }
     for (size_t s = 0; s < Scans.size(); ++s)
-      out.push_back("scan " + std::to_string(s) + ": " + std::to_string(Scans[s].Topresult) + " " +
-                    std::to_string(Scans[s].Topscore) + " " + f(Scans[s].HighestScore) + " " +
-                    std::to_string(Scans[s].matched));
+      out.push_back(line("scan %zu: %d %d %a %d", s, Scans[s].Topresult, Scans[s].Topscore,
+                         static_cast<double>(Scans[s].HighestScore), static_cast<int>(Scans[s].matched)));
     for (size_t p = 0; p < Proteins.size(); ++p) {
       const TProtein& protein = Proteins[p];
-      out.push_back("protein " + std::to_string(p) + ": " + std::to_string(protein.IncludeProtein) + " " +
-                    std::to_string(protein.Ranking) + " " + std::to_string(protein.L1YiffyScore) + " " +
-                    std::to_string(protein.L2YIFFscore) + " " + std::to_string(protein.PeptidesObserved) + " " +
-                    f(protein.L2PeptideCoverage) + " " + f(protein.ResidueCoverage) + " " +
+      out.push_back(line("protein %zu: %d %d %d %d %d %a %a %a %d %d %d %d %d ", p, int{protein.IncludeProtein},
+                         protein.Ranking, protein.L1YiffyScore, protein.L2YIFFscore, protein.PeptidesObserved,
+                         static_cast<double>(protein.L2PeptideCoverage), static_cast<double>(protein.ResidueCoverage),
+                         static_cast<double>(protein.intensityscore), protein.FragmentScore,
+                         protein.InternalFragmentScore, protein.CumulatedScanScoreHI, protein.peptidescore,
+                         protein.AvgPepLength) +
                     bits(protein.ResidueCovered));
       for (size_t k = 0; k < protein.Peptides.size(); ++k) {
         const TPeptide& peptide = protein.Peptides[k];
-        std::string line = "  peptide " + std::to_string(k) + ": " + std::to_string(peptide.observations) + " " +
-                           std::to_string(peptide.ObservedAboveCutoff) + " " +
-                           std::to_string(peptide.LenientObservedAbove) + " " + f(peptide.BestScore) + " " +
-                           std::to_string(peptide.BestResult) + " " + std::to_string(peptide.CumRetn) + " " +
-                           std::to_string(peptide.AvgRETN) + " [";
-        for (int32_t r : peptide.ResultPointers) line += std::to_string(r) + " ";
-        out.push_back(line + "]");
+        std::string text = line("  peptide %zu: %d %d %d %a %d %lld %d [", k, peptide.observations,
+                                int{peptide.ObservedAboveCutoff}, int{peptide.LenientObservedAbove},
+                                static_cast<double>(peptide.BestScore), peptide.BestResult,
+                                static_cast<long long>(peptide.CumRetn), peptide.AvgRETN);
+        for (int32_t r : peptide.ResultPointers) text += std::to_string(r) + " ";
+        out.push_back(text + "]");
       }
     }
     const Tfragment& list = CidFragment;
@@ -260,19 +327,32 @@ class ScoringDifferential : public ScoringTest {
     ExpectSame("YiffScoreCrosslinks", YiffScoreCrosslinksPlain, [] { YiffScoreCrosslinks(); });
     ExpectSame("YiffLevel1", YiffLevel1Plain, [] { YiffLevel1(); });
     ExpectSame("ScoreLinearResults", ScoreLinearResultsPlain, [] { ScoreLinearResults(); });
+    ExpectSame("ScoreCrosslinkResults", ScoreCrosslinkResultsPlain, [] { ScoreCrosslinkResults(); });
     // No plain loop of their own: on one thread they are their own oracle.
-    ExpectSame("ScoreCrosslinkResults", ScoreCrosslinkResults, [] { ScoreCrosslinkResults(); });
     ExpectSame("CalculateSNR", CalculateSNR, [] { CalculateSNR(); });
     ExpectSame("CalculateCrosslinkSNR", CalculateCrosslinkSNR, [] { CalculateCrosslinkSNR(); });
     ExpectSame("CalculateResidueCoverage", CalculateResidueCoverage, [] { CalculateResidueCoverage(); });
-    ExpectSame("CheckResultRedundancy", CheckResultRedundancy, [] { CheckResultRedundancy(); });
-    ExpectSame("NormaliseResultScores", NormaliseResultScores, [] { NormaliseResultScores(); });
+    ExpectResultWalksSame();
     ExpectSame("PeptideObservationStats", PeptideObservationStatsPlain, [] { PeptideObservationStats(); });
     ExpectSame("CountInternalFragmentHits", CountInternalFragmentHitsPlain, [] { CountInternalFragmentHits(); });
     ExpectSame("CrunchResults", CrunchResultsPlain, [] { CrunchResults(); });
     ExpectSame("AssignResults", [] { AssignResultsPlain(ScoringSettings{}); }, [] { AssignResults(ScoringSettings{}); });
     ExpectSame("RankProteins", RankProteinsPlain, [] { RankProteins(); });
     ExpectSame("PurgePoorProteins", [] { PurgePoorProteinsPlain(MinScore); }, [] { PurgePoorProteins(MinScore); });
+  }
+
+  // The steps that walk the results once, without ladders or peaks: cheap enough for
+  // runs of many thousand results.
+  void ExpectResultWalksSame() {
+    ExpectSame("CalculateResultIntensityScore", CalculateResultIntensityScorePlain, [] { CalculateResultIntensityScore(); });
+    ExpectSame("CalculateFragmentScore", CalculateFragmentScorePlain, [] { CalculateFragmentScore(); });
+    ExpectSame("CalculateInternalFragmentScore", CalculateInternalFragmentScorePlain,
+               [] { CalculateInternalFragmentScore(); });
+    ExpectSame("SumYiffScores", SumYiffScoresPlain, [] { SumYiffScores(); });
+    ExpectSame("SumHighScores", SumHighScoresPlain, [] { SumHighScores(); });
+    ExpectSame("ScorePeptides", ScorePeptidesPlain, [] { ScorePeptides(); });
+    ExpectSame("CheckResultRedundancy", CheckResultRedundancyPlain, [] { CheckResultRedundancy(); });
+    ExpectSame("NormaliseResultScores", NormaliseResultScoresPlain, [] { NormaliseResultScores(); });
   }
 
   // Small runs fit in one piece of work: two counts tell whether threading is on at all.
@@ -299,6 +379,22 @@ TEST_F(ScoringDifferential, LargeRunsMatchTheirPlainLoopsOnAnyThreadCount) {
     threadCounts_ = {1, 2, 4, 8};
     Generate(seed, 100);
     ExpectAllStepsSame();
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Runs long enough that the results are grouped by scan and by protein in several runs,
+// and the largest score is looked for in several pieces.
+TEST_F(ScoringDifferential, ManyResultsMatchTheirPlainLoopsOnAnyThreadCount) {
+  threadCounts_ = {1, 2, 4, 8};
+  for (const int scans : {2000, 30000}) {
+    SCOPED_TRACE(testing::Message() << scans << " scans");
+    GenerateMany(static_cast<uint32_t>(scans), scans);
+    ExpectSame("ScoreLinearResults", ScoreLinearResultsPlain, [] { ScoreLinearResults(); });
+    ExpectSame("ScoreCrosslinkResults", ScoreCrosslinkResultsPlain, [] { ScoreCrosslinkResults(); });
+    ExpectSame("PeptideObservationStats", PeptideObservationStatsPlain, [] { PeptideObservationStats(); });
+    ExpectSame("AssignResults", [] { AssignResultsPlain(ScoringSettings{}); }, [] { AssignResults(ScoringSettings{}); });
+    ExpectResultWalksSame();
     if (HasFatalFailure()) return;
   }
 }

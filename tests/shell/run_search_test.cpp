@@ -13,6 +13,8 @@
 #include "review/form_proteins.h"
 #include "review/protein_results.h"
 #include "review/result_report.h"
+#include "search/promob.h"
+#include "search/protein_scoring.h"
 #include "search_run_fixture.h"
 #include "shell/run_search.h"
 #include "support/random_protein.h"
@@ -561,4 +563,59 @@ TEST_F(SearchRunTest, TheCrosslinkPartRunsWhenALinkerIsSelected) {
     EXPECT_TRUE(host_->Shown("Search Done!"));
     ExpectIdle();
   }
+}
+
+// The scoring steps of a search share one grouping of the results by protein and by scan:
+// each protein's sums are those of its own results, and a search with Multithreading
+// leaves every score, sum, rank and flag a search without it leaves.
+TEST_F(SearchRunTest, ProteinSumsAreTheirResultsSumsWithAndWithoutMultithreading) {
+  const bool multithreading = Multithreading;
+  const std::vector<sim::Spectrum> run = SmallRun();
+  // A wide precursor window gives each scan several candidates.
+  FormMain->RbDa.SetChecked(true);
+  FormMain->EmsToleranceDa.SetText("40");
+  ChoosePeakList(sim::Mgf(run));
+  auto search = [&](bool threads) {
+    (threads ? FormMain->ON1 : FormMain->OFF1).Click();
+    host_->messages.clear();
+    Start();
+    EXPECT_TRUE(host_->Shown("Search Done!"));
+    std::vector<std::string> state;
+    for (size_t r = 1; r < ScanResults.size(); ++r) {
+      const TScanResult& x = ScanResults[r];
+      state.push_back("result " + std::to_string(r) + ": " + std::to_string(x.ScanID) + " " +
+                      std::to_string(x.ProteinAID) + " " + std::to_string(x.PeptideAID) + " " +
+                      std::to_string(x.resultscore) + " " + std::to_string(x.ignore) + " " +
+                      std::to_string(x.BestForScan) + " " + std::to_string(x.NormalizedScore));
+    }
+    for (size_t s = 1; s < Scans.size(); ++s)
+      state.push_back("scan " + std::to_string(s) + ": " + std::to_string(Scans[s].Topresult) + " " +
+                      std::to_string(Scans[s].HighestScore));
+    for (size_t p = 1; p < Proteins.size(); ++p) {
+      const TProtein& x = Proteins[p];
+      state.push_back("protein " + std::to_string(p) + ": " + std::to_string(x.intensityscore) + " " +
+                      std::to_string(x.FragmentScore) + " " + std::to_string(x.L2YIFFscore) + " " +
+                      std::to_string(x.CumulatedScanScoreHI) + " " + std::to_string(x.peptidescore) + " " +
+                      std::to_string(x.PeptidesObserved) + " " + std::to_string(x.Voskelscore) + " " +
+                      std::to_string(x.Ranking));
+    }
+    return state;
+  };
+  const std::vector<std::string> plain = search(false);
+  ASSERT_GE(ScanResults.size(), 2 * run.size());
+  const std::vector<std::string> threaded = search(true);
+  EXPECT_EQ(threaded, plain);
+
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> sums;
+  for (const TProtein& p : Proteins) sums.emplace_back(p.FragmentScore, p.L2YIFFscore, p.CumulatedScanScoreHI);
+  CalculateFragmentScorePlain();
+  SumYiffScoresPlain();
+  SumHighScoresPlain();
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    EXPECT_EQ(std::get<0>(sums[p]), Proteins[p].FragmentScore) << p;
+    EXPECT_EQ(std::get<1>(sums[p]), Proteins[p].L2YIFFscore) << p;
+    EXPECT_EQ(std::get<2>(sums[p]), Proteins[p].CumulatedScanScoreHI) << p;
+  }
+  EXPECT_GT(Proteins[1].FragmentScore, 0);
+  Multithreading = multithreading;
 }
