@@ -375,8 +375,16 @@ TPeptide DefinedSiteCopy(const TPeptide& source, const TDefMod& site, int32_t nu
   copy.ResidueSmod = source.ResidueSmod;
   copy.ResidueGlycan = source.ResidueGlycan;
   copy.ResidueCrosslinkable = source.ResidueCrosslinkable;
-  copy.ResidueNmod.assign(source.sequence.size() + 1, 0);
-  copy.ResidueCmod.assign(source.sequence.size() + 1, 0);
+  // The copy's terminal slots start empty: the source's are shared when they are.
+  const size_t slots = source.sequence.size() + 1;
+  auto emptySlots = [&](ResidueArray<int32_t>& to, const ResidueArray<int32_t>& from) {
+    if (from.size() == slots && std::all_of(from.begin(), from.end(), [](int32_t v) { return v == 0; }))
+      to = from;
+    else
+      to.assign(slots, 0);
+  };
+  emptySlots(copy.ResidueNmod, source.ResidueNmod);
+  emptySlots(copy.ResidueCmod, source.ResidueCmod);
   copy.DefModResidues = source.DefModResidues;
   const auto residue = static_cast<int32_t>(position);
   if (std::find(copy.DefModResidues.begin(), copy.DefModResidues.end(), residue) == copy.DefModResidues.end())
