@@ -75,10 +75,10 @@ bool PositionAllowed(const std::string& terminal, size_t position, size_t length
 
 // The site test of both expansions: the residue pattern matches, the slot of the
 // modification's kind is free and the site code allows the position.
-bool SiteTaken(int mod, const TPeptide& peptide, int position) {
+bool SiteTaken(int mod, const SiteMatcher& site, const TPeptide& peptide, int position) {
   const Tmodification& m = Modifications[mod];
   const std::string& sequence = peptide.sequence;
-  return SitePatternMatches(sequence, position, m.residue) && ModificationSiteFree(peptide, position, mod) &&
+  return site.Matches(sequence, position) && ModificationSiteFree(peptide, position, mod) &&
          PositionAllowed(m.terminal, static_cast<size_t>(position), sequence.size());
 }
 
@@ -217,6 +217,7 @@ void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings
            p.mass > kLightestModifiable;
   };
   const SequenceFilter filter(m.SequenceLimiter);
+  const SiteMatcher site(m.residue);
   for (TPeptide& p : peptides)
     if (eligible(p)) MarkSequenceFilter(p, m, filter);
 
@@ -238,7 +239,7 @@ void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings
       const int peptide = static_cast<int>(k);
       const int length = static_cast<int>(peptides[k].sequence.size());
       for (int position = 1; position <= length; ++position) {
-        if (!SiteTaken(mod, peptides[k], position)) continue;
+        if (!SiteTaken(mod, site, peptides[k], position)) continue;
         LoadPeptideCopy(peptides[k], work);
         target.loaded = true;
         AddModificationTo(work, mod, position);
@@ -264,6 +265,7 @@ void FixedToProtein(int mod, ExpansionTarget& target) {
   const Tmodification& m = Modifications[mod];
   std::vector<TPeptide>& peptides = target.peptides;
   const SequenceFilter filter(m.SequenceLimiter);
+  const SiteMatcher site(m.residue);
   for (TPeptide& p : peptides)
     if (p.mass > kLightestModifiable) MarkSequenceFilter(p, m, filter);
   for (size_t k = 0; k < peptides.size(); ++k) {
@@ -271,7 +273,7 @@ void FixedToProtein(int mod, ExpansionTarget& target) {
     if (!(peptides[k].mass > kLightestModifiable) || !peptides[k].SeqMaskOK) continue;
     // Later positions see the modifications placed at earlier ones.
     for (int position = 1; position <= static_cast<int>(peptides[k].sequence.size()); ++position)
-      if (SiteTaken(mod, peptides[k], position)) AddFixedModificationTo(peptides[k], mod, position);
+      if (SiteTaken(mod, site, peptides[k], position)) AddFixedModificationTo(peptides[k], mod, position);
   }
 }
 
@@ -373,8 +375,16 @@ TPeptide DefinedSiteCopy(const TPeptide& source, const TDefMod& site, int32_t nu
   copy.ResidueSmod = source.ResidueSmod;
   copy.ResidueGlycan = source.ResidueGlycan;
   copy.ResidueCrosslinkable = source.ResidueCrosslinkable;
-  copy.ResidueNmod.assign(source.sequence.size() + 1, 0);
-  copy.ResidueCmod.assign(source.sequence.size() + 1, 0);
+  // The copy's terminal slots start empty: the source's are shared when they are.
+  const size_t slots = source.sequence.size() + 1;
+  auto emptySlots = [&](ResidueArray<int32_t>& to, const ResidueArray<int32_t>& from) {
+    if (from.size() == slots && std::all_of(from.begin(), from.end(), [](int32_t v) { return v == 0; }))
+      to = from;
+    else
+      to.assign(slots, 0);
+  };
+  emptySlots(copy.ResidueNmod, source.ResidueNmod);
+  emptySlots(copy.ResidueCmod, source.ResidueCmod);
   copy.DefModResidues = source.DefModResidues;
   const auto residue = static_cast<int32_t>(position);
   if (std::find(copy.DefModResidues.begin(), copy.DefModResidues.end(), residue) == copy.DefModResidues.end())

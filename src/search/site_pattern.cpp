@@ -68,3 +68,14 @@ bool SitePatternMatches(std::string_view sequence, int position, std::string_vie
       from < sequence.size() ? sequence.substr(from, ConsumedLength(pattern)) : std::string_view();
   return WildcardMatches(stretch, pattern);
 }
+
+SiteMatcher::SiteMatcher(std::string_view pattern) : pattern_(pattern) {
+  const bool bracketList = pattern.size() >= 2 && pattern.front() == '[' && ClosingBracket(pattern, 0) == pattern.size() - 1;
+  single_ = bracketList || (pattern.size() == 1 && pattern[0] != '*');
+  if (!single_) return;
+  // Each residue as the one-residue stretch the general test would read.
+  for (int c = 0; c < 256; ++c) {
+    const char residue = static_cast<char>(c);
+    takes_[static_cast<size_t>(c)] = WildcardMatches(std::string_view(&residue, 1), pattern);
+  }
+}

@@ -307,6 +307,9 @@ int ProteinWithSites(const std::vector<std::pair<int, float>>& sites) {
 TEST_F(ExpansionTest, PredefinedSitesCopyEveryCoveringPeptide) {
   const int p = ProteinWithSites({{10, 79.966f}});
   const size_t base = PeptidesOf(p).size();
+  PeptidesOf(p)[1].ResidueNmod.Set(1, 4);  // the copy's terminal slots start empty all the same
+  PeptidesOf(p)[2].ResidueCmod.Set(5, 4);
+  const std::vector<TPeptide> sources = PeptidesOf(p);
   ApplyDefinedModifications();
   ASSERT_EQ(PeptidesOf(p).size(), base + 2);
   for (size_t i = base; i < base + 2; ++i) {
@@ -317,7 +320,21 @@ TEST_F(ExpansionTest, PredefinedSitesCopyEveryCoveringPeptide) {
     EXPECT_EQ(copy.ResidueSmod[pos], 1);
     EXPECT_EQ(copy.DefModResidues, (std::vector<int32_t>{static_cast<int32_t>(pos)}));
     EXPECT_FLOAT_EQ(copy.mass, source.mass + 79.966f);
+    EXPECT_FLOAT_EQ(copy.ResMass[pos], source.ResMass[pos] + 79.966f);
     EXPECT_EQ(copy.Modifications, source.Modifications);
+    const std::vector<int32_t> empty(source.sequence.size() + 1, 0);
+    EXPECT_EQ(copy.ResidueNmod, empty);
+    EXPECT_EQ(copy.ResidueCmod, empty);
+    // The site's residue is the copy's own; the rest it reads from its source.
+    EXPECT_TRUE(copy.ResMass.SharesBaseWith(source.ResMass));
+    EXPECT_EQ(copy.ResidueSmod.Patches(), source.ResidueSmod.Patches() + 1);
+  }
+  for (size_t k = 1; k < base; ++k) {
+    SCOPED_TRACE("source " + std::to_string(k));
+    EXPECT_EQ(PeptidesOf(p)[k].ResMass, sources[k].ResMass);
+    EXPECT_EQ(PeptidesOf(p)[k].ResidueSmod, sources[k].ResidueSmod);
+    EXPECT_EQ(PeptidesOf(p)[k].ResidueNmod, sources[k].ResidueNmod);
+    EXPECT_EQ(PeptidesOf(p)[k].ResidueCmod, sources[k].ResidueCmod);
   }
 }
 
