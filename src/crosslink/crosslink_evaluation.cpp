@@ -299,8 +299,10 @@ void ReplayYiff(const PairOutcome& o) {
 
 // Candidates worked out between two merges on one thread, few enough that windows get
 // their messages often. With more threads, the candidates one worker takes at a time, and
-// how many such runs the workers may be ahead of the merge.
-constexpr size_t kBlock = 64, kRun = 32, kRunsAheadPerThread = 8;
+// how many such runs the workers may be ahead of the merge: tens of milliseconds of work
+// each, so that a merging thread the system holds back a while on a busy machine does not
+// leave them idle.
+constexpr size_t kBlock = 64, kRun = 32, kRunsAheadPerThread = 64;
 
 }  // namespace
 
