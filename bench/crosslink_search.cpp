@@ -167,7 +167,15 @@ void BM_CrosslinkSearch50ProteinsBy550Scans(benchmark::State& state) {
   Settings().level2.multithreading = false;
   UseSettings();
 }
-BENCHMARK(BM_CrosslinkSearch50ProteinsBy550Scans)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+// A search takes about a second, and one run on a shared machine can take twice another:
+// the median of several runs, which the first one's cold memory does not move either.
+BENCHMARK(BM_CrosslinkSearch50ProteinsBy550Scans)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(BenchSmokePass() ? 1 : 7)
+    ->DisplayAggregatesOnly();
 
 // The evaluation of the candidates a search found, by both loops.
 void Evaluate(benchmark::State& state, void (*evaluate)(int), int threads) {

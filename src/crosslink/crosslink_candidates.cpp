@@ -1,7 +1,9 @@
 #include "crosslink/crosslink_candidates.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -137,14 +139,15 @@ float LinkerMassOf(const Tcrosslink& c) {
              : c.Linkermass;
 }
 
-// Writes the four masses of candidate c from the set A and set B masses of its peptides.
+// Writes the four masses of candidate c from the set A and set B masses of its peptides:
+// massOf(protein, peptide index, peptide) gives both.
 template <typename MassOf>
 void SetPairMasses(Tcrosslink& c, const MassOf& massOf) {
   const TPeptide* a = PeptideAt(c.ProteinA, c.PeptideA);
   const TPeptide* b = PeptideAt(c.ProteinB, c.PeptideB);
   if (a == nullptr || b == nullptr) return;
-  const float mAA = massOf(c.ProteinA, *a, 0), mAB = massOf(c.ProteinA, *a, 1);
-  const float mBA = massOf(c.ProteinB, *b, 0), mBB = massOf(c.ProteinB, *b, 1);
+  const auto [mAA, mAB] = massOf(c.ProteinA, c.PeptideA, *a);
+  const auto [mBA, mBB] = massOf(c.ProteinB, c.PeptideB, *b);
   const float linker = LinkerMassOf(c);
   const auto pairMass = [&](float massA, float massB) { return massA + massB + linker + a->modmass + b->modmass; };
   c.MAA = pairMass(mAA, mBA);
@@ -155,51 +158,66 @@ void SetPairMasses(Tcrosslink& c, const MassOf& massOf) {
 
 constexpr const char* kSetNames[2] = {"A", "B"};
 
-// Per protein, the mass of the first unmodified peptide of each sequence in set A and in
-// set B (0 when none), keyed by the sequence text the peptides hold.
+using SetMasses = std::array<float, 2>;
+
+// Per protein, for the peptides some candidate names: the masses of the first unmodified
+// peptide of the same sequence in set A and in set B (0 when none). Looked up by peptide
+// index, so that a candidate costs no text hashing.
 class UnmodifiedMasses {
  public:
-  void Build(const TProtein& protein) {
-    masses_.reserve(protein.Peptides.size());
+  // `named`: indices of the protein's peptides, any order, repeats allowed.
+  void Build(const TProtein& protein, std::vector<int32_t> named) {
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    std::unordered_map<std::string_view, Entry> bySequence;
+    bySequence.reserve(named.size());
+    for (const int32_t k : named) bySequence.try_emplace(std::string_view(protein.Peptides[static_cast<size_t>(k)].sequence.str()));
     for (const TPeptide& p : protein.Peptides) {
       if (p.modmass != 0) continue;
       for (int set = 0; set < 2; ++set) {
         if (!(p.SResidueSet == kSetNames[set])) continue;
-        Entry& e = masses_[std::string_view(p.sequence.str())];
-        if (!e.found[set]) e.found[set] = true, e.mass[set] = p.mass;
+        const auto it = bySequence.find(std::string_view(p.sequence.str()));
+        if (it != bySequence.end() && !it->second.found[set]) it->second.found[set] = true, it->second.mass[set] = p.mass;
       }
     }
+    peptides_ = std::move(named);
+    masses_.clear();
+    masses_.reserve(peptides_.size());
+    for (const int32_t k : peptides_) masses_.push_back(bySequence.at(std::string_view(protein.Peptides[static_cast<size_t>(k)].sequence.str())).mass);
   }
-  float Of(const std::string& sequence, int set) const {
-    const auto it = masses_.find(std::string_view(sequence));
-    return it != masses_.end() && it->second.found[set] ? it->second.mass[set] : 0.0f;
+  // Peptide k must be one of those named.
+  SetMasses Of(int32_t k) const {
+    const auto at = std::lower_bound(peptides_.begin(), peptides_.end(), k);
+    return masses_[static_cast<size_t>(at - peptides_.begin())];
   }
 
  private:
   struct Entry {
     bool found[2] = {false, false};
-    float mass[2] = {0, 0};
+    SetMasses mass = {0, 0};
   };
-  std::unordered_map<std::string_view, Entry> masses_;
+  std::vector<int32_t> peptides_;
+  std::vector<SetMasses> masses_;
 };
 
 }  // namespace
 
 void CalculateResidueSetPairMasses(int threads) {
-  // The tables of the proteins some candidate names, each built by one thread; then each
-  // candidate reads them and writes only its own masses: any order will do.
-  std::vector<char> named(Proteins.size(), 0);
+  // The peptides each protein's candidates name, then their masses, each protein's on one
+  // thread; then each candidate reads them and writes only its own masses: any order will do.
+  std::vector<std::vector<int32_t>> named(Proteins.size());
   for (const Tcrosslink& c : Crosslinks)
-    for (const int p : {c.ProteinA, c.ProteinB})
-      if (p >= 1 && static_cast<size_t>(p) < Proteins.size()) named[static_cast<size_t>(p)] = 1;
+    if (PeptideAt(c.ProteinA, c.PeptideA) != nullptr && PeptideAt(c.ProteinB, c.PeptideB) != nullptr) {
+      named[static_cast<size_t>(c.ProteinA)].push_back(c.PeptideA);
+      named[static_cast<size_t>(c.ProteinB)].push_back(c.PeptideB);
+    }
   std::vector<UnmodifiedMasses> tables(Proteins.size());
   const std::ptrdiff_t proteins = static_cast<std::ptrdiff_t>(Proteins.size());
 #pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 1) if (threads > 1)
   for (std::ptrdiff_t p = 1; p < proteins; ++p)
-    if (named[static_cast<size_t>(p)]) tables[static_cast<size_t>(p)].Build(Proteins[static_cast<size_t>(p)]);
-  const auto massOf = [&tables](int protein, const TPeptide& peptide, int set) {
-    return tables[static_cast<size_t>(protein)].Of(peptide.sequence.str(), set);
-  };
+    if (!named[static_cast<size_t>(p)].empty())
+      tables[static_cast<size_t>(p)].Build(Proteins[static_cast<size_t>(p)], std::move(named[static_cast<size_t>(p)]));
+  const auto massOf = [&tables](int protein, int peptide, const TPeptide&) { return tables[static_cast<size_t>(protein)].Of(peptide); };
   const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(Crosslinks.size());
 #pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 256) if (threads > 1)
   for (std::ptrdiff_t i = 1; i < count; ++i) SetPairMasses(Crosslinks[static_cast<size_t>(i)], massOf);
@@ -207,10 +225,13 @@ void CalculateResidueSetPairMasses(int threads) {
 
 void CalculateResidueSetPairMassesPlain() {
   // The first unmodified peptide of this sequence built from the set; 0 when none.
-  const auto massOf = [](int protein, const TPeptide& peptide, int set) {
+  const auto massIn = [](int protein, const TPeptide& peptide, int set) {
     for (const TPeptide& p : Proteins[static_cast<size_t>(protein)].Peptides)
       if (p.sequence == peptide.sequence && p.SResidueSet == kSetNames[set] && p.modmass == 0) return p.mass;
     return 0.0f;
+  };
+  const auto massOf = [&massIn](int protein, int, const TPeptide& peptide) {
+    return SetMasses{massIn(protein, peptide, 0), massIn(protein, peptide, 1)};
   };
   for (size_t i = 1; i < Crosslinks.size(); ++i) SetPairMasses(Crosslinks[i], massOf);
 }

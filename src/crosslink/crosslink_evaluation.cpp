@@ -473,14 +473,15 @@ void EvaluateCrosslinkCandidates(int threads) {
           for (size_t c = first; c < end; ++c) WorkOutCandidate(ahead, static_cast<int>(c), m, out[c - first]);
         });
     for (size_t item = 0; item < runs && !stop; ++item) {
-      const std::unique_ptr<std::vector<CandidateOutcome>> outcomes =
-          workers.TakeNext([&pump] { return pump.Poll() && pump.Aborted(); });
+      std::unique_ptr<std::vector<CandidateOutcome>> outcomes = workers.TakeNext([&pump] { return pump.Poll() && pump.Aborted(); });
       if (!outcomes) {
         stop = true;
         break;
       }
       const size_t first = 1 + item * kRun;
       for (size_t k = 0; k < outcomes->size() && !stop; ++k) stop = !merge(first + k, (*outcomes)[k]);
+      // Freed by a worker, from whose heap most of it came.
+      workers.Dispose(std::move(outcomes));
     }
   } else {
     Scratch scratch;

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "model/globals.h"
+#include "model/large_pages.h"
 #include "model/scan_annotations.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -30,13 +31,45 @@ struct UniqueKey {
   int32_t proteinA, resA, proteinB, resB, condition, linker;
   bool operator==(const UniqueKey&) const = default;
 };
-struct UniqueKeyHash {
-  size_t operator()(const UniqueKey& k) const {
-    uint64_t h = 1469598103934665603ull;
-    for (int32_t v : {k.proteinA, k.resA, k.proteinB, k.resB, k.condition, k.linker})
-      h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
+uint32_t HashOf(const UniqueKey& k) {
+  uint64_t h = 1469598103934665603ull;
+  for (int32_t v : {k.proteinA, k.resA, k.proteinB, k.resB, k.condition, k.linker})
+    h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+  return static_cast<uint32_t>((h ^ (h >> 29)) >> 16);
+}
+
+UniqueKey KeyOf(const TUniqueCrosslink& u) {
+  return {u.ProteinA, u.AbsoluteResA, u.ProteinB, u.AbsoluteResB, u.Condition, u.ICrosslinker};
+}
+
+// The group of each key met so far: an open-addressing table of 8-byte slots, the key's
+// hash in the high half and the group's entry in UniqueCrosslinks in the low half (0:
+// empty), sized once for every result that may start a group. A key whose hash matches is
+// read back from its group's entry.
+class GroupTable {
+ public:
+  explicit GroupTable(size_t keys) {
+    size_t slots = 64;
+    while (slots < 2 * keys) slots *= 2;
+    slots_.assign(slots, 0);
   }
+  // The group of key, or 0 after taking `fresh` for it.
+  size_t FindOrAdd(const UniqueKey& key, size_t fresh) {
+    const uint32_t hash = HashOf(key);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const uint64_t slot = slots_[i];
+      if (slot == 0) {
+        slots_[i] = (static_cast<uint64_t>(hash) << 32) | static_cast<uint32_t>(fresh);
+        return 0;
+      }
+      const size_t group = static_cast<uint32_t>(slot);
+      if (static_cast<uint32_t>(slot >> 32) == hash && KeyOf(UniqueCrosslinks[group]) == key) return group;
+    }
+  }
+
+ private:
+  std::vector<uint64_t> slots_;
 };
 
 UniqueKey KeyOf(const TScanResult& r) {
@@ -131,20 +164,18 @@ void BuildUniqueCrosslinks(const CrosslinkSettings& settings) {
   // Every qualifying result may start a group: room for them all at once.
   size_t qualifying = 0;
   for (size_t r = 1; r < ScanResults.size(); ++r) qualifying += Qualifies(ScanResults[r], settings) ? 1 : 0;
-  UniqueCrosslinks.reserve(qualifying + 1);
-  std::unordered_map<UniqueKey, size_t, UniqueKeyHash> groupOf;
-  groupOf.reserve(qualifying);
+  ReserveInLargePages(UniqueCrosslinks, qualifying + 1);
+  GroupTable groups(qualifying);
   std::vector<double> sums(1, 0.0);
   sums.reserve(qualifying + 1);
   for (size_t r = 1; r < ScanResults.size(); ++r) {
     const TScanResult& result = ScanResults[r];
     if (!Qualifies(result, settings)) continue;
-    const auto [it, fresh] = groupOf.try_emplace(KeyOf(result), UniqueCrosslinks.size());
-    if (fresh) {
+    if (const size_t group = groups.FindOrAdd(KeyOf(result), UniqueCrosslinks.size()); group != 0) {
+      Join(UniqueCrosslinks[group], result, sums[group]);
+    } else {
       UniqueCrosslinks.push_back(StartUnique(result));
       sums.push_back(result.resultscore);
-    } else {
-      Join(UniqueCrosslinks[it->second], result, sums[it->second]);
     }
   }
   for (size_t u = 1; u < UniqueCrosslinks.size(); ++u) Finish(UniqueCrosslinks[u], sums[u]);

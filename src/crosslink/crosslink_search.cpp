@@ -1,5 +1,8 @@
 #include "crosslink/crosslink_search.h"
 
+#include <exception>
+#include <thread>
+
 #include "crosslink/crosslink_candidates.h"
 #include "crosslink/crosslink_evaluation.h"
 #include "crosslink/crosslink_postprocess.h"
@@ -37,6 +40,30 @@ void SearchLinker(int linker) {
   if (Settings().threePeptides && !AbortSearch) XodysDoubleCrosslinkSearch();
 }
 
+// Works out the residue-set pair masses on a thread of its own from construction, done
+// when it is destroyed; an exception it met is raised then.
+class PairMassesBeside {
+ public:
+  PairMassesBeside()
+      : thread_([this] {
+          try {
+            CalculateResidueSetPairMasses();
+          } catch (...) {
+            error_ = std::current_exception();
+          }
+        }) {}
+  ~PairMassesBeside() noexcept(false) {
+    thread_.join();
+    if (error_ && std::uncaught_exceptions() == 0) std::rethrow_exception(error_);
+  }
+  PairMassesBeside(const PairMassesBeside&) = delete;
+  PairMassesBeside& operator=(const PairMassesBeside&) = delete;
+
+ private:
+  std::exception_ptr error_;
+  std::thread thread_;
+};
+
 }  // namespace
 
 void RunCrosslinkSearch() {
@@ -63,8 +90,16 @@ void RunCrosslinkSearch() {
     if (Crosslinkers[i].Selected) SearchLinker(static_cast<int>(i));
 
   if (Crosslinks.size() <= 1) return;
-  if (UseResidueSetA && UseResidueSetB) CalculateResidueSetPairMasses(CrosslinkEvaluationThreads());
-  EvaluateCrosslinkCandidates();
+  const int threads = CrosslinkEvaluationThreads();
+  if (UseResidueSetA && UseResidueSetB && threads > 1) {
+    // The evaluation neither reads nor writes the pair masses, and they are all made
+    // whether or not it is stopped: with threads they are worked out beside it.
+    PairMassesBeside pairs;
+    EvaluateCrosslinkCandidates(threads);
+  } else {
+    if (UseResidueSetA && UseResidueSetB) CalculateResidueSetPairMasses();
+    EvaluateCrosslinkCandidates(threads);
+  }
   if (Settings().optimise) OptimiseCrosslinks();
   AssignCrosslinkDomains();
 }

@@ -13,7 +13,7 @@ const TPeptide* CurrentPeptideRecord() {
 }
 
 LadderPeptide MakeLadderPeptide(const TPeptide& peptide) {
-  return LadderPeptide{peptide.sequence, std::span<const float>(peptide.ResMass.Values())};
+  return LadderPeptide{peptide.sequence, &peptide.ResMass};
 }
 
 const TresidueSet* LadderResidueSet(int set) {

@@ -10,12 +10,14 @@
 #include "model/residues.h"
 
 struct LadderPeptide {
-  std::string_view sequence;     // n residues
-  std::span<const float> resMass;  // 1-based: entry i is residue i, Da
+  std::string_view sequence;                      // n residues
+  const ResidueArray<float>* resMass = nullptr;  // 1-based: entry i is residue i, Da
 
   int Length() const { return static_cast<int>(sequence.size()); }
   // A mass array shorter than the sequence counts the missing residues as 0 Da.
-  float Mass(int i) const { return static_cast<size_t>(i) < resMass.size() ? resMass[static_cast<size_t>(i)] : 0.0f; }
+  float Mass(int i) const {
+    return resMass && static_cast<size_t>(i) < resMass->size() ? (*resMass)[static_cast<size_t>(i)] : 0.0f;
+  }
 };
 
 // Entry CurrentPeptide of the Peptides of Proteins[CurrentProtein]; null when either index

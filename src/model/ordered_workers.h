@@ -57,8 +57,10 @@ class OrderedWorkers {
     }
     Slot slot = std::move(slots_[at]);
     taken_ = at + 1;
-    // A worker waits for room only when it is `ahead` items past the caller.
-    const bool room = next_ < slots_.size() && next_ == at + ahead_;
+    // A sleeping worker is woken for each item of room the caller makes, not only when all
+    // were `ahead` items past it: one woken late (the caller took again before it ran)
+    // would otherwise leave the others asleep for the rest of the list.
+    const bool room = sleeping_ > 0 && next_ < slots_.size() && next_ < taken_ + ahead_;
     lock.unlock();
     if (room) room_.notify_one();
     if (slot.error) std::rethrow_exception(slot.error);
@@ -94,9 +96,11 @@ class OrderedWorkers {
       std::unique_ptr<Result> disposal;
       {
         std::unique_lock<std::mutex> lock(mutex_);
+        ++sleeping_;
         room_.wait(lock, [&] {
           return stop_ || !disposals_.empty() || (next_ < slots_.size() && next_ < taken_ + ahead_);
         });
+        --sleeping_;
         if (!disposals_.empty()) {
           disposal = std::move(disposals_.back());
           disposals_.pop_back();
@@ -139,6 +143,7 @@ class OrderedWorkers {
   bool stop_ = false;
   size_t next_ = 0;   // the next item a worker takes
   size_t taken_ = 0;  // items before it are the caller's
+  int sleeping_ = 0;  // workers in (or just woken from) the wait for room
   std::vector<Slot> slots_;
   std::vector<std::unique_ptr<Result>> disposals_;
   std::vector<std::thread> threads_;

@@ -51,7 +51,7 @@ bool WorkListHolds(std::string_view sequence, const std::string& set) {
 // Mass arrays of the peptides dropped from the working list. The next digest reuses them,
 // so digesting protein after protein does not allocate for every piece. They are bounded by
 // the longest working list seen; an array that a stored copy still shares is left to it.
-thread_local std::vector<SharedArray<float>> spareMasses;
+thread_local std::vector<ResidueArray<float>> spareMasses;
 
 void KeepBuffers(TPeptide& p) {
   if (p.ResMass.Unique()) spareMasses.push_back(std::move(p.ResMass));
@@ -66,23 +66,23 @@ void ReuseBuffers(TPeptide& p) {
 
 // An array of n empty slots that every new peptide of that length shares until it
 // writes a slot: most peptides never carry a modification, glycan or link.
-template <typename T>
-const SharedArray<T>& EmptySlots(size_t n) {
-  thread_local std::vector<SharedArray<T>> byLength;
+template <typename Array>
+const Array& EmptySlots(size_t n) {
+  thread_local std::vector<Array> byLength;
   if (byLength.size() <= n) byLength.resize(n + 1);
-  SharedArray<T>& slots = byLength[n];
-  if (slots.size() != n) slots.assign(n, T());
+  Array& slots = byLength[n];
+  if (slots.size() != n) slots.assign(n, typename Array::value_type());
   return slots;
 }
 
 // Per-residue arrays of n residues, indices 1..n, all slots empty.
 void SizeResidueArrays(TPeptide& p, size_t n) {
   p.ResMass.assign(n + 1, 0.0f);
-  p.ResidueSmod = EmptySlots<int32_t>(n + 1);
+  p.ResidueSmod = EmptySlots<ResidueArray<int32_t>>(n + 1);
   p.ResidueNmod = p.ResidueSmod;
   p.ResidueCmod = p.ResidueSmod;
   p.ResidueGlycan = p.ResidueSmod;
-  p.ResidueCrosslinkable = EmptySlots<bool>(n + 1);
+  p.ResidueCrosslinkable = EmptySlots<SharedArray<bool>>(n + 1);
 }
 
 // Fills ResMass from the lookup of the set and returns the running float sum.
@@ -163,7 +163,13 @@ bool SameDefModSites(const TPeptide& p, const TPeptide& w) {
 // Places where both peptides hold the same variable modification in the same slot.
 int SharedVariableModifications(const TPeptide& p, const TPeptide& w) {
   int k = 0;
-  auto count = [&](const SharedArray<int32_t>& mine, const SharedArray<int32_t>& theirs, bool sideChain) {
+  // Read whole once: a copy's slots are its source's with its own residues beside them.
+  thread_local std::vector<int32_t> mine, theirs;
+  auto count = [&](const ResidueArray<int32_t>& a, const ResidueArray<int32_t>& b, bool sideChain) {
+    mine.resize(a.size());
+    a.CopyTo(mine);
+    theirs.resize(b.size());
+    b.CopyTo(theirs);
     const size_t n = std::min(mine.size(), theirs.size());
     for (size_t j = 0; j < n; ++j) {
       const int32_t mod = mine[j];

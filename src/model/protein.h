@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/lazy_table.h"
+#include "model/residue_array.h"
 #include "model/shared_array.h"
 #include "model/shared_text.h"
 #include "model/scan.h"
@@ -76,12 +77,13 @@ struct TPeptide {
   SharedText SResidueSet;  // "A" or "B"
   SharedText Domain;
   std::string Suffix;  // modification text, one piece per modification applied
-  // Per-residue arrays, shared by the modified copies of a peptide until one changes them.
-  SharedArray<float> ResMass;
-  SharedArray<int32_t> ResidueSmod;  // index into Modifications, 0 = none (see DefModResidues)
-  SharedArray<int32_t> ResidueNmod;
-  SharedArray<int32_t> ResidueCmod;
-  SharedArray<int32_t> ResidueGlycan;
+  // Per-residue arrays, shared by the modified copies of a peptide: a copy holds only the
+  // residues it changed beside the array of its source.
+  ResidueArray<float> ResMass;
+  ResidueArray<int32_t> ResidueSmod;  // index into Modifications, 0 = none (see DefModResidues)
+  ResidueArray<int32_t> ResidueNmod;
+  ResidueArray<int32_t> ResidueCmod;
+  ResidueArray<int32_t> ResidueGlycan;
   SharedArray<bool> ResidueCrosslinkable;
   // Residues (1..n) whose ResidueSmod entry holds the number of a site of the protein's
   // DefMod list instead of an index into Modifications; empty on most peptides. These

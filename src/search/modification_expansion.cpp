@@ -1,6 +1,7 @@
 #include "search/modification_expansion.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -103,7 +104,10 @@ struct VariableSites {
 
 VariableSites VariableSitesOf(const TPeptide& p) {
   VariableSites sites;
-  auto add = [&](std::span<const int32_t> slots, uint64_t kind) {
+  thread_local std::vector<int32_t> slots;
+  auto add = [&](const ResidueArray<int32_t>& array, uint64_t kind) {
+    slots.resize(array.size());
+    array.CopyTo(slots);
     for (size_t j = 1; j < slots.size(); ++j) {
       const int32_t mod = slots[j];
       if (mod <= 0 || static_cast<size_t>(mod) >= Modifications.size() || Modifications[mod].Fixed) continue;
@@ -123,11 +127,18 @@ VariableSites VariableSitesOf(const TPeptide& p) {
 
 // A protein's peptides grouped by sequence and residue set, the only peptides the
 // duplicate test can find equal. A copy made through WorkPeptide keeps the sequence and
-// set of its source, so it joins its source's group. Each member keeps what rules it out
-// cheaply: its mass, a hash of its suffix and its variable sites. Built for one
-// modification's expansion, during which no stored peptide changes.
+// set of its source, so it joins its source's group. Within a group, members of one mass
+// sit together: a candidate is compared only with the masses near its own, and each
+// member keeps what rules it out cheaply, a hash of its suffix and its variable sites.
+// Built for one modification's expansion, during which no stored peptide changes.
 class PeptideGroups {
  public:
+  // What the test works out about a candidate, kept for the copy made of it.
+  struct Traits {
+    uint64_t suffix = 0;
+    VariableSites sites;
+  };
+
   explicit PeptideGroups(const std::vector<TPeptide>& peptides) {
     using Key = std::pair<std::string_view, std::string_view>;
     struct KeyHash {
@@ -140,49 +151,60 @@ class PeptideGroups {
     groupOf_.reserve(peptides.size());
     for (size_t i = 0; i < peptides.size(); ++i) {
       const auto [it, fresh] =
-          ids.try_emplace(Key(peptides[i].sequence, peptides[i].SResidueSet), static_cast<int32_t>(members_.size()));
-      if (fresh) members_.emplace_back();
-      Join(it->second, static_cast<int32_t>(i), peptides[i]);
+          ids.try_emplace(Key(peptides[i].sequence, peptides[i].SResidueSet), static_cast<int32_t>(groups_.size()));
+      if (fresh) groups_.emplace_back();
+      Join(it->second, static_cast<int32_t>(i), peptides[i], TraitsOf(peptides[i]));
     }
   }
 
+  static Traits TraitsOf(const TPeptide& p) { return {std::hash<std::string>{}(p.Suffix), VariableSitesOf(p)}; }
+
   // The equality test, run only on the members of the source's group that can pass it.
-  bool HoldsEqual(const std::vector<TPeptide>& peptides, int32_t source, const TPeptide& candidate) const {
-    const uint64_t suffix = std::hash<std::string>{}(candidate.Suffix);
-    const VariableSites sites = VariableSitesOf(candidate);
+  bool HoldsEqual(const std::vector<TPeptide>& peptides, int32_t source, const TPeptide& candidate,
+                  const Traits& traits) const {
+    const VariableSites& sites = traits.sites;
     // Equal by their slots needs a shared variable modification and, when the candidate
     // counts every modification it has a slot for, all of its slots among the member's.
     const bool bySlots = sites.count >= 1;
     const bool allSlots = sites.count <= candidate.Modifications;
-    for (const Member& m : members_[static_cast<size_t>(groupOf_[static_cast<size_t>(source)])]) {
-      if (std::abs(double(m.mass) - double(candidate.mass)) > 0.001) continue;
-      if (m.suffix != suffix && (!bySlots || (allSlots && (sites.bits & ~m.sites) != 0))) continue;
-      if (SameModifiedPeptide(peptides[static_cast<size_t>(m.index)], candidate)) return true;
+    for (const MassClass& c : groups_[static_cast<size_t>(groupOf_[static_cast<size_t>(source)])]) {
+      if (std::abs(double(c.mass) - double(candidate.mass)) > 0.001) continue;
+      for (const Member& m : c.members) {
+        if (m.suffix != traits.suffix && (!bySlots || (allSlots && (sites.bits & ~m.sites) != 0))) continue;
+        if (SameModifiedPeptide(peptides[static_cast<size_t>(m.index)], candidate)) return true;
+      }
     }
     return false;
   }
 
-  // The copy of `source` just appended to the list.
-  void AddCopy(const std::vector<TPeptide>& peptides, int32_t source) {
+  // The copy of `source` just appended to the list, with the traits found for it.
+  void AddCopy(const std::vector<TPeptide>& peptides, int32_t source, const Traits& traits) {
     const auto copy = static_cast<int32_t>(peptides.size() - 1);
-    Join(groupOf_[static_cast<size_t>(source)], copy, peptides.back());
+    Join(groupOf_[static_cast<size_t>(source)], copy, peptides.back(), traits);
   }
 
  private:
   struct Member {
     int32_t index;
-    float mass;
     uint64_t suffix;
     uint64_t sites;
   };
-  void Join(int32_t group, int32_t index, const TPeptide& p) {
+  struct MassClass {
+    float mass;  // every member's, to the bit
+    std::vector<Member> members;
+  };
+  void Join(int32_t group, int32_t index, const TPeptide& p, const Traits& traits) {
     groupOf_.push_back(group);
-    members_[static_cast<size_t>(group)].push_back(
-        {index, p.mass, std::hash<std::string>{}(p.Suffix), VariableSitesOf(p).bits});
+    std::vector<MassClass>& classes = groups_[static_cast<size_t>(group)];
+    const auto bits = std::bit_cast<uint32_t>(p.mass);
+    auto c = std::find_if(classes.begin(), classes.end(),
+                          [&](const MassClass& k) { return std::bit_cast<uint32_t>(k.mass) == bits; });
+    if (c == classes.end()) c = classes.insert(classes.end(), MassClass{p.mass, {}});
+    c->members.push_back({index, traits.suffix, traits.sites.bits});
   }
 
-  std::vector<int32_t> groupOf_;              // by peptide index
-  std::vector<std::vector<Member>> members_;  // of each group, in list order
+  std::vector<int32_t> groupOf_;                 // by peptide index
+  std::vector<std::vector<MassClass>> groups_;  // the members of each group by mass
 };
 
 // The variable expansion; without groups it scans the whole list for an equal peptide.
@@ -220,13 +242,15 @@ void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings
         LoadPeptideCopy(peptides[k], work);
         target.loaded = true;
         AddModificationTo(work, mod, position);
+        PeptideGroups::Traits traits;
+        if (groups) traits = PeptideGroups::TraitsOf(work);
         const bool exists =
-            groups ? groups->HoldsEqual(peptides, peptide, work)
+            groups ? groups->HoldsEqual(peptides, peptide, work, traits)
                    : std::any_of(peptides.begin(), peptides.end(),
                                  [&](const TPeptide& p) { return SameModifiedPeptide(p, work); });
         if (exists) continue;
         AppendPeptideCopy(peptides, work);
-        if (groups) groups->AddCopy(peptides, peptide);
+        if (groups) groups->AddCopy(peptides, peptide, traits);
         added = true;
         ++count;
       }

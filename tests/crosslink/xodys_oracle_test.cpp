@@ -5,6 +5,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cctype>
 #include <random>
 #include <string>
@@ -173,16 +174,19 @@ TEST_F(XodysOracle, IndexedSearchMatchesThePlainLoops) {
 
 // The whole cross-link search (candidates, residue-set masses, evaluation, domains) with
 // Multithreading checked on 2, 4 and 8 threads leaves what it leaves unchecked: the
-// candidates, the results, the protein flags and the log, in the same order.
+// candidates with their residue-set pair masses (made beside the evaluation), the
+// results, the protein flags and the log, in the same order.
 TEST_F(XodysOracle, WholeSearchIsTheSameWithMultithreading) {
   struct State {
     Outcome candidates;
+    std::vector<std::tuple<float, float, float, float>> pairMasses;
     std::vector<std::tuple<int, int, std::string, int, int, float, int>> results;
     std::vector<std::string> log;
     bool operator==(const State&) const = default;
   };
   const auto capture = [this] {
-    State s{Observe(), {}, {}};
+    State s{Observe(), {}, {}, {}};
+    for (const Tcrosslink& c : Crosslinks) s.pairMasses.emplace_back(c.MAA, c.MAB, c.MBA, c.MBB);
     for (size_t r = 1; r < ScanResults.size(); ++r) {
       const TScanResult& x = ScanResults[r];
       s.results.emplace_back(x.ScanID, x.Crosslinkpointer, x.note, x.Frag_Monos, x.Frag_singletons, x.mass_error, x.Frag_Apeptide);
@@ -229,6 +233,9 @@ TEST_F(XodysOracle, WholeSearchIsTheSameWithMultithreading) {
     };
     const State one = run(1);
     results += one.results.size();
+    if (UseResidueSetA)
+      EXPECT_TRUE(std::any_of(one.pairMasses.begin(), one.pairMasses.end(), [](const auto& m) { return std::get<0>(m) != 0; }))
+          << "seed " << seed << ": pair masses to compare";
     for (int threads : {2, 4, 8}) EXPECT_EQ(run(threads), one) << "seed " << seed << " threads " << threads;
   }
   omp_set_num_threads(saved);

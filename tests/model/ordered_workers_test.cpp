@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -64,6 +66,38 @@ TEST(OrderedWorkersTest, OrderAheadBoundAndDisposal) {
       EXPECT_NE(destroyedOn[i], std::thread::id{}) << "item " << i << " was never destroyed";
       EXPECT_NE(destroyedOn[i], std::this_thread::get_id()) << "item " << i << " was destroyed by the caller";
     }
+  }
+}
+
+// Every worker takes part again after all of them slept a full `ahead` past a caller that
+// then took several items at once: the later items meet only when `threads` of them run
+// together, so a pool that left sleepers asleep keeps them apart until the wait ends.
+TEST(OrderedWorkersTest, SleepersWokenForEveryRoom) {
+  struct Case {
+    int threads;
+    size_t ahead;
+  };
+  for (const Case c : {Case{2, 2}, Case{4, 4}, Case{4, 32}, Case{8, 8}}) {
+    SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.ahead << " ahead");
+    const size_t quick = c.ahead, items = quick + 3 * static_cast<size_t>(c.threads);
+    std::mutex mutex;
+    std::condition_variable met;
+    int running = 0, most = 0;
+    bool starved = false;
+    OrderedWorkers<Tracked> workers(items, c.threads, c.ahead, [&](size_t item, Tracked& out) {
+      out.item = item;
+      if (item < quick) return;
+      std::unique_lock<std::mutex> lock(mutex);
+      most = std::max(most, ++running);
+      if (running == c.threads) met.notify_all();
+      if (!starved && !met.wait_for(lock, std::chrono::seconds(3), [&] { return most >= c.threads; })) starved = true;
+      --running;
+    });
+    // Let the workers fill the room and fall asleep, then take it all back in one go.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (size_t i = 0; i < items; ++i) ASSERT_EQ(workers.TakeNext(nullptr)->item, i);
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_FALSE(starved) << "at most " << most << " workers ran at once";
   }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "model/residue_array.h"
 #include "model/shared_array.h"
 #include "model/shared_text.h"
 
@@ -76,6 +78,134 @@ TEST(SharedArrayTest, CopiesOnManyThreadsCountTheirOwners) {
   EXPECT_TRUE(base.Unique());
   EXPECT_EQ(base, (std::vector<bool>{false, true, true}));
   EXPECT_EQ(text, "PEPTIDEK");
+}
+
+// Every way of reading gives the same values.
+template <typename T>
+void ExpectValues(const ResidueArray<T>& a, const std::vector<T>& want) {
+  ASSERT_EQ(a.size(), want.size());
+  std::vector<T> read, iterated(a.begin(), a.end()), copied(a.size());
+  for (size_t i = 0; i < a.size(); ++i) read.push_back(a[i]);
+  a.CopyTo(copied);
+  EXPECT_EQ(read, want);
+  EXPECT_EQ(iterated, want);
+  EXPECT_EQ(copied, want);
+  EXPECT_EQ(a.ToVector(), want);
+  EXPECT_TRUE(a == want);
+}
+
+// Copies of copies written in random ways, each against a plain vector: a write shows in
+// the writer alone, whatever it shares and however deep its residues are stacked.
+TEST(ResidueArrayTest, CopiesWrittenInAnyOrderKeepTheirOwnValues) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<ResidueArray<int32_t>> arrays;
+    std::vector<std::vector<int32_t>> oracle;
+    arrays.emplace_back(std::vector<int32_t>{0, 1, 2, 3, 4, 5});
+    oracle.push_back({0, 1, 2, 3, 4, 5});
+    for (int step = 0; step < 60; ++step) {
+      const size_t k = random() % arrays.size();
+      const int32_t v = static_cast<int32_t>(random() % 100);
+      switch (random() % 9) {
+        case 0:
+        case 1:
+        case 2:  // a copy, written at once or later
+          arrays.push_back(arrays[k]);
+          oracle.push_back(oracle[k]);
+          break;
+        case 3:
+        case 4:
+        case 5: {
+          const size_t i = random() % (oracle[k].size() + 2);  // sometimes past the end
+          arrays[k].Set(i, v);
+          if (i < oracle[k].size()) oracle[k][i] = v;
+          break;
+        }
+        case 6: {
+          const size_t n = random() % 9;
+          arrays[k].resize(n, v);
+          oracle[k].resize(n, v);
+          break;
+        }
+        case 7:
+          if (!oracle[k].empty()) {
+            const size_t i = random() % oracle[k].size();
+            arrays[k].Mutable()[i] = v;
+            oracle[k][i] = v;
+            EXPECT_TRUE(arrays[k].Unique());
+          }
+          break;
+        case 8:
+          arrays[k].assign(random() % 4, v);
+          oracle[k].assign(arrays[k].size(), v);
+          break;
+      }
+      EXPECT_LE(arrays[k].Patches(), ResidueArray<int32_t>::kMaxPatches);
+      for (size_t j = 0; j < arrays.size(); ++j) {
+        SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) + " array " + std::to_string(j));
+        ExpectValues(arrays[j], oracle[j]);
+      }
+    }
+  }
+}
+
+// A copy that writes one residue holds that residue beside the array it shares; the
+// source and other copies read their own values, and a copy of a copy stacks on both.
+TEST(ResidueArrayTest, ACopyHoldsOnlyTheResiduesItWrote) {
+  const ResidueArray<float> base{0, 1.5f, 2.5f, 3.5f};
+  {
+    ResidueArray<float> one = base;
+    one.Set(2, 9);
+    EXPECT_TRUE(one.SharesBaseWith(base));
+    EXPECT_EQ(one.Patches(), 1);
+    EXPECT_FALSE(one.Unique());
+    ResidueArray<float> two = one;
+    two.Set(3, 7);
+    two.Set(3, 8);  // its own residue again: no second patch
+    EXPECT_EQ(two.Patches(), 2);
+    ResidueArray<float> again = two;
+    again.Set(2, 6);  // a residue below, written over
+    ExpectValues(base, {0, 1.5f, 2.5f, 3.5f});
+    ExpectValues(one, {0, 1.5f, 9, 3.5f});
+    ExpectValues(two, {0, 1.5f, 9, 8});
+    ExpectValues(again, {0, 1.5f, 6, 8});
+    EXPECT_FALSE(base.Unique()) << "the copies read it";
+  }
+  EXPECT_TRUE(base.Unique()) << "the copies let go of it";
+
+  // Past the stack limit the writer takes a whole array of its own again.
+  ResidueArray<float> deep = base;
+  for (int i = 0; i <= ResidueArray<float>::kMaxPatches; ++i) {
+    ResidueArray<float> next = deep;
+    next.Set(1, static_cast<float>(i));
+    deep = next;
+  }
+  EXPECT_EQ(deep.Patches(), 0);
+  EXPECT_FALSE(deep.SharesBaseWith(base));
+  ExpectValues(deep, {0, static_cast<float>(ResidueArray<float>::kMaxPatches), 2.5f, 3.5f});
+}
+
+// Stacks of copies made and dropped on several threads, in either order: the counts hold,
+// so the base ends alone with its values (the sanitizers see a double free or leak).
+TEST(ResidueArrayTest, StackedCopiesOnManyThreadsCountTheirOwners) {
+  const ResidueArray<int32_t> base{0, 0, 0, 0, 0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&base, t] {
+      for (int i = 0; i < 500; ++i) {
+        std::vector<ResidueArray<int32_t>> chain{base};
+        for (size_t d = 1; d < 5; ++d) {
+          chain.push_back(chain.back());
+          chain.back().Set(d, t + 1);
+        }
+        if (i % 2) chain.erase(chain.begin(), chain.begin() + 2);  // the lower ones first
+        EXPECT_EQ(chain.back()[4], t + 1);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_TRUE(base.Unique());
+  ExpectValues(base, {0, 0, 0, 0, 0});
 }
 
 TEST(SharedTextTest, ReadsLikeATextAndWritingReplacesOnlyThisCopy) {

@@ -107,9 +107,16 @@ TEST_F(ExpansionTest, CopiesShareTheArraysTheyDoNotChange) {
     EXPECT_TRUE(copy.ResidueCmod.SharesWith(source.ResidueCmod));
     EXPECT_TRUE(copy.ResidueGlycan.SharesWith(source.ResidueGlycan));
     EXPECT_TRUE(copy.ResidueCrosslinkable.SharesWith(source.ResidueCrosslinkable));
-    EXPECT_FALSE(copy.ResMass.SharesWith(source.ResMass)) << "the copy's own modified residue mass";
-    EXPECT_FALSE(copy.ResidueSmod.SharesWith(source.ResidueSmod));
+    // The modified residues are the copy's own, held beside the arrays of the source.
+    EXPECT_TRUE(copy.ResMass.SharesBaseWith(source.ResMass));
+    EXPECT_TRUE(copy.ResidueSmod.SharesBaseWith(source.ResidueSmod));
+    EXPECT_EQ(copy.ResMass.Patches(), copy.Modifications);
+    EXPECT_EQ(copy.ResidueSmod.Patches(), copy.Modifications);
+    EXPECT_EQ(SmodPositions(copy).size(), static_cast<size_t>(copy.Modifications));
+    for (const int at : SmodPositions(copy))
+      EXPECT_FLOAT_EQ(copy.ResMass[static_cast<size_t>(at)], source.ResMass[static_cast<size_t>(at)] + kPhospho);
   }
+  EXPECT_EQ(peptides[1].ResMass.Patches(), 0) << "the source keeps its whole arrays";
 
   // A modification added to one copy stays on that copy.
   const std::vector<TPeptide> before = peptides;

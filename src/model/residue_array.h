@@ -1,0 +1,170 @@
+// A per-residue array of a peptide (residue masses, modification slots) that its modified
+// copies share. A copy that changes one residue does not copy the array: it holds the new
+// value beside the array it shares (a patch of one residue, 24 bytes), so a copy with a few
+// modifications costs tens of bytes instead of a whole array each. Patches stack a few
+// deep; past that the writer gets a whole array of its own again.
+//
+// Reading returns values (operator[], iteration, CopyTo); writing goes through Set,
+// Mutable, assign or resize. A block is never written once another copy holds it; the
+// count of owners is atomic because copies are made and dropped on worker threads.
+//
+// Index base: whatever the caller stores (the peptide arrays use 1..n, entry 0 unused).
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <span>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+template <typename T>
+class ResidueArray {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 4, "values are copied as bytes");
+
+ public:
+  using value_type = T;
+
+  // Reads values one by one; an array read this way must not change meanwhile.
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using iterator_concept = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = T;
+    const_iterator() = default;
+    const_iterator(const ResidueArray* array, size_t i) : array_(array), i_(i) {}
+    T operator*() const { return (*array_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator was = *this;
+      ++i_;
+      return was;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.i_ == b.i_; }
+
+   private:
+    const ResidueArray* array_ = nullptr;
+    size_t i_ = 0;
+  };
+
+  // How many patches a read may pass before reaching the whole array.
+  static constexpr int kMaxPatches = 6;
+
+  ResidueArray() = default;
+  ResidueArray(const std::vector<T>& values) { Assign(values.data(), values.size()); }
+  ResidueArray(std::initializer_list<T> values) { Assign(values.begin(), values.size()); }
+  ResidueArray(const ResidueArray& other) : node_(other.node_) { Acquire(node_); }
+  ResidueArray(ResidueArray&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}
+  ResidueArray& operator=(const ResidueArray& other) {
+    Acquire(other.node_);
+    Release(node_);
+    node_ = other.node_;
+    return *this;
+  }
+  ResidueArray& operator=(ResidueArray&& other) noexcept {
+    if (this != &other) {
+      Release(node_);
+      node_ = std::exchange(other.node_, nullptr);
+    }
+    return *this;
+  }
+  ResidueArray& operator=(const std::vector<T>& values) {
+    Assign(values.data(), values.size());
+    return *this;
+  }
+  ~ResidueArray() { Release(node_); }
+
+  size_t size() const { return node_ ? node_->size : 0; }
+  bool empty() const { return size() == 0; }
+  // Unchecked, as a vector's: i < size().
+  T operator[](size_t i) const {
+    const Node* n = node_;
+    while (n->patched) {
+      const Patch* p = reinterpret_cast<const Patch*>(n);
+      if (p->position == i) return p->value;
+      n = p->base;
+    }
+    return reinterpret_cast<const Whole*>(n)->values()[i];
+  }
+  T front() const { return (*this)[0]; }
+  T back() const { return (*this)[size() - 1]; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+  // Every value into out[0, size()): one pass over the shared array, then the patches.
+  void CopyTo(std::span<T> out) const;
+  std::vector<T> ToVector() const;
+
+  // The values of this copy alone as one block: made whole and private first if needed.
+  std::span<T> Mutable();
+  // Out of range: nothing changes.
+  void Set(size_t i, T value);
+  // Sizes the array afresh; a shared one is left to its other owners.
+  void assign(size_t n, const T& value);
+  void resize(size_t n, const T& value = T());
+  void push_back(T value) { resize(size() + 1, value); }
+  void clear() {
+    Release(node_);
+    node_ = nullptr;
+  }
+
+  // Holds a whole array that no other copy shares: writes go in place, and it may be kept
+  // for reuse.
+  bool Unique() const;
+  // Both hold the same block, not merely equal values.
+  bool SharesWith(const ResidueArray& other) const { return node_ && node_ == other.node_; }
+  // Both read the same whole array, whatever residues either holds beside it.
+  bool SharesBaseWith(const ResidueArray& other) const { return node_ && other.node_ && Base(node_) == Base(other.node_); }
+  // The residues this copy holds beside the shared array (0: it holds a whole array).
+  int Patches() const;
+
+  friend bool operator==(const ResidueArray& a, const ResidueArray& b) { return a.node_ == b.node_ || a.Equals(b); }
+  friend bool operator==(const ResidueArray& a, const std::vector<T>& b) { return a.Equals(b); }
+
+ private:
+  struct Node {
+    std::atomic<uint32_t> owners;
+    uint32_t size : 31;
+    uint32_t patched : 1;
+  };
+  // A whole array: its values follow the header.
+  struct alignas(8) Whole {
+    Node head;
+    uint32_t capacity;
+    uint32_t spare;
+    T* values() { return reinterpret_cast<T*>(this + 1); }
+    const T* values() const { return reinterpret_cast<const T*>(this + 1); }
+  };
+  // One residue's value over the block it was written on, which it holds a count of.
+  struct Patch {
+    Node head;
+    const Node* base;
+    uint32_t position;
+    T value;
+  };
+
+  static void Acquire(const Node* n) {
+    if (n) const_cast<Node*>(n)->owners.fetch_add(1, std::memory_order_relaxed);
+  }
+  static void Release(Node* n) {
+    if (n && n->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) Free(n);
+  }
+  static void Free(Node* n);
+  static const Node* Base(const Node* n);
+  static Whole* AllocateWhole(size_t capacity);
+  void Assign(const T* values, size_t n);
+  bool Equals(const ResidueArray& other) const;
+  bool Equals(const std::vector<T>& other) const;
+
+  Node* node_ = nullptr;  // null while empty
+};
+
+extern template class ResidueArray<float>;
+extern template class ResidueArray<int32_t>;
