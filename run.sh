@@ -16,4 +16,7 @@ fi
 # Loaded peak lists touch hundreds of megabytes at once: transparent huge pages make that
 # several times faster on machines that offer them, and change nothing elsewhere.
 export GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}"
+# Threads of the parallel loops sleep between loops instead of spinning: the window thread
+# pumps messages meanwhile, and a spinning thread only takes a core from the others.
+export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-passive}"
 exec ./build/voskel "$@"
