@@ -169,17 +169,9 @@ void ResidueArray<T>::resize(size_t n, const T& value) {
 
 template <typename T>
 void ResidueArray<T>::Assign(const T* values, size_t n) {
-  if (n == 0) {
-    clear();
-    return;
-  }
-  if (!(Unique() && reinterpret_cast<Whole*>(node_)->capacity >= n)) {
-    Whole* w = AllocateWhole(n);
-    Release(node_);
-    node_ = &w->head;
-  }
-  std::memcpy(reinterpret_cast<Whole*>(node_)->values(), values, n * sizeof(T));
-  node_->size = static_cast<uint32_t>(n);
+  // assign leaves a whole array of this copy alone, n values long.
+  assign(n, T());
+  if (n != 0) std::memcpy(reinterpret_cast<Whole*>(node_)->values(), values, n * sizeof(T));
 }
 
 template <typename T>
