@@ -178,14 +178,24 @@ struct PairOutcome {
   float fittedMass = 0;
   LadderHitCount labelled, unlabelled;
   bool accepted = false, hasA1 = false;
-  std::vector<std::pair<int32_t, int32_t>> yiff;  // (y ion number, observations)
+  uint32_t yiffEnd = 0;  // its (y ion number, observations) end here in the run's yiff
 };
 
-// What a worker found for one candidate: its scans in order, and the note its results get
-// (made only when one is accepted).
-struct CandidateOutcome {
+// What a worker found for a run of candidates: each candidate's scans in order, and the
+// note its results get (made only when one is accepted). Flat lists, so that a run reused
+// for the next keeps their storage.
+struct RunOutcome {
+  std::vector<uint32_t> pairsEnd;  // per candidate, the end of its pairs
   std::vector<PairOutcome> pairs;
-  std::string note;
+  std::vector<std::pair<int32_t, int32_t>> yiff;
+  std::vector<std::string> notes;  // per candidate
+  void Clear(size_t candidates) {
+    pairsEnd.clear();
+    pairs.clear();
+    yiff.clear();
+    notes.resize(candidates);
+    for (std::string& note : notes) note.clear();
+  }
 };
 
 // A candidate's ladder for one kind of file.
@@ -231,13 +241,8 @@ struct RunContext {
   float tolerance;
 };
 
-// Reads the records only: any thread may work out any candidate.
-void WorkOutCandidate(const RunContext& run, int c, Scratch& m, CandidateOutcome& candidate) {
-  std::vector<PairOutcome>& out = candidate.pairs;
-  out.clear();
-  candidate.note.clear();
-  const Tcrosslink& x = Crosslinks[static_cast<size_t>(c)];
-  if (!Evaluable(x)) return;
+// Every scan candidate x fits, appended to the run's pairs in scan order.
+void WorkOutPairs(const RunContext& run, int c, const Tcrosslink& x, Scratch& m, RunOutcome& out, std::string& note) {
   m.laddersUsed = 0;
   m.window.clear();
   run.scans.Window(x.Totalmass, ToleranceDa, m.window);
@@ -249,26 +254,36 @@ void WorkOutCandidate(const RunContext& run, int c, Scratch& m, CandidateOutcome
     const TScan& scan = Scans[static_cast<size_t>(k)];
     const float fitted = FittedCandidateMass(x, scan.precursormass);
     if (fitted == 0) continue;
-    PairOutcome& o = out.emplace_back();
+    PairOutcome& o = out.pairs.emplace_back();
     o.scan = k;
     const TMGFfile* file = FileOfScan(scan);
     const FileLadder* fileLadder = file != nullptr ? LadderFor(c, *file, m) : nullptr;
-    if (fileLadder == nullptr) continue;
-    const CompactLadder* ladder = &fileLadder->ladder;
-    o.counted = true;
-    o.fittedMass = fitted;
-    const int chargeLimit = FragmentChargeLimit(scan, run.settings.level2.deconvolutedScans);
-    for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
-      LadderHitCount& hits = filter == PeakFilter::Labelled ? o.labelled : o.unlabelled;
-      hits = CountLadderHits(*ladder, fileLadder->order, run.peaks.PeaksOf(k, filter), run.tolerance, chargeLimit, m.observed, m.yiffTimes,
-                             m.peakHit);
-      for (size_t i = 0; i < m.yiffTimes.size(); ++i)
-        if (m.yiffTimes[i] > 0) o.yiff.emplace_back(ladder->Count(i), m.yiffTimes[i]);
+    if (fileLadder != nullptr) {
+      const CompactLadder* ladder = &fileLadder->ladder;
+      o.counted = true;
+      o.fittedMass = fitted;
+      const int chargeLimit = FragmentChargeLimit(scan, run.settings.level2.deconvolutedScans);
+      for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
+        LadderHitCount& hits = filter == PeakFilter::Labelled ? o.labelled : o.unlabelled;
+        hits = CountLadderHits(*ladder, fileLadder->order, run.peaks.PeaksOf(k, filter), run.tolerance, chargeLimit, m.observed,
+                               m.yiffTimes, m.peakHit);
+        for (size_t i = 0; i < m.yiffTimes.size(); ++i)
+          if (m.yiffTimes[i] > 0) out.yiff.emplace_back(ladder->Count(i), m.yiffTimes[i]);
+      }
+      o.accepted = Accepts(o.labelled.counts, o.unlabelled.counts, s.minABFragments);
+      if (o.accepted) o.hasA1 = LadderHasA1Ion(*ladder, scan, ToleranceMS2);
+      if (o.accepted && note.empty()) note = CrosslinkNote(x);
     }
-    o.accepted = Accepts(o.labelled.counts, o.unlabelled.counts, s.minABFragments);
-    if (o.accepted) o.hasA1 = LadderHasA1Ion(*ladder, scan, ToleranceMS2);
-    if (o.accepted && candidate.note.empty()) candidate.note = CrosslinkNote(x);
+    o.yiffEnd = static_cast<uint32_t>(out.yiff.size());
   }
+}
+
+// Appends candidate c, the k-th of the run. Reads the records only: any thread may work
+// out any candidate.
+void WorkOutCandidate(const RunContext& run, int c, size_t k, Scratch& m, RunOutcome& out) {
+  const Tcrosslink& x = Crosslinks[static_cast<size_t>(c)];
+  if (Evaluable(x)) WorkOutPairs(run, c, x, m, out, out.notes[k]);
+  out.pairsEnd.push_back(static_cast<uint32_t>(out.pairs.size()));
 }
 
 // At most one result per candidate and scan its precursor fits: the room the results
@@ -289,12 +304,12 @@ void MakeRoomForResults(const ScanMassIndex& scans, int threads) {
 }
 
 // What the plain counters would have tallied on the current peptide's y-pair table.
-void ReplayYiff(const PairOutcome& o) {
+void ReplayYiff(const std::pair<int32_t, int32_t>* first, const std::pair<int32_t, int32_t>* end) {
   if (CurrentProtein < 0 || CurrentProtein >= static_cast<int>(Proteins.size())) return;
   TProtein& protein = Proteins[static_cast<size_t>(CurrentProtein)];
   if (CurrentPeptide < 0 || CurrentPeptide >= static_cast<int>(protein.Peptides.size())) return;
   const std::string& sequence = protein.Peptides[static_cast<size_t>(CurrentPeptide)].sequence;
-  for (const auto& [count, times] : o.yiff) CountObservedYiffPairOf(protein, sequence, count, times);
+  for (; first != end; ++first) CountObservedYiffPairOf(protein, sequence, first->first, first->second);
 }
 
 // Candidates worked out between two merges on one thread, few enough that windows get
@@ -436,27 +451,33 @@ void EvaluateCrosslinkCandidates(int threads) {
 
   int lastCandidate = 0, lastScan = 0;
   bool anyEvaluated = false, stop = false;
-  // Applies a candidate's outcome as the plain loop would have, in candidate order; false
-  // when the pump brought an abort first.
-  const auto merge = [&](size_t c, const CandidateOutcome& candidate) {
+  // Applies the outcome of candidate c, the k-th of its run, as the plain loop would have,
+  // in candidate order; false when the pump brought an abort first.
+  const auto merge = [&](size_t c, const RunOutcome& out, size_t k) {
     if (pump.Step() && pump.Aborted()) return false;
     anyEvaluated = anyEvaluated || Evaluable(Crosslinks[c]);
-    for (const PairOutcome& o : candidate.pairs) {
+    for (size_t p = k == 0 ? 0 : out.pairsEnd[k - 1]; p < out.pairsEnd[k]; ++p) {
+      const PairOutcome& o = out.pairs[p];
       lastCandidate = static_cast<int>(c);
       lastScan = o.scan;
       if (!o.counted) continue;
-      ReplayYiff(o);
+      ReplayYiff(out.yiff.data() + (p == 0 ? 0 : out.pairs[p - 1].yiffEnd), out.yiff.data() + o.yiffEnd);
       LabelledHitRI = o.labelled.meanHitRI;
       UnlabelledHitRI = o.unlabelled.meanHitRI;
       HighBCIon = o.unlabelled.highBC;
       HighYZIon = o.unlabelled.highYZ;
       if (!o.accepted) continue;
       const int l = Total(o.labelled.counts), u = Total(o.unlabelled.counts);
-      const int r = AddNotedCrosslinkResult(static_cast<int>(c), o.scan, o.fittedMass, l, u, GroupOf(l, u), candidate.note);
+      const int r = AddNotedCrosslinkResult(static_cast<int>(c), o.scan, o.fittedMass, l, u, GroupOf(l, u), out.notes[k]);
       CompleteEvaluationResult(r, static_cast<int>(c), o.labelled.counts, o.unlabelled.counts, o.hasA1);
     }
     SetProgressPosition(static_cast<int>(c));
     return true;
+  };
+  // Candidates [first, end) into out.
+  const auto workOut = [](const RunContext& context, size_t first, size_t end, Scratch& m, RunOutcome& out) {
+    out.Clear(end - first);
+    for (size_t c = first; c < end; ++c) WorkOutCandidate(context, static_cast<int>(c), c - first, m, out);
   };
 
   if (threads > 1) {
@@ -467,35 +488,32 @@ void EvaluateCrosslinkCandidates(int threads) {
     const SearchSettings frozen = settings;
     const RunContext ahead{peaks, scans, frozen, tolerance};
     const size_t runs = (Crosslinks.size() - 1 + kRun - 1) / kRun;
-    OrderedWorkers<std::vector<CandidateOutcome>> workers(
-        runs, threads, kRunsAheadPerThread * static_cast<size_t>(threads), [&ahead](size_t item, std::vector<CandidateOutcome>& out) {
-          thread_local Scratch m;
-          const size_t first = 1 + item * kRun, end = std::min(Crosslinks.size(), first + kRun);
-          out.resize(end - first);
-          for (size_t c = first; c < end; ++c) WorkOutCandidate(ahead, static_cast<int>(c), m, out[c - first]);
-        });
+    OrderedWorkers<RunOutcome> workers(runs, threads, kRunsAheadPerThread * static_cast<size_t>(threads),
+                                       [&ahead, &workOut](size_t item, RunOutcome& out) {
+                                         thread_local Scratch m;
+                                         const size_t first = 1 + item * kRun;
+                                         workOut(ahead, first, std::min(Crosslinks.size(), first + kRun), m, out);
+                                       });
     for (size_t item = 0; item < runs && !stop; ++item) {
-      std::unique_ptr<std::vector<CandidateOutcome>> outcomes = workers.TakeNext([&pump] { return pump.Poll() && pump.Aborted(); });
-      if (!outcomes) {
+      std::unique_ptr<RunOutcome> out = workers.TakeNext([&pump] { return pump.Poll() && pump.Aborted(); });
+      if (!out) {
         stop = true;
         break;
       }
       const size_t first = 1 + item * kRun;
-      for (size_t k = 0; k < outcomes->size() && !stop; ++k) stop = !merge(first + k, (*outcomes)[k]);
-      // Freed by a worker, from whose heap most of it came.
-      workers.Dispose(std::move(outcomes));
+      for (size_t k = 0; k < out->pairsEnd.size() && !stop; ++k) stop = !merge(first + k, *out, k);
+      workers.Recycle(std::move(out));
     }
   } else {
     Scratch scratch;
-    std::vector<CandidateOutcome> outcomes(kBlock);
+    RunOutcome out;
     for (size_t first = 1; first < Crosslinks.size() && !stop; first += kBlock) {
       if (pump.Step() && pump.Aborted()) {
         stop = true;
         break;
       }
-      const size_t end = std::min(Crosslinks.size(), first + kBlock);
-      for (size_t c = first; c < end; ++c) WorkOutCandidate(run, static_cast<int>(c), scratch, outcomes[c - first]);
-      for (size_t c = first; c < end && !stop; ++c) stop = !merge(c, outcomes[c - first]);
+      workOut(run, first, std::min(Crosslinks.size(), first + kBlock), scratch, out);
+      for (size_t k = 0; k < out.pairsEnd.size() && !stop; ++k) stop = !merge(first + k, out, k);
     }
   }
   if (anyEvaluated && !stop && scans.Last() > 0) CurrentScan = scans.Last();

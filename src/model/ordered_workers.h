@@ -10,7 +10,8 @@
 //
 // A result the caller is done with (holding, say, a list it replaced) may be handed back
 // with Dispose: a worker destroys it before its next item, so freeing large lists does
-// not hold up the caller.
+// not hold up the caller. Or with Recycle: a later item is worked into it as it was left,
+// so that its lists keep their storage instead of being allocated again item by item.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -81,6 +82,14 @@ class OrderedWorkers {
     if (wake) room_.notify_one();
   }
 
+  // Keeps `done` for a later item, which a worker works into it as it was left: the work
+  // function must clear what it reads of it.
+  void Recycle(std::unique_ptr<Result> done) {
+    if (!done) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    recycled_.push_back(std::move(done));
+  }
+
  private:
   struct Slot {
     bool done = false;
@@ -93,7 +102,7 @@ class OrderedWorkers {
   void Run() {
     for (;;) {
       size_t at = 0;
-      std::unique_ptr<Result> disposal;
+      std::unique_ptr<Result> disposal, reused;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         ++sleeping_;
@@ -108,6 +117,10 @@ class OrderedWorkers {
           return;
         } else {
           at = next_++;
+          if (!recycled_.empty()) {
+            reused = std::move(recycled_.back());
+            recycled_.pop_back();
+          }
         }
       }
       if (disposal) {
@@ -115,7 +128,7 @@ class OrderedWorkers {
         continue;
       }
       Slot slot;
-      slot.result = std::make_unique<Result>();
+      slot.result = reused ? std::move(reused) : std::make_unique<Result>();
       try {
         work_(at, *slot.result);
       } catch (...) {
@@ -145,6 +158,6 @@ class OrderedWorkers {
   size_t taken_ = 0;  // items before it are the caller's
   int sleeping_ = 0;  // workers in (or just woken from) the wait for room
   std::vector<Slot> slots_;
-  std::vector<std::unique_ptr<Result>> disposals_;
+  std::vector<std::unique_ptr<Result>> disposals_, recycled_;
   std::vector<std::thread> threads_;
 };

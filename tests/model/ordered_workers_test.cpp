@@ -101,6 +101,50 @@ TEST(OrderedWorkersTest, SleepersWokenForEveryRoom) {
   }
 }
 
+// A result handed back with Recycle is worked into again by a later item, as the caller
+// left it; the items still come whole and in order, and the pool's end frees what it kept.
+TEST(OrderedWorkersTest, RecycledResultsAreReused) {
+  for (int threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    const size_t items = 200;
+    std::mutex mutex;
+    std::vector<const Tracked*> handedBack;
+    std::vector<std::unique_ptr<Tracked>> kept;  // alive to the end, so no address is taken twice
+    size_t reused = 0, stale = 0;
+    OrderedWorkers<Tracked> workers(items, threads, 4, [&](size_t item, Tracked& out) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (std::find(handedBack.begin(), handedBack.end(), &out) != handedBack.end()) {
+          ++reused;
+          // What the caller left, not cleared by the pool.
+          if (out.payload != std::vector<int>{-1}) ++stale;
+        }
+      }
+      out.item = item;
+      out.payload.assign(item % 5 + 1, static_cast<int>(item));
+    });
+    for (size_t i = 0; i < items; ++i) {
+      std::unique_ptr<Tracked> done = workers.TakeNext(nullptr);
+      ASSERT_NE(done, nullptr);
+      ASSERT_EQ(done->item, i);
+      ASSERT_EQ(done->payload, std::vector<int>(i % 5 + 1, static_cast<int>(i)));
+      done->payload = {-1};
+      if (i % 3 == 2) {
+        kept.push_back(std::move(done));
+        continue;
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        handedBack.push_back(done.get());
+      }
+      workers.Recycle(std::move(done));
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_GT(reused, 0u);
+    EXPECT_EQ(stale, 0u);
+  }
+}
+
 // A work function's exception comes back to the caller at its item, the items before it
 // intact; stopping early (poll says stop, or the pool ends) leaves no result undestroyed,
 // which the leak check of the test build would report.
