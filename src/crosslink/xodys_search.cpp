@@ -147,6 +147,16 @@ PairKey KeyOf(int linker, int proteinA, int peptideA, int proteinB, int peptideB
   return {linker, proteinA, peptideA, proteinB, peptideB};
 }
 
+uint32_t PairHash(const PairKey& k) {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (const int v : {k.linker, k.protein1, k.peptide1, k.protein2, k.peptide2}) {
+    h ^= static_cast<uint32_t>(v);
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  return static_cast<uint32_t>(h >> 32);
+}
+
 // The pairs of Crosslinks, read incrementally as entries are appended. A list that shrank
 // or whose last read entry changed is read again from the start. The duplicate test runs
 // for every partner found: an open-addressing table of 8-byte slots, each the key's hash
@@ -173,6 +183,11 @@ class PairIndex {
     slots_.clear();
     size_ = indexed_ = 0;
   }
+  // Asks for the slot where a look-up of the key with this PairHash starts: the table
+  // outgrows the caches, and a look-up reads little else.
+  void Prefetch(uint32_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
   // Room for this many pairs without growing.
   void Reserve(size_t pairs) {
     size_t slots = 64;
@@ -185,15 +200,7 @@ class PairIndex {
     const Tcrosslink& c = Crosslinks[i];
     return KeyOf(c.Icrosslinker, c.ProteinA, c.PeptideA, c.ProteinB, c.PeptideB);
   }
-  static uint32_t Hash(const PairKey& k) {
-    uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (const int v : {k.linker, k.protein1, k.peptide1, k.protein2, k.peptide2}) {
-      h ^= static_cast<uint32_t>(v);
-      h *= 0xBF58476D1CE4E5B9ull;
-      h ^= h >> 31;
-    }
-    return static_cast<uint32_t>(h >> 32);
-  }
+  static uint32_t Hash(const PairKey& k) { return PairHash(k); }
   void Add(uint32_t hash, size_t entry) {
     if (2 * (size_ + 1) > slots_.size()) Rehash(std::max<size_t>(64, slots_.size() * 2));
     Place(slots_, (static_cast<uint64_t>(hash) << 32) | static_cast<uint32_t>(entry + 1));
@@ -369,10 +376,12 @@ const std::vector<int32_t>& PassingScans(XodysIndex& ix, XodysScratch& m, int pr
   return out;
 }
 
-// A partner of a peptide A in one scan, with its mass error and link residue.
+// A partner of a peptide A in one scan, with its mass error, link residue and the
+// PairHash of the pair.
 struct PartnerHit {
   int32_t protein, peptide, position;
   float massError;
+  uint32_t pairHash;
 };
 
 // The partners of peptide A that make up scan x's precursor mass, in protein and peptide
@@ -389,7 +398,8 @@ void FindPartnersIndexed(const XodysIndex& ix, XodysScratch& m, int x, int prote
               [](const auto& l, const auto& r) { return std::tie(l.protein, l.peptide) < std::tie(r.protein, r.peptide); });
   for (const auto& e : m.window)
     if (const std::optional<float> d = PartnerFits(protein, a, e.protein, e.peptide, e.site, target, inter, s))
-      out.push_back({e.protein, e.peptide, SiteOfB(e.protein, e.peptide), *d});
+      out.push_back({e.protein, e.peptide, SiteOfB(e.protein, e.peptide), *d,
+                     PairHash(KeyOf(CurrentCrosslinker, protein, a, e.protein, e.peptide))});
 }
 
 // What the indexed search found for a run of peptides A: per peptide whether the search
@@ -457,6 +467,9 @@ void LogSearchEnd(Scope scope, size_t added) {
     ui::Log("Done: XODYS INTER-protein cross-link search - returned a total of " + std::to_string(added) +
             " potential crosslinks to be evaluated.");
 }
+
+// Partners found ahead of the one applied whose duplicate test is asked for early.
+constexpr size_t kPrefetchAhead = 16;
 
 // Peptides A a worker works out at a time: a few dozen, so that handing runs over costs
 // little beside the work.
@@ -598,6 +611,7 @@ void XodysSearch(Scope scope, int threads) {
           const uint32_t first = x == 0 ? 0 : run.scans[x - 1];
           MakeRoomInLargePages(Crosslinks, run.scans[x] - first);
           for (uint32_t h = first; h < run.scans[x]; ++h) {
+            if (h + kPrefetchAhead < run.hits.size()) PairsSeen().Prefetch(run.hits[h + kPrefetchAhead].pairHash);
             const PartnerHit& hit = run.hits[h];
             AcceptPartner(protein, hit.protein, hit.peptide, hit.massError, entry.position, hit.position, inter);
           }
