@@ -317,7 +317,7 @@ void ReplayYiff(const std::pair<int32_t, int32_t>* first, const std::pair<int32_
 // how many such runs the workers may be ahead of the merge: tens of milliseconds of work
 // each, so that a merging thread the system holds back a while on a busy machine does not
 // leave them idle.
-constexpr size_t kBlock = 64, kRun = 32, kRunsAheadPerThread = 64;
+constexpr size_t kBlock = 64, kRun = 128, kRunsAheadPerThread = 16;
 
 }  // namespace
 
