@@ -148,7 +148,9 @@ void ResetResults() {
 void BM_CrosslinkSearch50ProteinsBy550Scans(benchmark::State& state) {
   SetUpRun();
   const int threads = static_cast<int>(state.range(0));
-  Settings().level2.multithreading = threads > 1;
+  // What the menu's ON and OFF set: the option the settings read, and the flag the
+  // scoring steps read.
+  Settings().level2.multithreading = Multithreading = threads > 1;
   UseSettings();
   omp_set_num_threads(threads);
   for (auto _ : state) {
@@ -164,7 +166,7 @@ void BM_CrosslinkSearch50ProteinsBy550Scans(benchmark::State& state) {
   state.counters["unique"] = static_cast<double>(UniqueCrosslinks.size() - 1);
   state.counters["result_MiB"] = ResultListMiB();
   state.counters["result_room_MiB"] = static_cast<double>(ScanResults.capacity() * sizeof(TScanResult)) / (1 << 20);
-  Settings().level2.multithreading = false;
+  Settings().level2.multithreading = Multithreading = false;
   UseSettings();
 }
 // A search takes about a second, and one run on a shared machine can take twice another:
