@@ -17,6 +17,7 @@
 #include "model/large_pages.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
+#include "model/mass_keys.h"
 #include "model/ordered_workers.h"
 #include "model/residues.h"
 #include "model/settings.h"
@@ -300,19 +301,20 @@ XodysIndex& Index() {
 }
 void DropIndex() { Index() = XodysIndex{}; }
 
-void BuildIndex(XodysIndex& ix) {
+void BuildIndex(XodysIndex& ix, int threads) {
   ix = XodysIndex{};
   ix.built = true;
-  std::vector<std::pair<float, int32_t>> folded;
+  // Every folded mass with its scan as one key, ascending by mass and then scan.
+  std::vector<uint64_t> folded;
   for (size_t x = 0; x < XodysScans.size(); ++x)
     for (const float m : XodysScans[x].mz)
-      if (std::isfinite(m)) folded.emplace_back(m, static_cast<int32_t>(x));
-  std::sort(folded.begin(), folded.end());
+      if (std::isfinite(m)) folded.push_back(MassKey(m, static_cast<uint32_t>(x)));
+  SortMassKeys(folded, threads);
   ix.foldedMass.reserve(folded.size());
   ix.foldedScan.reserve(folded.size());
-  for (const auto& [m, x] : folded) {
-    ix.foldedMass.push_back(m);
-    ix.foldedScan.push_back(x);
+  for (const uint64_t key : folded) {
+    ix.foldedMass.push_back(MassOfKey(key));
+    ix.foldedScan.push_back(static_cast<int32_t>(IndexOfKey(key)));
   }
   std::vector<std::pair<float, XodysIndex::PeptideEntry>> partners;
   for (size_t p = 1; p < Proteins.size(); ++p) {
@@ -552,7 +554,7 @@ void XodysSearch(Scope scope, int threads) {
   LoopPump pump;
   const CrosslinkSettings& s = pump.Settings().crosslink;
   XodysIndex& ix = Index();
-  if (Indexed && !ix.built) BuildIndex(ix);
+  if (Indexed && !ix.built) BuildIndex(ix, threads);
   const MainWindowParts window = MainWindow();
   int visited = 0, visitedInProtein = 0;
   const auto publish = [&] {
