@@ -46,27 +46,11 @@ class OrderedWorkers {
 
   // The result of the next item in list order, waiting for it with `poll` called every
   // few milliseconds meanwhile; null when `poll` answers true (stop waiting).
-  std::unique_ptr<Result> TakeNext(const std::function<bool()>& poll) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    const size_t at = taken_;
-    if (at >= slots_.size()) return nullptr;
-    while (!slots_[at].done) {
-      lock.unlock();
-      if (poll && poll()) return nullptr;
-      lock.lock();
-      if (!slots_[at].done) ready_.wait_for(lock, std::chrono::milliseconds(5));
-    }
-    Slot slot = std::move(slots_[at]);
-    taken_ = at + 1;
-    // A sleeping worker is woken for each item of room the caller makes, not only when all
-    // were `ahead` items past it: one woken late (the caller took again before it ran)
-    // would otherwise leave the others asleep for the rest of the list.
-    const bool room = sleeping_ > 0 && next_ < slots_.size() && next_ < taken_ + ahead_;
-    lock.unlock();
-    if (room) room_.notify_one();
-    if (slot.error) std::rethrow_exception(slot.error);
-    return std::move(slot.result);
-  }
+  std::unique_ptr<Result> TakeNext(const std::function<bool()>& poll) { return Take(poll, false); }
+  // The same, but while the next item is not done this thread works out items no worker
+  // has taken yet (the next one first), calling `poll` after each: a pool of one thread
+  // fewer then keeps as many cores busy, without a sleeping caller woken item by item.
+  std::unique_ptr<Result> TakeNextHelping(const std::function<bool()>& poll) { return Take(poll, true); }
 
   // Destroys `done` on a worker thread; the pool's end waits for it. A busy worker takes it
   // before its next item; sleeping ones are woken for a batch only, since waking a thread
@@ -97,6 +81,58 @@ class OrderedWorkers {
     std::exception_ptr error;
   };
 
+  std::unique_ptr<Result> Take(const std::function<bool()>& poll, bool help) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const size_t at = taken_;
+    if (at >= slots_.size()) return nullptr;
+    while (!slots_[at].done) {
+      if (help && next_ < slots_.size() && next_ < taken_ + ahead_) {
+        const size_t item = next_++;
+        std::unique_ptr<Result> reused = TakeRecycled();
+        lock.unlock();
+        Slot slot = WorkOut(item, std::move(reused));
+        lock.lock();
+        slots_[item] = std::move(slot);
+        if (slots_[at].done) break;
+      }
+      lock.unlock();
+      if (poll && poll()) return nullptr;
+      lock.lock();
+      if (!slots_[at].done && !(help && next_ < slots_.size() && next_ < taken_ + ahead_))
+        ready_.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    Slot slot = std::move(slots_[at]);
+    taken_ = at + 1;
+    // A sleeping worker is woken for each item of room the caller makes, not only when all
+    // were `ahead` items past it: one woken late (the caller took again before it ran)
+    // would otherwise leave the others asleep for the rest of the list.
+    const bool room = sleeping_ > 0 && next_ < slots_.size() && next_ < taken_ + ahead_;
+    lock.unlock();
+    if (room) room_.notify_one();
+    if (slot.error) std::rethrow_exception(slot.error);
+    return std::move(slot.result);
+  }
+
+  // A result handed back for reuse, or null. Under the lock.
+  std::unique_ptr<Result> TakeRecycled() {
+    if (recycled_.empty()) return nullptr;
+    std::unique_ptr<Result> reused = std::move(recycled_.back());
+    recycled_.pop_back();
+    return reused;
+  }
+
+  Slot WorkOut(size_t at, std::unique_ptr<Result> reused) {
+    Slot slot;
+    slot.result = reused ? std::move(reused) : std::make_unique<Result>();
+    try {
+      work_(at, *slot.result);
+    } catch (...) {
+      slot.error = std::current_exception();
+    }
+    slot.done = true;
+    return slot;
+  }
+
   // Disposals come first, so lists the caller replaced do not pile up. A worker stays
   // until the pool ends, for what the caller hands back after the last item.
   void Run() {
@@ -117,24 +153,14 @@ class OrderedWorkers {
           return;
         } else {
           at = next_++;
-          if (!recycled_.empty()) {
-            reused = std::move(recycled_.back());
-            recycled_.pop_back();
-          }
+          reused = TakeRecycled();
         }
       }
       if (disposal) {
         disposal.reset();
         continue;
       }
-      Slot slot;
-      slot.result = reused ? std::move(reused) : std::make_unique<Result>();
-      try {
-        work_(at, *slot.result);
-      } catch (...) {
-        slot.error = std::current_exception();
-      }
-      slot.done = true;
+      Slot slot = WorkOut(at, std::move(reused));
       bool awaited;
       {
         std::lock_guard<std::mutex> lock(mutex_);

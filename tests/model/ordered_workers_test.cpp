@@ -25,18 +25,23 @@ struct Tracked {
 };
 
 // Items come in list order whatever the threads and however long each takes, workers
-// never run more than `ahead` items past the caller, and every result handed back is
-// destroyed once, by a worker, before the pool is gone.
+// (and a helping caller) never run more than `ahead` items past the caller, and every
+// result handed back is destroyed once, by a worker, before the pool is gone. Only a
+// helping caller works items out itself: surely with one worker asleep in a slow item.
 TEST(OrderedWorkersTest, OrderAheadBoundAndDisposal) {
   struct Case {
     int threads;
     size_t ahead;
     size_t items;
+    bool help;
   };
-  const Case cases[] = {{1, 1, 30}, {2, 3, 50}, {4, 64, 200}, {8, 4096, 300}, {8, 2, 40}};
+  const Case cases[] = {{1, 1, 30, false}, {2, 3, 50, false}, {4, 64, 200, false}, {8, 4096, 300, false}, {8, 2, 40, false},
+                        {1, 1, 30, true},  {1, 8, 60, true},  {3, 64, 200, true},  {7, 2, 40, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.ahead << " ahead");
+    SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.ahead << " ahead" << (c.help ? ", helping" : ""));
     std::vector<std::thread::id> destroyedOn(c.items);
+    std::atomic<size_t> byCaller{0};
+    const std::thread::id caller = std::this_thread::get_id();
     std::atomic<size_t> taken{0};
     std::atomic<size_t> farthest{0};  // the largest distance of a started item past `taken`
     {
@@ -47,12 +52,13 @@ TEST(OrderedWorkersTest, OrderAheadBoundAndDisposal) {
         }
         // Uneven work: every seventh item is slow, so later ones finish first.
         if (item % 7 == 3) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (std::this_thread::get_id() == caller) ++byCaller;
         out.item = item;
         out.payload.assign(item % 5 + 1, static_cast<int>(item));
         out.destroyedOn = &destroyedOn[item];
       });
       for (size_t i = 0; i < c.items; ++i) {
-        std::unique_ptr<Tracked> done = workers.TakeNext(nullptr);
+        std::unique_ptr<Tracked> done = c.help ? workers.TakeNextHelping(nullptr) : workers.TakeNext(nullptr);
         ASSERT_NE(done, nullptr);
         EXPECT_EQ(done->item, i);
         EXPECT_EQ(done->payload, std::vector<int>(i % 5 + 1, static_cast<int>(i)));
@@ -60,8 +66,11 @@ TEST(OrderedWorkersTest, OrderAheadBoundAndDisposal) {
         workers.Dispose(std::move(done));
       }
       EXPECT_EQ(workers.TakeNext(nullptr), nullptr) << "nothing after the last item";
+      EXPECT_EQ(workers.TakeNextHelping(nullptr), nullptr) << "nothing after the last item";
     }
     EXPECT_LE(farthest.load(), c.ahead);
+    if (!c.help) EXPECT_EQ(byCaller.load(), 0u);
+    if (c.help && c.threads == 1 && c.ahead > 1) EXPECT_GT(byCaller.load(), 0u);
     for (size_t i = 0; i < c.items; ++i) {
       EXPECT_NE(destroyedOn[i], std::thread::id{}) << "item " << i << " was never destroyed";
       EXPECT_NE(destroyedOn[i], std::this_thread::get_id()) << "item " << i << " was destroyed by the caller";
@@ -149,30 +158,38 @@ TEST(OrderedWorkersTest, RecycledResultsAreReused) {
 // intact; stopping early (poll says stop, or the pool ends) leaves no result undestroyed,
 // which the leak check of the test build would report.
 TEST(OrderedWorkersTest, ErrorsAndEarlyEnds) {
-  for (int threads : {1, 4}) {
-    SCOPED_TRACE(threads);
-    {
-      OrderedWorkers<Tracked> workers(10, threads, 4, [](size_t item, Tracked& out) {
-        if (item == 5) throw std::runtime_error("bad item");
-        out.item = item;
-        out.payload.assign(3, 1);
-      });
-      for (size_t i = 0; i < 5; ++i) EXPECT_EQ(workers.TakeNext(nullptr)->item, i);
-      EXPECT_THROW(workers.TakeNext(nullptr), std::runtime_error);
-      EXPECT_EQ(workers.TakeNext(nullptr)->item, 6u);
-    }
-    {
-      std::atomic<bool> release{false};
-      OrderedWorkers<Tracked> workers(20, threads, 8, [&](size_t item, Tracked& out) {
-        while (item == 0 && !release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        out.payload.assign(100, 2);
-      });
-      int polls = 0;
-      EXPECT_EQ(workers.TakeNext([&] { return ++polls >= 3; }), nullptr) << "poll ended the wait";
-      EXPECT_GE(polls, 3);
-      release = true;
-      EXPECT_NE(workers.TakeNext(nullptr), nullptr);
-      workers.Dispose(workers.TakeNext(nullptr));
+  for (const bool help : {false, true}) {
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << threads << (help ? " helping" : ""));
+      {
+        OrderedWorkers<Tracked> workers(10, threads, 4, [](size_t item, Tracked& out) {
+          if (item == 5) throw std::runtime_error("bad item");
+          out.item = item;
+          out.payload.assign(3, 1);
+        });
+        const auto take = [&] { return help ? workers.TakeNextHelping(nullptr) : workers.TakeNext(nullptr); };
+        for (size_t i = 0; i < 5; ++i) EXPECT_EQ(take()->item, i);
+        EXPECT_THROW(take(), std::runtime_error);
+        EXPECT_EQ(take()->item, 6u);
+      }
+      {
+        // A worker holds item 0 until released; a helping caller meanwhile works the items
+        // after it and polls after each.
+        std::atomic<bool> release{false}, started{false};
+        OrderedWorkers<Tracked> workers(20, threads, 8, [&](size_t item, Tracked& out) {
+          if (item == 0) started = true;
+          while (item == 0 && !release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          out.payload.assign(100, 2);
+        });
+        while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        int polls = 0;
+        const auto poll = [&] { return ++polls >= 3; };
+        EXPECT_EQ(help ? workers.TakeNextHelping(poll) : workers.TakeNext(poll), nullptr) << "poll ended the wait";
+        EXPECT_GE(polls, 3);
+        release = true;
+        EXPECT_NE(workers.TakeNext(nullptr), nullptr);
+        workers.Dispose(workers.TakeNext(nullptr));
+      }
     }
   }
 }
