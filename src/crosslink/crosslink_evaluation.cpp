@@ -488,14 +488,15 @@ void EvaluateCrosslinkCandidates(int threads) {
     const SearchSettings frozen = settings;
     const RunContext ahead{peaks, scans, frozen, tolerance};
     const size_t runs = (Crosslinks.size() - 1 + kRun - 1) / kRun;
-    OrderedWorkers<RunOutcome> workers(runs, threads, kRunsAheadPerThread * static_cast<size_t>(threads),
+    // This thread works runs out too while the next is not done: one worker fewer.
+    OrderedWorkers<RunOutcome> workers(runs, threads - 1, kRunsAheadPerThread * static_cast<size_t>(threads),
                                        [&ahead, &workOut](size_t item, RunOutcome& out) {
                                          thread_local Scratch m;
                                          const size_t first = 1 + item * kRun;
                                          workOut(ahead, first, std::min(Crosslinks.size(), first + kRun), m, out);
                                        });
     for (size_t item = 0; item < runs && !stop; ++item) {
-      std::unique_ptr<RunOutcome> out = workers.TakeNext([&pump] { return pump.Poll() && pump.Aborted(); });
+      std::unique_ptr<RunOutcome> out = workers.TakeNextHelping([&pump] { return pump.Poll() && pump.Aborted(); });
       if (!out) {
         stop = true;
         break;

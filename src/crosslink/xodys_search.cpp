@@ -497,14 +497,15 @@ class PeptideFeed {
         for (size_t i = 1; i < Proteins[p].Peptides.size(); ++i) order.emplace_back(static_cast<int32_t>(p), static_cast<int32_t>(i));
     const CrosslinkSettings frozen = live_;
     const size_t count = (order.size() + kPeptidesPerRun - 1) / kPeptidesPerRun;
-    OrderedWorkers<PeptideRun> workers(count, threads_, count, [&](size_t item, PeptideRun& out) {
+    // This thread works runs out too while it waits: one worker fewer.
+    OrderedWorkers<PeptideRun> workers(count, threads_ - 1, count, [&](size_t item, PeptideRun& out) {
       thread_local XodysScratch m;
       const size_t first = item * kPeptidesPerRun, end = std::min(order.size(), first + kPeptidesPerRun);
       for (size_t k = first; k < end; ++k) WorkOutPeptide(ix_, m, order[k].first, order[k].second, inter_, frozen, out);
     });
     size_t hits = 0;
     for (size_t item = 0; item < count; ++item) {
-      std::unique_ptr<PeptideRun> run = workers.TakeNext(poll);
+      std::unique_ptr<PeptideRun> run = workers.TakeNextHelping(poll);
       if (run == nullptr) break;
       hits += run->hits.size();
       runs_.push_back(std::move(run));
