@@ -2,10 +2,11 @@
 // distance ahead of the calling thread, which takes the results one by one in that order
 // and applies them itself. So the side effects keep the plain loop's order whatever the
 // number of threads. Workers sleep while they are that far ahead; the caller sleeps while
-// it waits and looks at its message pump every few milliseconds, so nothing spins.
+// it waits (or, taking with TakeNextHelping, works items out itself) and looks at its
+// message pump every few milliseconds, so nothing spins.
 //
-// The work function runs on worker threads: it may read the shared lists, which nobody
-// changes while the workers run, and write only its result. An exception it throws is
+// The work function runs on worker threads, and on the caller's when it helps: it may read
+// the shared lists, which nobody changes while the workers run, and write only its result. An exception it throws is
 // raised again in the caller when the caller takes that item.
 //
 // A result the caller is done with (holding, say, a list it replaced) may be handed back
