@@ -313,10 +313,11 @@ void ReplayYiff(const std::pair<int32_t, int32_t>* first, const std::pair<int32_
 }
 
 // Candidates worked out between two merges on one thread, few enough that windows get
-// their messages often. With more threads, the candidates one worker takes at a time, and
-// how many such runs the workers may be ahead of the merge: tens of milliseconds of work
-// each, so that a merging thread the system holds back a while on a busy machine does not
-// leave them idle.
+// their messages often. With more threads, the candidates one thread takes at a time (a
+// millisecond or two of work: the merging thread, which helps between merges, polls its
+// pump after each), and how many such runs the workers may be ahead of the merge: tens of
+// milliseconds of work each, so that a merging thread the system holds back a while on a
+// busy machine does not leave them idle.
 constexpr size_t kBlock = 64, kRun = 128, kRunsAheadPerThread = 16;
 
 }  // namespace
