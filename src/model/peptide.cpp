@@ -284,16 +284,33 @@ void LoadPeptideCopy(const TPeptide& from, TPeptide& work) {
   work.BestScore = bestScore;
 }
 
-void AppendPeptideCopy(std::vector<TPeptide>& list, const TPeptide& from) {
-  // Built from `from` directly: a blank entry first would cost a clearing of its bytes.
+namespace {
+
+// An appended copy starts without the observations of a run.
+void ClearObservations(TPeptide& copy) {
   static const TPeptide blank;
-  TPeptide& copy = list.emplace_back(from);
   copy.FixedMod = blank.FixedMod;
   copy.observedinMS1 = blank.observedinMS1;
   copy.AvgRETN = blank.AvgRETN;
   copy.CumRetn = blank.CumRetn;
   copy.BestResult = blank.BestResult;
   copy.BestScore = blank.BestScore;
+}
+
+}  // namespace
+
+void AppendPeptideCopy(std::vector<TPeptide>& list, const TPeptide& from) {
+  // Built from `from` directly: a blank entry first would cost a clearing of its bytes.
+  ClearObservations(list.emplace_back(from));
+}
+
+void MovePeptideCopy(std::vector<TPeptide>& list, TPeptide& from) {
+  // A moved record keeps its plain fields in `from`, the observations among them. The
+  // suffix is copied: `from` keeps its buffer for the next text, the list an exact one.
+  TPeptide& copy = list.emplace_back(std::move(from));
+  from.Suffix.swap(copy.Suffix);
+  copy.Suffix = from.Suffix;
+  ClearObservations(copy);
 }
 
 void AddModificationTo(TPeptide& peptide, int mod, int position) {

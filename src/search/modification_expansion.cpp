@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "model/globals.h"
+#include "model/large_pages.h"
 #include "model/loop_pump.h"
 #include "model/ordered_workers.h"
 #include "model/peptide.h"
@@ -227,6 +228,10 @@ void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings
   // the list by now; the indexed search therefore visits only the copies of the last pass.
   bool added;
   size_t passBegin = 0;
+  // With groups, a stored candidate is moved into the list, not copied: until the next
+  // candidate is loaded, the working peptide is that entry, moved from.
+  constexpr size_t kNotMoved = std::numeric_limits<size_t>::max();
+  size_t movedTo = kNotMoved;
   do {
     added = false;
     const size_t passEnd = peptides.size();
@@ -241,6 +246,7 @@ void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings
       for (int position = 1; position <= length; ++position) {
         if (!SiteTaken(mod, site, peptides[k], position)) continue;
         LoadPeptideCopy(peptides[k], work);
+        movedTo = kNotMoved;
         target.loaded = true;
         AddModificationTo(work, mod, position);
         PeptideGroups::Traits traits;
@@ -250,14 +256,21 @@ void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings
                    : std::any_of(peptides.begin(), peptides.end(),
                                  [&](const TPeptide& p) { return SameModifiedPeptide(p, work); });
         if (exists) continue;
-        AppendPeptideCopy(peptides, work);
-        if (groups) groups->AddCopy(peptides, peptide, traits);
+        if (groups) {
+          MovePeptideCopy(peptides, work);
+          movedTo = peptides.size() - 1;
+          groups->AddCopy(peptides, peptide, traits);
+        } else {
+          AppendPeptideCopy(peptides, work);
+        }
         added = true;
         ++count;
       }
     }
     if (groups) passBegin = passEnd;
   } while (added && count <= MaxExpandedPeptides);
+  // The working peptide is left as its last candidate, as a copy would have left it.
+  if (movedTo != kNotMoved) LoadPeptideCopy(peptides[movedTo], work);
 }
 
 void FixedToProtein(int mod, ExpansionTarget& target) {
@@ -311,6 +324,31 @@ void ExpandProtein(int phase, ExpansionTarget& target, const ModificationSetting
   }
 }
 
+// A list being expanded grows copy by copy. It grows in a buffer of its thread, kept from
+// protein to protein, and moves once into a list of its final size: growing the protein's
+// own list would move and fault in fresh memory at every doubling, then once more to trim.
+std::vector<TPeptide>& ExpansionBuffer() {
+  thread_local std::vector<TPeptide> buffer;
+  return buffer;
+}
+
+std::vector<TPeptide> ExpandedList(int phase, int protein, const ModificationSettings& settings,
+                                   DuplicateSearch duplicates, TPeptide& work, LoopPump* pump, bool& loaded) {
+  std::vector<TPeptide>& buffer = ExpansionBuffer();
+  const std::vector<TPeptide>& source = Proteins[static_cast<size_t>(protein)].Peptides;
+  buffer.assign(source.begin(), source.end());
+  ExpansionTarget target{protein, buffer, work, pump};
+  ExpandProtein(phase, target, settings, duplicates);
+  loaded = target.loaded;
+  std::vector<TPeptide> expanded;
+  expanded.reserve(buffer.size());
+  // Mapped in one step: a fault per page of fresh memory costs more than the moves.
+  MapForWriting(expanded.data(), expanded.capacity() * sizeof(TPeptide));
+  for (TPeptide& p : buffer) expanded.push_back(std::move(p));
+  buffer.clear();
+  return expanded;
+}
+
 // One protein's peptides expanded on a worker thread, and the working peptide its
 // expansion left.
 struct ExpandedProtein {
@@ -331,13 +369,8 @@ void ExpandSpread(int phase, const std::vector<size_t>& treated, const Modificat
                   DuplicateSearch duplicates, int threads, LoopPump& pump) {
   OrderedWorkers<ExpandedProtein> workers(
       treated.size(), threads, kProteinsAhead, [&](size_t item, ExpandedProtein& out) {
-        const int protein = static_cast<int>(treated[item]);
-        out.peptides = Proteins[static_cast<size_t>(protein)].Peptides;
-        ExpansionTarget target{protein, out.peptides, out.work, nullptr};
-        ExpandProtein(phase, target, settings, duplicates);
-        // The list grew copy by copy; the room it doubled into but did not use is let go.
-        out.peptides.shrink_to_fit();
-        out.loaded = target.loaded;
+        out.peptides = ExpandedList(phase, static_cast<int>(treated[item]), settings, duplicates, out.work, nullptr,
+                                    out.loaded);
       });
   for (size_t item = 0; item < treated.size(); ++item) {
     std::unique_ptr<ExpandedProtein> done = workers.TakeNext([&] {
@@ -461,15 +494,27 @@ void ApplyModifications(int phase, const ModificationSettings& settings, Duplica
     ExpandSpread(phase, treated, settings, duplicates, settings.threads, pump);
     return;
   }
+  // The whole-list scan is the plain loop, kept to check the others against: it expands
+  // each list in place.
+  const bool inPlace = duplicates == DuplicateSearch::WholeList;
   for (const size_t p : treated) {
     TProtein& protein = Proteins[p];
     protein.ResidueModified.assign(protein.Sequence.size() + 1, 0);
-    ExpansionTarget target{static_cast<int>(p), protein.Peptides, WorkPeptide, &pump};
-    ExpandProtein(phase, target, settings, duplicates);
-    protein.Peptides.shrink_to_fit();
+    if (inPlace) {
+      ExpansionTarget target{static_cast<int>(p), protein.Peptides, WorkPeptide, &pump};
+      ExpandProtein(phase, target, settings, duplicates);
+      protein.Peptides.shrink_to_fit();
+    } else {
+      bool loaded = false;
+      std::vector<TPeptide> expanded =
+          ExpandedList(phase, static_cast<int>(p), settings, duplicates, WorkPeptide, &pump, loaded);
+      protein.Peptides.swap(expanded);
+    }
     pump.Step();
-    if (AbortSearch) return;
+    if (AbortSearch) break;
   }
+  // The buffer is as large as the largest list expanded; a search expands once.
+  std::vector<TPeptide>().swap(ExpansionBuffer());
 }
 
 void ApplyFixedModificationToProtein(int mod, int protein) {
