@@ -131,7 +131,9 @@ VariableSites VariableSitesOf(const TPeptide& p) {
 // set of its source, so it joins its source's group. Within a group, members of one mass
 // sit together: a candidate is compared only with the masses near its own, and each
 // member keeps what rules it out cheaply, a hash of its suffix and its variable sites.
-// Built for one modification's expansion, during which no stored peptide changes.
+// Built for one modification's expansion, during which no stored peptide changes. Groups,
+// mass classes and members are chains through three flat lists: a list per group or
+// class cost an allocation for nearly every peptide.
 class PeptideGroups {
  public:
   // What the test works out about a candidate, kept for the copy made of it.
@@ -149,11 +151,12 @@ class PeptideGroups {
     };
     std::unordered_map<Key, int32_t, KeyHash> ids;
     ids.reserve(peptides.size());
-    groupOf_.reserve(peptides.size());
+    groupOf_.reserve(2 * peptides.size());
+    members_.reserve(2 * peptides.size());
     for (size_t i = 0; i < peptides.size(); ++i) {
       const auto [it, fresh] =
-          ids.try_emplace(Key(peptides[i].sequence, peptides[i].SResidueSet), static_cast<int32_t>(groups_.size()));
-      if (fresh) groups_.emplace_back();
+          ids.try_emplace(Key(peptides[i].sequence, peptides[i].SResidueSet), static_cast<int32_t>(firstClass_.size()));
+      if (fresh) firstClass_.push_back(kNone);
       Join(it->second, static_cast<int32_t>(i), peptides[i], TraitsOf(peptides[i]));
     }
   }
@@ -168,9 +171,12 @@ class PeptideGroups {
     // counts every modification it has a slot for, all of its slots among the member's.
     const bool bySlots = sites.count >= 1;
     const bool allSlots = sites.count <= candidate.Modifications;
-    for (const MassClass& c : groups_[static_cast<size_t>(groupOf_[static_cast<size_t>(source)])]) {
-      if (std::abs(double(c.mass) - double(candidate.mass)) > 0.001) continue;
-      for (const Member& m : c.members) {
+    const int32_t group = groupOf_[static_cast<size_t>(source)];
+    for (int32_t c = firstClass_[static_cast<size_t>(group)]; c != kNone; c = classes_[static_cast<size_t>(c)].next) {
+      const MassClass& k = classes_[static_cast<size_t>(c)];
+      if (std::abs(double(k.mass) - double(candidate.mass)) > 0.001) continue;
+      for (int32_t i = k.first; i != kNone; i = members_[static_cast<size_t>(i)].next) {
+        const Member& m = members_[static_cast<size_t>(i)];
         if (m.suffix != traits.suffix && (!bySlots || (allSlots && (sites.bits & ~m.sites) != 0))) continue;
         if (SameModifiedPeptide(peptides[static_cast<size_t>(m.index)], candidate)) return true;
       }
@@ -185,27 +191,40 @@ class PeptideGroups {
   }
 
  private:
+  static constexpr int32_t kNone = -1;
   struct Member {
     int32_t index;
+    int32_t next;  // the next member of its class
     uint64_t suffix;
     uint64_t sites;
   };
   struct MassClass {
     float mass;  // every member's, to the bit
-    std::vector<Member> members;
+    int32_t next;  // the next class of its group
+    int32_t first, last;  // its members
   };
   void Join(int32_t group, int32_t index, const TPeptide& p, const Traits& traits) {
     groupOf_.push_back(group);
-    std::vector<MassClass>& classes = groups_[static_cast<size_t>(group)];
     const auto bits = std::bit_cast<uint32_t>(p.mass);
-    auto c = std::find_if(classes.begin(), classes.end(),
-                          [&](const MassClass& k) { return std::bit_cast<uint32_t>(k.mass) == bits; });
-    if (c == classes.end()) c = classes.insert(classes.end(), MassClass{p.mass, {}});
-    c->members.push_back({index, traits.suffix, traits.sites.bits});
+    int32_t* link = &firstClass_[static_cast<size_t>(group)];
+    while (*link != kNone && std::bit_cast<uint32_t>(classes_[static_cast<size_t>(*link)].mass) != bits)
+      link = &classes_[static_cast<size_t>(*link)].next;
+    const auto member = static_cast<int32_t>(members_.size());
+    members_.push_back({index, kNone, traits.suffix, traits.sites.bits});
+    if (*link == kNone) {
+      *link = static_cast<int32_t>(classes_.size());
+      classes_.push_back({p.mass, kNone, member, member});
+      return;
+    }
+    MassClass& c = classes_[static_cast<size_t>(*link)];
+    members_[static_cast<size_t>(c.last)].next = member;
+    c.last = member;
   }
 
-  std::vector<int32_t> groupOf_;                 // by peptide index
-  std::vector<std::vector<MassClass>> groups_;  // the members of each group by mass
+  std::vector<int32_t> groupOf_;     // by peptide index
+  std::vector<int32_t> firstClass_;  // by group
+  std::vector<MassClass> classes_;
+  std::vector<Member> members_;
 };
 
 // The variable expansion; without groups it scans the whole list for an equal peptide.
