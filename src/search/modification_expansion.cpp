@@ -132,8 +132,9 @@ VariableSites VariableSitesOf(const TPeptide& p) {
 // sit together: a candidate is compared only with the masses near its own, and each
 // member keeps what rules it out cheaply, a hash of its suffix and its variable sites.
 // Built for one modification's expansion, during which no stored peptide changes. Groups,
-// mass classes and members are chains through three flat lists: a list per group or
-// class cost an allocation for nearly every peptide.
+// mass classes and members are chains through flat lists: a list per group or class cost
+// an allocation for nearly every peptide. The lists are kept by the thread from one
+// expansion to the next, which would otherwise grow them afresh each time.
 class PeptideGroups {
  public:
   // What the test works out about a candidate, kept for the copy made of it.
@@ -151,8 +152,10 @@ class PeptideGroups {
     };
     std::unordered_map<Key, int32_t, KeyHash> ids;
     ids.reserve(peptides.size());
-    groupOf_.reserve(2 * peptides.size());
-    members_.reserve(2 * peptides.size());
+    groupOf_.clear();
+    firstClass_.clear();
+    classes_.clear();
+    members_.clear();
     for (size_t i = 0; i < peptides.size(); ++i) {
       const auto [it, fresh] =
           ids.try_emplace(Key(peptides[i].sequence, peptides[i].SResidueSet), static_cast<int32_t>(firstClass_.size()));
@@ -183,6 +186,9 @@ class PeptideGroups {
     }
     return false;
   }
+
+  // Gives back the lists this thread kept.
+  static void ReleaseThreadLists() { ThreadLists() = {}; }
 
   // The copy of `source` just appended to the list, with the traits found for it.
   void AddCopy(const std::vector<TPeptide>& peptides, int32_t source, const Traits& traits) {
@@ -221,10 +227,22 @@ class PeptideGroups {
     c.last = member;
   }
 
-  std::vector<int32_t> groupOf_;     // by peptide index
-  std::vector<int32_t> firstClass_;  // by group
-  std::vector<MassClass> classes_;
-  std::vector<Member> members_;
+  struct Lists {
+    std::vector<int32_t> groupOf;     // by peptide index
+    std::vector<int32_t> firstClass;  // by group
+    std::vector<MassClass> classes;
+    std::vector<Member> members;
+  };
+  static Lists& ThreadLists() {
+    thread_local Lists lists;
+    return lists;
+  }
+
+  Lists& lists_ = ThreadLists();
+  std::vector<int32_t>& groupOf_ = lists_.groupOf;
+  std::vector<int32_t>& firstClass_ = lists_.firstClass;
+  std::vector<MassClass>& classes_ = lists_.classes;
+  std::vector<Member>& members_ = lists_.members;
 };
 
 // The variable expansion; without groups it scans the whole list for an equal peptide.
@@ -532,8 +550,9 @@ void ApplyModifications(int phase, const ModificationSettings& settings, Duplica
     pump.Step();
     if (AbortSearch) break;
   }
-  // The buffer is as large as the largest list expanded; a search expands once.
+  // The buffers are as large as the largest list expanded; a search expands once.
   std::vector<TPeptide>().swap(ExpansionBuffer());
+  PeptideGroups::ReleaseThreadLists();
 }
 
 void ApplyFixedModificationToProtein(int mod, int protein) {
