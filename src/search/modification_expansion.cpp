@@ -369,14 +369,21 @@ std::vector<TPeptide>& ExpansionBuffer() {
   return buffer;
 }
 
-std::vector<TPeptide> ExpandedList(int phase, int protein, const ModificationSettings& settings,
-                                   DuplicateSearch duplicates, TPeptide& work, LoopPump* pump, bool& loaded) {
+// Expands a copy of the protein's list in the buffer; true when the working peptide was
+// loaded.
+bool ExpandInBuffer(int phase, int protein, const ModificationSettings& settings, DuplicateSearch duplicates,
+                    TPeptide& work, LoopPump* pump) {
   std::vector<TPeptide>& buffer = ExpansionBuffer();
   const std::vector<TPeptide>& source = Proteins[static_cast<size_t>(protein)].Peptides;
   buffer.assign(source.begin(), source.end());
   ExpansionTarget target{protein, buffer, work, pump};
   ExpandProtein(phase, target, settings, duplicates);
-  loaded = target.loaded;
+  return target.loaded;
+}
+
+// The buffer's entries moved into a list of exactly their size.
+std::vector<TPeptide> TakeBuffer() {
+  std::vector<TPeptide>& buffer = ExpansionBuffer();
   std::vector<TPeptide> expanded;
   expanded.reserve(buffer.size());
   // Mapped in one step: a fault per page of fresh memory costs more than the moves.
@@ -406,8 +413,8 @@ void ExpandSpread(int phase, const std::vector<size_t>& treated, const Modificat
                   DuplicateSearch duplicates, int threads, LoopPump& pump) {
   OrderedWorkers<ExpandedProtein> workers(
       treated.size(), threads, kProteinsAhead, [&](size_t item, ExpandedProtein& out) {
-        out.peptides = ExpandedList(phase, static_cast<int>(treated[item]), settings, duplicates, out.work, nullptr,
-                                    out.loaded);
+        out.loaded = ExpandInBuffer(phase, static_cast<int>(treated[item]), settings, duplicates, out.work, nullptr);
+        out.peptides = TakeBuffer();
       });
   for (size_t item = 0; item < treated.size(); ++item) {
     std::unique_ptr<ExpandedProtein> done = workers.TakeNext([&] {
@@ -542,10 +549,10 @@ void ApplyModifications(int phase, const ModificationSettings& settings, Duplica
       ExpandProtein(phase, target, settings, duplicates);
       protein.Peptides.shrink_to_fit();
     } else {
-      bool loaded = false;
-      std::vector<TPeptide> expanded =
-          ExpandedList(phase, static_cast<int>(p), settings, duplicates, WorkPeptide, &pump, loaded);
-      protein.Peptides.swap(expanded);
+      ExpandInBuffer(phase, static_cast<int>(p), settings, duplicates, WorkPeptide, &pump);
+      // The list replaced is let go first, so that the new one can take its room.
+      std::vector<TPeptide>().swap(protein.Peptides);
+      protein.Peptides = TakeBuffer();
     }
     pump.Step();
     if (AbortSearch) break;
