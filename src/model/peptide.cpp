@@ -1,6 +1,7 @@
 #include "model/peptide.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -128,10 +129,14 @@ bool ValidPosition(const TPeptide& p, int position) {
          static_cast<size_t>(position) < p.ResidueNmod.size();
 }
 
-// The steps shared by variable and fixed modifications; `suffix` is the text to append.
-void ApplyModification(TPeptide& p, int mod, int position, const std::string& suffix, bool countIt) {
+// The steps shared by variable and fixed modifications; the suffix gets
+// `marker` name(position).
+void ApplyModification(TPeptide& p, int mod, int position, std::string_view marker, bool countIt) {
   const Tmodification& m = Modifications[mod];
-  p.Suffix += suffix;
+  // Appended piece by piece: the expansion writes a suffix for every candidate it tries.
+  char digits[16];
+  const char* end = std::to_chars(std::begin(digits), std::end(digits), position).ptr;
+  p.Suffix.append(marker).append(m.Name).append(1, '(').append(digits, static_cast<size_t>(end - digits)).append(1, ')');
   p.mass = static_cast<float>(double(p.mass) + m.mass);
   p.ResMass.Set(position, static_cast<float>(double(p.ResMass[position]) + m.mass));
   if (auto* slot = SlotOf(p, m.chemistry)) slot->Set(position, mod);
@@ -284,10 +289,11 @@ void LoadPeptideCopy(const TPeptide& from, TPeptide& work) {
   work.BestScore = bestScore;
 }
 
-void AppendPeptideCopy(std::vector<TPeptide>& list, const TPeptide& from) {
-  // Built from `from` directly: a blank entry first would cost a clearing of its bytes.
+namespace {
+
+// An appended copy starts without the observations of a run.
+void ClearObservations(TPeptide& copy) {
   static const TPeptide blank;
-  TPeptide& copy = list.emplace_back(from);
   copy.FixedMod = blank.FixedMod;
   copy.observedinMS1 = blank.observedinMS1;
   copy.AvgRETN = blank.AvgRETN;
@@ -296,16 +302,32 @@ void AppendPeptideCopy(std::vector<TPeptide>& list, const TPeptide& from) {
   copy.BestScore = blank.BestScore;
 }
 
+}  // namespace
+
+void AppendPeptideCopy(std::vector<TPeptide>& list, const TPeptide& from) {
+  // Built from `from` directly: a blank entry first would cost a clearing of its bytes.
+  ClearObservations(list.emplace_back(from));
+}
+
+void MovePeptideCopy(std::vector<TPeptide>& list, TPeptide& from) {
+  // A moved record keeps its plain fields in `from`, the observations among them. The
+  // suffix is copied: `from` keeps its buffer for the next text, the list an exact one.
+  TPeptide& copy = list.emplace_back(std::move(from));
+  from.Suffix.swap(copy.Suffix);
+  copy.Suffix = from.Suffix;
+  ClearObservations(copy);
+}
+
 void AddModificationTo(TPeptide& peptide, int mod, int position) {
   const Tmodification* m = ModificationAt(mod);
   if (!m || !ValidPosition(peptide, position)) return;
-  ApplyModification(peptide, mod, position, " " + m->Name + "(" + std::to_string(position) + ")", true);
+  ApplyModification(peptide, mod, position, " ", true);
 }
 
 void AddFixedModificationTo(TPeptide& peptide, int mod, int position) {
   const Tmodification* m = ModificationAt(mod);
   if (!m || !ValidPosition(peptide, position)) return;
-  ApplyModification(peptide, mod, position, " fix:" + m->Name + "(" + std::to_string(position) + ")", false);
+  ApplyModification(peptide, mod, position, " fix:", false);
 }
 
 bool ModificationSiteFree(const TPeptide& peptide, int position, int mod) {

@@ -84,6 +84,9 @@ bool WorkingPeptideExists(int protein);
 // without them.
 void LoadPeptideCopy(const TPeptide& from, TPeptide& work);
 void AppendPeptideCopy(std::vector<TPeptide>& list, const TPeptide& from);
+// The same entry made by moving `from` in; `from` keeps only its observations of a run,
+// which LoadPeptideCopy carries over.
+void MovePeptideCopy(std::vector<TPeptide>& list, TPeptide& from);
 // A variable (counted unless fixed) or a fixed modification at a residue of the peptide.
 void AddModificationTo(TPeptide& peptide, int mod, int position);
 void AddFixedModificationTo(TPeptide& peptide, int mod, int position);

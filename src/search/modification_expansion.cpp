@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "model/globals.h"
+#include "model/large_pages.h"
 #include "model/loop_pump.h"
 #include "model/ordered_workers.h"
 #include "model/peptide.h"
@@ -130,7 +131,10 @@ VariableSites VariableSitesOf(const TPeptide& p) {
 // set of its source, so it joins its source's group. Within a group, members of one mass
 // sit together: a candidate is compared only with the masses near its own, and each
 // member keeps what rules it out cheaply, a hash of its suffix and its variable sites.
-// Built for one modification's expansion, during which no stored peptide changes.
+// Built for one modification's expansion, during which no stored peptide changes. Groups,
+// mass classes and members are chains through flat lists: a list per group or class cost
+// an allocation for nearly every peptide. The lists are kept by the thread from one
+// expansion to the next, which would otherwise grow them afresh each time.
 class PeptideGroups {
  public:
   // What the test works out about a candidate, kept for the copy made of it.
@@ -148,11 +152,14 @@ class PeptideGroups {
     };
     std::unordered_map<Key, int32_t, KeyHash> ids;
     ids.reserve(peptides.size());
-    groupOf_.reserve(peptides.size());
+    groupOf_.clear();
+    firstClass_.clear();
+    classes_.clear();
+    members_.clear();
     for (size_t i = 0; i < peptides.size(); ++i) {
       const auto [it, fresh] =
-          ids.try_emplace(Key(peptides[i].sequence, peptides[i].SResidueSet), static_cast<int32_t>(groups_.size()));
-      if (fresh) groups_.emplace_back();
+          ids.try_emplace(Key(peptides[i].sequence, peptides[i].SResidueSet), static_cast<int32_t>(firstClass_.size()));
+      if (fresh) firstClass_.push_back(kNone);
       Join(it->second, static_cast<int32_t>(i), peptides[i], TraitsOf(peptides[i]));
     }
   }
@@ -167,15 +174,21 @@ class PeptideGroups {
     // counts every modification it has a slot for, all of its slots among the member's.
     const bool bySlots = sites.count >= 1;
     const bool allSlots = sites.count <= candidate.Modifications;
-    for (const MassClass& c : groups_[static_cast<size_t>(groupOf_[static_cast<size_t>(source)])]) {
-      if (std::abs(double(c.mass) - double(candidate.mass)) > 0.001) continue;
-      for (const Member& m : c.members) {
+    const int32_t group = groupOf_[static_cast<size_t>(source)];
+    for (int32_t c = firstClass_[static_cast<size_t>(group)]; c != kNone; c = classes_[static_cast<size_t>(c)].next) {
+      const MassClass& k = classes_[static_cast<size_t>(c)];
+      if (std::abs(double(k.mass) - double(candidate.mass)) > 0.001) continue;
+      for (int32_t i = k.first; i != kNone; i = members_[static_cast<size_t>(i)].next) {
+        const Member& m = members_[static_cast<size_t>(i)];
         if (m.suffix != traits.suffix && (!bySlots || (allSlots && (sites.bits & ~m.sites) != 0))) continue;
         if (SameModifiedPeptide(peptides[static_cast<size_t>(m.index)], candidate)) return true;
       }
     }
     return false;
   }
+
+  // Gives back the lists this thread kept.
+  static void ReleaseThreadLists() { ThreadLists() = {}; }
 
   // The copy of `source` just appended to the list, with the traits found for it.
   void AddCopy(const std::vector<TPeptide>& peptides, int32_t source, const Traits& traits) {
@@ -184,27 +197,52 @@ class PeptideGroups {
   }
 
  private:
+  static constexpr int32_t kNone = -1;
   struct Member {
     int32_t index;
+    int32_t next;  // the next member of its class
     uint64_t suffix;
     uint64_t sites;
   };
   struct MassClass {
     float mass;  // every member's, to the bit
-    std::vector<Member> members;
+    int32_t next;  // the next class of its group
+    int32_t first, last;  // its members
   };
   void Join(int32_t group, int32_t index, const TPeptide& p, const Traits& traits) {
     groupOf_.push_back(group);
-    std::vector<MassClass>& classes = groups_[static_cast<size_t>(group)];
     const auto bits = std::bit_cast<uint32_t>(p.mass);
-    auto c = std::find_if(classes.begin(), classes.end(),
-                          [&](const MassClass& k) { return std::bit_cast<uint32_t>(k.mass) == bits; });
-    if (c == classes.end()) c = classes.insert(classes.end(), MassClass{p.mass, {}});
-    c->members.push_back({index, traits.suffix, traits.sites.bits});
+    int32_t* link = &firstClass_[static_cast<size_t>(group)];
+    while (*link != kNone && std::bit_cast<uint32_t>(classes_[static_cast<size_t>(*link)].mass) != bits)
+      link = &classes_[static_cast<size_t>(*link)].next;
+    const auto member = static_cast<int32_t>(members_.size());
+    members_.push_back({index, kNone, traits.suffix, traits.sites.bits});
+    if (*link == kNone) {
+      *link = static_cast<int32_t>(classes_.size());
+      classes_.push_back({p.mass, kNone, member, member});
+      return;
+    }
+    MassClass& c = classes_[static_cast<size_t>(*link)];
+    members_[static_cast<size_t>(c.last)].next = member;
+    c.last = member;
   }
 
-  std::vector<int32_t> groupOf_;                 // by peptide index
-  std::vector<std::vector<MassClass>> groups_;  // the members of each group by mass
+  struct Lists {
+    std::vector<int32_t> groupOf;     // by peptide index
+    std::vector<int32_t> firstClass;  // by group
+    std::vector<MassClass> classes;
+    std::vector<Member> members;
+  };
+  static Lists& ThreadLists() {
+    thread_local Lists lists;
+    return lists;
+  }
+
+  Lists& lists_ = ThreadLists();
+  std::vector<int32_t>& groupOf_ = lists_.groupOf;
+  std::vector<int32_t>& firstClass_ = lists_.firstClass;
+  std::vector<MassClass>& classes_ = lists_.classes;
+  std::vector<Member>& members_ = lists_.members;
 };
 
 // The variable expansion; without groups it scans the whole list for an equal peptide.
@@ -227,6 +265,10 @@ void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings
   // the list by now; the indexed search therefore visits only the copies of the last pass.
   bool added;
   size_t passBegin = 0;
+  // With groups, a stored candidate is moved into the list, not copied: until the next
+  // candidate is loaded, the working peptide is that entry, moved from.
+  constexpr size_t kNotMoved = std::numeric_limits<size_t>::max();
+  size_t movedTo = kNotMoved;
   do {
     added = false;
     const size_t passEnd = peptides.size();
@@ -241,6 +283,7 @@ void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings
       for (int position = 1; position <= length; ++position) {
         if (!SiteTaken(mod, site, peptides[k], position)) continue;
         LoadPeptideCopy(peptides[k], work);
+        movedTo = kNotMoved;
         target.loaded = true;
         AddModificationTo(work, mod, position);
         PeptideGroups::Traits traits;
@@ -250,14 +293,21 @@ void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings
                    : std::any_of(peptides.begin(), peptides.end(),
                                  [&](const TPeptide& p) { return SameModifiedPeptide(p, work); });
         if (exists) continue;
-        AppendPeptideCopy(peptides, work);
-        if (groups) groups->AddCopy(peptides, peptide, traits);
+        if (groups) {
+          MovePeptideCopy(peptides, work);
+          movedTo = peptides.size() - 1;
+          groups->AddCopy(peptides, peptide, traits);
+        } else {
+          AppendPeptideCopy(peptides, work);
+        }
         added = true;
         ++count;
       }
     }
     if (groups) passBegin = passEnd;
   } while (added && count <= MaxExpandedPeptides);
+  // The working peptide is left as its last candidate, as a copy would have left it.
+  if (movedTo != kNotMoved) LoadPeptideCopy(peptides[movedTo], work);
 }
 
 void FixedToProtein(int mod, ExpansionTarget& target) {
@@ -311,6 +361,38 @@ void ExpandProtein(int phase, ExpansionTarget& target, const ModificationSetting
   }
 }
 
+// A list being expanded grows copy by copy. It grows in a buffer of its thread, kept from
+// protein to protein, and moves once into a list of its final size: growing the protein's
+// own list would move and fault in fresh memory at every doubling, then once more to trim.
+std::vector<TPeptide>& ExpansionBuffer() {
+  thread_local std::vector<TPeptide> buffer;
+  return buffer;
+}
+
+// Expands a copy of the protein's list in the buffer; true when the working peptide was
+// loaded.
+bool ExpandInBuffer(int phase, int protein, const ModificationSettings& settings, DuplicateSearch duplicates,
+                    TPeptide& work, LoopPump* pump) {
+  std::vector<TPeptide>& buffer = ExpansionBuffer();
+  const std::vector<TPeptide>& source = Proteins[static_cast<size_t>(protein)].Peptides;
+  buffer.assign(source.begin(), source.end());
+  ExpansionTarget target{protein, buffer, work, pump};
+  ExpandProtein(phase, target, settings, duplicates);
+  return target.loaded;
+}
+
+// The buffer's entries moved into a list of exactly their size.
+std::vector<TPeptide> TakeBuffer() {
+  std::vector<TPeptide>& buffer = ExpansionBuffer();
+  std::vector<TPeptide> expanded;
+  expanded.reserve(buffer.size());
+  // Mapped in one step: a fault per page of fresh memory costs more than the moves.
+  MapForWriting(expanded.data(), expanded.capacity() * sizeof(TPeptide));
+  for (TPeptide& p : buffer) expanded.push_back(std::move(p));
+  buffer.clear();
+  return expanded;
+}
+
 // One protein's peptides expanded on a worker thread, and the working peptide its
 // expansion left.
 struct ExpandedProtein {
@@ -331,13 +413,8 @@ void ExpandSpread(int phase, const std::vector<size_t>& treated, const Modificat
                   DuplicateSearch duplicates, int threads, LoopPump& pump) {
   OrderedWorkers<ExpandedProtein> workers(
       treated.size(), threads, kProteinsAhead, [&](size_t item, ExpandedProtein& out) {
-        const int protein = static_cast<int>(treated[item]);
-        out.peptides = Proteins[static_cast<size_t>(protein)].Peptides;
-        ExpansionTarget target{protein, out.peptides, out.work, nullptr};
-        ExpandProtein(phase, target, settings, duplicates);
-        // The list grew copy by copy; the room it doubled into but did not use is let go.
-        out.peptides.shrink_to_fit();
-        out.loaded = target.loaded;
+        out.loaded = ExpandInBuffer(phase, static_cast<int>(treated[item]), settings, duplicates, out.work, nullptr);
+        out.peptides = TakeBuffer();
       });
   for (size_t item = 0; item < treated.size(); ++item) {
     std::unique_ptr<ExpandedProtein> done = workers.TakeNext([&] {
@@ -461,15 +538,28 @@ void ApplyModifications(int phase, const ModificationSettings& settings, Duplica
     ExpandSpread(phase, treated, settings, duplicates, settings.threads, pump);
     return;
   }
+  // The whole-list scan is the plain loop, kept to check the others against: it expands
+  // each list in place.
+  const bool inPlace = duplicates == DuplicateSearch::WholeList;
   for (const size_t p : treated) {
     TProtein& protein = Proteins[p];
     protein.ResidueModified.assign(protein.Sequence.size() + 1, 0);
-    ExpansionTarget target{static_cast<int>(p), protein.Peptides, WorkPeptide, &pump};
-    ExpandProtein(phase, target, settings, duplicates);
-    protein.Peptides.shrink_to_fit();
+    if (inPlace) {
+      ExpansionTarget target{static_cast<int>(p), protein.Peptides, WorkPeptide, &pump};
+      ExpandProtein(phase, target, settings, duplicates);
+      protein.Peptides.shrink_to_fit();
+    } else {
+      ExpandInBuffer(phase, static_cast<int>(p), settings, duplicates, WorkPeptide, &pump);
+      // The list replaced is let go first, so that the new one can take its room.
+      std::vector<TPeptide>().swap(protein.Peptides);
+      protein.Peptides = TakeBuffer();
+    }
     pump.Step();
-    if (AbortSearch) return;
+    if (AbortSearch) break;
   }
+  // The buffers are as large as the largest list expanded; a search expands once.
+  std::vector<TPeptide>().swap(ExpansionBuffer());
+  PeptideGroups::ReleaseThreadLists();
 }
 
 void ApplyFixedModificationToProtein(int mod, int protein) {

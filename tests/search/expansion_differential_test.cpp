@@ -54,6 +54,10 @@ void MakeProteins(std::mt19937& random) {
       at += len;
     }
     const int p = ExpansionTest::AddProtein("R" + std::to_string(n), sequence, pieces);
+    for (TPeptide& peptide : Proteins[static_cast<size_t>(p)].Peptides) {
+      peptide.AvgRETN = static_cast<int32_t>(random() % 900);
+      peptide.BestScore = static_cast<float>(random() % 50);
+    }
     auto& defMod = Proteins[static_cast<size_t>(p)].DefMod;
     defMod.emplace_back();
     for (int j = 0; j < 2; ++j)
@@ -79,6 +83,29 @@ void ExpectSamePeptide(const TPeptide& a, const TPeptide& b) {
   EXPECT_EQ(a.ResidueGlycan, b.ResidueGlycan);
   EXPECT_EQ(a.ResidueCrosslinkable, b.ResidueCrosslinkable);
   EXPECT_EQ(a.DefModResidues, b.DefModResidues);
+  EXPECT_EQ(a.FirstRes, b.FirstRes);
+  EXPECT_EQ(a.maxcharge, b.maxcharge);
+  EXPECT_EQ(a.ParentPeptide, b.ParentPeptide);
+  // The observations of a run: kept by stored peptides and the working peptide, blank
+  // on a new copy.
+  EXPECT_EQ(a.FixedMod, b.FixedMod);
+  EXPECT_EQ(a.observedinMS1, b.observedinMS1);
+  EXPECT_EQ(a.AvgRETN, b.AvgRETN);
+  EXPECT_EQ(a.CumRetn, b.CumRetn);
+  EXPECT_EQ(a.BestResult, b.BestResult);
+  EXPECT_EQ(a.BestScore, b.BestScore);
+}
+
+// A working peptide that has seen a run, as a search leaves it.
+TPeptide ObservedWorkPeptide() {
+  TPeptide work;
+  work.FixedMod = true;
+  work.observedinMS1 = true;
+  work.AvgRETN = 612;
+  work.CumRetn = 1224;
+  work.BestResult = 7;
+  work.BestScore = 41.5f;
+  return work;
 }
 
 void ExpectSameLists(const std::vector<TProtein>& want, const std::vector<TProtein>& got) {
@@ -116,7 +143,7 @@ TEST_F(ExpansionTest, IndexedDuplicateSearchAgreesWithTheWholeListScan) {
     settings.maxPeptideMassDa = seed % 4 == 0 ? 1200.0 : 10000.0;
 
     const std::vector<TProtein> start = Proteins;
-    WorkPeptide = TPeptide{};
+    WorkPeptide = ObservedWorkPeptide();
     ApplyModifications(2, settings, DuplicateSearch::WholeList);
     const std::vector<TProtein> oracle = Proteins;
     const TPeptide oracleWork = WorkPeptide;
@@ -125,7 +152,7 @@ TEST_F(ExpansionTest, IndexedDuplicateSearchAgreesWithTheWholeListScan) {
     for (const int threads : {1, 2, 4, 8}) {
       SCOPED_TRACE(std::to_string(threads) + " threads");
       Proteins = start;
-      WorkPeptide = TPeptide{};
+      WorkPeptide = ObservedWorkPeptide();
       settings.threads = threads;
       ApplyModifications(2, settings, DuplicateSearch::Indexed);
       ExpectSameLists(oracle, Proteins);
