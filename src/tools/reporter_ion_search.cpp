@@ -32,8 +32,10 @@ void MarkReporterIonScans(float toleranceMz, ResultLookup lookup, const std::fun
               note = note + " +reporter";
             }
           } else {
-            for (size_t r = 1; r < ScanResults.size(); ++r)
-              if (ScanResults[r].ScanID == static_cast<int32_t>(j)) ScanResults[r].note = ScanResults[r].note + " +reporter";
+            for (size_t r = 1; r < ScanResults.size(); ++r) {
+              TScanResult& result = ScanResults[r];
+              if (result.ScanID == static_cast<int32_t>(j)) result.note = result.note + " +reporter";
+            }
           }
         }
       }
