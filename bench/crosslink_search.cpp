@@ -126,14 +126,20 @@ void SetUpRun() {
   Crosslinks.assign(1, Tcrosslink{});
 }
 
-// What the result list holds: its records and the texts too long to sit inside them. The
-// room reserved past its last record is address space never written, counted apart.
+// What the result list holds: its records, their texts (a text of two characters or more
+// is a block of its own: a count and a string, counted per result that holds it) and their
+// side records. The room reserved past its last record is address space never written,
+// counted apart.
 double ResultListMiB() {
   size_t bytes = ScanResults.size() * sizeof(TScanResult);
   for (const TScanResult& r : ScanResults) {
-    for (const std::string* text : {&r.note, &r.ModificationDescription})
-      if (text->capacity() > std::string().capacity()) bytes += text->capacity() + 1;
+    for (const SharedText* text : {&r.note, &r.ModificationDescription}) {
+      if (text->size() < 2) continue;
+      bytes += sizeof(std::string) + 16;
+      if (text->str().capacity() > std::string().capacity()) bytes += text->str().capacity() + 1;
+    }
     if (r.PrecursorIon.Allocated()) bytes += sizeof(TprecursorIons);
+    if (r.Extra.Allocated()) bytes += sizeof(TScanResultExtra);
   }
   return static_cast<double>(bytes) / (1 << 20);
 }

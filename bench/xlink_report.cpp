@@ -47,7 +47,7 @@ void SetUpCrosslinks(int candidates, int results) {
     r.resultscore = 3.0f + static_cast<float>(random() % 300) / 10.0f;
     r.Frag_Total = 4 + static_cast<int>(random() % 20);
     r.SNR = 2.5f;
-    r.HasPA = i % 4 == 0;
+    if (i % 4 == 0) r.Extra.Edit().HasPA = true;
     Crosslinks[static_cast<size_t>(r.Crosslinkpointer)].bestResult = i;
   }
   ResultCount = results;

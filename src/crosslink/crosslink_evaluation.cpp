@@ -389,7 +389,7 @@ int AddNotedCrosslinkResult(int c, int scan, float fittedMass, int labelled, int
   TScanResult& r = ScanResults[static_cast<size_t>(ResultCount)];
   r.error_ppm = fittedMass != 0 ? static_cast<float>(static_cast<double>(massError) / fittedMass * 1000000.0) : 0;
   if (!x.ModificationA.empty()) r.ModificationDescription = " mod.A: " + x.ModificationA;
-  if (!x.ModificationB.empty()) r.ModificationDescription += " mod.B: " + x.ModificationB;
+  if (!x.ModificationB.empty()) r.ModificationDescription = r.ModificationDescription + " mod.B: " + x.ModificationB;
   r.Crosslink = true;
   r.Crosslinkpointer = c;
   r.ProteinAID = x.ProteinA;

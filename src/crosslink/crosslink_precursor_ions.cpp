@@ -79,18 +79,27 @@ void FindCrosslinkPrecursorPeaks() {
 #pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1 && n > 8192)
   for (long i = 1; i < n; ++i) {
     TScanResult& r = ScanResults[static_cast<size_t>(i)];
-    r.HasPA = r.HasPAX = r.HasPB = r.HasPBX = false;
+    bool pa = false, pax = false, pb = false, pbx = false;
     const TScan* scan = ScanOf(r);
-    if (!r.Crosslink || !scan) continue;
-    const TprecursorIons ions = r.PrecursorIon.Get();
-    for (int z = 1; z <= 3; ++z)
-      for (size_t p = 1; p < scan->mz.size(); ++p) {
-        if (p < scan->peaktype.size() && scan->peaktype[p] == kIsotope) continue;
-        const float mz = scan->mz[p];
-        if (std::fabs(mz - ions.MypepA[z]) <= 0.5f) r.HasPA = true;
-        if (std::fabs(mz - ions.mypepAX[z]) <= 0.5f) r.HasPAX = true;
-        if (std::fabs(mz - ions.mypepB[z]) <= 0.5f) r.HasPB = true;
-        if (std::fabs(mz - ions.mypepBX[z]) <= 0.5f) r.HasPBX = true;
-      }
+    if (r.Crosslink && scan) {
+      const TprecursorIons ions = r.PrecursorIon.Get();
+      for (int z = 1; z <= 3; ++z)
+        for (size_t p = 1; p < scan->mz.size(); ++p) {
+          if (p < scan->peaktype.size() && scan->peaktype[p] == kIsotope) continue;
+          const float mz = scan->mz[p];
+          if (std::fabs(mz - ions.MypepA[z]) <= 0.5f) pa = true;
+          if (std::fabs(mz - ions.mypepAX[z]) <= 0.5f) pax = true;
+          if (std::fabs(mz - ions.mypepB[z]) <= 0.5f) pb = true;
+          if (std::fabs(mz - ions.mypepBX[z]) <= 0.5f) pbx = true;
+        }
+    }
+    // A result without any of them keeps its extra record unmade.
+    if (pa || pax || pb || pbx || r.Extra.Allocated()) {
+      TScanResultExtra& e = r.Extra.Edit();
+      e.HasPA = pa;
+      e.HasPAX = pax;
+      e.HasPB = pb;
+      e.HasPBX = pbx;
+    }
   }
 }

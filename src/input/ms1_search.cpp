@@ -449,20 +449,26 @@ void QuantifyLabelledCrosslinks(const MS1Settings& settings) {
   for (size_t q = 1; q < ScanResults.size(); ++q) {
     TScanResult& r = ScanResults[q];
     if (!r.Crosslink) continue;
-    r.PAA = r.PAB = r.PBA = r.PBB = 0;
-    r.XAA = r.XAB = r.XBA = r.XBB = 0;
+    // A result never quantified holds zeros without its extra record.
+    if (r.Extra.Allocated()) {
+      TScanResultExtra& e = r.Extra.Edit();
+      e.PAA = e.PAB = e.PBA = e.PBB = 0;
+      e.XAA = e.XAB = e.XBA = e.XBB = 0;
+    }
     if (!ValidIndex(r.ScanID, Scans.size()) || !ValidIndex(r.Crosslinkpointer, Crosslinks.size())) continue;
     const TScan& s = Scans[static_cast<size_t>(r.ScanID)];
     // A scan without a charge gives no m/z to look for.
     if (s.numcharge == 0) continue;
     const int64_t t = s.Iretention;
     const Tcrosslink& x = Crosslinks[static_cast<size_t>(r.Crosslinkpointer)];
-    const std::pair<float, int64_t*> labels[] = {{x.MAA, &r.XAA}, {x.MAB, &r.XAB}, {x.MBA, &r.XBA}, {x.MBB, &r.XBB}};
+    const std::pair<float, int64_t TScanResultExtra::*> labels[] = {
+        {x.MAA, &TScanResultExtra::XAA}, {x.MAB, &TScanResultExtra::XAB}, {x.MBA, &TScanResultExtra::XBA},
+        {x.MBB, &TScanResultExtra::XBB}};
     for (const auto& [mass, quantity] : labels) {
       const int32_t k = features.FirstAt(MzAtCharge(mass, s.numcharge), tol, [&](const TMSPrecursor& f) {
         return f.Tbegin - kRetentionSlackSec <= t && t <= static_cast<int64_t>(f.Tend) + kRetentionSlackSec;
       });
-      if (k > 0) *quantity = MSPrecursors[static_cast<size_t>(k)].Quant;
+      if (k > 0) r.Extra.Edit().*quantity = MSPrecursors[static_cast<size_t>(k)].Quant;
     }
   }
   ui::Log("Now: Quantifying labelled crosslinks");

@@ -258,6 +258,30 @@ class PrecursorIonRecord {
   std::unique_ptr<TprecursorIons> full_;
 };
 
+// The fields of a result that only a few steps write, each for cross-link results only
+// (labelled quantification, precursor peaks), and fields no step writes: kept beside the
+// result and made on the first write, so a linear result costs a pointer for them.
+struct TScanResultExtra {
+  int32_t PAA = 0;
+  int32_t PAB = 0;
+  int32_t PBA = 0;
+  int32_t PBB = 0;
+  // MS1 quantities of the label combinations: whole feature quantities, never cut to 32 bits.
+  int64_t XAA = 0;
+  int64_t XAB = 0;
+  int64_t XBA = 0;
+  int64_t XBB = 0;
+  int64_t TIC = 0;
+  float testscore = 0;
+  int32_t Databaseresult = 0;
+  bool HasPA = false;
+  bool HasPB = false;
+  bool HasPAX = false;
+  bool HasPBX = false;
+};
+
+// Searches make hundreds of thousands of these: the texts are shared handles (a result's
+// modification text is its peptide's), rare fields sit in Extra.
 struct TScanResult {
   bool ignore = false;
   bool Crosslink = false;
@@ -270,15 +294,14 @@ struct TScanResult {
   int32_t PeptideBID = 0;
   int32_t ProteinCID = 0;
   int32_t PeptideCID = 0;
-  std::string note;
+  SharedText note;
   int32_t highbc = 0;
   int32_t highyz = 0;
   float ModificationMass = 0;
   int32_t Modifiedresidue = 0;
-  std::string ModificationDescription;
+  SharedText ModificationDescription;
   int32_t Crosslinkpointer = 0;  // index into Crosslinks
   int32_t ICrosslinker = 0;      // index into Crosslinkers
-  int32_t Databaseresult = 0;
   int32_t ResultGroup = 0;
   int32_t Condition = 0;
   int32_t Frag_Monos = 0;
@@ -299,23 +322,9 @@ struct TScanResult {
   int32_t YIFFBScore = 0;
   int32_t YIFFExpected = 0;
   float resultscore = 0;
-  float testscore = 0;
   float SNR = 0;
   int32_t NormalizedScore = 0;
-  int64_t TIC = 0;
-  int32_t PAA = 0;
-  int32_t PAB = 0;
-  int32_t PBA = 0;
-  int32_t PBB = 0;
-  // MS1 quantities of the label combinations: whole feature quantities, never cut to 32 bits.
-  int64_t XAA = 0;
-  int64_t XAB = 0;
-  int64_t XBA = 0;
-  int64_t XBB = 0;
   // Written only by the precursor-ion step after a search; blank until then.
   PrecursorIonRecord PrecursorIon;
-  bool HasPA = false;
-  bool HasPB = false;
-  bool HasPAX = false;
-  bool HasPBX = false;
+  LazyRecord<TScanResultExtra> Extra;
 };

@@ -166,7 +166,7 @@ void TFormMS1::ShowPrecursorOfResult(int result) {
   HuntWindowBefore = HuntWindowAfter = kShownWindowScans;
   HuntPrecursorPeak(result);
   if (ValidIndex(result, ScanResults.size()) && ScanResults[static_cast<size_t>(result)].Crosslink) {
-    const TScanResult& r = ScanResults[static_cast<size_t>(result)];
+    const TScanResultExtra& r = ScanResults[static_cast<size_t>(result)].Extra.Get();
     const std::pair<ui::Label*, int64_t> quantities[] = {{&LXICAA, r.XAA}, {&LXICAB, r.XAB}, {&LXICBA, r.XBA}, {&LXICBB, r.XBB}};
     SeriesLAbelledXIC.Clear();
     for (int k = 0; k < 4; ++k) {

@@ -59,7 +59,8 @@ void BuildShownLadders(const TScan& scan, const TScanResult& result) {
   }
 }
 
-void ShowLabelQuantities(const TScanResult& r) {
+void ShowLabelQuantities(const TScanResult& result) {
+  const TScanResultExtra& r = result.Extra.Get();
   TFormMS1& ms1 = *FormMS1;
   ms1.SeriesLAbelledXIC.Clear();
   const int64_t most = std::max({int64_t{0}, r.XAA, r.XAB, r.XBA, r.XBB});

@@ -81,12 +81,12 @@ std::string FileNameOnly(const std::string& path) {
 
 // A number at the remark's end must not continue in the note (" Dbmatch: 1" is not in
 // " Dbmatch: 12").
-void AddRemarkOnce(std::string& note, const std::string& remark) {
+void AddRemarkOnce(SharedText& note, const std::string& remark) {
   for (size_t at = note.find(remark); at != std::string::npos; at = note.find(remark, at + 1)) {
     size_t end = at + remark.size();
     if (end == note.size() || !std::isdigit(static_cast<unsigned char>(note[end]))) return;
   }
-  note += remark;
+  note = note + remark;
 }
 
 LinearReportColumns::LinearReportColumns(const ui::StringGrid& grid) {

@@ -26,7 +26,7 @@ const T* ListEntry(const std::vector<T>& list, int32_t index) {
 std::string FileNameOnly(const std::string& path);
 // Appends the remark unless the note already carries it: a report runs again after every
 // change of the result set.
-void AddRemarkOnce(std::string& note, const std::string& remark);
+void AddRemarkOnce(SharedText& note, const std::string& remark);
 
 // The cells of one report row, each written into the column the report found for its
 // field; a field whose column the grid lacks (-1) is skipped. The target is the grid or a

@@ -43,7 +43,8 @@ void AddRemarks(TScanResult& r, const TScan& scan, const TPeptide& a, const TPep
   if (r.hasA1ion) AddRemarkOnce(r.note, "; has A1-ion");
 }
 
-std::string LinearPeptideIons(const TScanResult& r) {
+std::string LinearPeptideIons(const TScanResult& result) {
+  const TScanResultExtra& r = result.Extra.Get();
   std::string text;
   if (r.HasPA) text += " PA,";
   if (r.HasPAX) text += " PAX,";

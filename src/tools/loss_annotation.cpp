@@ -51,7 +51,7 @@ bool AppendToNotesPlain(int scan, const std::string& text) {
   bool any = false;
   for (size_t r = 1; r < ScanResults.size(); ++r)
     if (ScanResults[r].ScanID == scan) {
-      ScanResults[r].note += text;
+      ScanResults[r].note = ScanResults[r].note + text;
       any = true;
     }
   return any;
@@ -59,7 +59,10 @@ bool AppendToNotesPlain(int scan, const std::string& text) {
 
 bool AppendToNotes(const ResultsByScan& results, int scan, const std::string& text) {
   const auto mine = results.Of(scan);
-  for (const int32_t r : mine) ScanResults[static_cast<size_t>(r)].note += text;
+  for (const int32_t r : mine) {
+    SharedText& note = ScanResults[static_cast<size_t>(r)].note;
+    note = note + text;
+  }
   return !mine.empty();
 }
 
@@ -279,7 +282,7 @@ void AnnotatePhosphoLosses() {
         if (scan.peaktype[p] == kIsotope) continue;
         if (!(scan.intensity[p] > loss.intensityFactor * scan.AverageIntensity)) continue;
         if (!(std::fabs(target - scan.mz[p]) < kTolerance)) continue;
-        result.note += std::string(" ") + loss.label + " at " + ui::FormatFloat("#.###", scan.mz[p]);
+        result.note = result.note + std::string(" ") + loss.label + " at " + ui::FormatFloat("#.###", scan.mz[p]);
         scan.peaktype[p] = label;
       }
     }

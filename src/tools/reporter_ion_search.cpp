@@ -27,10 +27,15 @@ void MarkReporterIonScans(float toleranceMz, ResultLookup lookup, const std::fun
           scan.Iontype[v] = names[k];
           scan.FlagReporterIon = true;
           if (lookup == ResultLookup::ByScan) {
-            for (int32_t r : byScan.Of(static_cast<int64_t>(j))) ScanResults[static_cast<size_t>(r)].note += " +reporter";
+            for (int32_t r : byScan.Of(static_cast<int64_t>(j))) {
+              SharedText& note = ScanResults[static_cast<size_t>(r)].note;
+              note = note + " +reporter";
+            }
           } else {
-            for (size_t r = 1; r < ScanResults.size(); ++r)
-              if (ScanResults[r].ScanID == static_cast<int32_t>(j)) ScanResults[r].note += " +reporter";
+            for (size_t r = 1; r < ScanResults.size(); ++r) {
+              TScanResult& result = ScanResults[r];
+              if (result.ScanID == static_cast<int32_t>(j)) result.note = result.note + " +reporter";
+            }
           }
         }
       }

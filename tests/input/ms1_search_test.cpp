@@ -250,11 +250,12 @@ TEST_F(MS1SearchTest, LabelledCrosslinksTakeTheQuantOfTheFeatureInTime) {
     const int q = AddResult(1, 0);
     ScanResults[q].Crosslink = true;
     ScanResults[q].Crosslinkpointer = 1;
-    ScanResults[q].XAB = 99;
+    ScanResults[q].Extra.Edit().XAB = 99;
     QuantifyLabelledCrosslinks(settings_);
-    EXPECT_EQ(ScanResults[q].XAA, c.xaa) << c.name;
-    EXPECT_EQ(ScanResults[q].XBB, c.xbb) << c.name;
-    EXPECT_EQ(ScanResults[q].XAB, 0) << c.name;
+    const TScanResultExtra& e = ScanResults[q].Extra.Get();
+    EXPECT_EQ(e.XAA, c.xaa) << c.name;
+    EXPECT_EQ(e.XBB, c.xbb) << c.name;
+    EXPECT_EQ(e.XAB, 0) << c.name;
   }
 }
 

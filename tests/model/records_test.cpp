@@ -49,7 +49,7 @@ TEST_F(RecordsTest, ClearGlobalListsRestoresEachListsBase) {
       Case("Scans", Scans, 1, &TScan::title, x),
       Case("MGFFiles", MGFFiles, 1, &TMGFfile::Filename, x),
       Case("Proteins", Proteins, 1, &TProtein::Name, x),
-      Case("ScanResults", ScanResults, 1, &TScanResult::note, x),
+      Case("ScanResults", ScanResults, 1, &TScanResult::note, SharedText(x)),
       Case("Organisms", Organisms, 0, &TOrganism::Name, x),
       Case("UniquePrecursors", UniquePrecursors, 1, &TUniquePrecursor::Charge, 2),
       Case("MSPrecursors", MSPrecursors, 1, &TMSPrecursor::charge, 2),
@@ -201,6 +201,25 @@ TEST_F(RecordsTest, LargeTablesTakeNoMemoryUntilWritten) {
   EXPECT_FALSE(list[2].PrecursorIon.Allocated());
   list[1] = TScanResult{};
   EXPECT_FALSE(list[1].PrecursorIon.Allocated());
+
+  // A labelled cross-link's quantities and peaks: kept through copies and moves, each
+  // copy its own; a result that got none holds no record for them.
+  TScanResult linked;
+  EXPECT_EQ(linked.Extra.Get().XBB, 0);
+  EXPECT_FALSE(linked.Extra.Allocated());
+  linked.Extra.Edit().XBB = 5'000'000'000;
+  linked.Extra.Edit().HasPAX = true;
+  std::vector<TScanResult> results(2);
+  results.push_back(linked);
+  results[2].Extra.Edit().XBB = 1;
+  EXPECT_EQ(linked.Extra.Get().XBB, 5'000'000'000);
+  results[1] = linked;
+  results.resize(100);  // moved on growth
+  EXPECT_EQ(results[1].Extra.Get().XBB, 5'000'000'000);
+  EXPECT_TRUE(results[1].Extra.Get().HasPAX);
+  EXPECT_EQ(results[2].Extra.Get().XBB, 1);
+  EXPECT_FALSE(results[0].Extra.Allocated());
+  EXPECT_FALSE(results[3].Extra.Allocated());
 }
 
 TEST_F(RecordsTest, TableIndexOutsideItsSizeIsRefused) {
@@ -218,6 +237,8 @@ TEST_F(RecordsTest, HalfAMillionProteinsFitInMemory) {
   // a databank of 500,000 proteins; a residue-pair table held inline would need ~19 GB.
   EXPECT_LT(sizeof(TProtein) * 500000, size_t{1} << 30) << "sizeof(TProtein) = " << sizeof(TProtein);
   EXPECT_LT(sizeof(TMSPrecursor) * 50000, size_t{64} << 20) << "sizeof(TMSPrecursor) = " << sizeof(TMSPrecursor);
+  // A deep search of a large run makes close to a million results.
+  EXPECT_LT(sizeof(TScanResult) * 1000000, size_t{200} << 20) << "sizeof(TScanResult) = " << sizeof(TScanResult);
 }
 
 TEST_F(RecordsTest, IntensitySumsHoldMoreThan32Bits) {
@@ -228,7 +249,8 @@ TEST_F(RecordsTest, IntensitySumsHoldMoreThan32Bits) {
   TScanResult result;
   Tdenovo block;
   int64_t* fields[] = {&scan.TotalPeakIntensity, &scan.TotalSignalIntensity, &protein.XIC, &feature.Quant,
-                       &result.TIC, &result.XAA, &result.XAB, &result.XBA, &result.XBB, &block.CumIntensity};
+                       &result.Extra.Edit().TIC, &result.Extra.Edit().XAA, &result.Extra.Edit().XAB,
+                       &result.Extra.Edit().XBA, &result.Extra.Edit().XBB, &block.CumIntensity};
   for (int64_t* field : fields) {
     *field = sum;
     EXPECT_EQ(*field, sum);

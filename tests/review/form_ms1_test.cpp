@@ -179,8 +179,8 @@ TEST_F(FormMS1Test, TheResultListShowsAResultsPrecursorWithItsLabelledQuantities
   for (int i = 0; i < 700; ++i) AddSurvey(i, {{500.25f, 6000}});
   const int r = AddResult(600);
   ScanResults[static_cast<size_t>(r)].Crosslink = true;
-  ScanResults[static_cast<size_t>(r)].XAA = 5000000000;
-  ScanResults[static_cast<size_t>(r)].XBB = 7;
+  ScanResults[static_cast<size_t>(r)].Extra.Edit().XAA = 5000000000;
+  ScanResults[static_cast<size_t>(r)].Extra.Edit().XBB = 7;
   HuntWindowBefore = HuntWindowAfter = 100;
   form_.ShowPrecursorOfResult(r);
   EXPECT_EQ(HuntWindowBefore, 500);

@@ -206,10 +206,11 @@ TEST_F(ResultDisplay, LabelQuantitiesOfACrossLinkAsBarsOfTheLargest) {
     std::vector<double> heights;
   };
   for (const Case& k : {Case{50, 100, 25, 0, {50, 100, 25, 0}}, Case{0, 0, 0, 0, {0, 0, 0, 0}}}) {
-    ScanResults[r].XAA = k.aa;
-    ScanResults[r].XAB = k.ab;
-    ScanResults[r].XBA = k.ba;
-    ScanResults[r].XBB = k.bb;
+    TScanResultExtra& quantities = ScanResults[r].Extra.Edit();
+    quantities.XAA = k.aa;
+    quantities.XAB = k.ab;
+    quantities.XBA = k.ba;
+    quantities.XBB = k.bb;
     FormOverscan->SelectAResult(r);
     const ui::ChartSeries& bars = FormMS1->SeriesLAbelledXIC;
     ASSERT_EQ(bars.Count(), 4);

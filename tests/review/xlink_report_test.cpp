@@ -82,8 +82,8 @@ TEST_F(XlinkReport, WritesTheCellsOfAPair) {
   Proteins[1].Peptides[1].ObservedAboveCutoff = true;
   const int id = AddXlink(12.34f);
   ScanResults[id].BestForScan = true;
-  ScanResults[id].HasPA = true;
-  ScanResults[id].HasPB = true;
+  ScanResults[id].Extra.Edit().HasPA = true;
+  ScanResults[id].Extra.Edit().HasPB = true;
   ScanResults[id].Frag_Apeptide = 5;
   ScanResults[id].Frag_Bpeptide = 4;
   Report();

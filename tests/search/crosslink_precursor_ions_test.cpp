@@ -86,13 +86,16 @@ TEST_F(CrosslinkPrecursorIonsTest, PeaksWithinHalfAThomsonThatAreNoIsotopeShowTh
   const float a2 = Mz(1000, 2), bx1 = Mz(1500 + 138.068f, 1), b1 = Mz(1500, 1);
   Scans[1].mz = {0, a2 + 0.5f, b1 - 0.3f, bx1 + 0.2f, 1600};
   Scans[1].peaktype = {"", "mono", "isotope", "", ""};
-  ScanResults[1].HasPA = true;  // a linear result never shows them
+  ScanResults[1].Extra.Edit().HasPA = true;  // a linear result never shows them
+  AddResult(false);
   FindCrosslinkPrecursorPeaks();
-  EXPECT_FALSE(ScanResults[1].HasPA);
-  EXPECT_TRUE(ScanResults[2].HasPA);
-  EXPECT_FALSE(ScanResults[2].HasPAX);
-  EXPECT_FALSE(ScanResults[2].HasPB);  // only an isotope peak
-  EXPECT_TRUE(ScanResults[2].HasPBX);
+  EXPECT_FALSE(ScanResults[1].Extra.Get().HasPA);
+  const TScanResultExtra& link = ScanResults[2].Extra.Get();
+  EXPECT_TRUE(link.HasPA);
+  EXPECT_FALSE(link.HasPAX);
+  EXPECT_FALSE(link.HasPB);  // only an isotope peak
+  EXPECT_TRUE(link.HasPBX);
+  EXPECT_FALSE(ScanResults[3].Extra.Allocated());  // linear, nothing written before
 }
 
 // Enough results to be spread over threads, linear and cross-linked, some naming no scan
@@ -121,8 +124,10 @@ TEST_F(CrosslinkPrecursorIonsTest, SameTablesAndFlagsForAnyThreadCount) {
     std::vector<std::string> out;
     for (const TScanResult& r : ScanResults) {
       const TprecursorIons t = r.PrecursorIon.Get();
-      std::string line = std::to_string(r.HasPA) + std::to_string(r.HasPAX) + std::to_string(r.HasPB) +
-                         std::to_string(r.HasPBX) + std::to_string(r.PrecursorIon.Allocated());
+      const TScanResultExtra& e = r.Extra.Get();
+      std::string line = std::to_string(e.HasPA) + std::to_string(e.HasPAX) + std::to_string(e.HasPB) +
+                         std::to_string(e.HasPBX) + std::to_string(r.PrecursorIon.Allocated()) +
+                         std::to_string(r.Extra.Allocated());
       for (const auto* a : {&t.MyPrec, &t.MypepA, &t.mypepAX, &t.mypepB, &t.mypepBX, &t.mypepC, &t.mypepCX,
                             &t.mypepAXM, &t.mypepBXM, &t.mypepCXM})
         for (float v : *a) {

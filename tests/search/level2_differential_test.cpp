@@ -56,27 +56,50 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 void ExpectSameResult(const TScanResult& a, const TScanResult& b, size_t r) {
 #define SAME(field) EXPECT_EQ(a.field, b.field) << "result " << r << " " #field
 #define SAME_FLOAT(field) EXPECT_TRUE(SameBits(a.field, b.field)) << "result " << r << " " #field << " " << a.field << " " << b.field
+  SAME(ignore);
+  SAME(Crosslink);
+  SAME(BestForScan);
+  SAME(hasA1ion);
   SAME(ScanID);
   SAME(ProteinAID);
   SAME(PeptideAID);
+  SAME(ProteinBID);
+  SAME(PeptideBID);
+  SAME(ProteinCID);
+  SAME(PeptideCID);
   SAME(note);
   SAME(highbc);
   SAME(highyz);
   SAME_FLOAT(ModificationMass);
+  SAME(Modifiedresidue);
   SAME(ModificationDescription);
+  SAME(Crosslinkpointer);
+  SAME(ICrosslinker);
   SAME(ResultGroup);
   SAME(Condition);
   SAME(Frag_Monos);
   SAME(Frag_singletons);
+  SAME(Frag_Apeptide);
+  SAME(Frag_Bpeptide);
+  SAME(Frag_Cpeptide);
   SAME(Frag_Total);
   SAME_FLOAT(mass_error);
   SAME_FLOAT(error_ppm);
+  SAME(DoubleFragmentations);
+  SAME_FLOAT(DoubleFragmentationScore);
   SAME(AverageRelativeHitIntensity);
+  SAME(AverageRelativeMissIntensity);
+  SAME(averageRelativeinternalintensity);
   SAME(FragmentCoverage);
+  SAME(YIFFYScore);
+  SAME(YIFFBScore);
+  SAME(YIFFExpected);
+  SAME_FLOAT(resultscore);
   SAME_FLOAT(SNR);
-  SAME(hasA1ion);
-  SAME(Crosslink);
-  SAME(ProteinBID);
+  SAME(NormalizedScore);
+  // The search writes neither side record: both stay unmade, so every field reads blank.
+  EXPECT_FALSE(a.PrecursorIon.Allocated() || b.PrecursorIon.Allocated()) << "result " << r;
+  EXPECT_FALSE(a.Extra.Allocated() || b.Extra.Allocated()) << "result " << r;
 #undef SAME
 #undef SAME_FLOAT
 }

@@ -54,7 +54,7 @@ class PrecursorCorrectionRun : public SearchRunTest {
       bool own = false;
       for (size_t r = 1; r < ScanResults.size(); ++r) {
         const TScanResult& res = ScanResults[r];
-        if (res.ScanID != scan || res.ResultGroup != 7 || res.note.rfind(notePrefix, 0) != 0) continue;
+        if (res.ScanID != scan || res.ResultGroup != 7 || res.note.str().rfind(notePrefix, 0) != 0) continue;
         own |= Proteins[static_cast<size_t>(res.ProteinAID)].Peptides[static_cast<size_t>(res.PeptideAID)].sequence == peptide;
       }
       if (own && s.numcharge == trueCharge && std::fabs(s.precursormass - sim::PeptideMass(peptide)) < 0.05 &&

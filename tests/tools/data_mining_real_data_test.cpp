@@ -42,7 +42,7 @@ class DataMiningRealDataTest : public SearchRunTest {
 
     Counts counts;
     for (size_t r = 1; r < ScanResults.size(); ++r)
-      counts.glycanNamed += ScanResults[r].ResultGroup == 6 && ScanResults[r].note.starts_with("Glycan residues");
+      counts.glycanNamed += ScanResults[r].ResultGroup == 6 && ScanResults[r].note.str().starts_with("Glycan residues");
     for (size_t s = 1; s < Scans.size(); ++s) {
       bool reporter = false;
       for (const PeakLabel& label : Scans[s].peaktype) reporter |= label == "MREP";

@@ -52,7 +52,7 @@ std::string MgfWithRetention(const std::vector<sim::Spectrum>& spectra, const st
 
 int ResultsStartingWith(const std::string& note) {
   int n = 0;
-  for (size_t r = 1; r < ScanResults.size(); ++r) n += ScanResults[r].note.starts_with(note);
+  for (size_t r = 1; r < ScanResults.size(); ++r) n += ScanResults[r].note.str().starts_with(note);
   return n;
 }
 
@@ -89,7 +89,7 @@ TEST_F(SearchRunTest, TheProbeFindsAnOxidationNobodySearchedFor) {
   w.BIonfist.Click();
   int found = 0;
   for (size_t r = 1; r < ScanResults.size(); ++r)
-    if (ScanResults[r].note.starts_with("ion-fist") && static_cast<size_t>(ScanResults[r].ScanID) >= firstOxidised) ++found;
+    if (ScanResults[r].note.str().starts_with("ion-fist") && static_cast<size_t>(ScanResults[r].ScanID) >= firstOxidised) ++found;
   EXPECT_GE(found * 4, static_cast<int>(oxidised.size()) * 3) << found << " of " << oxidised.size();
   EXPECT_EQ(ResultsStartingWith("ion-fist"), found);  // nothing unmodified is taken for oxidised
   ASSERT_GT(w.Series1.Count(), 0);
@@ -118,7 +118,7 @@ TEST_F(SearchRunTest, ASearchCheckingForAdductsNamesTheHeavierScansOfIdentifiedP
   int found = 0;
   for (size_t r = 1; r < ScanResults.size(); ++r) {
     const TScanResult& result = ScanResults[r];
-    if (!result.note.starts_with("De-adduct")) continue;
+    if (!result.note.str().starts_with("De-adduct")) continue;
     EXPECT_GT(static_cast<size_t>(result.ScanID), peptides);
     EXPECT_NEAR(result.ModificationMass, 97.977, 0.05);
     ++found;

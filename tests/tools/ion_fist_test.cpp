@@ -86,7 +86,7 @@ class IonFistTest : public DataMiningTest {
   // The result report may add its own remarks after the note.
   static int ResultsWithNote(const std::string& note) {
     int n = 0;
-    for (size_t r = 1; r < ScanResults.size(); ++r) n += ScanResults[r].note.starts_with(note);
+    for (size_t r = 1; r < ScanResults.size(); ++r) n += ScanResults[r].note.str().starts_with(note);
     return n;
   }
   static int LogLinesContaining(const std::string& text) {
