@@ -9,6 +9,7 @@
 
 #include "model/digest.h"
 #include "model/globals.h"
+#include "model/large_pages.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
 #include "model/ordered_workers.h"
@@ -155,21 +156,46 @@ int SearchSpread(const SearchSettings& settings, int threads, int progressEvery)
     TakeDigest(work, j, taking);
     MatchProtein(taking, precursors, tolerance, out.hits);
   });
+  // A protein's hits wait in its worker's list and join LevelZeroResults in runs, just
+  // before each pump and at the end: a pump sees the hits of every protein before it, and
+  // the list grows once a run instead of doubling as single hits come. The emptied lists
+  // are freed on the workers.
+  std::vector<std::unique_ptr<ZeroProtein>> pending;
+  size_t pendingHits = 0;
+  auto flush = [&] {
+    MakeRoomInLargePages(LevelZeroResults, pendingHits);
+    for (std::unique_ptr<ZeroProtein>& done : pending) {
+      for (TLzeroResult& h : done->hits) LevelZeroResults.push_back(std::move(h));
+      workers.Dispose(std::move(done));
+    }
+    pending.clear();
+    pendingHits = 0;
+  };
   LoopPump pump;
   int last = 0;
-  for (const int j : included) {
-    CurrentProtein = j;
-    Proteins[static_cast<size_t>(j)].LZObs = 0;
-    std::unique_ptr<ZeroProtein> done = workers.TakeNext([&] {
-      pump.Poll();
-      return false;
-    });
-    ApplyDigestSideEffects(done->digest, static_cast<size_t>(j));
-    for (TLzeroResult& h : done->hits) LevelZeroResults.push_back(std::move(h));
-    last = j;
-    pump.Step([&] { SetProgressPosition(j - j % progressEvery); });
-    if (AbortSearch) break;
+  try {
+    for (const int j : included) {
+      CurrentProtein = j;
+      Proteins[static_cast<size_t>(j)].LZObs = 0;
+      std::unique_ptr<ZeroProtein> done = workers.TakeNext([&] {
+        pump.Poll(flush);
+        return false;
+      });
+      ApplyDigestSideEffects(done->digest, static_cast<size_t>(j));
+      pendingHits += done->hits.size();
+      pending.push_back(std::move(done));
+      last = j;
+      pump.Step([&] {
+        flush();
+        SetProgressPosition(j - j % progressEvery);
+      });
+      if (AbortSearch) break;
+    }
+  } catch (...) {
+    flush();
+    throw;
   }
+  flush();
   // The working protein as the digest in this thread leaves it: the last one's digest,
   // worked out again with what it writes already written.
   if (last > 0) {

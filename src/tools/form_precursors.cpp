@@ -11,6 +11,8 @@
 
 #include "input/unique_precursors.h"
 #include "model/globals.h"
+#include "model/search_settings.h"
+#include "model/search_threads.h"
 #include "model/settings.h"
 #include "model/spectrum_utils.h"
 #include "review/form_parent_scans.h"
@@ -188,7 +190,7 @@ void AddMarks(ui::ChartSeries& s2D, ui::ChartSeries& s3D, std::vector<Mark> mark
 void TFormPrecursors::DrawPrecursorChart() {
   Chart2Dprecursors.BeginUpdate();
   Chart3DPrecursors.BeginUpdate();
-  ClassifyPrecursors(ToleranceDa);
+  ClassifyPrecursors(ToleranceDa, CurrentSearchSettings().level2.multithreading ? MaxSearchThreads() : 1);
   EmptyMaps();
   if (FormMain) {
     FormMain->PgProgress.SetMax(static_cast<int>(UniquePrecursors.size()) - 1);

@@ -112,18 +112,60 @@ void ClassifyPrecursorsPlain(float toleranceDa) {
   }
 }
 
-void ClassifyPrecursors(float toleranceDa) {
+void ClassifyPrecursors(float toleranceDa, int threads) {
   StartClassification();
   if (!(toleranceDa >= 0)) return;  // no difference passes a negative or NaN tolerance
   if (std::isinf(toleranceDa)) return ClassifyPrecursorsPlain(toleranceDa);  // every mass is a candidate
   const MassIndex index;
-  for (size_t j = 1; j < ScanResults.size(); ++j) {
-    const TScanResult& r = ScanResults[j];
-    if (r.ignore || !ValidScan(r.ScanID)) continue;
-    index.ForEachWithin(Scans[static_cast<size_t>(r.ScanID)].precursormass, toleranceDa, [&](size_t k) {
-      TUniquePrecursor& u = UniquePrecursors[k];
-      if (r.resultscore > u.Bestscore) ApplyResult(u, r);
-    });
+  // Stretches of results in order, each on a thread that keeps per precursor the first of
+  // its best results and the last cross-link among the results that raised its best; taken
+  // in order with the same strict test they give what the plain loop's chain of results
+  // leaves: the best result's fields, and protein and peptide B of the last cross-link
+  // applied (a linear result does not clear them).
+  constexpr long kResultsPerStretch = 256;
+  const long last = static_cast<long>(ScanResults.size()) - 1;
+  const long stretches = std::clamp<long>(last / kResultsPerStretch, 1, std::max(threads, 1));
+  struct Best {
+    float score = -1;  // as StartClassification leaves Bestscore
+    int32_t result = 0;
+    float crosslinkScore = -1;
+    int32_t crosslink = 0;
+  };
+  std::vector<std::vector<Best>> bests(static_cast<size_t>(stretches));
+#pragma omp parallel for schedule(static, 1) num_threads(static_cast<int>(stretches)) if (stretches > 1)
+  for (long s = 0; s < stretches; ++s) {
+    std::vector<Best>& best = bests[static_cast<size_t>(s)];
+    best.resize(UniquePrecursors.size());
+    const long from = 1 + last * s / stretches, to = last * (s + 1) / stretches;
+    for (long j = from; j <= to; ++j) {
+      const TScanResult& r = ScanResults[static_cast<size_t>(j)];
+      if (r.ignore || !ValidScan(r.ScanID)) continue;
+      index.ForEachWithin(Scans[static_cast<size_t>(r.ScanID)].precursormass, toleranceDa, [&](size_t k) {
+        Best& b = best[k];
+        if (!(r.resultscore > b.score)) return;
+        b.score = r.resultscore;
+        b.result = static_cast<int32_t>(j);
+        if (r.Crosslink) {
+          b.crosslinkScore = r.resultscore;
+          b.crosslink = b.result;
+        }
+      });
+    }
+  }
+  for (size_t k = 1; k < UniquePrecursors.size(); ++k) {
+    float score = -1;
+    int32_t chosen = 0, crosslink = 0;
+    for (const std::vector<Best>& best : bests) {
+      const Best& b = best[k];
+      if (b.result == 0 || !(b.score > score)) continue;
+      if (b.crosslink > 0 && b.crosslinkScore > score) crosslink = b.crosslink;
+      score = b.score;
+      chosen = b.result;
+    }
+    if (chosen == 0) continue;
+    TUniquePrecursor& u = UniquePrecursors[k];
+    if (crosslink > 0) ApplyResult(u, ScanResults[static_cast<size_t>(crosslink)]);
+    ApplyResult(u, ScanResults[static_cast<size_t>(chosen)]);
   }
   GlycoClaims claims(UniquePrecursors.size());
   for (size_t j = 1; j < GlycoResults.size(); ++j) {

@@ -27,8 +27,9 @@ enum PrecursorGroup {
 // precursor: the result with the highest score whose scan mass lies within toleranceDa
 // (|difference| as a Single, <=) decides, the earlier one on equal scores; a cross-link
 // gives group 5. A glycopeptide result of score above 1 then overrides with group 4, the
-// highest-scoring of them deciding. Ignored results count for nothing.
-void ClassifyPrecursors(float toleranceDa);
+// highest-scoring of them deciding. Ignored results count for nothing. The results are
+// read on up to `threads` threads; any count gives the same.
+void ClassifyPrecursors(float toleranceDa, int threads = 1);
 // Every result against every precursor: the oracle of the one above.
 void ClassifyPrecursorsPlain(float toleranceDa);
 

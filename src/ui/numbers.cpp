@@ -36,7 +36,7 @@ Sections SplitSections(std::string_view pattern) {
 
 bool IsPlaceholder(char c) { return c == '0' || c == '#' || c == '.' || c == ','; }
 
-std::string FormatSection(std::string_view section, double value, bool writeSign) {
+std::string FormatSectionPlain(std::string_view section, double value, bool writeSign) {
   size_t first = 0;
   while (first < section.size() && !IsPlaceholder(section[first])) ++first;
   size_t last = section.size();
@@ -96,6 +96,79 @@ std::string FormatSection(std::string_view section, double value, bool writeSign
   return out;
 }
 
+// What a section's placeholders ask for.
+struct SectionLayout {
+  std::string_view prefix, suffix;
+  bool group = false;
+  int intMin = 0, fracMin = 0, fracMax = 0;
+};
+
+SectionLayout LayoutOf(std::string_view section) {
+  SectionLayout l;
+  size_t first = 0;
+  while (first < section.size() && !IsPlaceholder(section[first])) ++first;
+  size_t last = section.size();
+  while (last > first && !IsPlaceholder(section[last - 1])) --last;
+  l.prefix = section.substr(0, first);
+  l.suffix = section.substr(last);
+  const std::string_view core = section.substr(first, last - first);
+  const size_t point = core.find('.');
+  const std::string_view intPat = core.substr(0, point);
+  const std::string_view fracPat = point == std::string_view::npos ? std::string_view{} : core.substr(point + 1);
+  l.group = intPat.find(',') != std::string_view::npos;
+  bool seenZero = false;
+  for (char c : intPat) {
+    if (c == '0') seenZero = true;
+    if (seenZero && (c == '0' || c == '#')) ++l.intMin;
+  }
+  for (size_t i = 0; i < fracPat.size(); ++i) {
+    if (fracPat[i] == '0' || fracPat[i] == '#') ++l.fracMax;
+    if (fracPat[i] == '0') l.fracMin = l.fracMax;
+  }
+  return l;
+}
+
+// Grids format every number cell here: the digits come from to_chars, which rounds the
+// exact binary value as printf does but without its multi-precision path, and the text is
+// put together in one string.
+std::string FormatSection(std::string_view section, double value, bool writeSign) {
+  const SectionLayout l = LayoutOf(section);
+  char buf[400];
+  const double magnitude = std::fabs(value);
+  std::string_view digits;
+  if (const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, l.fracMax);
+      r.ec == std::errc())
+    digits = std::string_view(buf, static_cast<size_t>(r.ptr - buf));
+  else
+    return FormatSectionPlain(section, value, writeSign);  // longer than the buffer: as printf cuts it
+  const size_t dot = digits.find('.');
+  std::string_view intDigits = digits.substr(0, dot);
+  std::string_view fracDigits = dot == std::string_view::npos ? std::string_view{} : digits.substr(dot + 1);
+  const bool allZero = intDigits.find_first_not_of('0') == std::string_view::npos &&
+                       fracDigits.find_first_not_of('0') == std::string_view::npos;
+  while (static_cast<int>(fracDigits.size()) > l.fracMin && !fracDigits.empty() && fracDigits.back() == '0')
+    fracDigits.remove_suffix(1);
+  if (intDigits == "0" && l.intMin == 0) intDigits = {};
+  const size_t pad = static_cast<size_t>(std::max(0, l.intMin - static_cast<int>(intDigits.size())));
+  const size_t intLength = pad + intDigits.size();
+  const size_t commas = l.group && intLength > 3 ? (intLength - 1) / 3 : 0;
+  std::string out;
+  out.reserve(l.prefix.size() + 1 + intLength + commas + 1 + fracDigits.size() + l.suffix.size());
+  out += l.prefix;
+  if (writeSign && value < 0 && !allZero) out += '-';
+  for (size_t i = 0; i < intLength; ++i) {
+    out += i < pad ? '0' : intDigits[i - pad];
+    const size_t left = intLength - 1 - i;
+    if (commas > 0 && left > 0 && left % 3 == 0) out += ',';
+  }
+  if (!fracDigits.empty()) {
+    out += '.';
+    out += fracDigits;
+  }
+  out += l.suffix;
+  return out;
+}
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
@@ -132,6 +205,15 @@ std::string FormatFloat(std::string_view pattern, double x) {
   if (sections.count >= 2 && x < 0) return FormatSection(sections.part[1], x, false);
   if (sections.count >= 3 && x == 0) return FormatSection(sections.part[2], x, false);
   return FormatSection(sections.part[0], x, true);
+}
+
+std::string FormatFloatPlain(std::string_view pattern, double x) {
+  if (std::isnan(x)) return "NAN";
+  if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
+  Sections sections = SplitSections(pattern);
+  if (sections.count >= 2 && x < 0) return FormatSectionPlain(sections.part[1], x, false);
+  if (sections.count >= 3 && x == 0) return FormatSectionPlain(sections.part[2], x, false);
+  return FormatSectionPlain(sections.part[0], x, true);
 }
 
 std::string FormatFloatOrZero(std::string_view pattern, double x) {

@@ -14,6 +14,8 @@ class Edit;
 // zero as an empty text (the program's readers take an empty number as 0); "0.##" writes
 // at least the digit 0. A pattern with ';' has sections positive;negative;zero.
 std::string FormatFloat(std::string_view pattern, double x);
+// The same through printf and plain string steps: the form FormatFloat must agree with.
+std::string FormatFloatPlain(std::string_view pattern, double x);
 // As FormatFloat, but a zero is written "0": for files whose every number field must hold
 // a number (files the program reads back, instrument lists).
 std::string FormatFloatOrZero(std::string_view pattern, double x);

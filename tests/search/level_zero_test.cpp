@@ -2,8 +2,10 @@
 // fast and threaded forms against the plain loop.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "model/settings.h"
 #include "search/level_zero.h"
 #include "search/prefilter_fixture.h"
+#include "ui/host.h"
 #include "ui/log.h"
 
 namespace {
@@ -255,6 +258,56 @@ TEST_F(LevelZeroTest, FastAndThreadedFormsMatchThePlainLoop) {
       EXPECT_EQ(Proteins[1].LZObs, 0) << v.name;
     }
     EXPECT_GT(outcomes.front().hits.size(), 50u) << "seed " << seed;
+  }
+}
+
+// Whenever messages run, the list holds the hits of every protein before the current one,
+// and of the current one too once it is searched, as the plain loop's list would: with
+// threads the hits join the list in runs, and a pump may fall while a run waits.
+TEST_F(LevelZeroTest, EveryPumpSeesTheHitsOfTheProteinsBeforeIt) {
+  const std::string sequence = "GASPVTDEFKLMNQWYHER";
+  size_t expected = 0;
+  for (int i = 1; i <= 6000; ++i) {
+    // Every thousandth protein has no cleavage site: its digest writes a line, which the
+    // log below answers slowly, so the pump interval passes and the next clock check pumps.
+    const bool uncleaved = i % 1000 == 500;
+    AddProtein(uncleaved ? "GASPVTDEFGLMNQWYHE" : i % 3 == 0 ? "GGGK" : sequence);
+    if (!uncleaved && i % 3 != 0) expected += 2;
+  }
+  AddPrecursor(PeptideMass(sequence, "GASPVTDEFK"));
+  AddPrecursor(PeptideMass(sequence, "LMNQWYHER"));
+  ui::AttachLogSink([](const std::string& line) {
+    if (line.find("cannot be digested") != std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  });
+  struct SeenHost : ui::TestHost {
+    std::vector<std::pair<int, size_t>> seen;  // the current protein and the hits listed
+    void ProcessMessages() override { seen.emplace_back(CurrentProtein, LevelZeroResults.size() - 1); }
+  } host;
+  struct Restore {
+    ui::Host* host;
+    ~Restore() {
+      ui::SetHost(host);
+      ui::DetachLogSink();
+    }
+  } restore{&ui::host()};
+  ui::SetHost(&host);
+  for (const Variant& v : Variants()) {
+    host.seen.clear();
+    v.run(Settings());
+    // Hits of proteins 1..j, for every j.
+    std::vector<size_t> upTo(Proteins.size(), 0);
+    for (size_t h = 1; h < LevelZeroResults.size(); ++h) ++upTo[static_cast<size_t>(LevelZeroResults[h].ProteinPointer)];
+    for (size_t j = 1; j < upTo.size(); ++j) upTo[j] += upTo[j - 1];
+    ASSERT_EQ(upTo.back(), expected) << v.name;
+    int inside = 0;
+    for (const auto& [protein, hits] : host.seen) {
+      ASSERT_GE(protein, 1) << v.name;
+      const auto j = static_cast<size_t>(protein);
+      EXPECT_TRUE(hits == upTo[j - 1] || hits == upTo[j])
+          << v.name << ": " << hits << " hits at protein " << j << ", not " << upTo[j - 1] << " or " << upTo[j];
+      if (hits > 0 && hits < expected) ++inside;
+    }
+    EXPECT_GE(inside, 2) << v.name << ": pumps inside the list";
   }
 }
 

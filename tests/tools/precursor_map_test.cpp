@@ -88,8 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"NoResultNoID", {}, {}, 0, 0, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The indexed classification against the plain loop: random runs with masses on and
-// around the tolerance edges, ties of score, cross-links, ignored and glyco results.
+// The indexed classification against the plain loop, on any thread count: random runs
+// with masses on and around the tolerance edges, ties of score (across the threads'
+// stretches of results too), cross-links, ignored and glyco results.
 TEST_F(PrecursorMap, IndexedClassificationEqualsThePlainLoop) {
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
     ClearGlobalLists();
@@ -118,17 +119,19 @@ TEST_F(PrecursorMap, IndexedClassificationEqualsThePlainLoop) {
     const std::vector<TUniquePrecursor> before = UniquePrecursors;
     ClassifyPrecursorsPlain(ToleranceDa);
     const std::vector<TUniquePrecursor> expected = UniquePrecursors;
-    UniquePrecursors = before;
-    ClassifyPrecursors(ToleranceDa);
-    int classified = 0;
-    for (size_t k = 1; k < expected.size(); ++k) {
-      const TUniquePrecursor &a = expected[k], &b = UniquePrecursors[k];
-      ASSERT_EQ(std::tie(a.ResultGroup, a.ResultPA, a.ResultEA, a.ResultPB, a.ResultEB, a.Bestscore),
-                std::tie(b.ResultGroup, b.ResultPA, b.ResultEA, b.ResultPB, b.ResultEB, b.Bestscore))
-          << "seed " << seed << " precursor " << k;
-      classified += a.ResultGroup != 0;
+    for (const int threads : {1, 2, 4, 8}) {
+      UniquePrecursors = before;
+      ClassifyPrecursors(ToleranceDa, threads);
+      int classified = 0;
+      for (size_t k = 1; k < expected.size(); ++k) {
+        const TUniquePrecursor &a = expected[k], &b = UniquePrecursors[k];
+        ASSERT_EQ(std::tie(a.ResultGroup, a.ResultPA, a.ResultEA, a.ResultPB, a.ResultEB, a.Bestscore),
+                  std::tie(b.ResultGroup, b.ResultPA, b.ResultEA, b.ResultPB, b.ResultEB, b.Bestscore))
+            << "seed " << seed << " precursor " << k << ", " << threads << " threads";
+        classified += a.ResultGroup != 0;
+      }
+      EXPECT_GT(classified, 100) << seed;
     }
-    EXPECT_GT(classified, 100) << seed;
   }
 }
 

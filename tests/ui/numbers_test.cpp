@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,25 @@ TEST(FormatFloat, PatternsOfTheProgram) {
   // Files read back need a number in every field.
   EXPECT_EQ(ui::FormatFloatOrZero("#.###", 0), "0");
   EXPECT_EQ(ui::FormatFloatOrZero("#.###", 0.25), ".25");
+}
+
+// The fast form against the printf form on the program's patterns and on values at their
+// rounding edges, far out of range, and with more decimals than the digit buffer holds.
+TEST(FormatFloat, AgreesWithThePrintfForm) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> wide(-2e6, 2e6);
+  std::vector<double> values = {0, -0.0, 0.0005, 0.0015, -0.0005, 0.5, 1.5, 2.5, -2.5, 999.9995, 999.5, 1e15, -1e15,
+                                1e300, -1e300, 5e-324, 1234.56785, 18.0105646, NAN, INFINITY, -INFINITY};
+  for (int i = 0; i < 5000; ++i) {
+    const double x = wide(random);
+    values.push_back(x);
+    values.push_back(static_cast<float>(x / 1000));
+    values.push_back(std::round(x) / 8);  // exact ties at every precision up to three
+  }
+  const std::string manyDecimals = "0." + std::string(390, '#');
+  for (const char* pattern : {"#.#", "#.##", "#.###", "#.####", "0", "0.0", "0.00", "#,##0", "#,##0.00", "000.#",
+                              "#;(#)", "#.#;-#.#;zero", "x#.##y", "", manyDecimals.c_str()})
+    for (double x : values) ASSERT_EQ(ui::FormatFloat(pattern, x), ui::FormatFloatPlain(pattern, x)) << pattern << " " << x;
 }
 
 TEST(Round, TiesGoToTheEvenNeighbour) {
