@@ -361,36 +361,29 @@ void ExpandProtein(int phase, ExpansionTarget& target, const ModificationSetting
   }
 }
 
-// A list being expanded grows copy by copy. It grows in a buffer of its thread, kept from
-// protein to protein, and moves once into a list of its final size: growing the protein's
-// own list would move and fault in fresh memory at every doubling, then once more to trim.
+// On one thread a list being expanded grows in a buffer kept from protein to protein and
+// moves once into a list of its final size, mapped in one step: grown in place, it moved
+// and faulted in fresh memory at every doubling, then once more to trim. Worker threads
+// grow their copies in place: a list of its final size is often large enough to get
+// fresh pages of its own, and mapping them takes a lock every thread's faults wait on.
 std::vector<TPeptide>& ExpansionBuffer() {
   thread_local std::vector<TPeptide> buffer;
   return buffer;
 }
 
-// Expands a copy of the protein's list in the buffer; true when the working peptide was
-// loaded.
-bool ExpandInBuffer(int phase, int protein, const ModificationSettings& settings, DuplicateSearch duplicates,
-                    TPeptide& work, LoopPump* pump) {
+void ExpandThroughBuffer(int phase, int protein, const ModificationSettings& settings, DuplicateSearch duplicates,
+                         LoopPump& pump) {
   std::vector<TPeptide>& buffer = ExpansionBuffer();
-  const std::vector<TPeptide>& source = Proteins[static_cast<size_t>(protein)].Peptides;
-  buffer.assign(source.begin(), source.end());
-  ExpansionTarget target{protein, buffer, work, pump};
+  std::vector<TPeptide>& peptides = Proteins[static_cast<size_t>(protein)].Peptides;
+  buffer.assign(peptides.begin(), peptides.end());
+  ExpansionTarget target{protein, buffer, WorkPeptide, &pump};
   ExpandProtein(phase, target, settings, duplicates);
-  return target.loaded;
-}
-
-// The buffer's entries moved into a list of exactly their size.
-std::vector<TPeptide> TakeBuffer() {
-  std::vector<TPeptide>& buffer = ExpansionBuffer();
-  std::vector<TPeptide> expanded;
-  expanded.reserve(buffer.size());
-  // Mapped in one step: a fault per page of fresh memory costs more than the moves.
-  MapForWriting(expanded.data(), expanded.capacity() * sizeof(TPeptide));
-  for (TPeptide& p : buffer) expanded.push_back(std::move(p));
+  // The list replaced is let go first, so that the new one can take its room.
+  std::vector<TPeptide>().swap(peptides);
+  peptides.reserve(buffer.size());
+  MapForWriting(peptides.data(), peptides.capacity() * sizeof(TPeptide));
+  for (TPeptide& p : buffer) peptides.push_back(std::move(p));
   buffer.clear();
-  return expanded;
 }
 
 // One protein's peptides expanded on a worker thread, and the working peptide its
@@ -413,8 +406,13 @@ void ExpandSpread(int phase, const std::vector<size_t>& treated, const Modificat
                   DuplicateSearch duplicates, int threads, LoopPump& pump) {
   OrderedWorkers<ExpandedProtein> workers(
       treated.size(), threads, kProteinsAhead, [&](size_t item, ExpandedProtein& out) {
-        out.loaded = ExpandInBuffer(phase, static_cast<int>(treated[item]), settings, duplicates, out.work, nullptr);
-        out.peptides = TakeBuffer();
+        const int protein = static_cast<int>(treated[item]);
+        out.peptides = Proteins[static_cast<size_t>(protein)].Peptides;
+        ExpansionTarget target{protein, out.peptides, out.work, nullptr};
+        ExpandProtein(phase, target, settings, duplicates);
+        // The list grew copy by copy; the room it doubled into but did not use is let go.
+        out.peptides.shrink_to_fit();
+        out.loaded = target.loaded;
       });
   for (size_t item = 0; item < treated.size(); ++item) {
     std::unique_ptr<ExpandedProtein> done = workers.TakeNext([&] {
@@ -549,10 +547,7 @@ void ApplyModifications(int phase, const ModificationSettings& settings, Duplica
       ExpandProtein(phase, target, settings, duplicates);
       protein.Peptides.shrink_to_fit();
     } else {
-      ExpandInBuffer(phase, static_cast<int>(p), settings, duplicates, WorkPeptide, &pump);
-      // The list replaced is let go first, so that the new one can take its room.
-      std::vector<TPeptide>().swap(protein.Peptides);
-      protein.Peptides = TakeBuffer();
+      ExpandThroughBuffer(phase, static_cast<int>(p), settings, duplicates, pump);
     }
     pump.Step();
     if (AbortSearch) break;
