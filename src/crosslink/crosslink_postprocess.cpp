@@ -1,6 +1,5 @@
 #include "crosslink/crosslink_postprocess.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -9,7 +8,6 @@
 #include "model/globals.h"
 #include "model/large_pages.h"
 #include "model/scan_annotations.h"
-#include "model/search_threads.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
@@ -55,8 +53,9 @@ class GroupTable {
     while (slots < 2 * keys) slots *= 2;
     slots_.assign(slots, 0);
   }
-  // The group of key, whose HashOf is hash, or 0 after taking `fresh` for it.
-  size_t FindOrAdd(const UniqueKey& key, uint32_t hash, size_t fresh) {
+  // The group of key, or 0 after taking `fresh` for it.
+  size_t FindOrAdd(const UniqueKey& key, size_t fresh) {
+    const uint32_t hash = HashOf(key);
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       const uint64_t slot = slots_[i];
@@ -68,8 +67,6 @@ class GroupTable {
       if (static_cast<uint32_t>(slot >> 32) == hash && KeyOf(UniqueCrosslinks[group]) == key) return group;
     }
   }
-  // Asks for the slot where a look-up of this hash starts: the table outgrows the caches.
-  void Prefetch(uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
 
  private:
   std::vector<uint64_t> slots_;
@@ -162,35 +159,19 @@ void CountCrosslinkDeadEnds() {
       if (!Proteins[p].HasDeadEnds) Proteins[p].SelectedForCrosslink = false;
 }
 
-void BuildUniqueCrosslinks(const CrosslinkSettings& settings, int threads) {
+void BuildUniqueCrosslinks(const CrosslinkSettings& settings) {
   ResetList(UniqueCrosslinks, 1);
-  // Each result's key and its hash first, spread over threads; then the grouping in result
-  // order, asking for table slots a few results ahead.
-  const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(ScanResults.size());
-  std::vector<UniqueKey> keys(ScanResults.size());
-  std::vector<uint32_t> hashes(ScanResults.size(), 0);
-  std::vector<uint8_t> qualifies(ScanResults.size(), 0);
-  size_t qualifying = 0;
-#pragma omp parallel for num_threads(std::max(1, threads)) schedule(static, 4096) reduction(+ : qualifying) if (threads > 1)
-  for (std::ptrdiff_t r = 1; r < count; ++r) {
-    const TScanResult& result = ScanResults[static_cast<size_t>(r)];
-    if (!Qualifies(result, settings)) continue;
-    ++qualifying;
-    qualifies[static_cast<size_t>(r)] = 1;
-    keys[static_cast<size_t>(r)] = KeyOf(result);
-    hashes[static_cast<size_t>(r)] = HashOf(keys[static_cast<size_t>(r)]);
-  }
   // Every qualifying result may start a group: room for them all at once.
+  size_t qualifying = 0;
+  for (size_t r = 1; r < ScanResults.size(); ++r) qualifying += Qualifies(ScanResults[r], settings) ? 1 : 0;
   ReserveInLargePages(UniqueCrosslinks, qualifying + 1);
   GroupTable groups(qualifying);
   std::vector<double> sums(1, 0.0);
   sums.reserve(qualifying + 1);
-  constexpr size_t kAhead = 16;
   for (size_t r = 1; r < ScanResults.size(); ++r) {
-    if (r + kAhead < hashes.size()) groups.Prefetch(hashes[r + kAhead]);
-    if (!qualifies[r]) continue;
     const TScanResult& result = ScanResults[r];
-    if (const size_t group = groups.FindOrAdd(keys[r], hashes[r], UniqueCrosslinks.size()); group != 0) {
+    if (!Qualifies(result, settings)) continue;
+    if (const size_t group = groups.FindOrAdd(KeyOf(result), UniqueCrosslinks.size()); group != 0) {
       Join(UniqueCrosslinks[group], result, sums[group]);
     } else {
       UniqueCrosslinks.push_back(StartUnique(result));
@@ -200,10 +181,7 @@ void BuildUniqueCrosslinks(const CrosslinkSettings& settings, int threads) {
   for (size_t u = 1; u < UniqueCrosslinks.size(); ++u) Finish(UniqueCrosslinks[u], sums[u]);
 }
 
-void BuildUniqueCrosslinks() {
-  const SearchSettings& settings = CurrentSearchSettings();
-  BuildUniqueCrosslinks(settings.crosslink, settings.level2.multithreading ? MaxSearchThreads() : 1);
-}
+void BuildUniqueCrosslinks() { BuildUniqueCrosslinks(CurrentSearchSettings().crosslink); }
 
 void BuildUniqueCrosslinksPlain(const CrosslinkSettings& settings) {
   ResetList(UniqueCrosslinks, 1);

@@ -27,10 +27,8 @@ void OptimiseCrosslinks();
 
 // One entry per group of accepted cross-link results with the same proteins, link
 // residues (in the same orientation), condition and linker, in the order of each group's
-// first result. threads > 1 spreads the keys over that many threads; the grouping and
-// the order are the same for any count. Without arguments, with the settings in force
-// and all threads when Multithreading is checked.
-void BuildUniqueCrosslinks(const CrosslinkSettings& settings, int threads = 1);
+// first result.
+void BuildUniqueCrosslinks(const CrosslinkSettings& settings);
 void BuildUniqueCrosslinks();
 // The plain pairwise grouping the hashed one above must agree with.
 void BuildUniqueCrosslinksPlain(const CrosslinkSettings& settings);

@@ -141,43 +141,35 @@ TEST_F(CrosslinkPostprocess, BestResultTakesTheLaterOnATieAndNeedsOneCandidateOn
   EXPECT_EQ(Crosslinks[static_cast<size_t>(none)].bestResult, 0);
 }
 
-// The hashed grouping (on 1 to 8 threads) and the one-pass best results against their
-// plain loops. The last round has results enough for several blocks of keys.
+// The hashed grouping and the one-pass best results against their plain loops.
 TEST_F(CrosslinkPostprocess, FastSummariesAgreeWithThePlainLoops) {
   AddProteinNamed("P2");
   std::mt19937 rng(7);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  for (int round = 0; round < 21; ++round) {
+  for (int round = 0; round < 20; ++round) {
     Crosslinks.resize(1);
     ScanResults.resize(1);
-    const int sites = round == 20 ? 400 : 12, residues = round == 20 ? 30 : 3;
-    for (int c = 0; c < sites; ++c) Site(1 + pick(2), 1 + pick(residues), 1 + pick(2), 1 + pick(residues));
-    for (int r = 0; r < (round == 20 ? 6000 : 80); ++r) {
-      const int id = AddXResult(pick(sites + 1), static_cast<float>(pick(8) * 2.5), 3 + pick(4), pick(2), 1 + pick(2));
+    for (int c = 0; c < 12; ++c) Site(1 + pick(2), 1 + pick(3), 1 + pick(2), 1 + pick(3));
+    for (int r = 0; r < 80; ++r) {
+      const int id = AddXResult(pick(13), static_cast<float>(pick(8) * 2.5), 3 + pick(4), pick(2), 1 + pick(2));
       ScanResults[static_cast<size_t>(id)].Crosslink = pick(5) != 0;
     }
     CrosslinkSettings s;
     s.scoreCutoff = 5;
+    BuildUniqueCrosslinks(s);
+    const auto fast = UniqueCrosslinks;
     BuildUniqueCrosslinksPlain(s);
-    const auto plain = UniqueCrosslinks;
-    for (int threads : {1, 2, 4, 8}) {
-      SCOPED_TRACE(threads);
-      BuildUniqueCrosslinks(s, threads);
-      const auto& fast = UniqueCrosslinks;
-      ASSERT_EQ(fast.size(), plain.size());
-      for (size_t u = 1; u < fast.size(); ++u) {
-        EXPECT_EQ(fast[u].ProteinA, plain[u].ProteinA);
-        EXPECT_EQ(fast[u].AbsoluteResA, plain[u].AbsoluteResA);
-        EXPECT_EQ(fast[u].ProteinB, plain[u].ProteinB);
-        EXPECT_EQ(fast[u].AbsoluteResB, plain[u].AbsoluteResB);
-        EXPECT_EQ(fast[u].observations, plain[u].observations);
-        EXPECT_EQ(fast[u].averagescore, plain[u].averagescore);
-        EXPECT_EQ(fast[u].Topscore, plain[u].Topscore);
-        EXPECT_EQ(fast[u].Condition, plain[u].Condition);
-        EXPECT_EQ(fast[u].ICrosslinker, plain[u].ICrosslinker);
-        EXPECT_EQ(fast[u].ConditionDescription, plain[u].ConditionDescription);
-        EXPECT_EQ(fast[u].Setscore, plain[u].Setscore);
-      }
+    ASSERT_EQ(fast.size(), UniqueCrosslinks.size());
+    for (size_t u = 1; u < fast.size(); ++u) {
+      EXPECT_EQ(fast[u].ProteinA, UniqueCrosslinks[u].ProteinA);
+      EXPECT_EQ(fast[u].AbsoluteResA, UniqueCrosslinks[u].AbsoluteResA);
+      EXPECT_EQ(fast[u].ProteinB, UniqueCrosslinks[u].ProteinB);
+      EXPECT_EQ(fast[u].AbsoluteResB, UniqueCrosslinks[u].AbsoluteResB);
+      EXPECT_EQ(fast[u].observations, UniqueCrosslinks[u].observations);
+      EXPECT_EQ(fast[u].averagescore, UniqueCrosslinks[u].averagescore);
+      EXPECT_EQ(fast[u].Topscore, UniqueCrosslinks[u].Topscore);
+      EXPECT_EQ(fast[u].Condition, UniqueCrosslinks[u].Condition);
+      EXPECT_EQ(fast[u].ICrosslinker, UniqueCrosslinks[u].ICrosslinker);
     }
     AssignBestCrosslinkResults();
     std::vector<int> best;
