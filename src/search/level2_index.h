@@ -20,7 +20,10 @@ bool SearchableScan(const TScan& scan);
 
 class Level2RunIndex {
  public:
-  void Build();
+  // With threads above 1 the scans are spread over them; the tables come out the same.
+  void Build(int threads = 1);
+  // Every table byte for byte.
+  bool SameTables(const Level2RunIndex& other) const;
   bool Built() const { return built_; }
 
   // Searchable scans with a precursor mass above 0, by mass, ties by index.
@@ -63,6 +66,8 @@ class Level2RunIndex {
   void Prefetch(int scanIndex) const;
 
  private:
+  void BuildPlain();
+  void BuildSpread(int threads);
   bool built_ = false;
   std::vector<float> scanMass_;
   std::vector<int32_t> scanIndex_;
