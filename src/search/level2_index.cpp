@@ -8,6 +8,7 @@
 
 #include "model/globals.h"
 #include "model/ion_series.h"
+#include "model/large_pages.h"
 #include "search/fragment_hits.h"
 #include "search/scoring_records.h"
 
@@ -107,8 +108,9 @@ size_t BinWords(size_t peaks) {
 
 constexpr PeakFilter kFilters[2] = {PeakFilter::Labelled, PeakFilter::Unlabelled};
 
-template <typename T>
-bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+template <typename V>
+bool SameBytes(const V& a, const V& b) {
+  using T = typename V::value_type;
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
@@ -156,10 +158,15 @@ void Level2RunIndex::BuildSpread(int threads) {
     bins += BinWords(counts[r]);
   }
   bounds_[2 * scanCount] = {static_cast<uint32_t>(peaks), static_cast<uint32_t>(bins)};
+  // Unset: each element is written below, by the thread that works out its scan.
   peakMz_.resize(peaks);
   peakRelative_.resize(peaks);
   peakFlags_.resize(peaks);
-  bins_.assign(bins, 0);
+  bins_.resize(bins);
+  AskForLargePages(peakMz_.data(), peaks);
+  AskForLargePages(peakRelative_.data(), peaks);
+  AskForLargePages(peakFlags_.data(), peaks);
+  AskForLargePages(bins_.data(), bins);
 
   SpreadBlocks(scanCount, kScansPerBlock, threads, nullptr, [&](size_t first, size_t end) {
     std::vector<uint32_t> order;
@@ -183,7 +190,9 @@ void Level2RunIndex::BuildSpread(int threads) {
           ++at;
         }
         uint64_t* words = bins_.data() + bounds_[range].bins;
-        const uint64_t mask = BinWords(order.size()) * 64 - 1;
+        const size_t wordCount = BinWords(order.size());
+        std::fill(words, words + wordCount, uint64_t{0});
+        const uint64_t mask = wordCount * 64 - 1;
         for (uint32_t j : order) {
           const uint64_t bit = static_cast<uint64_t>(MzBin(scan.mz[j])) & mask;
           words[bit / 64] |= uint64_t{1} << (bit % 64);

@@ -8,12 +8,37 @@
 #pragma once
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "model/compact_ladder.h"
 #include "model/scan.h"
 #include "search/fragment_hits.h"
+
+// Leaves the elements a resize adds unset: the spread build writes each one once, on the
+// thread that works out its scan, so the pages are first touched there and in parallel.
+template <typename T>
+struct UnsetOnResize : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnsetOnResize<U>;
+  };
+  UnsetOnResize() = default;
+  template <typename U>
+  UnsetOnResize(const UnsetOnResize<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+template <typename T>
+using UnsetVector = std::vector<T, UnsetOnResize<T>>;
 
 // Not ignored by any of its three flags and an MS/MS scan or higher.
 bool SearchableScan(const TScan& scan);
@@ -78,16 +103,16 @@ class Level2RunIndex {
     int32_t chargeLimit;  // FragmentChargeLimit of scans not deconvoluted
   };
   std::vector<ScanInfo> scanInfo_;  // by scan index
-  std::vector<float> peakMz_;
-  std::vector<int32_t> peakRelative_;
-  std::vector<uint8_t> peakFlags_;
+  UnsetVector<float> peakMz_;
+  UnsetVector<int32_t> peakRelative_;
+  UnsetVector<uint8_t> peakFlags_;
   // Per scan: labelled from 2s, unlabelled from 2s+1, end at 2s+2; where the range's
   // peaks and its bits begin, side by side so that a count finds both in one read.
   struct Range {
     uint32_t peaks, bins;
   };
   std::vector<Range> bounds_;
-  std::vector<uint64_t> bins_;
+  UnsetVector<uint64_t> bins_;
 };
 
 // A ladder's countable ions (series b, y, c and z within their ladder's charge cap),
