@@ -143,12 +143,19 @@ BENCHMARK(BM_DeepSearch20ProteinsIndexed)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_DeepSearch20ProteinsPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The tables of a run alone: what PrepareLevel2Run costs before the first protein.
+// Argument: the threads of the Multithreading option (1: the option off).
 void BM_PrepareLevel2Run20000Scans(benchmark::State& state) {
   SetUpRun();
+  const int threads = static_cast<int>(state.range(0));
+  Settings().level2.multithreading = threads > 1;
+  UseSettings();
+  omp_set_num_threads(threads);
   for (auto _ : state) PrepareLevel2Run();
   ReleaseLevel2Run();
+  Settings().level2.multithreading = false;
+  UseSettings();
 }
-BENCHMARK(BM_PrepareLevel2Run20000Scans)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareLevel2Run20000Scans)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // One match's count: a 30-residue peptide's CID ladder at charge 2 on a 300-peak scan.
 struct OneMatch {

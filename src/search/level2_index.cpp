@@ -8,13 +8,22 @@
 
 #include "model/globals.h"
 #include "model/ion_series.h"
+#include "model/large_pages.h"
 #include "search/fragment_hits.h"
+#include "search/scoring_records.h"
 
 bool SearchableScan(const TScan& scan) {
   return !scan.flagZIgnore && !scan.flagFragIgnore && !scan.flagIgnoreScan && scan.MSLevel > 1;
 }
 
-void Level2RunIndex::Build() {
+void Level2RunIndex::Build(int threads) {
+  if (threads > 1)
+    BuildSpread(threads);
+  else
+    BuildPlain();
+}
+
+void Level2RunIndex::BuildPlain() {
   *this = Level2RunIndex{};
   std::vector<std::pair<float, int32_t>> byMass;
   for (size_t s = 1; s < Scans.size(); ++s) {
@@ -71,6 +80,146 @@ void Level2RunIndex::Build() {
   }
   bounds_[2 * Scans.size()] = {static_cast<uint32_t>(peakMz_.size()), static_cast<uint32_t>(bins_.size())};
   built_ = true;
+}
+
+namespace {
+
+// A searchable scan's peaks that pass the filter, by m/z; equal m/z keep the peaks' order.
+void PassingByMz(const TScan& scan, PeakFilter filter, std::vector<uint32_t>& order) {
+  order.clear();
+  for (size_t j = 1; j < scan.mz.size(); ++j)
+    if (PeakPasses(scan, j, filter) && !std::isnan(scan.mz[j])) order.push_back(static_cast<uint32_t>(j));
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return scan.mz[a] < scan.mz[b]; });
+}
+
+size_t PassingCount(const TScan& scan, PeakFilter filter) {
+  size_t n = 0;
+  for (size_t j = 1; j < scan.mz.size(); ++j) n += PeakPasses(scan, j, filter) && !std::isnan(scan.mz[j]);
+  return n;
+}
+
+// Eight bits or more per peak, in a power of two of words; none for no peak.
+size_t BinWords(size_t peaks) {
+  if (peaks == 0) return 0;
+  size_t words = 1;
+  while (words * 64 < 8 * peaks) words *= 2;
+  return words;
+}
+
+constexpr PeakFilter kFilters[2] = {PeakFilter::Labelled, PeakFilter::Unlabelled};
+
+template <typename V>
+bool SameBytes(const V& a, const V& b) {
+  using T = typename V::value_type;
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+}  // namespace
+
+// The plain build's tables, made in two passes over the scans spread over threads: the
+// first counts each range's peaks and bin words, which places every range; the second
+// sorts and writes each range into its place.
+void Level2RunIndex::BuildSpread(int threads) {
+  *this = Level2RunIndex{};
+  const size_t scanCount = Scans.size();
+  std::vector<std::pair<float, int32_t>> byMass;
+  for (size_t s = 1; s < scanCount; ++s) {
+    const TScan& scan = Scans[s];
+    if (!SearchableScan(scan)) continue;
+    lastSearchable_ = static_cast<int>(s);
+    if (scan.precursormass > 0) byMass.emplace_back(scan.precursormass, static_cast<int32_t>(s));
+  }
+  std::sort(byMass.begin(), byMass.end());
+  scanMass_.reserve(byMass.size());
+  scanIndex_.reserve(byMass.size());
+  for (const auto& [mass, index] : byMass) {
+    scanMass_.push_back(mass);
+    scanIndex_.push_back(index);
+  }
+
+  constexpr size_t kScansPerBlock = 64;
+  auto searchable = [](size_t s) { return s > 0 && SearchableScan(Scans[s]) && Scans[s].precursormass > 0; };
+  scanInfo_.resize(scanCount);
+  std::vector<size_t> counts(2 * scanCount, 0);
+  SpreadBlocks(scanCount, kScansPerBlock, threads, nullptr, [&](size_t first, size_t end) {
+    for (size_t s = first; s < end; ++s) {
+      const TScan& scan = Scans[s];
+      scanInfo_[s] = {scan.precursormass, scan.FileID, FragmentChargeLimit(scan, false)};
+      if (!searchable(s)) continue;
+      for (int f = 0; f < 2; ++f) counts[2 * s + static_cast<size_t>(f)] = PassingCount(scan, kFilters[f]);
+    }
+  });
+
+  bounds_.resize(2 * scanCount + 1);
+  size_t peaks = 0, bins = 0;
+  for (size_t r = 0; r < 2 * scanCount; ++r) {
+    bounds_[r] = {static_cast<uint32_t>(peaks), static_cast<uint32_t>(bins)};
+    peaks += counts[r];
+    bins += BinWords(counts[r]);
+  }
+  bounds_[2 * scanCount] = {static_cast<uint32_t>(peaks), static_cast<uint32_t>(bins)};
+  // Unset: each element is written below, by the thread that works out its scan.
+  peakMz_.resize(peaks);
+  peakRelative_.resize(peaks);
+  peakFlags_.resize(peaks);
+  bins_.resize(bins);
+  AskForLargePages(peakMz_.data(), peaks);
+  AskForLargePages(peakRelative_.data(), peaks);
+  AskForLargePages(peakFlags_.data(), peaks);
+  AskForLargePages(bins_.data(), bins);
+
+  SpreadBlocks(scanCount, kScansPerBlock, threads, nullptr, [&](size_t first, size_t end) {
+    std::vector<uint32_t> order;
+    for (size_t s = first; s < end; ++s) {
+      if (!searchable(s)) continue;
+      const TScan& scan = Scans[s];
+      const float halfAverage = scan.AverageIntensity / 2;
+      for (int f = 0; f < 2; ++f) {
+        const size_t range = 2 * s + static_cast<size_t>(f);
+        if (counts[range] == 0) continue;
+        PassingByMz(scan, kFilters[f], order);
+        size_t at = bounds_[range].peaks;
+        for (uint32_t j : order) {
+          const float mz = scan.mz[j];
+          const int relative = PeakRelativeIntensity(scan, j);
+          const bool counted = CountsTowardHitIntensity(relative, mz);
+          const bool strong = j < scan.intensity.size() && scan.intensity[j] >= halfAverage;
+          peakMz_[at] = mz;
+          peakRelative_[at] = counted ? relative : 0;
+          peakFlags_[at] = static_cast<uint8_t>((counted ? kCountsTowardHit : 0) | (strong ? kHalfAverage : 0));
+          ++at;
+        }
+        uint64_t* words = bins_.data() + bounds_[range].bins;
+        const size_t wordCount = BinWords(order.size());
+        std::fill(words, words + wordCount, uint64_t{0});
+        const uint64_t mask = wordCount * 64 - 1;
+        for (uint32_t j : order) {
+          const uint64_t bit = static_cast<uint64_t>(MzBin(scan.mz[j])) & mask;
+          words[bit / 64] |= uint64_t{1} << (bit % 64);
+        }
+      }
+    }
+  });
+  built_ = true;
+}
+
+bool Level2RunIndex::SameTables(const Level2RunIndex& other) const {
+  auto sameRanges = [](const std::vector<Range>& a, const std::vector<Range>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](const Range& x, const Range& y) { return x.peaks == y.peaks && x.bins == y.bins; });
+  };
+  auto sameInfo = [](const std::vector<ScanInfo>& a, const std::vector<ScanInfo>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const ScanInfo& x, const ScanInfo& y) {
+             return std::memcmp(&x.precursorMass, &y.precursorMass, sizeof(float)) == 0 && x.fileId == y.fileId &&
+                    x.chargeLimit == y.chargeLimit;
+           });
+  };
+  return built_ == other.built_ && lastSearchable_ == other.lastSearchable_ && SameBytes(scanMass_, other.scanMass_) &&
+         SameBytes(scanIndex_, other.scanIndex_) && sameInfo(scanInfo_, other.scanInfo_) &&
+         SameBytes(peakMz_, other.peakMz_) && SameBytes(peakRelative_, other.peakRelative_) &&
+         SameBytes(peakFlags_, other.peakFlags_) && sameRanges(bounds_, other.bounds_) &&
+         SameBytes(bins_, other.bins_);
 }
 
 void Level2RunIndex::Prefetch(int scanIndex) const {

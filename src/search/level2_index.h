@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,12 +17,38 @@
 #include "model/scan.h"
 #include "search/fragment_hits.h"
 
+// Leaves the elements a resize adds unset: the spread build writes each one once, on the
+// thread that works out its scan, so the pages are first touched there and in parallel.
+template <typename T>
+struct UnsetOnResize : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnsetOnResize<U>;
+  };
+  UnsetOnResize() = default;
+  template <typename U>
+  UnsetOnResize(const UnsetOnResize<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+template <typename T>
+using UnsetVector = std::vector<T, UnsetOnResize<T>>;
+
 // Not ignored by any of its three flags and an MS/MS scan or higher.
 bool SearchableScan(const TScan& scan);
 
 class Level2RunIndex {
  public:
-  void Build();
+  // With threads above 1 the scans are spread over them; the tables come out the same.
+  void Build(int threads = 1);
+  // Every table byte for byte.
+  bool SameTables(const Level2RunIndex& other) const;
   bool Built() const { return built_; }
 
   // Searchable scans with a precursor mass above 0, by mass, ties by index.
@@ -63,6 +91,8 @@ class Level2RunIndex {
   void Prefetch(int scanIndex) const;
 
  private:
+  void BuildPlain();
+  void BuildSpread(int threads);
   bool built_ = false;
   std::vector<float> scanMass_;
   std::vector<int32_t> scanIndex_;
@@ -73,16 +103,16 @@ class Level2RunIndex {
     int32_t chargeLimit;  // FragmentChargeLimit of scans not deconvoluted
   };
   std::vector<ScanInfo> scanInfo_;  // by scan index
-  std::vector<float> peakMz_;
-  std::vector<int32_t> peakRelative_;
-  std::vector<uint8_t> peakFlags_;
+  UnsetVector<float> peakMz_;
+  UnsetVector<int32_t> peakRelative_;
+  UnsetVector<uint8_t> peakFlags_;
   // Per scan: labelled from 2s, unlabelled from 2s+1, end at 2s+2; where the range's
   // peaks and its bits begin, side by side so that a count finds both in one read.
   struct Range {
     uint32_t peaks, bins;
   };
   std::vector<Range> bounds_;
-  std::vector<uint64_t> bins_;
+  UnsetVector<uint64_t> bins_;
 };
 
 // A ladder's countable ions (series b, y, c and z within their ladder's charge cap),

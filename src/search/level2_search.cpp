@@ -123,7 +123,7 @@ void Level2FragmentSearchPlain() {
   EndProgress();
 }
 
-void PrepareLevel2Run() { runIndex.Build(); }
+void PrepareLevel2Run() { runIndex.Build(CurrentSearchSettings().level2.multithreading ? MaxSearchThreads() : 1); }
 
 
 

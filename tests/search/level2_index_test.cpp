@@ -1,0 +1,110 @@
+// The run index built on threads against the one-thread build: every table byte for byte,
+// on random runs with scans no search reads, scans with no passing peak, NaN and infinite
+// m/z, equal m/z and per-peak arrays shorter than the m/z list.
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "search/level2_index.h"
+#include "search_fixture.h"
+
+namespace {
+
+using Level2Index = SearchTest;
+
+// Scans 1.. of a seeded run of `count` scans.
+void MakeScans(uint32_t seed, int count) {
+  std::mt19937 rng(seed);
+  auto coin = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  auto uniform = [&](double a, double b) { return static_cast<float>(std::uniform_real_distribution<double>(a, b)(rng)); };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float masses[] = {1200.5f, 0.0f, -3.0f, nan, inf, 2400.25f};
+  static const char* const kTypes[] = {"", "", "mono", "isotope", "MH2+"};
+  Scans.clear();
+  for (int s = 0; s < count; ++s) {
+    std::vector<SearchTest::TestPeak> peaks;
+    const int kind = coin(8);  // 0: no peak, 1: no peak passes the labelled filter
+    for (int i = kind == 0 ? 0 : coin(60); i > 0; --i) {
+      float mz = uniform(5, 2500);
+      if (coin(20) == 0) mz = coin(2) ? nan : (coin(2) ? inf : -inf);
+      if (coin(6) == 0 && !peaks.empty()) mz = peaks[static_cast<size_t>(coin(static_cast<int>(peaks.size())))].mz;
+      peaks.push_back({mz, kind == 1 ? "" : kTypes[coin(5)], uniform(0, 200), coin(130)});
+    }
+    const int at = SearchTest::AddScan(coin(4) == 0 ? masses[coin(6)] : uniform(300, 4000), 1 + coin(5), peaks,
+                                       coin(3));
+    TScan& scan = Scans[static_cast<size_t>(at)];
+    scan.AverageIntensity = uniform(0, 150);
+    switch (coin(12)) {
+      case 0: scan.flagZIgnore = true; break;
+      case 1: scan.flagFragIgnore = true; break;
+      case 2: scan.flagIgnoreScan = true; break;
+      case 3: scan.MSLevel = 1; break;
+      case 4: scan.intensity.resize(scan.intensity.size() / 2); break;
+      case 5: scan.RelativeIntensity.resize(scan.RelativeIntensity.size() / 2); break;
+      case 6: scan.peaktype.resize(scan.peaktype.size() / 2); break;
+      default: break;
+    }
+  }
+}
+
+TEST_F(Level2Index, BuiltOnThreadsMatchesTheOneThreadBuild) {
+  struct Run {
+    uint32_t seed;
+    int scans;  // the blank scan 0 aside; -1: no scan list at all
+  } const runs[] = {{1, -1}, {2, 0}, {3, 1}, {4, 7}, {5, 63}, {6, 64}, {7, 65}, {8, 300}, {9, 1000}, {10, 1000}};
+  size_t peaksSeen = 0;
+  for (const Run& run : runs) {
+    SCOPED_TRACE("seed " + std::to_string(run.seed) + ", " + std::to_string(run.scans) + " scans");
+    if (run.scans < 0)
+      Scans.clear();
+    else
+      MakeScans(run.seed, run.scans);
+    Level2RunIndex plain;
+    plain.Build();
+    for (size_t s = 1; s < Scans.size(); ++s)
+      for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled})
+        peaksSeen += plain.PeaksOf(static_cast<int>(s), filter).size;
+    for (int threads : {1, 2, 4, 8}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      Level2RunIndex spread;
+      spread.Build(threads);
+      EXPECT_TRUE(spread.SameTables(plain));
+      // A rebuild starts afresh.
+      spread.Build(threads);
+      EXPECT_TRUE(spread.SameTables(plain));
+    }
+  }
+  EXPECT_GT(peaksSeen, 10000u);
+}
+
+// Tables that differ in any one place are told apart, so the comparison above means something.
+TEST_F(Level2Index, TablesThatDifferAreToldApart) {
+  auto make = [] {
+    MakeScans(11, 50);
+    return static_cast<size_t>(AddScan(1500, 3, {{500, "mono", 150, 50}, {700, "", 100, 20}}));
+  };
+  make();
+  Level2RunIndex before;
+  before.Build(4);
+  EXPECT_FALSE(Level2RunIndex{}.SameTables(before));
+  const auto changes = std::vector<void (*)(TScan&)>{
+      [](TScan& s) { s.mz[1] = std::nextafter(s.mz[1], 1e9f); },
+      [](TScan& s) { s.AverageIntensity *= 4; },
+      [](TScan& s) { s.FileID += 1; },
+      [](TScan& s) { s.peaktype.assign(s.peaktype.size(), "mono"); },
+      [](TScan& s) { s.precursormass = std::numeric_limits<float>::quiet_NaN(); },
+  };
+  for (size_t c = 0; c < changes.size(); ++c) {
+    SCOPED_TRACE("change " + std::to_string(c));
+    const size_t at = make();
+    Level2RunIndex same;
+    same.Build(4);
+    EXPECT_TRUE(same.SameTables(before));
+    changes[c](Scans[at]);
+    Level2RunIndex changed;
+    changed.Build(4);
+    EXPECT_FALSE(changed.SameTables(before));
+  }
+}
+
+}  // namespace
