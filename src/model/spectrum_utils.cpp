@@ -1,6 +1,7 @@
 #include "model/spectrum_utils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,12 @@ void CalculateResultSNR(bool crosslinks, int threshold) {
     int count = -1;  // no result on the scan
   };
   std::vector<Noise> noiseOf(Scans.size());
+  const int threads = Multithreading ? MaxSearchThreads() : 1;
+  // Results of one scan may fall to different threads: each marks it with the same store.
+#pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1)
   for (long r = 1; r <= last; ++r)
     if (const TScanResult& result = ScanResults[static_cast<size_t>(r)]; counted(result))
-      noiseOf[static_cast<size_t>(result.ScanID)].count = 0;
-  const int threads = Multithreading ? MaxSearchThreads() : 1;
+      std::atomic_ref<int>(noiseOf[static_cast<size_t>(result.ScanID)].count).store(0, std::memory_order_relaxed);
   const long scans = static_cast<long>(Scans.size());
 #pragma omp parallel for schedule(dynamic, 64) num_threads(threads) if (threads > 1)
   for (long i = 1; i < scans; ++i) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 #include <vector>
 
 #include "model/globals.h"
+#include "model/search_threads.h"
 #include "model/scan_annotations.h"
 #include "model/settings.h"
 #include "search/fragment_hits.h"
@@ -266,9 +268,22 @@ void AnnotatePhosphoLosses() {
     const char* label;
   };
   constexpr Loss kLosses[] = {{97.995f, 2.0f, "-H3PO4"}, {79.972f, 1.0f, "-HPO3"}};
-  for (size_t r = 1; r < ScanResults.size(); ++r) {
+  // Few results carry a phospho mass: they are picked out in blocks over threads, then
+  // annotated here in result order, since results of one scan label the same peaks.
+  constexpr size_t kBlock = 8192;
+  const size_t n = ScanResults.size();
+  const long blocks = n > 1 ? static_cast<long>((n - 2) / kBlock + 1) : 0;
+  std::vector<std::vector<size_t>> picked(static_cast<size_t>(blocks));
+  const int threads = Multithreading ? MaxSearchThreads() : 1;
+#pragma omp parallel for schedule(static) num_threads(std::max(threads, 1)) if (threads > 1 && blocks > 1)
+  for (long b = 0; b < blocks; ++b) {
+    const size_t first = 1 + static_cast<size_t>(b) * kBlock, end = std::min(n, first + kBlock);
+    for (size_t r = first; r < end; ++r)
+      if (ScanResults[r].ModificationMass > 79.0f && ScanResults[r].ModificationMass < 81.0f)
+        picked[static_cast<size_t>(b)].push_back(r);
+  }
+  for (const size_t r : std::views::join(picked)) {
     TScanResult& result = ScanResults[r];
-    if (!(result.ModificationMass > 79.0f && result.ModificationMass < 81.0f)) continue;
     if (result.ScanID < 1 || static_cast<size_t>(result.ScanID) >= Scans.size()) continue;
     TScan& scan = Scans[static_cast<size_t>(result.ScanID)];
     const int z = scan.numcharge;

@@ -136,7 +136,8 @@ std::string FormatSection(std::string_view section, double value, bool writeSign
   char buf[400];
   const double magnitude = std::fabs(value);
   std::string_view digits;
-  if (const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, l.fracMax);
+  // One place short of the buffer, as printf keeps one for the terminating zero.
+  if (const auto r = std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::fixed, l.fracMax);
       r.ec == std::errc())
     digits = std::string_view(buf, static_cast<size_t>(r.ptr - buf));
   else

@@ -394,6 +394,9 @@ TEST_F(ScoringDifferential, ManyResultsMatchTheirPlainLoopsOnAnyThreadCount) {
     ExpectSame("ScoreCrosslinkResults", ScoreCrosslinkResultsPlain, [] { ScoreCrosslinkResults(); });
     ExpectSame("PeptideObservationStats", PeptideObservationStatsPlain, [] { PeptideObservationStats(); });
     ExpectSame("AssignResults", [] { AssignResultsPlain(ScoringSettings{}); }, [] { AssignResults(ScoringSettings{}); });
+    // Results of one scan are far apart in the list, so the threads mark their scans together.
+    ExpectSame("CalculateSNR", CalculateSNR, [] { CalculateSNR(); });
+    ExpectSame("CalculateCrosslinkSNR", CalculateCrosslinkSNR, [] { CalculateCrosslinkSNR(); });
     ExpectResultWalksSame();
     if (HasFatalFailure()) return;
   }

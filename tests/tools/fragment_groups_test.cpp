@@ -1,8 +1,12 @@
 // Fragment-group, custom-spacing, phospho-loss and repeating-pattern annotation.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <functional>
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "data_mining_fixture.h"
 #include "shell/form_editor.h"
@@ -208,6 +212,43 @@ TEST_F(FragmentGroupsTest, TheHPO3LossNeedsOnlyTheAverageIntensity) {
   EXPECT_EQ(ScanResults[1].note, "pep -HPO3 at 711.1");
   EXPECT_EQ(Label(s, 2), "-HPO3");
   EXPECT_EQ(Label(s, 3), "");
+}
+
+// With Multithreading on, the results with a phospho mass are picked out in blocks over
+// threads: each one is still annotated, those at the blocks' edges and the last included,
+// and the notes and labels are those of one thread.
+TEST_F(FragmentGroupsTest, PhosphoLossesOnAnyThreadCount) {
+  std::vector<int> scans;
+  for (int k = 0; k < 8; ++k)
+    scans.push_back(AddScan({{200.0f}, {702.3f, 300}, {702.2f, 150}, {711.1f, 150}}, 1500.0f + 0.05f * k, 2, 600, 100));
+  std::mt19937 random(7);
+  constexpr int kResults = 20000;
+  const std::set<int> edges = {1, 8191, 8192, 8193, 16384, 16385, kResults};
+  for (int i = 1; i <= kResults; ++i) {
+    const int r = AddResult(scans[random() % scans.size()], "r" + std::to_string(i));
+    const bool phospho = edges.count(i) > 0 || random() % 97 == 0;
+    ScanResults[static_cast<size_t>(r)].ModificationMass = phospho ? 79.966f : random() % 2 ? 15.995f : 81.0f;
+  }
+  const std::vector<TScanResult> results = ScanResults;
+  const std::vector<TScan> scansBefore = Scans;
+  auto annotate = [&](int threads) {
+    ScanResults = results;
+    Scans = scansBefore;
+    Multithreading = threads > 1;
+    omp_set_num_threads(threads);
+    AnnotatePhosphoLosses();
+    std::vector<std::string> out;
+    for (const TScanResult& r : ScanResults) out.push_back(r.note);
+    for (const int s : scans)
+      for (int p = 1; p <= 4; ++p) out.push_back(Label(s, p));
+    return out;
+  };
+  const int saved = omp_get_max_threads();
+  const std::vector<std::string> one = annotate(1);
+  for (const int i : edges) EXPECT_NE(one[static_cast<size_t>(i)].find("-H3PO4 at 702.3"), std::string::npos) << i;
+  for (const int threads : {2, 4, 8}) EXPECT_TRUE(annotate(threads) == one) << threads << " threads";
+  omp_set_num_threads(saved);
+  Multithreading = false;
 }
 
 // --- Repeating patterns ---

@@ -45,9 +45,11 @@ TEST(FormatFloat, AgreesWithThePrintfForm) {
     values.push_back(static_cast<float>(x / 1000));
     values.push_back(std::round(x) / 8);  // exact ties at every precision up to three
   }
-  const std::string manyDecimals = "0." + std::string(390, '#');
+  values.push_back(std::ldexp(1.0, -1000));  // digits far past the point: the buffer's length decides
+  // Texts of 399 and 400 characters: printf keeps 399 of its 400 places.
+  const std::string decimals397 = "0." + std::string(397, '#'), decimals398 = "0." + std::string(398, '#');
   for (const char* pattern : {"#.#", "#.##", "#.###", "#.####", "0", "0.0", "0.00", "#,##0", "#,##0.00", "000.#",
-                              "#;(#)", "#.#;-#.#;zero", "x#.##y", "", manyDecimals.c_str()})
+                              "#;(#)", "#.#;-#.#;zero", "x#.##y", "", decimals397.c_str(), decimals398.c_str()})
     for (double x : values) ASSERT_EQ(ui::FormatFloat(pattern, x), ui::FormatFloatPlain(pattern, x)) << pattern << " " << x;
 }
 
