@@ -23,7 +23,9 @@ void Level2RunIndex::Build(int threads) {
     BuildPlain();
 }
 
-void Level2RunIndex::BuildPlain() {
+// Starts a build: the searchable scans by precursor mass. One short pass, on one thread
+// for either build.
+void Level2RunIndex::BuildScanMasses() {
   *this = Level2RunIndex{};
   std::vector<std::pair<float, int32_t>> byMass;
   for (size_t s = 1; s < Scans.size(); ++s) {
@@ -33,10 +35,16 @@ void Level2RunIndex::BuildPlain() {
     if (scan.precursormass > 0) byMass.emplace_back(scan.precursormass, static_cast<int32_t>(s));
   }
   std::sort(byMass.begin(), byMass.end());
+  scanMass_.reserve(byMass.size());
+  scanIndex_.reserve(byMass.size());
   for (const auto& [mass, index] : byMass) {
     scanMass_.push_back(mass);
     scanIndex_.push_back(index);
   }
+}
+
+void Level2RunIndex::BuildPlain() {
+  BuildScanMasses();
 
   scanInfo_.reserve(Scans.size());
   for (const TScan& scan : Scans)
@@ -120,22 +128,8 @@ bool SameBytes(const V& a, const V& b) {
 // first counts each range's peaks and bin words, which places every range; the second
 // sorts and writes each range into its place.
 void Level2RunIndex::BuildSpread(int threads) {
-  *this = Level2RunIndex{};
+  BuildScanMasses();
   const size_t scanCount = Scans.size();
-  std::vector<std::pair<float, int32_t>> byMass;
-  for (size_t s = 1; s < scanCount; ++s) {
-    const TScan& scan = Scans[s];
-    if (!SearchableScan(scan)) continue;
-    lastSearchable_ = static_cast<int>(s);
-    if (scan.precursormass > 0) byMass.emplace_back(scan.precursormass, static_cast<int32_t>(s));
-  }
-  std::sort(byMass.begin(), byMass.end());
-  scanMass_.reserve(byMass.size());
-  scanIndex_.reserve(byMass.size());
-  for (const auto& [mass, index] : byMass) {
-    scanMass_.push_back(mass);
-    scanIndex_.push_back(index);
-  }
 
   constexpr size_t kScansPerBlock = 64;
   auto searchable = [](size_t s) { return s > 0 && SearchableScan(Scans[s]) && Scans[s].precursormass > 0; };

@@ -91,6 +91,7 @@ class Level2RunIndex {
   void Prefetch(int scanIndex) const;
 
  private:
+  void BuildScanMasses();
   void BuildPlain();
   void BuildSpread(int threads);
   bool built_ = false;
