@@ -14,8 +14,10 @@ if [ ! -e data/uniprot_sprot.fasta ] && [ -r "$example" ]; then
   gzip -dc "$example" > data/uniprot_sprot.fasta.tmp && mv data/uniprot_sprot.fasta.tmp data/uniprot_sprot.fasta
 fi
 # Loaded peak lists touch hundreds of megabytes at once: transparent huge pages make that
-# several times faster on machines that offer them, and change nothing elsewhere.
-export GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}"
+# several times faster on machines that offer them, and change nothing elsewhere. Each search
+# thread's heap grows in 64 MiB steps: growing it takes the address-space lock that every page
+# fault of the other threads waits on, which halved the digest on 4-8 threads.
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864}"
 # Threads of the parallel loops sleep between loops instead of spinning: the window thread
 # pumps messages meanwhile, and a spinning thread only takes a core from the others.
 export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-passive}"
