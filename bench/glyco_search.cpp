@@ -76,8 +76,8 @@ Run& SetUpRun() {
         }
         peptide.mass = static_cast<float>(mass);
         peptide.FirstRes = 1 + 20 * k;
-        peptide.Glycosylatable = true;
-        peptide.GlycoRes = 1 + static_cast<int>(unit(random) * static_cast<double>(length - 1));
+        peptide.Extra.Edit().Glycosylatable = true;
+        peptide.Extra.Edit().GlycoRes = 1 + static_cast<int>(unit(random) * static_cast<double>(length - 1));
         peptides.emplace_back(p, k);
       }
     }

@@ -50,7 +50,7 @@ void SetUpProgram() {
       pep.FirstRes = 1 + (k - 1) * 19;
       pep.sequence = protein.Sequence.substr(static_cast<size_t>(pep.FirstRes - 1), 12);
       pep.mass = 1300.5f;
-      pep.observations = k % 3;
+      pep.Extra.Edit().observations = k % 3;
     }
   }
   ScanResults.assign(1, TScanResult{});

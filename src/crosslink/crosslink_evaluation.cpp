@@ -78,7 +78,7 @@ void CompleteEvaluationResult(int r, int c, const FragmentHitCounts& l, const Fr
   result.hasA1ion = hasA1;
   for (auto [protein, peptide] : {std::pair{x.ProteinA, x.PeptideA}, std::pair{x.ProteinB, x.PeptideB}})
     if (PeptideAt(protein, peptide) != nullptr)
-      Proteins[static_cast<size_t>(protein)].Peptides[static_cast<size_t>(peptide)].ObservedAsCrossLinked = true;
+      Proteins[static_cast<size_t>(protein)].Peptides[static_cast<size_t>(peptide)].Extra.Edit().ObservedAsCrossLinked = true;
 }
 
 void StartEvaluation() {

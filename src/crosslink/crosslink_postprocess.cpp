@@ -145,14 +145,14 @@ void CountCrosslinkDeadEnds() {
     TProtein& protein = Proteins[static_cast<size_t>(result.ProteinAID)];
     if (!Names(protein.Peptides, result.PeptideAID)) continue;
     const TPeptide& peptide = protein.Peptides[static_cast<size_t>(result.PeptideAID)];
-    if (!peptide.DeadEndModified || !Names(protein.Peptides, peptide.ParentPeptide)) continue;
-    protein.Peptides[static_cast<size_t>(peptide.ParentPeptide)].DeadEndObserved = true;
+    if (!peptide.DeadEndModified || !Names(protein.Peptides, peptide.Extra.Get().ParentPeptide)) continue;
+    protein.Peptides[static_cast<size_t>(peptide.Extra.Get().ParentPeptide)].Extra.Edit().DeadEndObserved = true;
     protein.HasDeadEnds = true;
   }
   ui::LogInfo("The following peptides were observed with a dead-end cross-linker: ");
   for (size_t p = 1; p < Proteins.size(); ++p)
     for (size_t k = 1; k < Proteins[p].Peptides.size(); ++k)
-      if (Proteins[p].Peptides[k].DeadEndObserved)
+      if (Proteins[p].Peptides[k].Extra.Get().DeadEndObserved)
         ui::Log(Proteins[p].Name + " : " + Proteins[p].Peptides[k].sequence);
   if (CurrentSearchSettings().crosslink.deadEndProteinsOnly)
     for (size_t p = 1; p < Proteins.size(); ++p)

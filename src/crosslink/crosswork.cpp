@@ -99,7 +99,7 @@ int FirstTarget(const std::string& sequence, const std::string& target) {
 }
 
 bool PassesFilters(const TPeptide& p, const CrosslinkSettings& s) {
-  return (!s.observedOnly || p.LenientObservedAbove) && (!s.deadEndOnly || p.DeadEndObserved);
+  return (!s.observedOnly || p.Extra.Get().LenientObservedAbove) && (!s.deadEndOnly || p.Extra.Get().DeadEndObserved);
 }
 
 void AppendCandidate(int32_t i, int32_t k, int32_t a, int32_t b, float m, float linkerMass, const PrecursorMatch& match) {

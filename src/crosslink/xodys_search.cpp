@@ -27,8 +27,8 @@
 XodysSearchState Xodys;
 
 bool PassesXodysPeptideFilters(const TPeptide& p, const CrosslinkSettings& s) {
-  if (s.observedOnly && !p.LenientObservedAbove) return false;
-  if (s.deadEndOnly && !p.DeadEndObserved) return false;
+  if (s.observedOnly && !p.Extra.Get().LenientObservedAbove) return false;
+  if (s.deadEndOnly && !p.Extra.Get().DeadEndObserved) return false;
   return p.Suffix.empty() || s.linkModified;
 }
 

@@ -32,8 +32,10 @@ bool Candidate(float peptideMass, float precursorMass, double upperDa, double to
 
 void ResetCandidates(TProtein& work) {
   for (size_t p = 1; p < work.Peptides.size(); ++p) {
-    work.Peptides[p].CandidateScans.clear();
-    work.Peptides[p].YIFFScore = 0;
+    if (TPeptideExtra* extra = work.Peptides[p].Extra.EditIfMade()) {
+      extra->CandidateScans.clear();
+      extra->YIFFScore = 0;
+    }
   }
 }
 
@@ -83,13 +85,16 @@ void TemplateSearchL1(TProtein& work, const ScanIndex& index, double tolDa) {
     const double high = static_cast<double>(peptide.mass) + tolDa + slack;
     auto it = std::lower_bound(index.mass.begin(), index.mass.end(), low,
                                [](float m, double value) { return static_cast<double>(m) < value; });
-    const size_t first = peptide.CandidateScans.size();
+    // A peptide without candidates is left without its side record.
+    const size_t first = peptide.Extra.Get().CandidateScans.size();
     for (; it != index.mass.end() && static_cast<double>(*it) <= high; ++it)
       if (Candidate(peptide.mass, *it, upper, tolDa))
-        peptide.CandidateScans.push_back(index.scan[static_cast<size_t>(it - index.mass.begin())]);
-    const std::span<int32_t> scans = peptide.CandidateScans.Mutable();
-    std::sort(scans.begin() + static_cast<std::ptrdiff_t>(first), scans.end());
-    peptide.YIFFScore = static_cast<int32_t>(peptide.CandidateScans.size());
+        peptide.Extra.Edit().CandidateScans.push_back(index.scan[static_cast<size_t>(it - index.mass.begin())]);
+    if (TPeptideExtra* extra = peptide.Extra.EditIfMade()) {
+      const std::span<int32_t> scans = extra->CandidateScans.Mutable();
+      std::sort(scans.begin() + static_cast<std::ptrdiff_t>(first), scans.end());
+      extra->YIFFScore = static_cast<int32_t>(extra->CandidateScans.size());
+    }
   }
 }
 
@@ -100,8 +105,9 @@ void TemplateSearchL1Plain(TProtein& work, const std::vector<TScan>& scans, doub
     TPeptide& peptide = work.Peptides[p];
     for (size_t s = 1; s < scans.size(); ++s)
       if (Candidate(peptide.mass, scans[s].precursormass, upper, tolDa)) {
-        peptide.CandidateScans.push_back(static_cast<int32_t>(s));
-        ++peptide.YIFFScore;
+        TPeptideExtra& extra = peptide.Extra.Edit();
+        extra.CandidateScans.push_back(static_cast<int32_t>(s));
+        ++extra.YIFFScore;
       }
   }
 }
@@ -111,8 +117,8 @@ void TemplateSearchL2(Matrix& matrix, const TProtein& work, const std::vector<TS
   const YIonCount how{SearchFragmentTolerance, SearchIntensityShare, water};
   for (size_t p = 1; p < work.Peptides.size(); ++p) {
     const TPeptide& peptide = work.Peptides[p];
-    if (peptide.YIFFScore <= 0) continue;
-    for (int32_t s : peptide.CandidateScans) {
+    if (peptide.Extra.Get().YIFFScore <= 0) continue;
+    for (int32_t s : peptide.Extra.Get().CandidateScans) {
       if (s < 1 || static_cast<size_t>(s) >= scans.size()) continue;
       CountYIons(peptide.sequence, scans[static_cast<size_t>(s)], index.PeaksOf(scans, s), how,
                  [&](int n, int c, int percent) {
@@ -126,8 +132,8 @@ void TemplateSearchL2Plain(Matrix& matrix, const TProtein& work, const std::vect
   const YIonCount how{SearchFragmentTolerance, SearchIntensityShare, water};
   for (size_t p = 1; p < work.Peptides.size(); ++p) {
     const TPeptide& peptide = work.Peptides[p];
-    if (peptide.YIFFScore <= 0) continue;
-    for (int32_t s : peptide.CandidateScans) {
+    if (peptide.Extra.Get().YIFFScore <= 0) continue;
+    for (int32_t s : peptide.Extra.Get().CandidateScans) {
       if (s < 1 || static_cast<size_t>(s) >= scans.size()) continue;
       CountYIonsPlain(peptide.sequence, scans[static_cast<size_t>(s)], how, [&](const std::string& pair, int percent) {
         for (PairRow& row : matrix.rows)

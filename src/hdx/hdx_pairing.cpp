@@ -35,7 +35,7 @@ float MaxHDXLevelOf(const std::string& sequence, const THDXLabelSettings& settin
 void HDXallpeptides(const THDXLabelSettings& settings) {
   for (TProtein& protein : Proteins) {
     for (TPeptide& peptide : protein.Peptides) {
-      peptide.MaxHDXLevel = MaxHDXLevelOf(peptide.sequence, settings);
+      peptide.Extra.Edit().MaxHDXLevel = MaxHDXLevelOf(peptide.sequence, settings);
     }
   }
 }
@@ -77,7 +77,7 @@ bool PartnerHolds(const TScan& h, const TScan& d, const TPeptide& peptide, float
   if (!(d.precursormass > peptide.mass)) return false;
   if (d.MonoisotopeCount < static_cast<int>(peptide.sequence.size())) return false;
   delta = static_cast<float>(static_cast<double>(d.precursormass) - static_cast<double>(h.precursormass));
-  return delta <= peptide.MaxHDXLevel;
+  return delta <= peptide.Extra.Get().MaxHDXLevel;
 }
 
 // The pairs are gathered first and appended at once: HDXResults grows once instead of

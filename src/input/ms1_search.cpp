@@ -193,7 +193,7 @@ void StartMS1PeptideSearch() {
 
 void Observe(const PeptideTarget& t, int32_t scan, int32_t peak) {
   AddMS1Result(t.protein, t.peptide, 0, scan, peak);
-  Proteins[static_cast<size_t>(t.protein)].Peptides[static_cast<size_t>(t.peptide)].observedinMS1 = true;
+  Proteins[static_cast<size_t>(t.protein)].Peptides[static_cast<size_t>(t.peptide)].Extra.Edit().observedinMS1 = true;
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ void AddPeptides(Lines& out) {
       out.Add("<Mass> ", Mass(peptide.mass));
       out.Add("<Modifications> ", Int(peptide.Modifications));
       out.Add("<Mod mass> ", Mass(peptide.modmass));
-      out.Add("<Glyco res> ", Int(peptide.GlycoRes));
+      out.Add("<Glyco res> ", Int(peptide.Extra.Get().GlycoRes));
       out.Add("");
     }
   }

@@ -12,7 +12,7 @@ void AssignDomains() {
       const SharedText name(domain.name);
       for (size_t p = 1; p < protein.Peptides.size(); ++p) {
         TPeptide& peptide = protein.Peptides[p];
-        if (domain.first <= peptide.FirstRes && peptide.FirstRes <= domain.last) peptide.Domain = name;
+        if (domain.first <= peptide.FirstRes && peptide.FirstRes <= domain.last) peptide.Extra.Edit().Domain = name;
       }
     }
   }

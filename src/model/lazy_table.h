@@ -66,6 +66,9 @@ class LazyRecord {
     if (!item_) item_ = std::make_unique<T>();
     return *item_;
   }
+  // Write access to a record already made, null while unused: resetting a field to its
+  // blank value must not make the record.
+  T* EditIfMade() { return item_.get(); }
   bool Allocated() const { return item_ != nullptr; }
   // Back to the blank record, memory released.
   void Clear() { item_.reset(); }

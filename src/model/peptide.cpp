@@ -149,14 +149,14 @@ void ApplyModification(TPeptide& p, int mod, int position, std::string_view mark
 
 
 bool IsDefModResidue(const TPeptide& p, size_t residue) {
-  return std::find(p.DefModResidues.begin(), p.DefModResidues.end(), static_cast<int32_t>(residue)) !=
-         p.DefModResidues.end();
+  const SharedArray<int32_t>& sites = p.Extra.Get().DefModResidues;
+  return std::find(sites.begin(), sites.end(), static_cast<int32_t>(residue)) != sites.end();
 }
 
 // Both peptides carry the same predefined sites on the same residues.
 bool SameDefModSites(const TPeptide& p, const TPeptide& w) {
-  if (p.DefModResidues.size() != w.DefModResidues.size()) return false;
-  for (const int32_t r : p.DefModResidues) {
+  if (p.Extra.Get().DefModResidues.size() != w.Extra.Get().DefModResidues.size()) return false;
+  for (const int32_t r : p.Extra.Get().DefModResidues) {
     const auto at = static_cast<size_t>(r);
     if (!IsDefModResidue(w, at) || at >= p.ResidueSmod.size() || at >= w.ResidueSmod.size() ||
         p.ResidueSmod[at] != w.ResidueSmod[at])
@@ -276,33 +276,47 @@ void AddPeptideToProtein(int protein, std::string_view sequence) {
 
 int PeptideMaxCharge(std::string_view sequence) { return CountBasicResidues(sequence, 1); }
 
-void LoadPeptideCopy(const TPeptide& from, TPeptide& work) {
-  const bool fixedMod = work.FixedMod, observedinMS1 = work.observedinMS1;
-  const int32_t avgRetn = work.AvgRETN, cumRetn = work.CumRetn, bestResult = work.BestResult;
-  const float bestScore = work.BestScore;
-  work = from;
-  work.FixedMod = fixedMod;
-  work.observedinMS1 = observedinMS1;
-  work.AvgRETN = avgRetn;
-  work.CumRetn = cumRetn;
-  work.BestResult = bestResult;
-  work.BestScore = bestScore;
-}
-
 namespace {
 
-// An appended copy starts without the observations of a run.
+// The observations of a run that a working peptide keeps while others are loaded into it.
+struct RunObservations {
+  bool FixedMod = false;
+  bool observedinMS1 = false;
+  int32_t AvgRETN = 0;
+  int32_t CumRetn = 0;
+  int32_t BestResult = 0;
+  float BestScore = 0;
+};
+
+RunObservations ObservationsOf(const TPeptide& p) {
+  const TPeptideExtra& e = p.Extra.Get();
+  return {e.FixedMod, e.observedinMS1, e.AvgRETN, e.CumRetn, e.BestResult, e.BestScore};
+}
+
+void SetObservations(TPeptide& p, const RunObservations& o) {
+  TPeptideExtra& e = p.Extra.Edit();
+  e.FixedMod = o.FixedMod;
+  e.observedinMS1 = o.observedinMS1;
+  e.AvgRETN = o.AvgRETN;
+  e.CumRetn = o.CumRetn;
+  e.BestResult = o.BestResult;
+  e.BestScore = o.BestScore;
+}
+
+// An appended copy starts without the observations of a run; one without a side record
+// has none to clear.
 void ClearObservations(TPeptide& copy) {
-  static const TPeptide blank;
-  copy.FixedMod = blank.FixedMod;
-  copy.observedinMS1 = blank.observedinMS1;
-  copy.AvgRETN = blank.AvgRETN;
-  copy.CumRetn = blank.CumRetn;
-  copy.BestResult = blank.BestResult;
-  copy.BestScore = blank.BestScore;
+  if (copy.Extra.Allocated()) SetObservations(copy, {});
 }
 
 }  // namespace
+
+void LoadPeptideCopy(const TPeptide& from, TPeptide& work) {
+  const bool kept = work.Extra.Allocated();
+  const RunObservations mine = ObservationsOf(work);
+  work = from;
+  if (kept || work.Extra.Allocated()) SetObservations(work, mine);
+}
 
 void AppendPeptideCopy(std::vector<TPeptide>& list, const TPeptide& from) {
   // Built from `from` directly: a blank entry first would cost a clearing of its bytes.
@@ -310,12 +324,16 @@ void AppendPeptideCopy(std::vector<TPeptide>& list, const TPeptide& from) {
 }
 
 void MovePeptideCopy(std::vector<TPeptide>& list, TPeptide& from) {
-  // A moved record keeps its plain fields in `from`, the observations among them. The
-  // suffix is copied: `from` keeps its buffer for the next text, the list an exact one.
+  // A moved record keeps its plain fields in `from`; its side record goes with the move,
+  // so the observations are put back. The suffix is copied: `from` keeps its buffer for
+  // the next text, the list an exact one.
+  const bool kept = from.Extra.Allocated();
+  const RunObservations mine = ObservationsOf(from);
   TPeptide& copy = list.emplace_back(std::move(from));
   from.Suffix.swap(copy.Suffix);
   copy.Suffix = from.Suffix;
   ClearObservations(copy);
+  if (kept) SetObservations(from, mine);
 }
 
 void AddModificationTo(TPeptide& peptide, int mod, int position) {

@@ -68,15 +68,48 @@ struct TOrganism {
   int32_t SequenceCount = 0;
 };
 
-// Fields are grouped by size, so that the many modified copies carry no padding.
+// The fields of a peptide that only a few peptides get: results and observations of a
+// run (matched peptides only), domains, predefined sites, glycans, the HDX level and the
+// tool counters. Kept beside the peptide and made on the first write, so that the many
+// digest pieces and modified copies that never get them cost a pointer.
+struct TPeptideExtra {
+  SharedText Domain;
+  // Residues (1..n) whose ResidueSmod entry holds the number of a site of the protein's
+  // DefMod list instead of an index into Modifications.
+  SharedArray<int32_t> DefModResidues;
+  SharedArray<int32_t> ResultPointers;  // indices into ScanResults
+  SharedArray<int32_t> CandidateScans;  // indices into Scans
+  int32_t L1YiffYscore = 0;
+  int32_t GlycoRes = 0;
+  int32_t ParentPeptide = 0;
+  float MaxHDXLevel = 0;
+  int32_t YIFFScore = 0;
+  int32_t RETN = 0;
+  int32_t Identicals = 0;
+  int32_t Imass = 0;
+  int32_t observations = 0;
+  int32_t AvgRETN = 0;  // seconds
+  int32_t CumRetn = 0;
+  int32_t BestResult = 0;  // index into ScanResults
+  float BestScore = 0;
+  bool FixedMod = false;
+  bool DeadEndObserved = false;
+  bool ObservedAboveCutoff = false;
+  bool LenientObservedAbove = false;
+  bool ObservedAsCrossLinked = false;
+  bool Glycosylatable = false;
+  bool observedinMS1 = false;
+};
+
+// Every digest piece and every modified copy is one of these, so the record is kept
+// small: fields grouped by size (no padding), rare fields in Extra.
 struct TPeptide {
   // Texts a modified copy keeps from its base are shared with it.
   SharedText sequence;
   SharedText PreThree;
   SharedText PostThree;
   SharedText SResidueSet;  // "A" or "B"
-  SharedText Domain;
-  std::string Suffix;  // modification text, one piece per modification applied
+  std::string Suffix;      // modification text, one piece per modification applied
   // Per-residue arrays, shared by the modified copies of a peptide: a copy holds only the
   // residues it changed beside the array of its source.
   ResidueArray<float> ResMass;
@@ -85,52 +118,29 @@ struct TPeptide {
   ResidueArray<int32_t> ResidueCmod;
   ResidueArray<int32_t> ResidueGlycan;
   SharedArray<bool> ResidueCrosslinkable;
-  // Residues (1..n) whose ResidueSmod entry holds the number of a site of the protein's
-  // DefMod list instead of an index into Modifications; empty on most peptides. These
-  // lists are empty on most peptides, so each costs a pointer, not a vector.
-  SharedArray<int32_t> DefModResidues;
-  SharedArray<int32_t> ResultPointers;  // indices into ScanResults
-  SharedArray<int32_t> CandidateScans;  // indices into Scans
+  // Read with Extra.Get(), written with Extra.Edit(); a copy copies it only when made.
+  LazyRecord<TPeptideExtra> Extra;
   int32_t FirstRes = 0;  // position of the first residue in the protein, 1-based
   float mass = 0;        // neutral mass, modifications included
-  int32_t L1YiffYscore = 0;
-  int32_t mass_matches = 0;
-  int32_t maxcharge = 0;
-  int32_t Modifications = 0;
   float modmass = 0;
-  int32_t FirstModRes = 0;
-  int32_t GlycoRes = 0;
-  int32_t ParentPeptide = 0;
-  float MaxHDXLevel = 0;
+  int32_t Modifications = 0;
+  int32_t maxcharge = 0;
   int32_t MissedCleavages = 0;
-  int32_t YIFFScore = 0;
-  int32_t RETN = 0;
-  int32_t Identicals = 0;
-  int32_t Imass = 0;
+  int32_t FirstModRes = 0;
   int32_t HighestModPriority = 0;
-  int32_t observations = 0;
-  int32_t AvgRETN = 0;  // seconds
-  int32_t CumRetn = 0;
-  int32_t BestResult = 0;  // index into ScanResults
-  float BestScore = 0;
+  int32_t mass_matches = 0;
   bool MassMatched = false;
-  bool FixedMod = false;
+  bool SemiTryptic = false;
+  bool SeqMaskOK = false;
   bool CrossLinkableA = false;
   bool CrossLinkableB = false;
   bool CrossLinkableC = false;
   bool CrosslinkableN = false;
   bool DeadEndModified = false;
-  bool DeadEndObserved = false;
-  bool ObservedAboveCutoff = false;
-  bool LenientObservedAbove = false;
-  bool ObservedAsCrossLinked = false;
-  bool Glycosylatable = false;
-  bool SemiTryptic = false;
-  bool SeqMaskOK = false;
   bool IsUniqueSequence = false;
   bool IsUniqueMAss = false;
-  bool observedinMS1 = false;
 };
+static_assert(sizeof(TPeptide) <= 168, "a peptide record is copied millions of times by the expansion");
 
 struct TProtein {
   // Indexed by residue-table entry 1..20; element 0 unused.

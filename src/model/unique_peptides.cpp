@@ -9,7 +9,7 @@
 
 namespace {
 
-bool MassCandidate(const TPeptide& p) { return p.observations > 0 && p.IsUniqueMAss; }
+bool MassCandidate(const TPeptide& p) { return p.Extra.Get().observations > 0 && p.IsUniqueMAss; }
 bool SequenceCandidate(const TPeptide& p) { return !p.IsUniqueMAss && p.IsUniqueSequence; }
 
 }  // namespace

@@ -244,13 +244,13 @@ void TFormProteins::ResultGridProteinsClick() {
             last = grid.ColumnByHeader("Last AA");
   for (size_t k = 1; k < p.Peptides.size(); ++k) {
     const TPeptide& pep = p.Peptides[k];
-    if (pep.observations <= 0) continue;
+    if (pep.Extra.Get().observations <= 0) continue;
     const int row = NextRow(grid);
     grid.SetCell(protId, row, Int(CurrentProtein));
     grid.SetCell(pepId, row, Int(static_cast<int64_t>(k)));
     grid.SetCell(sequence, row, pep.sequence);
     grid.SetCell(mass, row, ui::FormatFloat("#.###", pep.mass));
-    grid.SetCell(observations, row, Int(pep.observations));
+    grid.SetCell(observations, row, Int(pep.Extra.Get().observations));
     grid.SetCell(first, row, Int(pep.FirstRes));
     grid.SetCell(last, row, Int(pep.FirstRes + static_cast<int64_t>(pep.sequence.size()) - 1));
   }

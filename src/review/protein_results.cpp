@@ -95,8 +95,8 @@ std::vector<ui::Color> CoverageColors(const TProtein& protein, int minObservatio
   for (size_t k = 1; k < protein.Peptides.size(); ++k) {
     const TPeptide& pep = protein.Peptides[k];
     const int size = static_cast<int>(pep.sequence.size());
-    if (!((size > 1 && pep.observations >= minObservations) || pep.ObservedAsCrossLinked)) continue;
-    const ui::Color c = pep.ObservedAsCrossLinked ? kCrosslinkedColor : kCoveredColor;
+    if (!((size > 1 && pep.Extra.Get().observations >= minObservations) || pep.Extra.Get().ObservedAsCrossLinked)) continue;
+    const ui::Color c = pep.Extra.Get().ObservedAsCrossLinked ? kCrosslinkedColor : kCoveredColor;
     const int from = std::max(pep.FirstRes - 1, 0), to = std::min(pep.FirstRes - 1 + size, length);
     for (int i = from; i < to; ++i) colors[static_cast<size_t>(i)] = c;
   }

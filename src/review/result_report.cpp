@@ -262,7 +262,7 @@ void WriteRow(Target& grid, const LinearReportColumns& columns, int row, int32_t
     grid.SetCellColor(columns[F::Protein], row, protein && protein->isdecoy ? kDecoyColor : ui::clWhite);
   }
   out.Set(F::Peptide, peptide ? peptide->sequence.str() : "");
-  out.Set(F::Domain, peptide ? peptide->Domain.str() : "");
+  out.Set(F::Domain, peptide ? peptide->Extra.Get().Domain.str() : "");
   if (peptide && peptide->mass > 0) out.Number(F::PeptideMass, "#.###", peptide->mass);
   if (!r.ModificationDescription.empty()) {
     out.Set(F::Modification, r.ModificationDescription);

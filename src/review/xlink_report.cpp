@@ -186,9 +186,9 @@ void WriteXlinkResultRow(ui::StringGrid& grid, const XlinkReportColumns& columns
   out.Int(F::XResCB, link.AbsoluteResCB);
   out.Number(F::AvgIntensity, "#.#", scan.AverageIntensity);
   if (options.annotateReporterIons) out.Int(F::ReporterIons, scan.XReporterCount);
-  out.Set(F::AAboveCutoff, yesNo(a.ObservedAboveCutoff));
-  out.Set(F::BAboveCutoff, yesNo(b.ObservedAboveCutoff));
-  if (hasC) out.Set(F::CAboveCutoff, yesNo(c.ObservedAboveCutoff));
+  out.Set(F::AAboveCutoff, yesNo(a.Extra.Get().ObservedAboveCutoff));
+  out.Set(F::BAboveCutoff, yesNo(b.Extra.Get().ObservedAboveCutoff));
+  if (hasC) out.Set(F::CAboveCutoff, yesNo(c.Extra.Get().ObservedAboveCutoff));
   out.Set(F::Crosslinker, linker.name);
   out.Set(F::AASetA, a.SResidueSet);
   out.Set(F::AASetB, b.SResidueSet);

@@ -115,7 +115,7 @@ void FindStrongAnchorsPlain(const GlycoSettings& settings) {
       if (!ProteinTakesPart(Proteins[p], settings.proteinCutoff)) continue;
       for (size_t k = 0; k < Proteins[p].Peptides.size(); ++k) {
         const TPeptide& peptide = Proteins[p].Peptides[k];
-        if (!peptide.Glycosylatable) continue;
+        if (!peptide.Extra.Get().Glycosylatable) continue;
         for (size_t a = 1; a < GlycoAnchors.size(); ++a)
           for (int z = 1; z <= scan.numcharge; ++z) {
             const float ion = AnchorIon(peptide.mass, GlycoAnchors[a].mass, z);
@@ -144,7 +144,7 @@ void MatchGapMassPlain(const GlycoSettings& settings, Pass pass) {
       if (!ProteinTakesPart(Proteins[p], settings.proteinCutoff)) continue;
       for (size_t k = 0; k < Proteins[p].Peptides.size(); ++k) {
         const TPeptide& peptide = Proteins[p].Peptides[k];
-        if (!peptide.Glycosylatable) continue;
+        if (!peptide.Extra.Get().Glycosylatable) continue;
         for (size_t t = 0; t < GlycanTemplates.size(); ++t) {
           const TglycanTemplate& glycan = GlycanTemplates[t];
           if (!TemplateTakesPart(glycan) || (!plus && !SiaGate(glycan, scan))) continue;
@@ -178,7 +178,7 @@ struct CandidateIndex {
     for (size_t p = 0; p < Proteins.size(); ++p) {
       if (!ProteinTakesPart(Proteins[p], settings.proteinCutoff)) continue;
       for (size_t k = 0; k < Proteins[p].Peptides.size(); ++k)
-        if (Proteins[p].Peptides[k].Glycosylatable)
+        if (Proteins[p].Peptides[k].Extra.Get().Glycosylatable)
           peptides.push_back({static_cast<int>(p), static_cast<int>(k), Proteins[p].Peptides[k].mass});
     }
     for (size_t t = 0; t < GlycanTemplates.size(); ++t)
@@ -336,8 +336,9 @@ void MarkSequons(const GlycoSettings& settings) {
           if (following == 'S' || following == 'T') site = notP = true;
         }
         if (site && notP) {
-          peptide.Glycosylatable = true;
-          peptide.GlycoRes = static_cast<int32_t>(m);
+          TPeptideExtra& extra = peptide.Extra.Edit();
+          extra.Glycosylatable = true;
+          extra.GlycoRes = static_cast<int32_t>(m);
         }
       }
     }
@@ -353,8 +354,9 @@ void ApplyDefinedGlycosylation() {
       for (TPeptide& peptide : protein.Peptides) {
         const int last = peptide.FirstRes + static_cast<int>(peptide.sequence.size()) - 1;
         if (peptide.FirstRes <= residue && residue <= last) {
-          peptide.Glycosylatable = true;
-          peptide.GlycoRes = residue - peptide.FirstRes + 1;
+          TPeptideExtra& extra = peptide.Extra.Edit();
+          extra.Glycosylatable = true;
+          extra.GlycoRes = residue - peptide.FirstRes + 1;
         }
       }
     }
@@ -406,7 +408,7 @@ void AddGlycoResult(const std::string& note) {
   const TPeptide& peptide = peptides[static_cast<size_t>(CurrentPeptide)];
   SyncRecorded();
   const CandidateKey key{CurrentGlycoScan, CurrentGlycan, CurrentProtein, CurrentPeptide,
-                         peptide.FirstRes + peptide.GlycoRes - 1};
+                         peptide.FirstRes + peptide.Extra.Get().GlycoRes - 1};
   if (!recorded.insert(key).second) return;
 
   if (GlycoResults.empty()) GlycoResults.resize(1);

@@ -46,7 +46,7 @@ TPeptide GlycanCopy(const TPeptide& source, const Tmodification& glycan, int32_t
   copy.ResidueNmod = source.ResidueNmod;
   copy.ResidueCmod = source.ResidueCmod;
   copy.ResidueCrosslinkable = source.ResidueCrosslinkable;
-  copy.DefModResidues = source.DefModResidues;
+  if (!source.Extra.Get().DefModResidues.empty()) copy.Extra.Edit().DefModResidues = source.Extra.Get().DefModResidues;
 
   const double d = glycan.mass;
   copy.ResMass.Set(position, static_cast<float>(double(copy.ResMass[position]) + d));

@@ -106,15 +106,14 @@ struct VariableSites {
 VariableSites VariableSitesOf(const TPeptide& p) {
   VariableSites sites;
   thread_local std::vector<int32_t> slots;
+  const SharedArray<int32_t>& defined = p.Extra.Get().DefModResidues;
   auto add = [&](const ResidueArray<int32_t>& array, uint64_t kind) {
     slots.resize(array.size());
     array.CopyTo(slots);
     for (size_t j = 1; j < slots.size(); ++j) {
       const int32_t mod = slots[j];
       if (mod <= 0 || static_cast<size_t>(mod) >= Modifications.size() || Modifications[mod].Fixed) continue;
-      if (kind == 0 && std::find(p.DefModResidues.begin(), p.DefModResidues.end(), static_cast<int32_t>(j)) !=
-                           p.DefModResidues.end())
-        continue;
+      if (kind == 0 && std::find(defined.begin(), defined.end(), static_cast<int32_t>(j)) != defined.end()) continue;
       const uint64_t h = (uint64_t(j) * 0x9e3779b97f4a7c15ULL) ^ (uint64_t(mod) * 0xc2b2ae3d27d4eb4fULL) ^ kind;
       sites.bits |= uint64_t(1) << ((h ^ (h >> 29)) & 63);
       ++sites.count;
@@ -445,7 +444,6 @@ TPeptide DefinedSiteCopy(const TPeptide& source, const TDefMod& site, int32_t nu
   copy.Modifications = source.Modifications;
   copy.SResidueSet = source.SResidueSet;
   copy.DeadEndModified = source.DeadEndModified;
-  copy.ParentPeptide = source.ParentPeptide;
   copy.ResMass = source.ResMass;
   copy.ResidueSmod = source.ResidueSmod;
   copy.ResidueGlycan = source.ResidueGlycan;
@@ -460,10 +458,12 @@ TPeptide DefinedSiteCopy(const TPeptide& source, const TDefMod& site, int32_t nu
   };
   emptySlots(copy.ResidueNmod, source.ResidueNmod);
   emptySlots(copy.ResidueCmod, source.ResidueCmod);
-  copy.DefModResidues = source.DefModResidues;
+  TPeptideExtra& extra = copy.Extra.Edit();
+  extra.ParentPeptide = source.Extra.Get().ParentPeptide;
+  extra.DefModResidues = source.Extra.Get().DefModResidues;
   const auto residue = static_cast<int32_t>(position);
-  if (std::find(copy.DefModResidues.begin(), copy.DefModResidues.end(), residue) == copy.DefModResidues.end())
-    copy.DefModResidues.push_back(residue);
+  if (std::find(extra.DefModResidues.begin(), extra.DefModResidues.end(), residue) == extra.DefModResidues.end())
+    extra.DefModResidues.push_back(residue);
 
   const double d = site.mass;
   copy.ResMass.Set(position, static_cast<float>(double(copy.ResMass[position]) + d));

@@ -29,9 +29,9 @@ void ShareLenientPlain(std::vector<TPeptide>& peptides) {
     if (!Unmodified(peptides[j])) continue;
     for (size_t k = 1; k < peptides.size(); ++k) {
       if (!LenientlyModified(peptides[k]) || peptides[k].sequence != peptides[j].sequence) continue;
-      if (peptides[j].ObservedAboveCutoff || peptides[k].ObservedAboveCutoff) {
-        peptides[j].LenientObservedAbove = true;
-        peptides[k].LenientObservedAbove = true;
+      if (peptides[j].Extra.Get().ObservedAboveCutoff || peptides[k].Extra.Get().ObservedAboveCutoff) {
+        peptides[j].Extra.Edit().LenientObservedAbove = true;
+        peptides[k].Extra.Edit().LenientObservedAbove = true;
       }
     }
   }
@@ -52,15 +52,33 @@ void ShareLenient(std::vector<TPeptide>& peptides, std::vector<uint32_t>& order)
     for (size_t i = first; i < end; ++i) {
       const TPeptide& p = peptides[order[i]];
       (Unmodified(p) ? hasPlain : hasModified) = true;
-      if (p.ObservedAboveCutoff) (Unmodified(p) ? plainSeen : modifiedSeen) = true;
+      if (p.Extra.Get().ObservedAboveCutoff) (Unmodified(p) ? plainSeen : modifiedSeen) = true;
     }
     if (hasPlain && hasModified)
       for (size_t i = first; i < end; ++i) {
         TPeptide& p = peptides[order[i]];
-        if (p.ObservedAboveCutoff || (Unmodified(p) ? modifiedSeen : plainSeen)) p.LenientObservedAbove = true;
+        if (p.Extra.Get().ObservedAboveCutoff || (Unmodified(p) ? modifiedSeen : plainSeen))
+          p.Extra.Edit().LenientObservedAbove = true;
       }
     first = end;
   }
+}
+
+// Peptides without results keep no side record: there is nothing to clear on them.
+void ClearAssignment(TPeptide& peptide) {
+  if (TPeptideExtra* extra = peptide.Extra.EditIfMade()) {
+    extra->ObservedAboveCutoff = false;
+    extra->LenientObservedAbove = false;
+    extra->ResultPointers.clear();
+  }
+}
+
+void Assign(TPeptide& peptide, int32_t result) {
+  TPeptideExtra& extra = peptide.Extra.Edit();
+  ++extra.observations;
+  extra.ObservedAboveCutoff = true;
+  extra.LenientObservedAbove = true;
+  extra.ResultPointers.push_back(result);
 }
 
 template <typename Share>
@@ -70,10 +88,7 @@ void RunAssignResults(const ScoringSettings& settings, Share share) {
   const double minScanScore = static_cast<double>(settings.minScanScore.Get());
   for (size_t p = 1; p < Proteins.size(); ++p)
     for (size_t k = 1; k < Proteins[p].Peptides.size(); ++k) {
-      TPeptide& peptide = Proteins[p].Peptides[k];
-      peptide.ObservedAboveCutoff = false;
-      peptide.LenientObservedAbove = false;
-      peptide.ResultPointers.clear();
+      ClearAssignment(Proteins[p].Peptides[k]);
     }
   const int last = LastResultIndex();
   SetProgressMax(last);
@@ -82,10 +97,7 @@ void RunAssignResults(const ScoringSettings& settings, Share share) {
     const TScanResult& result = ScanResults[static_cast<size_t>(r)];
     if (result.PeptideAID > 0 && result.resultscore >= minScanScore)
       if (TPeptide* peptide = PeptideRecord(result.ProteinAID, result.PeptideAID)) {
-        ++peptide->observations;
-        peptide->ObservedAboveCutoff = true;
-        peptide->LenientObservedAbove = true;
-        peptide->ResultPointers.push_back(r);
+        Assign(*peptide, r);
       }
     pump.Step([&] { SetProgressPosition(r); });
   }
@@ -95,7 +107,7 @@ void RunAssignResults(const ScoringSettings& settings, Share share) {
     TProtein& protein = Proteins[p];
     int observed = 0;
     for (size_t k = 1; k < protein.Peptides.size(); ++k)
-      if (protein.Peptides[k].observations > 0) ++observed;
+      if (protein.Peptides[k].Extra.Get().observations > 0) ++observed;
     protein.PeptidesObserved = observed;
     protein.L2PeptideCoverage =
         protein.Peptides.empty() ? 0.0f : static_cast<float>(static_cast<double>(observed) / protein.Peptides.size() * 100);
@@ -210,24 +222,19 @@ void AssignResults(const ScoringSettings& settings, const ResultGroups& byProtei
         if (valid) ++counts[static_cast<size_t>(k)];
       }
       for (size_t k = 1; k < peptides.size(); ++k) {
-        peptides[k].ObservedAboveCutoff = false;
-        peptides[k].LenientObservedAbove = false;
-        peptides[k].ResultPointers.clear();
-        if (counts[k] > 0) peptides[k].ResultPointers.reserve(counts[k]);
+        ClearAssignment(peptides[k]);
+        if (counts[k] > 0) peptides[k].Extra.Edit().ResultPointers.reserve(counts[k]);
       }
       for (const int* r = byProtein.begin(p); r != byProtein.end(p); ++r) {
         const int32_t k = named[static_cast<size_t>(r - byProtein.begin(p))];
         if (k == 0) continue;
         TPeptide& peptide = peptides[static_cast<size_t>(k)];
-        ++peptide.observations;
-        peptide.ObservedAboveCutoff = true;
-        peptide.LenientObservedAbove = true;
-        peptide.ResultPointers.push_back(*r);
+        Assign(peptide, *r);
       }
       ShareLenient(peptides, order);
       int observed = 0;
       for (size_t k = 1; k < peptides.size(); ++k)
-        if (peptides[k].observations > 0) ++observed;
+        if (peptides[k].Extra.Get().observations > 0) ++observed;
       protein.PeptidesObserved = observed;
       protein.L2PeptideCoverage =
           peptides.empty() ? 0.0f : static_cast<float>(static_cast<double>(observed) / peptides.size() * 100);
@@ -252,8 +259,8 @@ void ScoreProteinPeptides(TProtein& protein) {
   int64_t observations = 0, residues = 0;
   for (size_t k = 1; k < protein.Peptides.size(); ++k) {
     const TPeptide& peptide = protein.Peptides[k];
-    if (peptide.observations <= 0) continue;
-    observations += peptide.observations;
+    if (peptide.Extra.Get().observations <= 0) continue;
+    observations += peptide.Extra.Get().observations;
     residues += static_cast<int64_t>(peptide.sequence.size());
   }
   protein.peptidescore = SaturateToInt32(protein.PeptidesObserved + observations);
@@ -288,7 +295,7 @@ void CalculateResidueCoverage() {
       std::fill(protein.ResidueCovered.begin(), protein.ResidueCovered.begin() + length, false);
       // Every entry: after expansion the last one is a real copy, not the digest's blank end.
       for (const TPeptide& peptide : protein.Peptides) {
-        if (peptide.observations <= 0 || peptide.sequence.empty()) continue;
+        if (peptide.Extra.Get().observations <= 0 || peptide.sequence.empty()) continue;
         const int64_t first = std::max<int64_t>(int64_t{peptide.FirstRes} - 1, 0);
         const int64_t end = std::min<int64_t>(int64_t{peptide.FirstRes} - 1 + static_cast<int64_t>(peptide.sequence.size()), length);
         for (int64_t i = first; i < end; ++i) protein.ResidueCovered[static_cast<size_t>(i)] = true;

@@ -136,7 +136,7 @@ void TFormPHistogram::MakePeptideDigestProfile() {
   protein.ResidueCtermCount.fill(0);
   for (size_t j = 1; j < protein.Peptides.size(); ++j) {
     const TPeptide& peptide = protein.Peptides[j];
-    if (!peptide.ObservedAboveCutoff || peptide.sequence.empty()) continue;
+    if (!peptide.Extra.Get().ObservedAboveCutoff || peptide.sequence.empty()) continue;
     CountResidue(protein.ResidueNtermCount, peptide.sequence.front());
     CountResidue(protein.ResidueCtermCount, peptide.sequence.back());
   }

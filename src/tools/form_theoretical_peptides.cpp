@@ -145,7 +145,7 @@ void TFormTheoreticalPeptides::ListPeptides(int MyCutoff) {
                                     p.SResidueSet,
                                     std::to_string(p.FirstRes),
                                     std::to_string(last),
-                                    p.Domain,
+                                    p.Extra.Get().Domain,
                                     ui::FormatFloat("#.###", p.mass),
                                     ChargedMass(p.mass, 1),
                                     ChargedMass(p.mass, 2),
@@ -153,15 +153,15 @@ void TFormTheoreticalPeptides::ListPeptides(int MyCutoff) {
                                     ChargedMass(p.mass, 4),
                                     p.Suffix,
                                     ui::FormatFloat("#.###", p.modmass),
-                                    std::to_string(p.observations),
+                                    std::to_string(p.Extra.Get().observations),
                                     p.mass_matches > 0 ? std::to_string(p.mass_matches) : "0",
-                                    p.LenientObservedAbove ? "Y" : "",
+                                    p.Extra.Get().LenientObservedAbove ? "Y" : "",
                                     CrossLinkableText(p),
                                     std::to_string(p.maxcharge),
-                                    p.DeadEndObserved ? "Y" : "N",
-                                    p.Glycosylatable ? "Y" : "",
+                                    p.Extra.Get().DeadEndObserved ? "Y" : "N",
+                                    p.Extra.Get().Glycosylatable ? "Y" : "",
                                     std::to_string(p.MissedCleavages),
-                                    std::to_string(p.YIFFScore)};
+                                    std::to_string(p.Extra.Get().YIFFScore)};
       for (size_t h = 0; h < kDigestHeaders.size(); ++h) put.Put(row, h, values[h]);
       ++row;
     }
@@ -177,14 +177,14 @@ void TFormTheoreticalPeptides::PopulateHistogram() {
   for (size_t i = 1; i < Proteins.size(); ++i)
     for (size_t j = 1; j < Proteins[i].Peptides.size(); ++j) {
       const TPeptide& p = Proteins[i].Peptides[j];
-      if (!p.sequence.empty() && p.observations > 0) bins = std::max<int64_t>(bins, p.MissedCleavages + 1);
+      if (!p.sequence.empty() && p.Extra.Get().observations > 0) bins = std::max<int64_t>(bins, p.MissedCleavages + 1);
     }
   std::vector<int64_t> observations(static_cast<size_t>(bins), 0);
   for (size_t i = 1; i < Proteins.size(); ++i)
     for (size_t j = 1; j < Proteins[i].Peptides.size(); ++j) {
       const TPeptide& p = Proteins[i].Peptides[j];
-      if (p.sequence.empty() || p.observations <= 0 || p.MissedCleavages < 0) continue;
-      observations[static_cast<size_t>(p.MissedCleavages)] += p.observations;
+      if (p.sequence.empty() || p.Extra.Get().observations <= 0 || p.MissedCleavages < 0) continue;
+      observations[static_cast<size_t>(p.MissedCleavages)] += p.Extra.Get().observations;
     }
   ChartDigestHistogram.BeginUpdate();
   Series1.Clear();
@@ -209,7 +209,7 @@ void TFormTheoreticalPeptides::PopulateSgPepResults() {
   if (!ValidPeptide(protein, peptide)) return;
   const TPeptide& p = Proteins[static_cast<size_t>(protein)].Peptides[static_cast<size_t>(peptide)];
   SgPepResults.BeginUpdate();
-  for (const int32_t r : p.ResultPointers) {
+  for (const int32_t r : p.Extra.Get().ResultPointers) {
     if (r < 1 || static_cast<size_t>(r) >= ScanResults.size()) continue;
     const TScanResult& result = ScanResults[static_cast<size_t>(r)];
     std::string file, scan;

@@ -335,7 +335,7 @@ void AnnotateAdductsOfPeptides(ScanVisit visit, const std::function<void()>& aft
   for (size_t k = 1; k < Proteins.size(); ++k) {
     for (size_t l = 1; l < Proteins[k].Peptides.size(); ++l) {
       const TPeptide& peptide = Proteins[k].Peptides[l];
-      const int32_t best = peptide.BestResult;
+      const int32_t best = peptide.Extra.Get().BestResult;
       const TScanResult* result = best > 0 && static_cast<size_t>(best) < ScanResults.size() ? &ScanResults[static_cast<size_t>(best)] : nullptr;
       const TScan* scan = result != nullptr ? ScanAt(result->ScanID) : nullptr;
       if (scan != nullptr) {
@@ -344,11 +344,11 @@ void AnnotateAdductsOfPeptides(ScanVisit visit, const std::function<void()>& aft
         ref.peptide = &peptide;
         ref.hits = result->Frag_Monos + result->Frag_singletons;
         ref.charge = scan->numcharge;
-        ref.retention = peptide.AvgRETN;
+        ref.retention = peptide.Extra.Get().AvgRETN;
         CurrentProtein = static_cast<int32_t>(k);
         CurrentPeptide = static_cast<int32_t>(l);
         ui::Log("best result: " + ui::FormatFloat("#.##", result->resultscore) + " , time: " +
-                std::to_string(peptide.AvgRETN) + " , charge " + std::to_string(ref.charge));
+                std::to_string(peptide.Extra.Get().AvgRETN) + " , charge " + std::to_string(ref.charge));
         FragmentOneCID(0, true, true);
         hits.LadderBuilt();
         TestAdductScans(ref, rule, visit, index ? &*index : nullptr, hits, found);

@@ -9,6 +9,7 @@
 
 #include "crosslink/crosslink_ladders.h"
 #include "crosslink_fixture.h"
+#include "model/peptide_state.h"
 #include "search/yiff_pairs.h"
 
 namespace {
@@ -118,8 +119,8 @@ TEST_F(CrosslinkEvaluation, ResultRecordsTheCandidateAndItsOwnScansError) {
   EXPECT_EQ(ScanResults[2].ScanID, far);
   EXPECT_NEAR(ScanResults[2].mass_error, 0.04, 2e-3);
   EXPECT_EQ(Scans[static_cast<size_t>(near)].matched, 1);
-  EXPECT_TRUE(Pep(1, a_).ObservedAsCrossLinked);
-  EXPECT_TRUE(Pep(1, b_).ObservedAsCrossLinked);
+  EXPECT_TRUE(Pep(1, a_).Extra.Get().ObservedAsCrossLinked);
+  EXPECT_TRUE(Pep(1, b_).Extra.Get().ObservedAsCrossLinked);
 }
 
 TEST_F(CrosslinkEvaluation, PrePeakCandidatesAreEvaluatedAtTheCorrectedMass) {
@@ -171,6 +172,7 @@ TEST_F(CrosslinkEvaluation, IndexedEvaluationAgreesWithThePlainLoop) {
     std::vector<bool> observed;
     std::vector<int> matched, yiffObservations;
     std::vector<bool> observedAsLinked;
+    std::vector<std::string> peptides;  // every field, side record included
   };
   auto capture = [] {
     State s;
@@ -186,7 +188,10 @@ TEST_F(CrosslinkEvaluation, IndexedEvaluationAgreesWithThePlainLoop) {
     s.observed = CidFragment.observed;
     for (const TScan& scan : Scans) s.matched.push_back(scan.matched);
     for (size_t p = 1; p < Proteins.size(); ++p) {
-      for (const TPeptide& q : Proteins[p].Peptides) s.observedAsLinked.push_back(q.ObservedAsCrossLinked);
+      for (const TPeptide& q : Proteins[p].Peptides) {
+        s.observedAsLinked.push_back(q.Extra.Get().ObservedAsCrossLinked);
+        s.peptides.push_back(PeptideState(q));
+      }
       if (Proteins[p].PYIFFpairs.Allocated())
         for (size_t e = 0; e < 400; ++e) s.yiffObservations.push_back(Proteins[p].PYIFFpairs.Edit(e).ObsInResults);
     }
@@ -305,6 +310,7 @@ TEST_F(CrosslinkEvaluation, IndexedEvaluationAgreesWithThePlainLoop) {
       EXPECT_EQ(fast.observed, plain.observed);
       EXPECT_EQ(fast.matched, plain.matched);
       EXPECT_EQ(fast.observedAsLinked, plain.observedAsLinked);
+      EXPECT_EQ(fast.peptides, plain.peptides);
       EXPECT_EQ(fast.yiffObservations, plain.yiffObservations);
     }
   }

@@ -63,7 +63,7 @@ TEST_F(CrosslinkPostprocess, DeadEndsMarkTheParentPeptideAndCanLimitTheSelection
   const int parent = AddPeptide("PEKTIDEK");
   const int modified = AddPeptide("PEKTIDEK");
   Pep(1, modified).DeadEndModified = true;
-  Pep(1, modified).ParentPeptide = parent;
+  Pep(1, modified).Extra.Edit().ParentPeptide = parent;
   const int other = AddProteinNamed("P2");
   Proteins[1].SelectedForCrosslink = Proteins[static_cast<size_t>(other)].SelectedForCrosslink = true;
   for (float score : {10.0f, 10.5f}) {
@@ -76,17 +76,17 @@ TEST_F(CrosslinkPostprocess, DeadEndsMarkTheParentPeptideAndCanLimitTheSelection
   Settings().crosslink.deadEndProteinsOnly = true;
   Apply();
   CountCrosslinkDeadEnds();
-  EXPECT_TRUE(Pep(1, parent).DeadEndObserved);
-  EXPECT_FALSE(Pep(1, modified).DeadEndObserved);
+  EXPECT_TRUE(Pep(1, parent).Extra.Get().DeadEndObserved);
+  EXPECT_FALSE(Pep(1, modified).Extra.Get().DeadEndObserved);
   EXPECT_TRUE(Proteins[1].HasDeadEnds);
   EXPECT_TRUE(Proteins[1].SelectedForCrosslink);
   EXPECT_FALSE(Proteins[static_cast<size_t>(other)].SelectedForCrosslink);
 
   // A score of exactly 10 is not enough.
-  Pep(1, parent).DeadEndObserved = false;
+  Pep(1, parent).Extra.Edit().DeadEndObserved = false;
   ScanResults.resize(2);
   CountCrosslinkDeadEnds();
-  EXPECT_FALSE(Pep(1, parent).DeadEndObserved);
+  EXPECT_FALSE(Pep(1, parent).Extra.Get().DeadEndObserved);
   EXPECT_FALSE(Proteins[1].HasDeadEnds);
 }
 

@@ -49,8 +49,8 @@ class XodysOracle : public CrosslinkTest {
           pep.Modifications = 1;
           pep.ResidueSmod.Set(static_cast<size_t>(Uniform(1, static_cast<int>(seq.size()))), 1);
         }
-        pep.LenientObservedAbove = Chance(0.7);
-        pep.DeadEndObserved = Chance(0.7);
+        pep.Extra.Edit().LenientObservedAbove = Chance(0.7);
+        pep.Extra.Edit().DeadEndObserved = Chance(0.7);
       }
     }
   }

@@ -73,9 +73,9 @@ class FapSearchTest : public FapTest {
     fap::TemplateSearchL1(WorkProtein, fap::ScanIndex::Of(Scans), tolDa);
     std::vector<std::vector<int32_t>> lists;
     for (size_t p = 1; p < WorkProtein.Peptides.size(); ++p) {
-      EXPECT_EQ(WorkProtein.Peptides[p].CandidateScans, plain.Peptides[p].CandidateScans);
-      EXPECT_EQ(WorkProtein.Peptides[p].YIFFScore, plain.Peptides[p].YIFFScore);
-      const auto& scans = WorkProtein.Peptides[p].CandidateScans;
+      EXPECT_EQ(WorkProtein.Peptides[p].Extra.Get().CandidateScans, plain.Peptides[p].Extra.Get().CandidateScans);
+      EXPECT_EQ(WorkProtein.Peptides[p].Extra.Get().YIFFScore, plain.Peptides[p].Extra.Get().YIFFScore);
+      const auto& scans = WorkProtein.Peptides[p].Extra.Get().CandidateScans;
       lists.emplace_back(scans.begin(), scans.end());
     }
     return lists;
@@ -138,8 +138,8 @@ TEST_F(FapSearchTest, LevelTwoUsesItsOwnToleranceAndAQuarterOfTheAverage) {
     Scans.assign(1, TScan{});
     Scans.push_back(ScanOf(400, 2, c.peaks));
     WorkProtein.Peptides = {TPeptide{}, PeptideOf("GASK", 400)};
-    WorkProtein.Peptides[1].CandidateScans = std::vector<int32_t>{1};
-    WorkProtein.Peptides[1].YIFFScore = 1;
+    WorkProtein.Peptides[1].Extra.Edit().CandidateScans = std::vector<int32_t>{1};
+    WorkProtein.Peptides[1].Extra.Edit().YIFFScore = 1;
     fap::Matrix fast = fap::BlankMatrix(), plain = fap::BlankMatrix();
     fap::ScanIndex index = fap::ScanIndex::Of(Scans);
     fap::TemplateSearchL2(fast, WorkProtein, Scans, index, settings_.water);

@@ -70,7 +70,7 @@ TEST_F(HDXLab, AnalysePairsWithinTheWindowAndCopiesBothScans) {
   W().BHDXAnalyse.Click();
   EXPECT_TRUE(host_->messages.empty());
   ASSERT_EQ(HDXResults.size(), 2u);
-  EXPECT_FLOAT_EQ(Proteins[1].Peptides[1].MaxHDXLevel, 3);
+  EXPECT_FLOAT_EQ(Proteins[1].Peptides[1].Extra.Get().MaxHDXLevel, 3);
   const THDXresult& r = HDXResults[1];
   EXPECT_EQ(r.DScanPointer, 2);
   EXPECT_FLOAT_EQ(r.DeltaMass, 2);

@@ -137,8 +137,8 @@ TEST_P(MS1OracleTest, PeakSearchMatchesThePlainLoop) {
     std::vector<bool> observed;
     for (TProtein& p : Proteins)
       for (TPeptide& e : p.Peptides) {
-        observed.push_back(e.observedinMS1);
-        e.observedinMS1 = false;
+        observed.push_back(e.Extra.Get().observedinMS1);
+        if (TPeptideExtra* extra = e.Extra.EditIfMade()) extra->observedinMS1 = false;
       }
     return std::make_pair(results, observed);
   };

@@ -124,7 +124,7 @@ TEST_F(MS1SearchTest, PeptidesTakeTheFirstQualifyingPeakOfEachSurveyScan) {
   EXPECT_EQ(MS1Results[1].Peak, 4);
   EXPECT_EQ(MS1Results[2].MS1Scan, 3);
   EXPECT_EQ(MS1Results[2].ProteinA, p);
-  EXPECT_TRUE(Proteins[p].Peptides[1].observedinMS1);
+  EXPECT_TRUE(Proteins[p].Peptides[1].Extra.Get().observedinMS1);
   EXPECT_TRUE(Logged("Status: Searching MS1"));
 }
 

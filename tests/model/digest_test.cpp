@@ -8,6 +8,7 @@
 #include "digest_fixture.h"
 #include "model/cleavage.h"
 #include "model/digest.h"
+#include "model/peptide_state.h"
 #include "model/peptide.h"
 #include "ui/dispatch.h"
 
@@ -427,6 +428,7 @@ TEST_F(DigestTest, AnyThreadCountDigestsAsOneThread) {
                       a.MissedCleavages == b.MissedCleavages && a.SemiTryptic == b.SemiTryptic &&
                       a.maxcharge == b.maxcharge && a.mass == b.mass && a.ResMass == b.ResMass)
               << "protein " << p << " peptide " << k;
+          EXPECT_EQ(PeptideState(b), PeptideState(a)) << "protein " << p << " peptide " << k;
         }
       }
       if (HasFailure()) break;

@@ -166,19 +166,56 @@ TEST_F(PeptideTest, ModificationsThroughTheWorkingPeptide) {
 TEST_F(PeptideTest, StoredCopiesStartUnobservedAndIndependent) {
   DefineModifications();
   TPeptide& source = Proteins[1].Peptides[1];
-  source.FixedMod = true;
-  source.BestScore = 12;
-  source.observations = 3;
-  source.ResultPointers = std::vector<int32_t>{5, 6};
+  source.Extra.Edit().FixedMod = true;
+  source.Extra.Edit().BestScore = 12;
+  source.Extra.Edit().observations = 3;
+  source.Extra.Edit().ResultPointers = std::vector<int32_t>{5, 6};
   LoadWorkingPeptide(1, 1);
   StoreWorkingPeptide(1);
   const TPeptide& copy = Proteins[1].Peptides[2];
-  EXPECT_FALSE(copy.FixedMod);
-  EXPECT_EQ(copy.BestScore, 0);
-  EXPECT_EQ(copy.observations, 3);
-  EXPECT_EQ(copy.ResultPointers, (std::vector<int32_t>{5, 6}));
+  EXPECT_FALSE(copy.Extra.Get().FixedMod);
+  EXPECT_EQ(copy.Extra.Get().BestScore, 0);
+  EXPECT_EQ(copy.Extra.Get().observations, 3);
+  EXPECT_EQ(copy.Extra.Get().ResultPointers, (std::vector<int32_t>{5, 6}));
   WorkPeptide.ResMass.Set(1, 0);
   EXPECT_NE(Proteins[1].Peptides[2].ResMass[1], 0);
+}
+
+// A peptide's rare fields sit in a side record made on the first write. A copy of a
+// peptide without one has none either; a copy of one with it gets its own, which a write
+// to either side leaves apart from the other.
+TEST_F(PeptideTest, SideRecordIsMadeOnWriteAndEachCopyHasItsOwn) {
+  DefineModifications();
+  TPeptide plain = Proteins[1].Peptides[1];
+  EXPECT_FALSE(plain.Extra.Allocated());
+  EXPECT_EQ(plain.Extra.Get().observations, 0);  // read blank, nothing made
+  EXPECT_EQ(plain.Extra.EditIfMade(), nullptr);
+  EXPECT_FALSE(plain.Extra.Allocated());
+  const TPeptide plainCopy = plain;
+  EXPECT_FALSE(plainCopy.Extra.Allocated());
+
+  TPeptide source = plain;
+  source.Extra.Edit().observations = 2;
+  source.Extra.Edit().Domain = "core";
+  source.Extra.Edit().ResultPointers = std::vector<int32_t>{4};
+  TPeptide copy = source;
+  ASSERT_TRUE(copy.Extra.Allocated());
+  EXPECT_NE(&copy.Extra.Get(), &source.Extra.Get());
+  copy.Extra.Edit().observations = 9;
+  copy.Extra.Edit().Domain = "tail";
+  copy.Extra.Edit().ResultPointers.push_back(5);
+  EXPECT_EQ(source.Extra.Get().observations, 2);
+  EXPECT_EQ(source.Extra.Get().Domain, "core");
+  EXPECT_EQ(source.Extra.Get().ResultPointers, std::vector<int32_t>{4});
+  source.Extra.Edit().BestScore = 30;
+  EXPECT_EQ(copy.Extra.Get().BestScore, 0);
+  EXPECT_EQ(copy.Extra.Get().ResultPointers, (std::vector<int32_t>{4, 5}));
+
+  // Assigned over, a record takes the other's side record or lack of one.
+  copy = plain;
+  EXPECT_FALSE(copy.Extra.Allocated());
+  copy = source;
+  EXPECT_EQ(copy.Extra.Get().BestScore, 30);
 }
 
 // Peptides with the same variable modifications are equal whatever the order they were

@@ -28,7 +28,7 @@ class ProteinHelpersTest : public DigestFixture {
     p.sequence = sequence;
     p.FirstRes = first;
     p.mass = mass;
-    p.observations = observations;
+    p.Extra.Edit().observations = observations;
     return p;
   }
 };
@@ -221,7 +221,7 @@ TEST_F(ProteinHelpersTest, DomainsByFirstResidue) {
                 Peptide("LMN", 12), Peptide("MNO", 13)};
   AssignDomains();
   const char* want[] = {"", "Alpha", "Alpha", "Beta", "Beta", ""};
-  for (size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(p.Peptides[i + 1].Domain, want[i]) << i + 1;
+  for (size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(p.Peptides[i + 1].Extra.Get().Domain, want[i]) << i + 1;
   EXPECT_TRUE(Logged("Now: Assigning domains"));
 }
 

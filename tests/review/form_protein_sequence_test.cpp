@@ -17,7 +17,7 @@ class SequenceView : public ProgramTest {
   static TPeptide& Add(const std::string& sequence, int first, int observations, bool crosslinked = false) {
     auto& list = Proteins[CurrentProtein].Peptides;
     auto at = list.insert(list.end() - 1, SamplePeptide(sequence, first, observations));
-    at->ObservedAsCrossLinked = crosslinked;
+    at->Extra.Edit().ObservedAsCrossLinked = crosslinked;
     return *at;
   }
   static void Show() {

@@ -12,7 +12,7 @@ inline TPeptide SamplePeptide(const std::string& sequence, int firstRes, int obs
   TPeptide p;
   p.sequence = sequence;
   p.FirstRes = firstRes;
-  p.observations = observations;
+  p.Extra.Edit().observations = observations;
   p.mass = 100.0f * static_cast<float>(sequence.size());
   p.SResidueSet = "A";
   return p;

@@ -16,7 +16,7 @@ inline void SetSamplePeptide(TPeptide& p, const std::string& sequence, int first
   p.mass = 600.25f;
   p.maxcharge = 3;
   p.SResidueSet = "A";
-  p.Domain = "core";
+  p.Extra.Edit().Domain = "core";
 }
 
 // The data a search leaves behind: one file, three scans, a protein and a decoy protein.

@@ -34,8 +34,8 @@ TEST_F(TimeLine, OneBarPerIdentifiedPeptideOfEachProtein) {
     };
     const auto bar = [](int protein, int peptide, const std::string& label) {
       const TPeptide& p = Proteins[static_cast<size_t>(protein)].Peptides[static_cast<size_t>(peptide)];
-      EXPECT_GT(p.BestResult, 0);
-      return Bar{static_cast<double>(p.AvgRETN), p.mass, label};
+      EXPECT_GT(p.Extra.Get().BestResult, 0);
+      return Bar{static_cast<double>(p.Extra.Get().AvgRETN), p.mass, label};
     };
     // In ascending time; GGK and the decoy's peptide have no result.
     const Bar expected[] = {bar(1, 2, "PEPTIDER "), bar(1, 1, "MKPEPTIDER +Ox(M1)"),

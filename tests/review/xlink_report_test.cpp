@@ -79,7 +79,7 @@ TEST_F(XlinkReport, WritesTheCellsOfAPair) {
   Scans[1].XReporterCount = 2;
   Scans[1].MutableExtra().GoldenPairsCount = 5;
   Proteins[2].Peptides[1].SResidueSet = "B";
-  Proteins[1].Peptides[1].ObservedAboveCutoff = true;
+  Proteins[1].Peptides[1].Extra.Edit().ObservedAboveCutoff = true;
   const int id = AddXlink(12.34f);
   ScanResults[id].BestForScan = true;
   ScanResults[id].Extra.Edit().HasPA = true;
@@ -118,7 +118,7 @@ TEST_F(XlinkReport, WritesTheCellsOfAPair) {
 }
 
 TEST_F(XlinkReport, ATripleFillsItsCCells) {
-  Proteins[1].Peptides[2].ObservedAboveCutoff = true;
+  Proteins[1].Peptides[2].Extra.Edit().ObservedAboveCutoff = true;
   const int id = AddXlink(20);
   ScanResults[id].ProteinCID = 1;
   ScanResults[id].PeptideCID = 2;

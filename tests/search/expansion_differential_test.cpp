@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "expansion_fixture.h"
+#include "model/peptide_state.h"
 #include "search/modification_expansion.h"
 
 namespace {
@@ -55,8 +56,8 @@ void MakeProteins(std::mt19937& random) {
     }
     const int p = ExpansionTest::AddProtein("R" + std::to_string(n), sequence, pieces);
     for (TPeptide& peptide : Proteins[static_cast<size_t>(p)].Peptides) {
-      peptide.AvgRETN = static_cast<int32_t>(random() % 900);
-      peptide.BestScore = static_cast<float>(random() % 50);
+      peptide.Extra.Edit().AvgRETN = static_cast<int32_t>(random() % 900);
+      peptide.Extra.Edit().BestScore = static_cast<float>(random() % 50);
     }
     auto& defMod = Proteins[static_cast<size_t>(p)].DefMod;
     defMod.emplace_back();
@@ -82,29 +83,31 @@ void ExpectSamePeptide(const TPeptide& a, const TPeptide& b) {
   EXPECT_EQ(a.ResidueCmod, b.ResidueCmod);
   EXPECT_EQ(a.ResidueGlycan, b.ResidueGlycan);
   EXPECT_EQ(a.ResidueCrosslinkable, b.ResidueCrosslinkable);
-  EXPECT_EQ(a.DefModResidues, b.DefModResidues);
+  EXPECT_EQ(a.Extra.Get().DefModResidues, b.Extra.Get().DefModResidues);
   EXPECT_EQ(a.FirstRes, b.FirstRes);
   EXPECT_EQ(a.maxcharge, b.maxcharge);
-  EXPECT_EQ(a.ParentPeptide, b.ParentPeptide);
+  EXPECT_EQ(a.Extra.Get().ParentPeptide, b.Extra.Get().ParentPeptide);
   // The observations of a run: kept by stored peptides and the working peptide, blank
   // on a new copy.
-  EXPECT_EQ(a.FixedMod, b.FixedMod);
-  EXPECT_EQ(a.observedinMS1, b.observedinMS1);
-  EXPECT_EQ(a.AvgRETN, b.AvgRETN);
-  EXPECT_EQ(a.CumRetn, b.CumRetn);
-  EXPECT_EQ(a.BestResult, b.BestResult);
-  EXPECT_EQ(a.BestScore, b.BestScore);
+  EXPECT_EQ(a.Extra.Get().FixedMod, b.Extra.Get().FixedMod);
+  EXPECT_EQ(a.Extra.Get().observedinMS1, b.Extra.Get().observedinMS1);
+  EXPECT_EQ(a.Extra.Get().AvgRETN, b.Extra.Get().AvgRETN);
+  EXPECT_EQ(a.Extra.Get().CumRetn, b.Extra.Get().CumRetn);
+  EXPECT_EQ(a.Extra.Get().BestResult, b.Extra.Get().BestResult);
+  EXPECT_EQ(a.Extra.Get().BestScore, b.Extra.Get().BestScore);
+  // Every other field, and whether the side record was made at all.
+  EXPECT_EQ(PeptideState(a), PeptideState(b));
 }
 
 // A working peptide that has seen a run, as a search leaves it.
 TPeptide ObservedWorkPeptide() {
   TPeptide work;
-  work.FixedMod = true;
-  work.observedinMS1 = true;
-  work.AvgRETN = 612;
-  work.CumRetn = 1224;
-  work.BestResult = 7;
-  work.BestScore = 41.5f;
+  work.Extra.Edit().FixedMod = true;
+  work.Extra.Edit().observedinMS1 = true;
+  work.Extra.Edit().AvgRETN = 612;
+  work.Extra.Edit().CumRetn = 1224;
+  work.Extra.Edit().BestResult = 7;
+  work.Extra.Edit().BestScore = 41.5f;
   return work;
 }
 

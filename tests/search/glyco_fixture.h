@@ -65,8 +65,8 @@ class GlycoTest : public SearchTest {
   static int AddGlycoPeptide(const std::string& sequence, int site = 1, int firstRes = 1) {
     const int k = AddPeptide(sequence);
     TPeptide& p = Proteins[1].Peptides[static_cast<size_t>(k)];
-    p.Glycosylatable = true;
-    p.GlycoRes = site;
+    p.Extra.Edit().Glycosylatable = true;
+    p.Extra.Edit().GlycoRes = site;
     p.FirstRes = firstRes;
     return k;
   }

@@ -36,8 +36,8 @@ TEST_P(SequonTest, MarksTheLastSite) {
   settings.nxc = c.nxc;
   MarkSequons(settings);
   const TPeptide& p = Proteins[1].Peptides[static_cast<size_t>(k)];
-  EXPECT_EQ(p.Glycosylatable, c.site > 0);
-  EXPECT_EQ(p.GlycoRes, c.site);
+  EXPECT_EQ(p.Extra.Get().Glycosylatable, c.site > 0);
+  EXPECT_EQ(p.Extra.Get().GlycoRes, c.site);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SequonTest,
@@ -56,11 +56,11 @@ TEST_F(GlycoTest, SequonsOnlyInIncludedProteinsWithPeptides) {
   const int k = AddPeptide("NGSK");
   Proteins[1].Sequence = "NGSK";
   MarkSequons(Defaults());  // a single peptide besides entry 0
-  EXPECT_FALSE(Proteins[1].Peptides[static_cast<size_t>(k)].Glycosylatable);
+  EXPECT_FALSE(Proteins[1].Peptides[static_cast<size_t>(k)].Extra.Get().Glycosylatable);
   AddPeptide("GGGK");
   Proteins[1].IncludeProtein = false;
   MarkSequons(Defaults());
-  EXPECT_FALSE(Proteins[1].Peptides[static_cast<size_t>(k)].Glycosylatable);
+  EXPECT_FALSE(Proteins[1].Peptides[static_cast<size_t>(k)].Extra.Get().Glycosylatable);
 }
 
 TEST_F(GlycoTest, PredefinedSiteInsideThePeptideOnly) {
@@ -69,11 +69,11 @@ TEST_F(GlycoTest, PredefinedSiteInsideThePeptideOnly) {
   Proteins[1].DefGlycosylation.resize(2);
   Proteins[1].DefGlycosylation[1].residue = 9;
   ApplyDefinedGlycosylation();
-  EXPECT_FALSE(Proteins[1].Peptides[static_cast<size_t>(k)].Glycosylatable);
+  EXPECT_FALSE(Proteins[1].Peptides[static_cast<size_t>(k)].Extra.Get().Glycosylatable);
   Proteins[1].DefGlycosylation[1].residue = 8;
   ApplyDefinedGlycosylation();
-  EXPECT_TRUE(Proteins[1].Peptides[static_cast<size_t>(k)].Glycosylatable);
-  EXPECT_EQ(Proteins[1].Peptides[static_cast<size_t>(k)].GlycoRes, 4);
+  EXPECT_TRUE(Proteins[1].Peptides[static_cast<size_t>(k)].Extra.Get().Glycosylatable);
+  EXPECT_EQ(Proteins[1].Peptides[static_cast<size_t>(k)].Extra.Get().GlycoRes, 4);
 }
 
 // --- Template expansion ---
@@ -305,8 +305,8 @@ class GlycoDifferentialTest : public GlycoTest {
         for (int i = 0; i < 6 + coin(8); ++i) sequence += "ACDEFGHIKLMNPQRSTVWY"[coin(20)];
         const int index = AddPeptide(sequence, 0, p);
         TPeptide& peptide = Proteins[static_cast<size_t>(p)].Peptides[static_cast<size_t>(index)];
-        peptide.Glycosylatable = coin(4) != 0;
-        peptide.GlycoRes = 1 + coin(3);
+        peptide.Extra.Edit().Glycosylatable = coin(4) != 0;
+        peptide.Extra.Edit().GlycoRes = 1 + coin(3);
         peptide.FirstRes = 1 + coin(50);
       }
     }

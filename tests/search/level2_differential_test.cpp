@@ -11,6 +11,7 @@
 #include <omp.h>
 
 #include "model/ladder_choice.h"
+#include "model/peptide_state.h"
 #include "search/level2_search.h"
 #include "search/yiff_pairs.h"
 #include "search_fixture.h"
@@ -24,6 +25,7 @@ struct Observable {
   std::vector<TScanResult> results;
   std::vector<std::array<int, 2>> scans;  // matched, Scanresults
   std::vector<int> massMatches, pairCounts;
+  std::vector<std::string> peptides;  // every field, side record included
   std::vector<bool> toExport;
   Tfragment fragments;
   int highBC, highYZ, currentScan, currentPeptide;
@@ -38,7 +40,10 @@ Observable Capture() {
   for (const TScan& s : Scans) o.scans.push_back({s.matched, s.Scanresults});
   for (const TProtein& p : Proteins) {
     o.toExport.push_back(p.ToExport);
-    for (const TPeptide& k : p.Peptides) o.massMatches.push_back(k.mass_matches);
+    for (const TPeptide& k : p.Peptides) {
+      o.massMatches.push_back(k.mass_matches);
+      o.peptides.push_back(PeptideState(k));
+    }
     for (size_t e = 0; e < 401; ++e) o.pairCounts.push_back(p.PYIFFpairs[e].ObsInResults);
   }
   o.fragments = CidFragment;
@@ -113,6 +118,7 @@ void ExpectSame(const Observable& plain, const Observable& indexed) {
   EXPECT_EQ(plain.scans, indexed.scans);
   EXPECT_EQ(plain.massMatches, indexed.massMatches);
   EXPECT_EQ(plain.pairCounts, indexed.pairCounts);
+  EXPECT_EQ(plain.peptides, indexed.peptides);
   EXPECT_EQ(plain.toExport, indexed.toExport);
   EXPECT_EQ(plain.fragments.mz, indexed.fragments.mz);
   EXPECT_EQ(plain.fragments.ion, indexed.fragments.ion);

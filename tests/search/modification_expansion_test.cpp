@@ -90,7 +90,7 @@ TEST_F(ExpansionTest, CopiesShareTheArraysTheyDoNotChange) {
   const size_t base = PeptidesOf(p).size();
   PeptidesOf(p)[1].PreThree = "MKR";
   PeptidesOf(p)[1].PostThree = "GLV";
-  PeptidesOf(p)[1].Domain = "core";
+  PeptidesOf(p)[1].Extra.Edit().Domain = "core";
   ApplyModifications(2, Limits(2));
   const std::vector<TPeptide>& peptides = PeptidesOf(p);
   ASSERT_EQ(peptides.size(), base + 3);
@@ -101,7 +101,7 @@ TEST_F(ExpansionTest, CopiesShareTheArraysTheyDoNotChange) {
     EXPECT_TRUE(copy.sequence.SharesWith(source.sequence));
     EXPECT_TRUE(copy.PreThree.SharesWith(source.PreThree));
     EXPECT_TRUE(copy.PostThree.SharesWith(source.PostThree));
-    EXPECT_TRUE(copy.Domain.SharesWith(source.Domain));
+    EXPECT_TRUE(copy.Extra.Get().Domain.SharesWith(source.Extra.Get().Domain));
     EXPECT_EQ(copy.SResidueSet, "A");
     EXPECT_TRUE(copy.ResidueNmod.SharesWith(source.ResidueNmod));
     EXPECT_TRUE(copy.ResidueCmod.SharesWith(source.ResidueCmod));
@@ -318,7 +318,7 @@ TEST_F(ExpansionTest, PredefinedSitesCopyEveryCoveringPeptide) {
     const TPeptide& source = PeptidesOf(p)[i - base + 1];
     const auto pos = static_cast<size_t>(10 - source.FirstRes + 1);
     EXPECT_EQ(copy.ResidueSmod[pos], 1);
-    EXPECT_EQ(copy.DefModResidues, (std::vector<int32_t>{static_cast<int32_t>(pos)}));
+    EXPECT_EQ(copy.Extra.Get().DefModResidues, (std::vector<int32_t>{static_cast<int32_t>(pos)}));
     EXPECT_FLOAT_EQ(copy.mass, source.mass + 79.966f);
     EXPECT_FLOAT_EQ(copy.ResMass[pos], source.ResMass[pos] + 79.966f);
     EXPECT_EQ(copy.Modifications, source.Modifications);

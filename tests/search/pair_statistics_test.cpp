@@ -131,8 +131,8 @@ TEST_F(PairStatistics, AnObservedYIonCountsThePairAtItsCleavageSite) {
 TEST_F(PairStatistics, PeptideStatisticsCountResultsAboveTenAndRoundTheRetentionTime) {
   const int k = AddPeptide("PEPTIDEK");
   const int low = AddPeptide("SAMPLER");
-  Proteins[1].Peptides[static_cast<size_t>(low)].AvgRETN = 77;
-  Proteins[1].Peptides[static_cast<size_t>(k)].observations = 1;
+  Proteins[1].Peptides[static_cast<size_t>(low)].Extra.Edit().AvgRETN = 77;
+  Proteins[1].Peptides[static_cast<size_t>(k)].Extra.Edit().observations = 1;
   const int s1 = AddScan(1000, 2, {});
   const int s2 = AddScan(1000, 2, {});
   Scans[static_cast<size_t>(s1)].Iretention = 100;
@@ -153,20 +153,20 @@ TEST_F(PairStatistics, PeptideStatisticsCountResultsAboveTenAndRoundTheRetention
   }
   PeptideObservationStats();
   const TPeptide& p = Proteins[1].Peptides[static_cast<size_t>(k)];
-  EXPECT_EQ(p.observations, 3);  // one from before
-  EXPECT_EQ(p.CumRetn, 205);
-  EXPECT_EQ(p.BestScore, 30);
-  EXPECT_EQ(p.BestResult, 2);
-  EXPECT_EQ(p.AvgRETN, 68);  // 205 / 3 = 68.3
+  EXPECT_EQ(p.Extra.Get().observations, 3);  // one from before
+  EXPECT_EQ(p.Extra.Get().CumRetn, 205);
+  EXPECT_EQ(p.Extra.Get().BestScore, 30);
+  EXPECT_EQ(p.Extra.Get().BestResult, 2);
+  EXPECT_EQ(p.Extra.Get().AvgRETN, 68);  // 205 / 3 = 68.3
   const TPeptide& q = Proteins[1].Peptides[static_cast<size_t>(low)];
-  EXPECT_EQ(q.BestScore, 0);
-  EXPECT_EQ(q.AvgRETN, 77);
+  EXPECT_EQ(q.Extra.Get().BestScore, 0);
+  EXPECT_EQ(q.Extra.Get().AvgRETN, 77);
 
   // Halves go to the even neighbour: 205 / 2 = 102.5 gives 102.
-  Proteins[1].Peptides[static_cast<size_t>(k)].observations = 0;
+  Proteins[1].Peptides[static_cast<size_t>(k)].Extra.Edit().observations = 0;
   ScanResults.resize(3);
   PeptideObservationStats();
-  EXPECT_EQ(Proteins[1].Peptides[static_cast<size_t>(k)].AvgRETN, 102);
+  EXPECT_EQ(Proteins[1].Peptides[static_cast<size_t>(k)].Extra.Get().AvgRETN, 102);
 }
 
 }  // namespace

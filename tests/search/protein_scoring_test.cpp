@@ -140,8 +140,8 @@ TEST_F(ProteinScoring, ResultsAreAssignedToTheirPeptides) {
   const int ggOxidised = AddPeptide("GGR", 16);
   Proteins[1].Peptides.emplace_back();  // a blank end
   const int s = AddScan(1000, 2, {});
-  Peptide(gg).observations = 2;  // from the observation statistics
-  Peptide(gg).ResultPointers = std::vector<int32_t>{99};
+  Peptide(gg).Extra.Edit().observations = 2;  // from the observation statistics
+  Peptide(gg).Extra.Edit().ResultPointers = std::vector<int32_t>{99};
   const int low = AddResult(s, avl);
   Result(low).resultscore = 9.9f;
   const int counted = AddResult(s, avl);
@@ -151,16 +151,16 @@ TEST_F(ProteinScoring, ResultsAreAssignedToTheirPeptides) {
   Result(AddResult(s, 0)).resultscore = 40;
   Result(AddResult(s, 9)).resultscore = 40;
   AssignResults(ScoringSettings{});
-  EXPECT_EQ(Peptide(avl).observations, 1);
-  EXPECT_EQ(Peptide(avl).ResultPointers, std::vector<int32_t>{counted});
-  EXPECT_TRUE(Peptide(avl).ObservedAboveCutoff);
-  EXPECT_TRUE(Peptide(oxidised).LenientObservedAbove);  // an unmodified copy was seen
-  EXPECT_FALSE(Peptide(oxidised).ObservedAboveCutoff);
-  EXPECT_FALSE(Peptide(light).LenientObservedAbove);    // +5 is no modified copy
-  EXPECT_TRUE(Peptide(gg).LenientObservedAbove);        // its +16 copy was seen
-  EXPECT_FALSE(Peptide(gg).ObservedAboveCutoff);
-  EXPECT_TRUE(Peptide(gg).ResultPointers.empty());
-  EXPECT_EQ(Peptide(gg).observations, 2);
+  EXPECT_EQ(Peptide(avl).Extra.Get().observations, 1);
+  EXPECT_EQ(Peptide(avl).Extra.Get().ResultPointers, std::vector<int32_t>{counted});
+  EXPECT_TRUE(Peptide(avl).Extra.Get().ObservedAboveCutoff);
+  EXPECT_TRUE(Peptide(oxidised).Extra.Get().LenientObservedAbove);  // an unmodified copy was seen
+  EXPECT_FALSE(Peptide(oxidised).Extra.Get().ObservedAboveCutoff);
+  EXPECT_FALSE(Peptide(light).Extra.Get().LenientObservedAbove);    // +5 is no modified copy
+  EXPECT_TRUE(Peptide(gg).Extra.Get().LenientObservedAbove);        // its +16 copy was seen
+  EXPECT_FALSE(Peptide(gg).Extra.Get().ObservedAboveCutoff);
+  EXPECT_TRUE(Peptide(gg).Extra.Get().ResultPointers.empty());
+  EXPECT_EQ(Peptide(gg).Extra.Get().observations, 2);
   EXPECT_EQ(Proteins[1].PeptidesObserved, 3);
   EXPECT_FLOAT_EQ(Proteins[1].L2PeptideCoverage, 3.0f / 7 * 100);  // every entry counts, blanks too
   EXPECT_EQ(LogWithoutTimes(),
@@ -186,7 +186,7 @@ TEST_F(ProteinScoring, CoverageCountsEveryObservedEntry) {
   p.Peptides.emplace_back();  // the digest's blank end
   const int copy = AddPeptide("GGR", 16);  // appended by the expansion, last of the list
   Peptide(copy).FirstRes = 8;
-  for (int k : {first, copy, stray}) Peptide(k).observations = 1;
+  for (int k : {first, copy, stray}) Peptide(k).Extra.Edit().observations = 1;
   p.ResidueCovered.assign(3, true);
   CalculateResidueCoverage();
   const std::vector<bool> covered = {true, true, false, false, false, false, false, true, true, true};

@@ -8,6 +8,7 @@
 #endif
 
 #include "input/unique_precursors.h"
+#include "model/peptide_state.h"
 #include "model/spectrum_utils.h"
 #include "search/internal_fragments.h"
 #include "search/peptide_observations.h"
@@ -73,7 +74,7 @@ class ScoringDifferential : public ScoringTest {
         const int index = AddPeptide(s, modmasses[uniform(0, 5)], p);
         TPeptide& peptide = Proteins[static_cast<size_t>(p)].Peptides[static_cast<size_t>(index)];
         peptide.MassMatched = chance(0.7);
-        peptide.observations = uniform(0, 1);
+        peptide.Extra.Edit().observations = uniform(0, 1);
         peptide.FirstRes = uniform(-1, 20);
         if (chance(0.1)) peptide.mass = std::nanf("");
       }
@@ -198,7 +199,7 @@ class ScoringDifferential : public ScoringTest {
       Proteins.back().Peptides.resize(1);
       for (int k = uniform(0, 4); k > 0; --k) {
         const int index = AddPeptide(std::string(static_cast<size_t>(uniform(1, 9)), "VLDK"[uniform(0, 3)]), chance(0.3) ? 16 : 0, p);
-        Proteins[static_cast<size_t>(p)].Peptides[static_cast<size_t>(index)].observations = uniform(0, 2);
+        Proteins[static_cast<size_t>(p)].Peptides[static_cast<size_t>(index)].Extra.Edit().observations = uniform(0, 2);
       }
       Proteins.back().PeptidesObserved = uniform(0, 3);
     }
@@ -270,12 +271,12 @@ class ScoringDifferential : public ScoringTest {
                     bits(protein.ResidueCovered));
       for (size_t k = 0; k < protein.Peptides.size(); ++k) {
         const TPeptide& peptide = protein.Peptides[k];
-        std::string text = line("  peptide %zu: %d %d %d %a %d %lld %d [", k, peptide.observations,
-                                int{peptide.ObservedAboveCutoff}, int{peptide.LenientObservedAbove},
-                                static_cast<double>(peptide.BestScore), peptide.BestResult,
-                                static_cast<long long>(peptide.CumRetn), peptide.AvgRETN);
-        for (int32_t r : peptide.ResultPointers) text += std::to_string(r) + " ";
-        out.push_back(text + "]");
+        std::string text = line("  peptide %zu: %d %d %d %a %d %lld %d [", k, peptide.Extra.Get().observations,
+                                int{peptide.Extra.Get().ObservedAboveCutoff}, int{peptide.Extra.Get().LenientObservedAbove},
+                                static_cast<double>(peptide.Extra.Get().BestScore), peptide.Extra.Get().BestResult,
+                                static_cast<long long>(peptide.Extra.Get().CumRetn), peptide.Extra.Get().AvgRETN);
+        for (int32_t r : peptide.Extra.Get().ResultPointers) text += std::to_string(r) + " ";
+        out.push_back(text + "] " + PeptideExtraState(peptide));
       }
     }
     const Tfragment& list = CidFragment;

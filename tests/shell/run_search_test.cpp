@@ -78,6 +78,29 @@ TEST_F(SearchRunTest, StartFindsEachScansPeptideAndASecondStartFindsTheSame) {
   for (size_t p = 1; p < Proteins.size(); ++p) EXPECT_EQ(Proteins[p].Voskelscore, scores[p - 1]) << p;
 }
 
+// A search makes a peptide's side record only for the peptides its results name (and the
+// copies of their sequence seen with them): the many pieces and modified copies no scan
+// matched stay a plain record.
+TEST_F(SearchRunTest, OnlyPeptidesTheResultsNameGetASideRecord) {
+  const std::vector<sim::Spectrum> run = SmallRun();
+  // A wide precursor window gives many peptides a candidate scan that does not match.
+  FormMain->RbDa.SetChecked(true);
+  FormMain->EmsToleranceDa.SetText("40");
+  ChoosePeakList(sim::Mgf(run));
+  Start();
+  ASSERT_TRUE(host_->Shown("Search Done!"));
+  size_t made = 0, plain = 0;
+  for (size_t p = 1; p < Proteins.size(); ++p)
+    for (const TPeptide& peptide : Proteins[p].Peptides) {
+      const TPeptideExtra& extra = peptide.Extra.Get();
+      const bool named = extra.observations > 0 || extra.LenientObservedAbove;
+      EXPECT_EQ(peptide.Extra.Allocated(), named) << Proteins[p].Name << " " << peptide.sequence << peptide.Suffix;
+      ++(peptide.Extra.Allocated() ? made : plain);
+    }
+  EXPECT_GE(made, run.size());
+  EXPECT_GT(plain, made);
+}
+
 // "Min. average peak-intensity" belongs to the searches: START copies it after its own
 // load, so a first search skips no scan whatever units the intensities are in, and a
 // load after a START filters by the value that START copied.

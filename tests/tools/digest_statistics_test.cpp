@@ -74,7 +74,7 @@ TEST_F(TheoreticalPeptides, ValuesFollowTheirColumnsAfterTheUserMovesThem) {
   AddProtein("ALPHA", "", "PEPTIDEK", {Peptide("PEPTIDEK", 500)});
   Digest().MoveColumn(Digest().ColumnByHeader("Peptide"), 0);
   Digest().MoveColumn(Digest().ColumnByHeader("YIFF"), 3);
-  Proteins[1].Peptides[1].YIFFScore = 17;
+  Proteins[1].Peptides[1].Extra.Edit().YIFFScore = 17;
   Form().BListTheoretical.Click();
   EXPECT_EQ(Digest().Cells(0, 2), "PEPTIDEK");
   EXPECT_EQ(Digest().Cells(3, 2), "17");
@@ -111,7 +111,7 @@ TEST_F(TheoreticalPeptides, AsksAbove30000PeptidesAndCancelKeepsTheListButRebuil
   EXPECT_EQ(Digest().RowCount(), 2 + 29998);  // blank entries are not listed
 
   Proteins[2].Peptides.push_back(Peptide("GGGGGK", 500));  // 30,001
-  Proteins[1].Peptides[1].observations = 9;
+  Proteins[1].Peptides[1].Extra.Edit().observations = 9;
   host_->answers.push_back(ui::mbCancel);
   Form().BListTheoretical.Click();
   ASSERT_EQ(host_->messages.size(), 1u);
@@ -142,7 +142,7 @@ TEST_F(TheoreticalPeptides, HistogramBinsObservationsByMissedCleavages) {
 
 TEST_F(TheoreticalPeptides, APeptidesResultsAreListedAndAClickSelectsOne) {
   LoadSmallSearch();  // ALPHA's PEPTIDER (peptide 2) has results 1 and 2
-  Proteins[1].Peptides[2].ResultPointers = std::vector<int32_t>{1, 2, 99};
+  Proteins[1].Peptides[2].Extra.Edit().ResultPointers = std::vector<int32_t>{1, 2, 99};
   Form().BListTheoretical.Click();
   const int row = 3;  // ALPHA's second peptide
   ASSERT_EQ(Cell("Peptide", row), "PEPTIDER");
@@ -257,7 +257,7 @@ class CompositionHistogram : public ProgramTest {
 
 TEST_F(CompositionHistogram, PeptideEndsCountTheirTerminalResidues) {
   TPeptide kar = SamplePeptide("KAR", 1, 1), g = SamplePeptide("G", 4, 1), unseen = SamplePeptide("WWW", 5, 0);
-  kar.ObservedAboveCutoff = g.ObservedAboveCutoff = true;
+  kar.Extra.Edit().ObservedAboveCutoff = g.Extra.Edit().ObservedAboveCutoff = true;
   AddProtein("ALPHA", "", "KARGWWW", {kar, g, unseen});
   for (char c : std::string("KARGWWW")) ++Proteins[1].ResidueCount[static_cast<size_t>(Residue(c))];
   Select(1);

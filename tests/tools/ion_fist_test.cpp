@@ -410,8 +410,8 @@ TEST_F(AdductTest, TheBestResultsOfAllPeptidesUseARelativeBound) {
     ScanResults.resize(1);
     ResultCount = 0;
     Scans.resize(1);
-    Peptide(p, 1).BestResult = Reference(p, 1, c.reference, 20, 900);
-    Peptide(p, 1).AvgRETN = 1000;
+    Peptide(p, 1).Extra.Edit().BestResult = Reference(p, 1, c.reference, 20, 900);
+    Peptide(p, 1).Extra.Edit().AvgRETN = 1000;
     ScanOf(p, 1, c.offset, c.observed, false, 1000 + c.delay);
     FormMain->Button37.Click();
     EXPECT_EQ(Adducts(), c.found ? 1 : 0);
@@ -454,8 +454,8 @@ class IndexedIonFistTest : public IonFistTest {
         result.PeptideAID = l;
         result.resultscore = static_cast<float>(pick(30));
         result.Frag_Monos = pick(10);
-        Peptide(p, l).BestResult = ResultCount;
-        Peptide(p, l).AvgRETN = scan.Iretention;
+        Peptide(p, l).Extra.Edit().BestResult = ResultCount;
+        Peptide(p, l).Extra.Edit().AvgRETN = scan.Iretention;
       }
     }
   }
