@@ -162,14 +162,15 @@ uint32_t PairHash(const PairKey& k) {
 // or whose last read entry changed is read again from the start. The duplicate test runs
 // for every partner found: an open-addressing table of 8-byte slots, each the key's hash
 // in its high half and the entry + 1 in its low half (0: empty); a key whose hash matches
-// is read back from its entry.
+// is compared with the entry's key as read, kept beside the table: reading it back from
+// the candidate record would cost a cache miss per repeated partner.
 class PairIndex {
  public:
   bool Contains(const PairKey& key) {
-    if (indexed_ > Crosslinks.size() || (indexed_ > 0 && !(KeyAt(indexed_ - 1) == last_))) Reset();
+    if (indexed_ > Crosslinks.size() || (indexed_ > 0 && !(keys_[indexed_ - 1] == KeyAt(indexed_ - 1)))) Reset();
     for (; indexed_ < Crosslinks.size(); ++indexed_) {
-      last_ = KeyAt(indexed_);
-      Add(Hash(last_), indexed_);
+      keys_.push_back(KeyAt(indexed_));
+      Add(Hash(keys_.back()), indexed_);
     }
     if (slots_.empty()) return false;
     const uint32_t hash = Hash(key);
@@ -177,11 +178,12 @@ class PairIndex {
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       const uint64_t slot = slots_[i];
       if (slot == 0) return false;
-      if (static_cast<uint32_t>(slot >> 32) == hash && KeyAt(static_cast<uint32_t>(slot) - 1) == key) return true;
+      if (static_cast<uint32_t>(slot >> 32) == hash && keys_[static_cast<uint32_t>(slot) - 1] == key) return true;
     }
   }
   void Reset() {
     slots_.clear();
+    keys_.clear();
     size_ = indexed_ = 0;
   }
   // Asks for the slot where a look-up of the key with this PairHash starts: the table
@@ -194,6 +196,7 @@ class PairIndex {
     size_t slots = 64;
     while (slots < 2 * (pairs + 1)) slots *= 2;
     if (slots > slots_.size()) Rehash(slots);
+    keys_.reserve(pairs);
   }
 
  private:
@@ -220,13 +223,39 @@ class PairIndex {
     slots_.swap(fresh);
   }
   std::vector<uint64_t> slots_;
+  std::vector<PairKey> keys_;  // by entry
   size_t size_ = 0;
   size_t indexed_ = 0;
-  PairKey last_{};
 };
 PairIndex& PairsSeen() {
   static PairIndex index;
   return index;
+}
+
+// Appends the pair Xodys holds unless Crosslinks holds it already for this linker, with
+// what the candidate takes from peptide B's record: its mass, first residue and Suffix
+// (null for an empty one).
+bool AppendPendingPair(float massB, int32_t firstResB, const std::string* suffixB) {
+  const PairKey key = KeyOf(CurrentCrosslinker, Xodys.proteinA, Xodys.peptideA, Xodys.proteinB, Xodys.peptideB);
+  if (PairsSeen().Contains(key)) return false;
+  const TPeptide& a = PeptideOf(Xodys.proteinA, Xodys.peptideA);
+  Tcrosslink& c = Crosslinks.emplace_back();
+  c.ProteinA = Xodys.proteinA;
+  c.ProteinB = Xodys.proteinB;
+  c.PeptideA = Xodys.peptideA;
+  c.PeptideB = Xodys.peptideB;
+  c.ModificationA = a.Suffix;
+  if (suffixB != nullptr) c.ModificationB = *suffixB;
+  c.Icrosslinker = CurrentCrosslinker;
+  c.RelativeResA = Xodys.positionA == 0 ? 1 : Xodys.positionA;
+  c.RelativeResB = Xodys.positionB == 0 ? 1 : Xodys.positionB;
+  c.AbsoluteResA = a.FirstRes + c.RelativeResA - 1;
+  c.AbsoluteResB = firstResB + c.RelativeResB - 1;
+  c.MassError = Xodys.massError;
+  c.Totalmass = a.mass + Xodys.linkerMass + massB;
+  c.Description = "(XODYS) ";
+  c.Linkermass = Xodys.linkerMass;
+  return true;
 }
 
 // --- The indexed search's tables, built once per linker ---
@@ -379,11 +408,16 @@ const std::vector<int32_t>& PassingScans(XodysIndex& ix, XodysScratch& m, int pr
 }
 
 // A partner of a peptide A in one scan, with its mass error, link residue and the
-// PairHash of the pair.
+// PairHash of the pair, and what its candidate takes from the partner's record: read
+// here, the records of partners all over the protein list cost the applying thread a
+// cache miss each.
 struct PartnerHit {
   int32_t protein, peptide, position;
   float massError;
   uint32_t pairHash;
+  float mass;
+  int32_t firstRes;
+  bool modified;  // its Suffix is not empty
 };
 
 // The partners of peptide A that make up scan x's precursor mass, in protein and peptide
@@ -399,9 +433,11 @@ void FindPartnersIndexed(const XodysIndex& ix, XodysScratch& m, int x, int prote
     std::sort(m.window.begin(), m.window.end(),
               [](const auto& l, const auto& r) { return std::tie(l.protein, l.peptide) < std::tie(r.protein, r.peptide); });
   for (const auto& e : m.window)
-    if (const std::optional<float> d = PartnerFits(protein, a, e.protein, e.peptide, e.site, target, inter, s))
+    if (const std::optional<float> d = PartnerFits(protein, a, e.protein, e.peptide, e.site, target, inter, s)) {
+      const TPeptide& b = PeptideOf(e.protein, e.peptide);
       out.push_back({e.protein, e.peptide, SiteOfB(e.protein, e.peptide), *d,
-                     PairHash(KeyOf(CurrentCrosslinker, protein, a, e.protein, e.peptide))});
+                     PairHash(KeyOf(CurrentCrosslinker, protein, a, e.protein, e.peptide)), b.mass, b.FirstRes, !b.Suffix.empty()});
+    }
 }
 
 // What the indexed search found for a run of peptides A: per peptide whether the search
@@ -435,6 +471,17 @@ void WorkOutPeptide(XodysIndex& ix, XodysScratch& m, int protein, int a, bool in
     }
   }
   entry.scansEnd = static_cast<uint32_t>(run.scans.size());
+}
+
+// AcceptPartner for a partner the indexed search found.
+void AcceptFoundPartner(int proteinA, const PartnerHit& hit, int positionA, bool inter) {
+  Xodys.proteinB = hit.protein;
+  Xodys.peptideB = hit.peptide;
+  Xodys.massError = hit.massError;
+  Xodys.positionA = positionA;
+  Xodys.positionB = hit.position;
+  AppendPendingPair(hit.mass, hit.firstRes, hit.modified ? &PeptideOf(hit.protein, hit.peptide).Suffix : nullptr);
+  if (!inter) Proteins[static_cast<size_t>(proteinA)].HasIntraProteinXlinks = true;
 }
 
 void FindPartnerPlain(int x, int protein, int a, bool inter, const CrosslinkSettings& s) {
@@ -615,8 +662,7 @@ void XodysSearch(Scope scope, int threads) {
           MakeRoomInLargePages(Crosslinks, run.scans[x] - first);
           for (uint32_t h = first; h < run.scans[x]; ++h) {
             if (h + kPrefetchAhead < run.hits.size()) PairsSeen().Prefetch(run.hits[h + kPrefetchAhead].pairHash);
-            const PartnerHit& hit = run.hits[h];
-            AcceptPartner(protein, hit.protein, hit.peptide, hit.massError, entry.position, hit.position, inter);
+            AcceptFoundPartner(protein, run.hits[h], entry.position, inter);
           }
         }
       } else {
@@ -746,25 +792,6 @@ void AssignXodysLinkSites() {
 }
 
 bool AddXodysCandidate() {
-  const PairKey key = KeyOf(CurrentCrosslinker, Xodys.proteinA, Xodys.peptideA, Xodys.proteinB, Xodys.peptideB);
-  if (PairsSeen().Contains(key)) return false;
-  const TPeptide& a = PeptideOf(Xodys.proteinA, Xodys.peptideA);
   const TPeptide& b = PeptideOf(Xodys.proteinB, Xodys.peptideB);
-  Tcrosslink& c = Crosslinks.emplace_back();
-  c.ProteinA = Xodys.proteinA;
-  c.ProteinB = Xodys.proteinB;
-  c.PeptideA = Xodys.peptideA;
-  c.PeptideB = Xodys.peptideB;
-  c.ModificationA = a.Suffix;
-  c.ModificationB = b.Suffix;
-  c.Icrosslinker = CurrentCrosslinker;
-  c.RelativeResA = Xodys.positionA == 0 ? 1 : Xodys.positionA;
-  c.RelativeResB = Xodys.positionB == 0 ? 1 : Xodys.positionB;
-  c.AbsoluteResA = a.FirstRes + c.RelativeResA - 1;
-  c.AbsoluteResB = b.FirstRes + c.RelativeResB - 1;
-  c.MassError = Xodys.massError;
-  c.Totalmass = a.mass + Xodys.linkerMass + b.mass;
-  c.Description = "(XODYS) ";
-  c.Linkermass = Xodys.linkerMass;
-  return true;
+  return AppendPendingPair(b.mass, b.FirstRes, &b.Suffix);
 }

@@ -174,19 +174,26 @@ TEST_F(XodysOracle, IndexedSearchMatchesThePlainLoops) {
 
 // The whole cross-link search (candidates, residue-set masses, evaluation, domains) with
 // Multithreading checked on 2, 4 and 8 threads leaves what it leaves unchecked: the
-// candidates with their residue-set pair masses (made beside the evaluation), the
-// results, the protein flags and the log, in the same order.
+// candidates with their residue-set pair masses (made beside the evaluation) and domains,
+// the results, the peptide and protein flags and the log, in the same order.
 TEST_F(XodysOracle, WholeSearchIsTheSameWithMultithreading) {
   struct State {
     Outcome candidates;
     std::vector<std::tuple<float, float, float, float>> pairMasses;
+    std::vector<std::tuple<std::string, std::string, std::string>> domains;
+    std::vector<std::tuple<bool, bool, bool, bool>> linkable;
     std::vector<std::tuple<int, int, std::string, int, int, float, int>> results;
     std::vector<std::string> log;
     bool operator==(const State&) const = default;
   };
   const auto capture = [this] {
-    State s{Observe(), {}, {}, {}};
-    for (const Tcrosslink& c : Crosslinks) s.pairMasses.emplace_back(c.MAA, c.MAB, c.MBA, c.MBB);
+    State s{Observe(), {}, {}, {}, {}, {}};
+    for (const Tcrosslink& c : Crosslinks) {
+      s.pairMasses.emplace_back(c.MAA, c.MAB, c.MBA, c.MBB);
+      s.domains.emplace_back(c.DomainA, c.DomainB, c.DomainC);
+    }
+    for (const TProtein& protein : Proteins)
+      for (const TPeptide& p : protein.Peptides) s.linkable.emplace_back(p.CrossLinkableA, p.CrossLinkableB, p.CrossLinkableC, p.CrosslinkableN);
     for (size_t r = 1; r < ScanResults.size(); ++r) {
       const TScanResult& x = ScanResults[r];
       s.results.emplace_back(x.ScanID, x.Crosslinkpointer, x.note, x.Frag_Monos, x.Frag_singletons, x.mass_error, x.Frag_Apeptide);
@@ -203,6 +210,20 @@ TEST_F(XodysOracle, WholeSearchIsTheSameWithMultithreading) {
     Crosslinkers.resize(1);
     AddLinker("DSS", 138.068f, "K", "K", Chance(0.5));
     MakeProteins(seed == 4);
+    // Overlapping domains, some with names too long to be kept in place: the last that
+    // covers a link residue names it. Drawn apart, so that the rest of the data stays.
+    std::mt19937 shapes(seed);
+    const auto draw = [&shapes](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(shapes); };
+    for (size_t p = 1; p < Proteins.size(); ++p) {
+      auto& domains = Proteins[p].Domain;
+      domains.resize(1);
+      for (int d = draw(1, 4); d > 0; --d) {
+        Tdomain& domain = domains.emplace_back();
+        domain.first = draw(1, 30);
+        domain.last = domain.first + draw(20, 200);
+        domain.name = (draw(0, 1) == 0 ? "a long domain name number " : "D") + std::to_string(domains.size() - 1);
+      }
+    }
     MakeScans(Crosslinkers[1].mass);
     // Most peaks labelled, as the evaluation counts labelled peaks first.
     for (TScan& scan : Scans)
