@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -328,7 +329,15 @@ XodysIndex& Index() {
   static XodysIndex index;
   return index;
 }
-void DropIndex() { Index() = XodysIndex{}; }
+// threads > 1 frees the per-peptide lists, which the workers made in their own heaps,
+// on that many threads first.
+void DropIndex(int threads = 1) {
+  auto& passing = Index().passing;
+  const auto proteins = static_cast<std::ptrdiff_t>(passing.size());
+#pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 4) if (threads > 1)
+  for (std::ptrdiff_t p = 0; p < proteins; ++p) std::vector<std::vector<int32_t>>().swap(passing[static_cast<size_t>(p)]);
+  Index() = XodysIndex{};
+}
 
 void BuildIndex(XodysIndex& ix, int threads) {
   ix = XodysIndex{};
@@ -345,19 +354,29 @@ void BuildIndex(XodysIndex& ix, int threads) {
     ix.foldedMass.push_back(MassOfKey(key));
     ix.foldedScan.push_back(static_cast<int32_t>(IndexOfKey(key)));
   }
-  std::vector<std::pair<float, XodysIndex::PeptideEntry>> partners;
-  for (size_t p = 1; p < Proteins.size(); ++p) {
-    const auto& list = Proteins[p].Peptides;
+  // Every peptide that can be a partner, each protein's found on any thread, then all in
+  // protein and peptide order: a key's index is that place, so that the sort by mass keys
+  // breaks ties as by protein and peptide.
+  std::vector<std::vector<std::pair<float, XodysIndex::PeptideEntry>>> found(Proteins.size());
+  const auto proteins = static_cast<std::ptrdiff_t>(Proteins.size());
+#pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 4) if (threads > 1)
+  for (std::ptrdiff_t p = 1; p < proteins; ++p) {
+    const auto& list = Proteins[static_cast<size_t>(p)].Peptides;
     for (size_t b = 1; b < list.size(); ++b) {
       const int site = PartnerSite(list[b]);
       if (site > 0 && std::isfinite(list[b].mass))
-        partners.push_back({list[b].mass, {static_cast<int32_t>(p), static_cast<int32_t>(b), site}});
+        found[static_cast<size_t>(p)].push_back({list[b].mass, {static_cast<int32_t>(p), static_cast<int32_t>(b), site}});
     }
   }
-  std::sort(partners.begin(), partners.end(), [](const auto& l, const auto& r) {
-    return std::tie(l.first, l.second.protein, l.second.peptide) < std::tie(r.first, r.second.protein, r.second.peptide);
-  });
-  for (const auto& [mass, entry] : partners) {
+  std::vector<std::pair<float, XodysIndex::PeptideEntry>> partners;
+  for (const auto& list : found) partners.insert(partners.end(), list.begin(), list.end());
+  std::vector<uint64_t> byMass(partners.size());
+  for (size_t k = 0; k < partners.size(); ++k) byMass[k] = MassKey(partners[k].first, static_cast<uint32_t>(k));
+  SortMassKeys(byMass, threads);
+  ix.peptideMass.reserve(partners.size());
+  ix.peptides.reserve(partners.size());
+  for (const uint64_t key : byMass) {
+    const auto& [mass, entry] = partners[IndexOfKey(key)];
     ix.peptideMass.push_back(mass);
     ix.peptides.push_back(entry);
   }
@@ -578,6 +597,13 @@ class PeptideFeed {
     return run_ < runs_.size();
   }
   const PeptideRun& run() const { return threads_ <= 1 ? inline_ : *runs_[run_]; }
+  // Frees the workers' runs, spread over as many threads as made them.
+  void Release() {
+    const auto runs = static_cast<std::ptrdiff_t>(runs_.size());
+#pragma omp parallel for num_threads(std::max(1, threads_)) schedule(static) if (threads_ > 1)
+    for (std::ptrdiff_t k = 0; k < runs; ++k) runs_[static_cast<size_t>(k)].reset();
+    runs_.clear();
+  }
   const PeptideRun::Peptide& peptide() const { return run().peptides[at_]; }
   uint32_t scansBegin() const { return at_ == 0 ? 0 : run().peptides[at_ - 1].scansEnd; }
 
@@ -679,6 +705,7 @@ void XodysSearch(Scope scope, int threads) {
       if (aborted) break;
     }
   }
+  if (feed) feed->Release();
   feed.reset();
   // The fragment list holds the last ladder built, as the plain walk leaves it.
   if (Indexed && lastProtein > 0) BuildXodysLadder(lastProtein, lastPeptide);
@@ -686,7 +713,7 @@ void XodysSearch(Scope scope, int threads) {
   LogSearchEnd(scope, Crosslinks.size() - before);
   if (inter) {
     XodysScans.clear();
-    DropIndex();
+    DropIndex(threads);
   }
 }
 
