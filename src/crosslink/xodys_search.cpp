@@ -722,7 +722,7 @@ void XodysSearch(Scope scope, int threads) {
 void PrepareXodysSearch() {
   for (TProtein& p : Proteins) p.HasIntraProteinXlinks = false;
   const int64_t minCharge = CurrentSearchSettings().crosslink.minCharge.Get();
-  BuildXodysScans(static_cast<int>(std::clamp<int64_t>(minCharge, INT32_MIN, INT32_MAX)));
+  BuildXodysScans(static_cast<int>(std::clamp<int64_t>(minCharge, INT32_MIN, INT32_MAX)), CrosslinkEvaluationThreads());
   Xodys = XodysSearchState{};
   if (CurrentCrosslinker >= 0 && static_cast<size_t>(CurrentCrosslinker) < Crosslinkers.size()) {
     const TTypecrosslinker& linker = Crosslinkers[static_cast<size_t>(CurrentCrosslinker)];
@@ -732,19 +732,18 @@ void PrepareXodysSearch() {
   }
 }
 
-void BuildXodysScans(int minCharge) {
+void BuildXodysScans(int minCharge, int threads) {
   ui::Log(ui::TimeText() + " : Creating XODYS scans");
   XodysScans.clear();
   DropIndex();
   LoopPump pump;
   const CrosslinkSettings s = pump.Settings().crosslink;
-  for (size_t i = 1; i < Scans.size(); ++i) {
-    if (pump.Step() && pump.Aborted()) break;
+  // The XODYS scan of scan i into x; false for a scan that gets none. Reads the scan only.
+  const auto make = [&s, minCharge](size_t i, TMGCscan& x) {
     const TScan& scan = Scans[i];
-    if (scan.MSLevel <= 1 && !s.includeMS1Scans) continue;
-    if (scan.numcharge < minCharge) continue;
-    if (s.reporterScansOnly && scan.XReporterCount <= 0) continue;
-    TMGCscan& x = XodysScans.emplace_back();
+    if (scan.MSLevel <= 1 && !s.includeMS1Scans) return false;
+    if (scan.numcharge < minCharge) return false;
+    if (s.reporterScansOnly && scan.XReporterCount <= 0) return false;
     x.refscanID = static_cast<int32_t>(i);
     x.Precursormass = scan.precursormass;
     const double threshold = static_cast<double>(ui::Round(scan.AverageIntensity / 2.0));
@@ -757,6 +756,37 @@ void BuildXodysScans(int minCharge) {
       const double v = static_cast<double>(scan.mz[k]) * z - z * h;
       x.mz.push_back(static_cast<float>(std::min(v, static_cast<double>(x.Precursormass) - v) + h));
       x.intensity.push_back(static_cast<float>(ui::Round(scan.intensity[k])));
+    }
+    return true;
+  };
+  // With threads, blocks of scans are made on them, then taken in order at the plain
+  // loop's steps: the same scans, pumps and stop.
+  constexpr size_t kBlock = 1024;
+  const size_t block = threads > 1 ? kBlock : 1;
+  std::vector<TMGCscan> made(block);
+  std::vector<char> kept(block);
+  bool stop = false;
+  for (size_t first = 1; first < Scans.size() && !stop; first += block) {
+    const size_t end = std::min(Scans.size(), first + block);
+    if (threads > 1) {
+      const auto count = static_cast<std::ptrdiff_t>(end - first);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 16)
+      for (std::ptrdiff_t k = 0; k < count; ++k) {
+        made[static_cast<size_t>(k)] = TMGCscan{};
+        kept[static_cast<size_t>(k)] = make(first + static_cast<size_t>(k), made[static_cast<size_t>(k)]);
+      }
+    }
+    for (size_t i = first; i < end; ++i) {
+      if (pump.Step() && pump.Aborted()) {
+        stop = true;
+        break;
+      }
+      if (threads > 1) {
+        if (kept[i - first]) XodysScans.push_back(std::move(made[i - first]));
+      } else {
+        TMGCscan x;
+        if (make(i, x)) XodysScans.push_back(std::move(x));
+      }
     }
   }
   ui::Log("Done: Created " + std::to_string(XodysScans.size()) + " XODYS scans");

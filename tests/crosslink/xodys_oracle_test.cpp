@@ -172,6 +172,45 @@ TEST_F(XodysOracle, IndexedSearchMatchesThePlainLoops) {
   EXPECT_GT(found, 20u);  // the random data make candidates to compare
 }
 
+// The XODYS scans made on 2, 4 and 8 threads, in blocks, are those of one thread: scans of
+// every kind around the filters, more of them than a block holds.
+TEST_F(XodysOracle, XodysScansAreTheSameOnThreads) {
+  const auto observe = [] {
+    std::vector<std::tuple<int, float, std::vector<float>, std::vector<float>>> out;
+    for (const TMGCscan& x : XodysScans) out.emplace_back(x.refscanID, x.Precursormass, x.mz, x.intensity);
+    return out;
+  };
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    random_.seed(seed);
+    Scans.resize(1);
+    for (int s = Uniform(2100, 2600); s > 0; --s) {
+      std::vector<TestPeak> peaks;
+      for (int k = Uniform(0, 12); k > 0; --k)
+        peaks.push_back({static_cast<float>(Uniform(10000, 300000)) / 100.0f, Chance(0.1) ? "isotope" : "", static_cast<float>(Uniform(1, 200))});
+      const int scan = AddScan(static_cast<float>(Uniform(100000, 600000)) / 100.0f, Uniform(1, 5), peaks);
+      TScan& x = Scans[static_cast<size_t>(scan)];
+      x.MSLevel = Chance(0.1) ? 1 : 2;
+      x.XReporterCount = Chance(0.5) ? 1 : 0;
+      for (size_t k = 1; k < x.peakCharge.size(); ++k) x.peakCharge[k] = Chance(0.7) ? 0 : Uniform(1, 3);
+    }
+    Settings().crosslink.includeMS1Scans = Chance(0.5);
+    Settings().crosslink.reporterScansOnly = Chance(0.3);
+    Apply();
+    const int minCharge = Uniform(1, 4);
+    log_.clear();
+    BuildXodysScans(minCharge, 1);
+    const auto one = observe();
+    const std::vector<std::string> oneLog = log_;
+    EXPECT_GT(one.size(), 100u);
+    for (int threads : {2, 4, 8}) {
+      log_.clear();
+      BuildXodysScans(minCharge, threads);
+      EXPECT_EQ(observe(), one) << "seed " << seed << " threads " << threads;
+      EXPECT_EQ(log_.size(), oneLog.size());
+    }
+  }
+}
+
 // The whole cross-link search (candidates, residue-set masses, evaluation, domains) with
 // Multithreading checked on 2, 4 and 8 threads leaves what it leaves unchecked: the
 // candidates with their residue-set pair masses (made beside the evaluation) and domains,
