@@ -48,31 +48,35 @@ bool ResidueModified(const TPeptide& peptide, int position) {
          peptide.ResidueSmod[static_cast<size_t>(position)] > 0;
 }
 
-void ActivateCrosslinkPeptides(const CrosslinkSettings& settings) {
+void ActivateCrosslinkPeptides(const CrosslinkSettings& settings, int threads) {
   ui::Log("Activating peptides for cross-linking. ");
   const int64_t minLength = settings.minLength.Get();
-  for (TProtein& protein : Proteins)
+  const bool known = CurrentCrosslinker >= 0 && static_cast<size_t>(CurrentCrosslinker) < Crosslinkers.size();
+  const TTypecrosslinker* linker = known ? &Crosslinkers[static_cast<size_t>(CurrentCrosslinker)] : nullptr;
+  // Each protein's peptides on their own: proteins spread over threads.
+  const auto activate = [&](TProtein& protein, bool searched) {
     for (TPeptide& p : protein.Peptides) p.CrossLinkableA = p.CrossLinkableB = p.CrossLinkableC = p.CrosslinkableN = false;
-  if (CurrentCrosslinker < 0 || static_cast<size_t>(CurrentCrosslinker) >= Crosslinkers.size()) return;
-  const TTypecrosslinker& linker = Crosslinkers[static_cast<size_t>(CurrentCrosslinker)];
-  const std::string& rA = linker.TargetResA;
-  const std::string& rB = linker.TargetResB;
-  for (size_t i = 1; i < Proteins.size(); ++i) {
-    auto& peptides = Proteins[i].Peptides;
+    if (linker == nullptr || !searched) return;
+    const std::string& rA = linker->TargetResA;
+    const std::string& rB = linker->TargetResB;
+    auto& peptides = protein.Peptides;
     for (size_t j = 1; j < peptides.size(); ++j) {
       TPeptide& p = peptides[j];
       if (static_cast<int64_t>(p.sequence.size()) < minLength) continue;
       if (!p.Suffix.empty() && !settings.linkModified) continue;
       p.CrossLinkableA = LinkableBy(p.sequence, rA);
       p.CrossLinkableB = LinkableBy(p.sequence, rB);
-      if (linker.amine && p.FirstRes == 1) p.CrosslinkableN = p.CrossLinkableA = p.CrossLinkableB = true;
+      if (linker->amine && p.FirstRes == 1) p.CrosslinkableN = p.CrossLinkableA = p.CrossLinkableB = true;
       if (settings.threePeptides) {
         int count = CountTargets(p.sequence, rA);
         if (rB != rA) count += CountTargets(p.sequence, rB);
         if ((p.CrossLinkableA || p.CrossLinkableB) && count > 1) p.CrossLinkableC = true;
       }
     }
-  }
+  };
+  const auto proteins = static_cast<std::ptrdiff_t>(Proteins.size());
+#pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 4) if (threads > 1)
+  for (std::ptrdiff_t i = 0; i < proteins; ++i) activate(Proteins[static_cast<size_t>(i)], i > 0);
 }
 
 bool AddCrosslinkCandidate(const std::string& description, const PendingCrosslink& pending) {
@@ -115,7 +119,7 @@ bool AddCrosslinkCandidate(const std::string& description, const PendingCrosslin
   return true;
 }
 
-void AssignCrosslinkDomains() {
+void AssignCrosslinkDomains(int threads) {
   const auto domainOf = [](int protein, int residue) {
     std::string name;
     if (protein < 1 || static_cast<size_t>(protein) >= Proteins.size()) return name;
@@ -124,7 +128,10 @@ void AssignCrosslinkDomains() {
       if (domains[j].first <= residue && residue <= domains[j].last) name = domains[j].name;
     return name;
   };
-  for (Tcrosslink& c : Crosslinks) {
+  const auto count = static_cast<std::ptrdiff_t>(Crosslinks.size());
+#pragma omp parallel for num_threads(std::max(1, threads)) schedule(static) if (threads > 1)
+  for (std::ptrdiff_t k = 0; k < count; ++k) {
+    Tcrosslink& c = Crosslinks[static_cast<size_t>(k)];
     c.DomainA = domainOf(c.ProteinA, c.AbsoluteResA);
     c.DomainB = domainOf(c.ProteinB, c.AbsoluteResB);
     c.DomainC = c.ProteinC > 0 ? domainOf(c.ProteinC, c.AbsoluteResCA) : std::string();

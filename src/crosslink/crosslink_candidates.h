@@ -22,8 +22,8 @@ struct PendingCrosslink {
 // Sets CrossLinkableA/B/C and CrosslinkableN of every peptide for Crosslinkers[CurrentCrosslinker]:
 // peptides shorter than EminXlength, and modified ones unless CbXlinkModified, get none.
 // A target on the peptide's last residue does not count. A bad EminXlength raises its
-// read error.
-void ActivateCrosslinkPeptides(const CrosslinkSettings& settings);
+// read error. threads > 1 spreads the proteins over that many threads.
+void ActivateCrosslinkPeptides(const CrosslinkSettings& settings, int threads = 1);
 
 // Whether a peptide's target residue (a one-letter code, or "*" for any) sits before its
 // last residue; the 1-based position of its first occurrence, 0 when none.
@@ -38,8 +38,9 @@ bool ResidueModified(const TPeptide& peptide, int position);
 bool AddCrosslinkCandidate(const std::string& description, const PendingCrosslink& pending);
 
 // DomainA, DomainB and DomainC of every candidate: the last domain of the protein that
-// covers the link residue, empty when none does.
-void AssignCrosslinkDomains();
+// covers the link residue, empty when none does. threads > 1 spreads the candidates over
+// that many threads.
+void AssignCrosslinkDomains(int threads = 1);
 
 // MAA, MAB, MBA and MBB of every candidate: its mass with peptide A and peptide B each
 // taken from residue set A or set B (the unmodified peptide of that sequence and set),

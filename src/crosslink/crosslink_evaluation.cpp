@@ -444,7 +444,7 @@ void EvaluateCrosslinkCandidates(int threads) {
   const SearchSettings& settings = pump.Settings();
   const float tolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
   Level2RunIndex peaks;
-  peaks.Build();
+  peaks.Build(threads);
   ScanMassIndex scans;
   scans.Build(settings.crosslink);
   MakeRoomForResults(scans, threads);

@@ -1,7 +1,10 @@
 #include "crosslink/crosslink_search.h"
 
 #include <exception>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "crosslink/crosslink_candidates.h"
 #include "crosslink/crosslink_evaluation.h"
@@ -24,7 +27,7 @@ CrosslinkSettings Settings() { return CurrentSearchSettings().crosslink; }
 
 void SearchLinker(int linker) {
   CurrentCrosslinker = linker;
-  ActivateCrosslinkPeptides(Settings());
+  ActivateCrosslinkPeptides(Settings(), CrosslinkEvaluationThreads());
   CountCrosslinkDeadEnds();
   if (Settings().xodys && !AbortSearch) {
     PrepareXodysSearch();
@@ -64,12 +67,31 @@ class PairMassesBeside {
   std::thread thread_;
 };
 
+// Frees what it is given on a thread of its own, done when it is destroyed: the last
+// search's candidates are read once more to be freed, which the next search need not wait
+// for.
+template <typename T>
+class FreedBeside {
+ public:
+  explicit FreedBeside(T&& value) : thread_([held = std::move(value)]() mutable { T().swap(held); }) {}
+  ~FreedBeside() { thread_.join(); }
+  FreedBeside(const FreedBeside&) = delete;
+  FreedBeside& operator=(const FreedBeside&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
 }  // namespace
 
 void RunCrosslinkSearch() {
   ui::LogStatus("Starting the crosslinking part");
   if (Settings().annotateReporterIons) AnnotateCrosslinkReporterIons();
-  ResetList(Crosslinks, 1);
+  std::optional<FreedBeside<std::vector<Tcrosslink>>> previous;
+  if (CrosslinkEvaluationThreads() > 1)
+    previous.emplace(std::exchange(Crosslinks, std::vector<Tcrosslink>(1)));
+  else
+    ResetList(Crosslinks, 1);
 
   const CrosslinkSettings selection = Settings();
   if (selection.allProteins)
@@ -101,5 +123,5 @@ void RunCrosslinkSearch() {
     EvaluateCrosslinkCandidates(threads);
   }
   if (Settings().optimise) OptimiseCrosslinks();
-  AssignCrosslinkDomains();
+  AssignCrosslinkDomains(threads);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -162,14 +163,15 @@ uint32_t PairHash(const PairKey& k) {
 // or whose last read entry changed is read again from the start. The duplicate test runs
 // for every partner found: an open-addressing table of 8-byte slots, each the key's hash
 // in its high half and the entry + 1 in its low half (0: empty); a key whose hash matches
-// is read back from its entry.
+// is compared with the entry's key as read, kept beside the table: reading it back from
+// the candidate record would cost a cache miss per repeated partner.
 class PairIndex {
  public:
   bool Contains(const PairKey& key) {
-    if (indexed_ > Crosslinks.size() || (indexed_ > 0 && !(KeyAt(indexed_ - 1) == last_))) Reset();
+    if (indexed_ > Crosslinks.size() || (indexed_ > 0 && !(keys_[indexed_ - 1] == KeyAt(indexed_ - 1)))) Reset();
     for (; indexed_ < Crosslinks.size(); ++indexed_) {
-      last_ = KeyAt(indexed_);
-      Add(Hash(last_), indexed_);
+      keys_.push_back(KeyAt(indexed_));
+      Add(Hash(keys_.back()), indexed_);
     }
     if (slots_.empty()) return false;
     const uint32_t hash = Hash(key);
@@ -177,11 +179,12 @@ class PairIndex {
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       const uint64_t slot = slots_[i];
       if (slot == 0) return false;
-      if (static_cast<uint32_t>(slot >> 32) == hash && KeyAt(static_cast<uint32_t>(slot) - 1) == key) return true;
+      if (static_cast<uint32_t>(slot >> 32) == hash && keys_[static_cast<uint32_t>(slot) - 1] == key) return true;
     }
   }
   void Reset() {
     slots_.clear();
+    keys_.clear();
     size_ = indexed_ = 0;
   }
   // Asks for the slot where a look-up of the key with this PairHash starts: the table
@@ -194,6 +197,7 @@ class PairIndex {
     size_t slots = 64;
     while (slots < 2 * (pairs + 1)) slots *= 2;
     if (slots > slots_.size()) Rehash(slots);
+    keys_.reserve(pairs);
   }
 
  private:
@@ -220,13 +224,39 @@ class PairIndex {
     slots_.swap(fresh);
   }
   std::vector<uint64_t> slots_;
+  std::vector<PairKey> keys_;  // by entry
   size_t size_ = 0;
   size_t indexed_ = 0;
-  PairKey last_{};
 };
 PairIndex& PairsSeen() {
   static PairIndex index;
   return index;
+}
+
+// Appends the pair Xodys holds unless Crosslinks holds it already for this linker, with
+// what the candidate takes from peptide B's record: its mass, first residue and Suffix
+// (null for an empty one).
+bool AppendPendingPair(float massB, int32_t firstResB, const std::string* suffixB) {
+  const PairKey key = KeyOf(CurrentCrosslinker, Xodys.proteinA, Xodys.peptideA, Xodys.proteinB, Xodys.peptideB);
+  if (PairsSeen().Contains(key)) return false;
+  const TPeptide& a = PeptideOf(Xodys.proteinA, Xodys.peptideA);
+  Tcrosslink& c = Crosslinks.emplace_back();
+  c.ProteinA = Xodys.proteinA;
+  c.ProteinB = Xodys.proteinB;
+  c.PeptideA = Xodys.peptideA;
+  c.PeptideB = Xodys.peptideB;
+  c.ModificationA = a.Suffix;
+  if (suffixB != nullptr) c.ModificationB = *suffixB;
+  c.Icrosslinker = CurrentCrosslinker;
+  c.RelativeResA = Xodys.positionA == 0 ? 1 : Xodys.positionA;
+  c.RelativeResB = Xodys.positionB == 0 ? 1 : Xodys.positionB;
+  c.AbsoluteResA = a.FirstRes + c.RelativeResA - 1;
+  c.AbsoluteResB = firstResB + c.RelativeResB - 1;
+  c.MassError = Xodys.massError;
+  c.Totalmass = a.mass + Xodys.linkerMass + massB;
+  c.Description = "(XODYS) ";
+  c.Linkermass = Xodys.linkerMass;
+  return true;
 }
 
 // --- The indexed search's tables, built once per linker ---
@@ -299,7 +329,15 @@ XodysIndex& Index() {
   static XodysIndex index;
   return index;
 }
-void DropIndex() { Index() = XodysIndex{}; }
+// threads > 1 frees the per-peptide lists, which the workers made in their own heaps,
+// on that many threads first.
+void DropIndex(int threads = 1) {
+  auto& passing = Index().passing;
+  const auto proteins = static_cast<std::ptrdiff_t>(passing.size());
+#pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 4) if (threads > 1)
+  for (std::ptrdiff_t p = 0; p < proteins; ++p) std::vector<std::vector<int32_t>>().swap(passing[static_cast<size_t>(p)]);
+  Index() = XodysIndex{};
+}
 
 void BuildIndex(XodysIndex& ix, int threads) {
   ix = XodysIndex{};
@@ -316,19 +354,29 @@ void BuildIndex(XodysIndex& ix, int threads) {
     ix.foldedMass.push_back(MassOfKey(key));
     ix.foldedScan.push_back(static_cast<int32_t>(IndexOfKey(key)));
   }
-  std::vector<std::pair<float, XodysIndex::PeptideEntry>> partners;
-  for (size_t p = 1; p < Proteins.size(); ++p) {
-    const auto& list = Proteins[p].Peptides;
+  // Every peptide that can be a partner, each protein's found on any thread, then all in
+  // protein and peptide order: a key's index is that place, so that the sort by mass keys
+  // breaks ties as by protein and peptide.
+  std::vector<std::vector<std::pair<float, XodysIndex::PeptideEntry>>> found(Proteins.size());
+  const auto proteins = static_cast<std::ptrdiff_t>(Proteins.size());
+#pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 4) if (threads > 1)
+  for (std::ptrdiff_t p = 1; p < proteins; ++p) {
+    const auto& list = Proteins[static_cast<size_t>(p)].Peptides;
     for (size_t b = 1; b < list.size(); ++b) {
       const int site = PartnerSite(list[b]);
       if (site > 0 && std::isfinite(list[b].mass))
-        partners.push_back({list[b].mass, {static_cast<int32_t>(p), static_cast<int32_t>(b), site}});
+        found[static_cast<size_t>(p)].push_back({list[b].mass, {static_cast<int32_t>(p), static_cast<int32_t>(b), site}});
     }
   }
-  std::sort(partners.begin(), partners.end(), [](const auto& l, const auto& r) {
-    return std::tie(l.first, l.second.protein, l.second.peptide) < std::tie(r.first, r.second.protein, r.second.peptide);
-  });
-  for (const auto& [mass, entry] : partners) {
+  std::vector<std::pair<float, XodysIndex::PeptideEntry>> partners;
+  for (const auto& list : found) partners.insert(partners.end(), list.begin(), list.end());
+  std::vector<uint64_t> byMass(partners.size());
+  for (size_t k = 0; k < partners.size(); ++k) byMass[k] = MassKey(partners[k].first, static_cast<uint32_t>(k));
+  SortMassKeys(byMass, threads);
+  ix.peptideMass.reserve(partners.size());
+  ix.peptides.reserve(partners.size());
+  for (const uint64_t key : byMass) {
+    const auto& [mass, entry] = partners[IndexOfKey(key)];
     ix.peptideMass.push_back(mass);
     ix.peptides.push_back(entry);
   }
@@ -379,11 +427,16 @@ const std::vector<int32_t>& PassingScans(XodysIndex& ix, XodysScratch& m, int pr
 }
 
 // A partner of a peptide A in one scan, with its mass error, link residue and the
-// PairHash of the pair.
+// PairHash of the pair, and what its candidate takes from the partner's record: read
+// here, the records of partners all over the protein list cost the applying thread a
+// cache miss each.
 struct PartnerHit {
   int32_t protein, peptide, position;
   float massError;
   uint32_t pairHash;
+  float mass;
+  int32_t firstRes;
+  bool modified;  // its Suffix is not empty
 };
 
 // The partners of peptide A that make up scan x's precursor mass, in protein and peptide
@@ -399,9 +452,11 @@ void FindPartnersIndexed(const XodysIndex& ix, XodysScratch& m, int x, int prote
     std::sort(m.window.begin(), m.window.end(),
               [](const auto& l, const auto& r) { return std::tie(l.protein, l.peptide) < std::tie(r.protein, r.peptide); });
   for (const auto& e : m.window)
-    if (const std::optional<float> d = PartnerFits(protein, a, e.protein, e.peptide, e.site, target, inter, s))
+    if (const std::optional<float> d = PartnerFits(protein, a, e.protein, e.peptide, e.site, target, inter, s)) {
+      const TPeptide& b = PeptideOf(e.protein, e.peptide);
       out.push_back({e.protein, e.peptide, SiteOfB(e.protein, e.peptide), *d,
-                     PairHash(KeyOf(CurrentCrosslinker, protein, a, e.protein, e.peptide))});
+                     PairHash(KeyOf(CurrentCrosslinker, protein, a, e.protein, e.peptide)), b.mass, b.FirstRes, !b.Suffix.empty()});
+    }
 }
 
 // What the indexed search found for a run of peptides A: per peptide whether the search
@@ -435,6 +490,17 @@ void WorkOutPeptide(XodysIndex& ix, XodysScratch& m, int protein, int a, bool in
     }
   }
   entry.scansEnd = static_cast<uint32_t>(run.scans.size());
+}
+
+// AcceptPartner for a partner the indexed search found.
+void AcceptFoundPartner(int proteinA, const PartnerHit& hit, int positionA, bool inter) {
+  Xodys.proteinB = hit.protein;
+  Xodys.peptideB = hit.peptide;
+  Xodys.massError = hit.massError;
+  Xodys.positionA = positionA;
+  Xodys.positionB = hit.position;
+  AppendPendingPair(hit.mass, hit.firstRes, hit.modified ? &PeptideOf(hit.protein, hit.peptide).Suffix : nullptr);
+  if (!inter) Proteins[static_cast<size_t>(proteinA)].HasIntraProteinXlinks = true;
 }
 
 void FindPartnerPlain(int x, int protein, int a, bool inter, const CrosslinkSettings& s) {
@@ -531,6 +597,13 @@ class PeptideFeed {
     return run_ < runs_.size();
   }
   const PeptideRun& run() const { return threads_ <= 1 ? inline_ : *runs_[run_]; }
+  // Frees the workers' runs, spread over as many threads as made them.
+  void Release() {
+    const auto runs = static_cast<std::ptrdiff_t>(runs_.size());
+#pragma omp parallel for num_threads(std::max(1, threads_)) schedule(static) if (threads_ > 1)
+    for (std::ptrdiff_t k = 0; k < runs; ++k) runs_[static_cast<size_t>(k)].reset();
+    runs_.clear();
+  }
   const PeptideRun::Peptide& peptide() const { return run().peptides[at_]; }
   uint32_t scansBegin() const { return at_ == 0 ? 0 : run().peptides[at_ - 1].scansEnd; }
 
@@ -615,8 +688,7 @@ void XodysSearch(Scope scope, int threads) {
           MakeRoomInLargePages(Crosslinks, run.scans[x] - first);
           for (uint32_t h = first; h < run.scans[x]; ++h) {
             if (h + kPrefetchAhead < run.hits.size()) PairsSeen().Prefetch(run.hits[h + kPrefetchAhead].pairHash);
-            const PartnerHit& hit = run.hits[h];
-            AcceptPartner(protein, hit.protein, hit.peptide, hit.massError, entry.position, hit.position, inter);
+            AcceptFoundPartner(protein, run.hits[h], entry.position, inter);
           }
         }
       } else {
@@ -633,6 +705,7 @@ void XodysSearch(Scope scope, int threads) {
       if (aborted) break;
     }
   }
+  if (feed) feed->Release();
   feed.reset();
   // The fragment list holds the last ladder built, as the plain walk leaves it.
   if (Indexed && lastProtein > 0) BuildXodysLadder(lastProtein, lastPeptide);
@@ -640,7 +713,7 @@ void XodysSearch(Scope scope, int threads) {
   LogSearchEnd(scope, Crosslinks.size() - before);
   if (inter) {
     XodysScans.clear();
-    DropIndex();
+    DropIndex(threads);
   }
 }
 
@@ -649,7 +722,7 @@ void XodysSearch(Scope scope, int threads) {
 void PrepareXodysSearch() {
   for (TProtein& p : Proteins) p.HasIntraProteinXlinks = false;
   const int64_t minCharge = CurrentSearchSettings().crosslink.minCharge.Get();
-  BuildXodysScans(static_cast<int>(std::clamp<int64_t>(minCharge, INT32_MIN, INT32_MAX)));
+  BuildXodysScans(static_cast<int>(std::clamp<int64_t>(minCharge, INT32_MIN, INT32_MAX)), CrosslinkEvaluationThreads());
   Xodys = XodysSearchState{};
   if (CurrentCrosslinker >= 0 && static_cast<size_t>(CurrentCrosslinker) < Crosslinkers.size()) {
     const TTypecrosslinker& linker = Crosslinkers[static_cast<size_t>(CurrentCrosslinker)];
@@ -659,19 +732,18 @@ void PrepareXodysSearch() {
   }
 }
 
-void BuildXodysScans(int minCharge) {
+void BuildXodysScans(int minCharge, int threads) {
   ui::Log(ui::TimeText() + " : Creating XODYS scans");
   XodysScans.clear();
   DropIndex();
   LoopPump pump;
   const CrosslinkSettings s = pump.Settings().crosslink;
-  for (size_t i = 1; i < Scans.size(); ++i) {
-    if (pump.Step() && pump.Aborted()) break;
+  // The XODYS scan of scan i into x; false for a scan that gets none. Reads the scan only.
+  const auto make = [&s, minCharge](size_t i, TMGCscan& x) {
     const TScan& scan = Scans[i];
-    if (scan.MSLevel <= 1 && !s.includeMS1Scans) continue;
-    if (scan.numcharge < minCharge) continue;
-    if (s.reporterScansOnly && scan.XReporterCount <= 0) continue;
-    TMGCscan& x = XodysScans.emplace_back();
+    if (scan.MSLevel <= 1 && !s.includeMS1Scans) return false;
+    if (scan.numcharge < minCharge) return false;
+    if (s.reporterScansOnly && scan.XReporterCount <= 0) return false;
     x.refscanID = static_cast<int32_t>(i);
     x.Precursormass = scan.precursormass;
     const double threshold = static_cast<double>(ui::Round(scan.AverageIntensity / 2.0));
@@ -684,6 +756,37 @@ void BuildXodysScans(int minCharge) {
       const double v = static_cast<double>(scan.mz[k]) * z - z * h;
       x.mz.push_back(static_cast<float>(std::min(v, static_cast<double>(x.Precursormass) - v) + h));
       x.intensity.push_back(static_cast<float>(ui::Round(scan.intensity[k])));
+    }
+    return true;
+  };
+  // With threads, blocks of scans are made on them, then taken in order at the plain
+  // loop's steps: the same scans, pumps and stop.
+  constexpr size_t kBlock = 1024;
+  const size_t block = threads > 1 ? kBlock : 1;
+  std::vector<TMGCscan> made(block);
+  std::vector<char> kept(block);
+  bool stop = false;
+  for (size_t first = 1; first < Scans.size() && !stop; first += block) {
+    const size_t end = std::min(Scans.size(), first + block);
+    if (threads > 1) {
+      const auto count = static_cast<std::ptrdiff_t>(end - first);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 16)
+      for (std::ptrdiff_t k = 0; k < count; ++k) {
+        made[static_cast<size_t>(k)] = TMGCscan{};
+        kept[static_cast<size_t>(k)] = make(first + static_cast<size_t>(k), made[static_cast<size_t>(k)]);
+      }
+    }
+    for (size_t i = first; i < end; ++i) {
+      if (pump.Step() && pump.Aborted()) {
+        stop = true;
+        break;
+      }
+      if (threads > 1) {
+        if (kept[i - first]) XodysScans.push_back(std::move(made[i - first]));
+      } else {
+        TMGCscan x;
+        if (make(i, x)) XodysScans.push_back(std::move(x));
+      }
     }
   }
   ui::Log("Done: Created " + std::to_string(XodysScans.size()) + " XODYS scans");
@@ -746,25 +849,6 @@ void AssignXodysLinkSites() {
 }
 
 bool AddXodysCandidate() {
-  const PairKey key = KeyOf(CurrentCrosslinker, Xodys.proteinA, Xodys.peptideA, Xodys.proteinB, Xodys.peptideB);
-  if (PairsSeen().Contains(key)) return false;
-  const TPeptide& a = PeptideOf(Xodys.proteinA, Xodys.peptideA);
   const TPeptide& b = PeptideOf(Xodys.proteinB, Xodys.peptideB);
-  Tcrosslink& c = Crosslinks.emplace_back();
-  c.ProteinA = Xodys.proteinA;
-  c.ProteinB = Xodys.proteinB;
-  c.PeptideA = Xodys.peptideA;
-  c.PeptideB = Xodys.peptideB;
-  c.ModificationA = a.Suffix;
-  c.ModificationB = b.Suffix;
-  c.Icrosslinker = CurrentCrosslinker;
-  c.RelativeResA = Xodys.positionA == 0 ? 1 : Xodys.positionA;
-  c.RelativeResB = Xodys.positionB == 0 ? 1 : Xodys.positionB;
-  c.AbsoluteResA = a.FirstRes + c.RelativeResA - 1;
-  c.AbsoluteResB = b.FirstRes + c.RelativeResB - 1;
-  c.MassError = Xodys.massError;
-  c.Totalmass = a.mass + Xodys.linkerMass + b.mass;
-  c.Description = "(XODYS) ";
-  c.Linkermass = Xodys.linkerMass;
-  return true;
+  return AppendPendingPair(b.mass, b.FirstRes, &b.Suffix);
 }

@@ -36,7 +36,8 @@ void PrepareXodysSearch();
 // One XODYS scan per scan of at least this charge (MS/MS only unless CbXlinkMS1; with
 // CbXreporterOnly only scans with reporter ions): every peak of at least half the mean
 // intensity that is no isotope, folded with its complement onto one singly charged mass.
-void BuildXodysScans(int minCharge);
+// threads > 1 makes them on that many threads, in blocks between the same pumps.
+void BuildXodysScans(int minCharge, int threads = 1);
 // The singly charged b and y masses of the peptide (residue set A) into CidFragment.
 void BuildXodysLadder(int protein, int peptide);
 // Pairs of a CidFragment mass and a mass of XODYS scan x within ToleranceMS2.

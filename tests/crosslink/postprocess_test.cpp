@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "crosslink/crosslink_postprocess.h"
@@ -141,36 +142,41 @@ TEST_F(CrosslinkPostprocess, BestResultTakesTheLaterOnATieAndNeedsOneCandidateOn
   EXPECT_EQ(Crosslinks[static_cast<size_t>(none)].bestResult, 0);
 }
 
-// The hashed grouping and the one-pass best results against their plain loops.
+// The hashed grouping and the one-pass best results against their plain loops: every
+// field of every entry, results that name no candidate or scan, and scans of files with
+// their own condition texts, one too long to be kept in place.
 TEST_F(CrosslinkPostprocess, FastSummariesAgreeWithThePlainLoops) {
   AddProteinNamed("P2");
+  MGFFiles[0].ConditionDescription = "control";
+  MGFFiles[1].ConditionDescription = "treated with a linker for a long while";
+  std::vector<int> scans;
+  for (int k = 0; k < 3; ++k) scans.push_back(AddScan(2000, 3, {}, k % 2));
   std::mt19937 rng(7);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const auto entries = [] {
+    std::vector<std::tuple<int, int, int, int, int, float, float, float, int, std::vector<int32_t>, bool, int, int, std::string, int>> out;
+    for (const TUniqueCrosslink& u : UniqueCrosslinks)
+      out.emplace_back(u.ProteinA, u.ProteinB, u.AbsoluteResA, u.AbsoluteResB, u.observations, u.averagescore, u.Stdeviation,
+                       u.Topscore, u.averagefragments, u.Resultpointer, u.flagAllLinkers, u.Condition, u.ICrosslinker,
+                       u.ConditionDescription, u.Setscore);
+    return out;
+  };
   for (int round = 0; round < 20; ++round) {
     Crosslinks.resize(1);
     ScanResults.resize(1);
-    for (int c = 0; c < 12; ++c) Site(1 + pick(2), 1 + pick(3), 1 + pick(2), 1 + pick(3));
-    for (int r = 0; r < 80; ++r) {
-      const int id = AddXResult(pick(13), static_cast<float>(pick(8) * 2.5), 3 + pick(4), pick(2), 1 + pick(2));
-      ScanResults[static_cast<size_t>(id)].Crosslink = pick(5) != 0;
+    for (int c = 0; c < 12; ++c) Crosslinks[static_cast<size_t>(Site(1 + pick(2), 1 + pick(3), 1 + pick(2), 1 + pick(3)))].Setscore = pick(4);
+    for (int r = 0; r < 80 + 40 * round; ++r) {
+      const int id = AddXResult(pick(14), static_cast<float>(pick(8) * 2.5), 3 + pick(4), pick(2), 1 + pick(2));
+      TScanResult& x = ScanResults[static_cast<size_t>(id)];
+      x.Crosslink = pick(5) != 0;
+      x.ScanID = pick(5) == 0 ? 99 : scans[static_cast<size_t>(pick(3))];
     }
     CrosslinkSettings s;
     s.scoreCutoff = 5;
-    BuildUniqueCrosslinks(s);
-    const auto fast = UniqueCrosslinks;
     BuildUniqueCrosslinksPlain(s);
-    ASSERT_EQ(fast.size(), UniqueCrosslinks.size());
-    for (size_t u = 1; u < fast.size(); ++u) {
-      EXPECT_EQ(fast[u].ProteinA, UniqueCrosslinks[u].ProteinA);
-      EXPECT_EQ(fast[u].AbsoluteResA, UniqueCrosslinks[u].AbsoluteResA);
-      EXPECT_EQ(fast[u].ProteinB, UniqueCrosslinks[u].ProteinB);
-      EXPECT_EQ(fast[u].AbsoluteResB, UniqueCrosslinks[u].AbsoluteResB);
-      EXPECT_EQ(fast[u].observations, UniqueCrosslinks[u].observations);
-      EXPECT_EQ(fast[u].averagescore, UniqueCrosslinks[u].averagescore);
-      EXPECT_EQ(fast[u].Topscore, UniqueCrosslinks[u].Topscore);
-      EXPECT_EQ(fast[u].Condition, UniqueCrosslinks[u].Condition);
-      EXPECT_EQ(fast[u].ICrosslinker, UniqueCrosslinks[u].ICrosslinker);
-    }
+    const auto plain = entries();
+    BuildUniqueCrosslinks(s);
+    EXPECT_EQ(entries(), plain) << "round " << round;
     AssignBestCrosslinkResults();
     std::vector<int> best;
     for (const Tcrosslink& c : Crosslinks) best.push_back(c.bestResult);

@@ -172,21 +172,67 @@ TEST_F(XodysOracle, IndexedSearchMatchesThePlainLoops) {
   EXPECT_GT(found, 20u);  // the random data make candidates to compare
 }
 
+// The XODYS scans made on 2, 4 and 8 threads, in blocks, are those of one thread: scans of
+// every kind around the filters, more of them than a block holds.
+TEST_F(XodysOracle, XodysScansAreTheSameOnThreads) {
+  const auto observe = [] {
+    std::vector<std::tuple<int, float, std::vector<float>, std::vector<float>>> out;
+    for (const TMGCscan& x : XodysScans) out.emplace_back(x.refscanID, x.Precursormass, x.mz, x.intensity);
+    return out;
+  };
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    random_.seed(seed);
+    Scans.resize(1);
+    for (int s = Uniform(2100, 2600); s > 0; --s) {
+      std::vector<TestPeak> peaks;
+      for (int k = Uniform(0, 12); k > 0; --k)
+        peaks.push_back({static_cast<float>(Uniform(10000, 300000)) / 100.0f, Chance(0.1) ? "isotope" : "", static_cast<float>(Uniform(1, 200))});
+      const int scan = AddScan(static_cast<float>(Uniform(100000, 600000)) / 100.0f, Uniform(1, 5), peaks);
+      TScan& x = Scans[static_cast<size_t>(scan)];
+      x.MSLevel = Chance(0.1) ? 1 : 2;
+      x.XReporterCount = Chance(0.5) ? 1 : 0;
+      for (size_t k = 1; k < x.peakCharge.size(); ++k) x.peakCharge[k] = Chance(0.7) ? 0 : Uniform(1, 3);
+    }
+    Settings().crosslink.includeMS1Scans = Chance(0.5);
+    Settings().crosslink.reporterScansOnly = Chance(0.3);
+    Apply();
+    const int minCharge = Uniform(1, 4);
+    log_.clear();
+    BuildXodysScans(minCharge, 1);
+    const auto one = observe();
+    const std::vector<std::string> oneLog = log_;
+    EXPECT_GT(one.size(), 100u);
+    for (int threads : {2, 4, 8}) {
+      log_.clear();
+      BuildXodysScans(minCharge, threads);
+      EXPECT_EQ(observe(), one) << "seed " << seed << " threads " << threads;
+      EXPECT_EQ(log_.size(), oneLog.size());
+    }
+  }
+}
+
 // The whole cross-link search (candidates, residue-set masses, evaluation, domains) with
 // Multithreading checked on 2, 4 and 8 threads leaves what it leaves unchecked: the
-// candidates with their residue-set pair masses (made beside the evaluation), the
-// results, the protein flags and the log, in the same order.
+// candidates with their residue-set pair masses (made beside the evaluation) and domains,
+// the results, the peptide and protein flags and the log, in the same order.
 TEST_F(XodysOracle, WholeSearchIsTheSameWithMultithreading) {
   struct State {
     Outcome candidates;
     std::vector<std::tuple<float, float, float, float>> pairMasses;
+    std::vector<std::tuple<std::string, std::string, std::string>> domains;
+    std::vector<std::tuple<bool, bool, bool, bool>> linkable;
     std::vector<std::tuple<int, int, std::string, int, int, float, int>> results;
     std::vector<std::string> log;
     bool operator==(const State&) const = default;
   };
   const auto capture = [this] {
-    State s{Observe(), {}, {}, {}};
-    for (const Tcrosslink& c : Crosslinks) s.pairMasses.emplace_back(c.MAA, c.MAB, c.MBA, c.MBB);
+    State s{Observe(), {}, {}, {}, {}, {}};
+    for (const Tcrosslink& c : Crosslinks) {
+      s.pairMasses.emplace_back(c.MAA, c.MAB, c.MBA, c.MBB);
+      s.domains.emplace_back(c.DomainA, c.DomainB, c.DomainC);
+    }
+    for (const TProtein& protein : Proteins)
+      for (const TPeptide& p : protein.Peptides) s.linkable.emplace_back(p.CrossLinkableA, p.CrossLinkableB, p.CrossLinkableC, p.CrosslinkableN);
     for (size_t r = 1; r < ScanResults.size(); ++r) {
       const TScanResult& x = ScanResults[r];
       s.results.emplace_back(x.ScanID, x.Crosslinkpointer, x.note, x.Frag_Monos, x.Frag_singletons, x.mass_error, x.Frag_Apeptide);
@@ -203,6 +249,20 @@ TEST_F(XodysOracle, WholeSearchIsTheSameWithMultithreading) {
     Crosslinkers.resize(1);
     AddLinker("DSS", 138.068f, "K", "K", Chance(0.5));
     MakeProteins(seed == 4);
+    // Overlapping domains, some with names too long to be kept in place: the last that
+    // covers a link residue names it. Drawn apart, so that the rest of the data stays.
+    std::mt19937 shapes(seed);
+    const auto draw = [&shapes](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(shapes); };
+    for (size_t p = 1; p < Proteins.size(); ++p) {
+      auto& domains = Proteins[p].Domain;
+      domains.resize(1);
+      for (int d = draw(1, 4); d > 0; --d) {
+        Tdomain& domain = domains.emplace_back();
+        domain.first = draw(1, 30);
+        domain.last = domain.first + draw(20, 200);
+        domain.name = (draw(0, 1) == 0 ? "a long domain name number " : "D") + std::to_string(domains.size() - 1);
+      }
+    }
     MakeScans(Crosslinkers[1].mass);
     // Most peaks labelled, as the evaluation counts labelled peaks first.
     for (TScan& scan : Scans)
