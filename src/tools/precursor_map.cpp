@@ -131,12 +131,32 @@ void ClassifyPrecursors(float toleranceDa, int threads) {
     float crosslinkScore = -1;
     int32_t crosslink = 0;
   };
+  // The results that count may crowd in a part of the list (the abundant proteins' come
+  // first, most later ones are ignored): each stretch gets about as many of them, placed
+  // by the counts of small equal chunks.
+  const long chunks = stretches > 1 ? std::min(last, stretches * 16) : 1;
+  auto chunkStart = [&](long c) { return 1 + last * c / chunks; };
+  std::vector<long> counted(static_cast<size_t>(chunks) + 1, 0);  // of the chunks before
+#pragma omp parallel for schedule(static) num_threads(static_cast<int>(stretches)) if (stretches > 1)
+  for (long c = 0; c < chunks; ++c) {
+    long n = 0;
+    for (long j = chunkStart(c); j < chunkStart(c + 1); ++j) {
+      const TScanResult& r = ScanResults[static_cast<size_t>(j)];
+      if (!r.ignore && ValidScan(r.ScanID)) ++n;
+    }
+    counted[static_cast<size_t>(c) + 1] = n;
+  }
+  std::partial_sum(counted.begin(), counted.end(), counted.begin());
+  std::vector<long> edge(static_cast<size_t>(stretches) + 1, chunks);  // first chunk of each stretch
+  edge[0] = 0;
+  for (long s = 1; s < stretches; ++s)
+    edge[static_cast<size_t>(s)] = std::lower_bound(counted.begin(), counted.end(), counted.back() * s / stretches) - counted.begin();
   std::vector<std::vector<Best>> bests(static_cast<size_t>(stretches));
 #pragma omp parallel for schedule(static, 1) num_threads(static_cast<int>(stretches)) if (stretches > 1)
   for (long s = 0; s < stretches; ++s) {
     std::vector<Best>& best = bests[static_cast<size_t>(s)];
     best.resize(UniquePrecursors.size());
-    const long from = 1 + last * s / stretches, to = last * (s + 1) / stretches;
+    const long from = chunkStart(edge[static_cast<size_t>(s)]), to = chunkStart(edge[static_cast<size_t>(s) + 1]) - 1;
     for (long j = from; j <= to; ++j) {
       const TScanResult& r = ScanResults[static_cast<size_t>(j)];
       if (r.ignore || !ValidScan(r.ScanID)) continue;
