@@ -96,7 +96,7 @@ const PhSteps& Steps() {
 std::optional<float> IsoelectricPointQuiet(std::string_view sequence) {
   const PhSteps& steps = Steps();
   const ResidueCharges n = CountChargedResidues(sequence);
-  for (size_t k = 0; k < steps.pH.size(); ++k) {
+  auto netCharge = [&](size_t k) {
     const auto& w = steps.powers[k];
     float net = TermOfPower(1, w[0], -1);
     net += TermOfPower(n.nD, w[1], -1);
@@ -107,10 +107,21 @@ std::optional<float> IsoelectricPointQuiet(std::string_view sequence) {
     net += TermOfPower(1, w[6], 1);
     net += TermOfPower(n.nK, w[7], 1);
     net += TermOfPower(n.nR, w[8], 1);
-    if (steps.pH[k] >= 14) break;
-    if (net <= 0) return steps.pH[k];
+    return net;
+  };
+  // Every term falls from one step to the next, and rounding keeps that order, so the net
+  // charge never rises: the first step without a positive charge is found by halving. The
+  // last step (pH 14) gives up.
+  size_t first = 0, none = steps.pH.size() - 1;
+  while (first < none) {
+    const size_t mid = first + (none - first) / 2;
+    if (netCharge(mid) <= 0)
+      none = mid;
+    else
+      first = mid + 1;
   }
-  return std::nullopt;
+  if (first + 1 == steps.pH.size()) return std::nullopt;
+  return steps.pH[first];
 }
 
 float IsoelectricPoint(std::string_view sequence) {

@@ -15,9 +15,11 @@
 
 namespace {
 
-// Results per block a worker writes aside, and how many blocks it may be ahead.
+// Results per block a worker writes aside, and how many blocks it may be ahead: far, since
+// most results are listed nowhere and a block whose rows take fresh memory can take as
+// long as dozens of others.
 constexpr int32_t kRowsPerBlock = 1024;
-constexpr size_t kBlocksAhead = 16;
+constexpr size_t kBlocksAhead = 128;
 
 constexpr ui::Color kDecoyColor = 0x6666FF, kBestForScanColor = 0x008000, kOtherResultColor = 0x0000FF;
 

@@ -161,8 +161,18 @@ int SearchSpread(const SearchSettings& settings, int threads, int progressEvery)
   // the list grows once a run instead of doubling as single hits come. The emptied lists
   // are freed on the workers.
   std::vector<std::unique_ptr<ZeroProtein>> pending;
-  size_t pendingHits = 0;
+  size_t pendingHits = 0, applied = 0;
   auto flush = [&] {
+    // Room for as many hits as the proteins so far promise for the whole list (a quarter
+    // more while some are to come, at most 16 times as many as now): the list is then
+    // mostly written once, in the pumps while the workers run, instead of being moved
+    // into twice its room again at the end.
+    const size_t needed = LevelZeroResults.size() + pendingHits;
+    if (needed > LevelZeroResults.capacity() && applied > 0) {
+      size_t promised = needed * included.size() / applied;
+      if (applied < included.size()) promised += promised / 4;
+      ReserveInLargePages(LevelZeroResults, std::min(promised, 16 * needed));
+    }
     MakeRoomInLargePages(LevelZeroResults, pendingHits);
     for (std::unique_ptr<ZeroProtein>& done : pending) {
       for (TLzeroResult& h : done->hits) LevelZeroResults.push_back(std::move(h));
@@ -182,6 +192,7 @@ int SearchSpread(const SearchSettings& settings, int threads, int progressEvery)
         return false;
       });
       ApplyDigestSideEffects(done->digest, static_cast<size_t>(j));
+      ++applied;
       pendingHits += done->hits.size();
       pending.push_back(std::move(done));
       last = j;
@@ -278,7 +289,11 @@ void LevelZeroSearchPlain(const SearchSettings& settings) {
     pump.Step([&] { SetProgressPosition(j - j % 100); });
     if (AbortSearch) break;
   }
-  ScoreLevelZero(settings.prefilter);
+  CalcLZPepCoverage();
+  CalcLZSeqCoveragePlain();
+  CountLZUniqueObs();
+  CalcLZScore();
+  ApplyLZCutoff(settings.prefilter);
   ui::Log("Level Zero search done");
   SetProgressPosition(0);
 }
@@ -315,7 +330,7 @@ void ThreadedLevelZero(const SearchSettings& settings, int threads) {
   ui::Log("RP is now: " + std::to_string(next));
   ui::Log("Length of results is now: " + std::to_string(LevelZeroResults.size() - 1));
   TallyLZResults();
-  ScoreLevelZero(settings.prefilter);
+  ScoreLevelZero(settings.prefilter, spread);
   ui::Log("Ended threaded level zero search");
 }
 
@@ -344,23 +359,44 @@ void CalcLZPepCoverage() {
                           : 0;
 }
 
-void CalcLZSeqCoverage() {
+namespace {
+
+void SetSeqCoverage(TProtein& p) {
+  const size_t n = p.ResidueCovered.size();
+  if (n == 0) {
+    p.LZSeqCoverage = 0;
+    return;
+  }
+  const auto end = static_cast<std::ptrdiff_t>(std::min(n, p.Sequence.size() + 1));
+  const auto covered = std::count(p.ResidueCovered.begin() + 1, p.ResidueCovered.begin() + end, true);
+  p.LZSeqCoverage = static_cast<int32_t>(ui::Round(static_cast<double>(covered) / static_cast<double>(n) * 100));
+}
+
+}  // namespace
+
+void CalcLZSeqCoveragePlain() {
   for (const TLzeroResult& r : LevelZeroResults) {
     if (r.ProteinPointer <= 0 || r.ProteinPointer > LastProtein() || r.PeptideLast < r.PeptideFirst) continue;
     std::vector<bool>& covered = Proteins[static_cast<size_t>(r.ProteinPointer)].ResidueCovered;
     const int last = std::min<int>(r.PeptideLast, static_cast<int>(covered.size()) - 1);
     for (int i = std::max(r.PeptideFirst, 0); i <= last; ++i) covered[static_cast<size_t>(i)] = true;
   }
-  for (TProtein& p : Proteins) {
-    const size_t n = p.ResidueCovered.size();
-    if (n == 0) {
-      p.LZSeqCoverage = 0;
-      continue;
-    }
-    const auto end = static_cast<std::ptrdiff_t>(std::min(n, p.Sequence.size() + 1));
-    const auto covered = std::count(p.ResidueCovered.begin() + 1, p.ResidueCovered.begin() + end, true);
-    p.LZSeqCoverage = static_cast<int32_t>(ui::Round(static_cast<double>(covered) / static_cast<double>(n) * 100));
+  for (TProtein& p : Proteins) SetSeqCoverage(p);
+}
+
+void CalcLZSeqCoverage(int threads) {
+  // A hit's residues as one range: the flags are set a word at a time.
+  for (const TLzeroResult& r : LevelZeroResults) {
+    if (r.ProteinPointer <= 0 || r.ProteinPointer > LastProtein() || r.PeptideLast < r.PeptideFirst) continue;
+    std::vector<bool>& covered = Proteins[static_cast<size_t>(r.ProteinPointer)].ResidueCovered;
+    const int64_t first = std::max(r.PeptideFirst, 0);
+    const int64_t end = std::min<int64_t>(int64_t{r.PeptideLast} + 1, static_cast<int64_t>(covered.size()));
+    if (first < end) std::fill(covered.begin() + first, covered.begin() + end, true);
   }
+  // Each protein counts its own flags.
+  const int64_t n = static_cast<int64_t>(Proteins.size());
+#pragma omp parallel for schedule(dynamic, 256) num_threads(std::max(threads, 1)) if (threads > 1 && n > 512)
+  for (int64_t i = 0; i < n; ++i) SetSeqCoverage(Proteins[static_cast<size_t>(i)]);
 }
 
 void CountLZUniqueObs() {
@@ -398,9 +434,9 @@ void ApplyLZCutoff(const PrefilterSettings& settings) {
   for (TProtein& p : Proteins) p.LZPASS = p.LZScore >= threshold;
 }
 
-void ScoreLevelZero(const PrefilterSettings& settings) {
+void ScoreLevelZero(const PrefilterSettings& settings, int threads) {
   CalcLZPepCoverage();
-  CalcLZSeqCoverage();
+  CalcLZSeqCoverage(threads);
   CountLZUniqueObs();
   CalcLZScore();
   ApplyLZCutoff(settings);

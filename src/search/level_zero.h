@@ -37,8 +37,12 @@ void TallyLZResults();
 
 // The scoring steps, in the order the searches run them.
 void CalcLZPepCoverage();
-void CalcLZSeqCoverage();
+// ResidueCovered from every hit, then LZSeqCoverage of every protein, the proteins
+// counted on `threads` threads; any count gives the same.
+void CalcLZSeqCoverage(int threads = 1);
+// The same, residue by residue and protein by protein.
+void CalcLZSeqCoveragePlain();
 void CountLZUniqueObs();
 void CalcLZScore();
 void ApplyLZCutoff(const PrefilterSettings& settings);
-void ScoreLevelZero(const PrefilterSettings& settings);
+void ScoreLevelZero(const PrefilterSettings& settings, int threads = 1);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "model/globals.h"
@@ -14,15 +15,22 @@ class PrecursorMassIndex {
  public:
   template <typename Filter>
   void Build(Filter&& passes) {
-    order_.clear();
+    // Mass and index side by side, so the sort reads no precursor record; equal masses
+    // stay in index order.
+    std::vector<std::pair<float, int32_t>> sorted;
     for (size_t i = 1; i < UniquePrecursors.size(); ++i)
       // A NaN mass matches nothing and would break the sort.
-      if (!std::isnan(UniquePrecursors[i].precursormass) && passes(UniquePrecursors[i])) order_.push_back(static_cast<int32_t>(i));
-    std::stable_sort(order_.begin(), order_.end(), [](int32_t a, int32_t b) {
-      return UniquePrecursors[static_cast<size_t>(a)].precursormass < UniquePrecursors[static_cast<size_t>(b)].precursormass;
+      if (!std::isnan(UniquePrecursors[i].precursormass) && passes(UniquePrecursors[i]))
+        sorted.emplace_back(UniquePrecursors[i].precursormass, static_cast<int32_t>(i));
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+      return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
     });
-    mass_.resize(order_.size());
-    for (size_t k = 0; k < order_.size(); ++k) mass_[k] = UniquePrecursors[static_cast<size_t>(order_[k])].precursormass;
+    mass_.resize(sorted.size());
+    order_.resize(sorted.size());
+    for (size_t k = 0; k < sorted.size(); ++k) {
+      mass_[k] = sorted[k].first;
+      order_[k] = sorted[k].second;
+    }
   }
 
   // Appends to `out` the indices of the precursors whose mass lies in centre ± halfWidth

@@ -158,10 +158,15 @@ void ScoreResultsByScan(Qualifies qualifies, bool resetOthers) {
   const int threads = ScoringThreads();
   const size_t scanCount = Scans.size();
   std::vector<uint8_t> hasResults(scanCount, 0);
-  SpreadBlocks(static_cast<size_t>(last) + 1, 16384, threads, nullptr, [&](size_t first, size_t end) {
+  // Each block's last result scored: the last of all is the one whose ions stay behind.
+  constexpr size_t kResultsPerMark = 16384;
+  std::vector<int> lastOfBlock((static_cast<size_t>(last) + kResultsPerMark) / kResultsPerMark, 0);
+  SpreadBlocks(static_cast<size_t>(last) + 1, kResultsPerMark, threads, nullptr, [&](size_t first, size_t end) {
     for (size_t r = std::max<size_t>(first, 1); r < end; ++r) {
       const TScanResult& result = ScanResults[r];
-      if (qualifies(result) && ScanRecord(result.ScanID) != nullptr)
+      if (!qualifies(result)) continue;
+      lastOfBlock[first / kResultsPerMark] = static_cast<int>(r);
+      if (ScanRecord(result.ScanID) != nullptr)
         std::atomic_ref<uint8_t>(hasResults[static_cast<size_t>(result.ScanID)]).store(1, std::memory_order_relaxed);
     }
   });
@@ -217,9 +222,7 @@ void ScoreResultsByScan(Qualifies qualifies, bool resetOthers) {
     }
   });
   // The last scored result's b ions stay in CidFragment.
-  int lastScored = 0;
-  for (int r = last; r >= 1 && lastScored == 0; --r)
-    if (qualifies(ScanResults[static_cast<size_t>(r)])) lastScored = r;
+  const int lastScored = lastOfBlock.empty() ? 0 : *std::max_element(lastOfBlock.begin(), lastOfBlock.end());
   if (lastScored > 0) {
     const TScanResult& result = ScanResults[static_cast<size_t>(lastScored)];
     ProMobBIons(result.ProteinAID, result.PeptideAID, ChargeOf(result));

@@ -38,29 +38,40 @@ void ShareLenientPlain(std::vector<TPeptide>& peptides) {
 }
 
 // The peptides of one sequence, unmodified and modified apart: an unmodified copy is
-// lenient when it or any modified copy was observed, and the other way round.
-void ShareLenient(std::vector<TPeptide>& peptides, std::vector<uint32_t>& order) {
-  order.clear();
+// lenient when it or any modified copy was observed, and the other way round. Only the
+// sequences of observed copies can change a flag, so only their copies are looked at.
+// group: scratch, one entry per peptide.
+void ShareLenient(std::vector<TPeptide>& peptides, std::vector<uint32_t>& group) {
+  auto shares = [&](size_t k) { return Unmodified(peptides[k]) || LenientlyModified(peptides[k]); };
+  thread_local std::vector<std::string_view> seen;
+  seen.clear();
   for (size_t k = 1; k < peptides.size(); ++k)
-    if (Unmodified(peptides[k]) || LenientlyModified(peptides[k])) order.push_back(static_cast<uint32_t>(k));
-  std::sort(order.begin(), order.end(),
-            [&](uint32_t a, uint32_t b) { return peptides[a].sequence < peptides[b].sequence; });
-  for (size_t first = 0; first < order.size();) {
-    size_t end = first + 1;
-    while (end < order.size() && peptides[order[end]].sequence == peptides[order[first]].sequence) ++end;
-    bool hasPlain = false, hasModified = false, plainSeen = false, modifiedSeen = false;
-    for (size_t i = first; i < end; ++i) {
-      const TPeptide& p = peptides[order[i]];
-      (Unmodified(p) ? hasPlain : hasModified) = true;
-      if (p.Extra.Get().ObservedAboveCutoff) (Unmodified(p) ? plainSeen : modifiedSeen) = true;
-    }
-    if (hasPlain && hasModified)
-      for (size_t i = first; i < end; ++i) {
-        TPeptide& p = peptides[order[i]];
-        if (p.Extra.Get().ObservedAboveCutoff || (Unmodified(p) ? modifiedSeen : plainSeen))
-          p.Extra.Edit().LenientObservedAbove = true;
-      }
-    first = end;
+    if (peptides[k].Extra.Get().ObservedAboveCutoff && shares(k)) seen.push_back(peptides[k].sequence);
+  if (seen.empty()) return;
+  std::sort(seen.begin(), seen.end());
+  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+  enum : uint8_t { kHasPlain = 1, kHasModified = 2, kPlainSeen = 4, kModifiedSeen = 8 };
+  thread_local std::vector<uint8_t> flags;
+  flags.assign(seen.size(), 0);
+  group.assign(peptides.size(), 0);  // 1 + the sequence's place in `seen`, 0: none
+  for (size_t k = 1; k < peptides.size(); ++k) {
+    if (!shares(k)) continue;
+    const std::string_view sequence = peptides[k].sequence;
+    const auto at = std::lower_bound(seen.begin(), seen.end(), sequence);
+    if (at == seen.end() || *at != sequence) continue;
+    group[k] = static_cast<uint32_t>(at - seen.begin()) + 1;
+    const bool plain = Unmodified(peptides[k]);
+    uint8_t& f = flags[group[k] - 1];
+    f |= plain ? kHasPlain : kHasModified;
+    if (peptides[k].Extra.Get().ObservedAboveCutoff) f |= plain ? kPlainSeen : kModifiedSeen;
+  }
+  for (size_t k = 1; k < peptides.size(); ++k) {
+    if (group[k] == 0) continue;
+    const uint8_t f = flags[group[k] - 1];
+    if (!(f & kHasPlain) || !(f & kHasModified)) continue;
+    TPeptide& p = peptides[k];
+    if (p.Extra.Get().ObservedAboveCutoff || (f & (Unmodified(p) ? kModifiedSeen : kPlainSeen)))
+      p.Extra.Edit().LenientObservedAbove = true;
   }
 }
 

@@ -303,22 +303,33 @@ void CheckResultRedundancyPlain() {
   }
 }
 
-// Each scan's highest score from its own results, the scans spread over threads; then
+// Each scan's highest score: every run of results keeps its scans' highest aside, and a
+// scan takes the highest of the runs' (a maximum, so the split does not matter). Then
 // each result against its scan's. One thread walks the results in index order.
 void CheckResultRedundancy() {
-  if (ScoringThreads() == 1) return CheckResultRedundancyPlain();
+  const int threads = ScoringThreads();
+  if (threads == 1) return CheckResultRedundancyPlain();
   ui::LogStatus("Checking result redundancy");
-  const TScanResult* blank = ScanResults.empty() ? nullptr : &ScanResults[0];
-  SpreadGroups(AllResultsByScan(), 0, 256,
-               [&](size_t s, const int* first, const int* end) {
-                 float highest = 0;
-                 // The blank result 0 comes first, as in a walk of every result.
-                 if (blank != nullptr && blank->ScanID == static_cast<int>(s) && blank->resultscore > highest)
-                   highest = blank->resultscore;
-                 for (const int* i = first; i != end; ++i)
-                   if (const float score = ScanResults[static_cast<size_t>(*i)].resultscore; score > highest) highest = score;
-                 Scans[s].HighestScore = highest;
-               });
+  const size_t n = ScanResults.size(), scans = Scans.size();
+  const size_t runs = std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(n / 4096, 1));
+  std::vector<std::vector<float>> highest(runs);
+  SpreadBlocks(runs, 1, threads, nullptr, [&](size_t c, size_t) {
+    std::vector<float>& h = highest[c];
+    h.assign(scans, 0);
+    for (size_t i = n * c / runs; i < n * (c + 1) / runs; ++i) {
+      const TScanResult& r = ScanResults[i];
+      if (ScanRecord(r.ScanID) != nullptr && r.resultscore > h[static_cast<size_t>(r.ScanID)])
+        h[static_cast<size_t>(r.ScanID)] = r.resultscore;
+    }
+  });
+  SpreadBlocks(scans, 4096, threads, nullptr, [&](size_t first, size_t end) {
+    for (size_t s = first; s < end; ++s) {
+      float best = 0;
+      for (const std::vector<float>& h : highest)
+        if (h[s] > best) best = h[s];
+      Scans[s].HighestScore = best;
+    }
+  });
   SpreadBlocks(ScanResults.size(), 4096, ScoringThreads(), nullptr, [](size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
       TScanResult& r = ScanResults[i];

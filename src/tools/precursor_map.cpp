@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "model/globals.h"
@@ -60,13 +61,20 @@ bool CountsAsGlyco(const TGlyresult& g) { return g.score > 1 && ValidScan(g.Scan
 class MassIndex {
  public:
   MassIndex() {
+    // Mass and index side by side, so the sort reads no precursor record.
+    std::vector<std::pair<float, int32_t>> sorted;
     for (size_t k = 1; k < UniquePrecursors.size(); ++k)
-      if (std::isfinite(UniquePrecursors[k].precursormass)) order_.push_back(static_cast<int32_t>(k));
-    std::stable_sort(order_.begin(), order_.end(), [](int32_t a, int32_t b) {
-      return UniquePrecursors[static_cast<size_t>(a)].precursormass < UniquePrecursors[static_cast<size_t>(b)].precursormass;
+      if (std::isfinite(UniquePrecursors[k].precursormass))
+        sorted.emplace_back(UniquePrecursors[k].precursormass, static_cast<int32_t>(k));
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+      return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
     });
-    mass_.reserve(order_.size());
-    for (int32_t k : order_) mass_.push_back(UniquePrecursors[static_cast<size_t>(k)].precursormass);
+    order_.reserve(sorted.size());
+    mass_.reserve(sorted.size());
+    for (const auto& [mass, k] : sorted) {
+      mass_.push_back(mass);
+      order_.push_back(k);
+    }
   }
 
   // Calls use(k) for every precursor whose mass passes the map's test against scanMass,
@@ -122,21 +130,42 @@ void ClassifyPrecursors(float toleranceDa, int threads) {
   // in order with the same strict test they give what the plain loop's chain of results
   // leaves: the best result's fields, and protein and peptide B of the last cross-link
   // applied (a linear result does not clear them).
+  // Two stretches a thread, taken as threads come free: one slow stretch holds up less.
   constexpr long kResultsPerStretch = 256;
   const long last = static_cast<long>(ScanResults.size()) - 1;
-  const long stretches = std::clamp<long>(last / kResultsPerStretch, 1, std::max(threads, 1));
+  const long stretches = std::clamp<long>(last / kResultsPerStretch, 1, threads > 1 ? 2 * threads : 1);
   struct Best {
     float score = -1;  // as StartClassification leaves Bestscore
     int32_t result = 0;
     float crosslinkScore = -1;
     int32_t crosslink = 0;
   };
+  // The results that count may crowd in a part of the list (the abundant proteins' come
+  // first, most later ones are ignored): each stretch gets about as many of them, placed
+  // by the counts of small equal chunks.
+  const long chunks = stretches > 1 ? std::min(last, stretches * 16) : 1;
+  auto chunkStart = [&](long c) { return 1 + last * c / chunks; };
+  std::vector<long> counted(static_cast<size_t>(chunks) + 1, 0);  // of the chunks before
+#pragma omp parallel for schedule(static) num_threads(std::max(threads, 1)) if (stretches > 1)
+  for (long c = 0; c < chunks; ++c) {
+    long n = 0;
+    for (long j = chunkStart(c); j < chunkStart(c + 1); ++j) {
+      const TScanResult& r = ScanResults[static_cast<size_t>(j)];
+      if (!r.ignore && ValidScan(r.ScanID)) ++n;
+    }
+    counted[static_cast<size_t>(c) + 1] = n;
+  }
+  std::partial_sum(counted.begin(), counted.end(), counted.begin());
+  std::vector<long> edge(static_cast<size_t>(stretches) + 1, chunks);  // first chunk of each stretch
+  edge[0] = 0;
+  for (long s = 1; s < stretches; ++s)
+    edge[static_cast<size_t>(s)] = std::lower_bound(counted.begin(), counted.end(), counted.back() * s / stretches) - counted.begin();
   std::vector<std::vector<Best>> bests(static_cast<size_t>(stretches));
-#pragma omp parallel for schedule(static, 1) num_threads(static_cast<int>(stretches)) if (stretches > 1)
+#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(threads, 1)) if (stretches > 1)
   for (long s = 0; s < stretches; ++s) {
     std::vector<Best>& best = bests[static_cast<size_t>(s)];
     best.resize(UniquePrecursors.size());
-    const long from = 1 + last * s / stretches, to = last * (s + 1) / stretches;
+    const long from = chunkStart(edge[static_cast<size_t>(s)]), to = chunkStart(edge[static_cast<size_t>(s) + 1]) - 1;
     for (long j = from; j <= to; ++j) {
       const TScanResult& r = ScanResults[static_cast<size_t>(j)];
       if (r.ignore || !ValidScan(r.ScanID)) continue;
@@ -152,7 +181,11 @@ void ClassifyPrecursors(float toleranceDa, int threads) {
       });
     }
   }
-  for (size_t k = 1; k < UniquePrecursors.size(); ++k) {
+  // Each precursor from its own entries of the stretches, in stretch order.
+  const long precursors = static_cast<long>(UniquePrecursors.size());
+#pragma omp parallel for schedule(static, 1024) num_threads(std::max(threads, 1)) if (stretches > 1)
+  for (long i = 1; i < precursors; ++i) {
+    const size_t k = static_cast<size_t>(i);
     float score = -1;
     int32_t chosen = 0, crosslink = 0;
     for (const std::vector<Best>& best : bests) {

@@ -161,7 +161,8 @@ int StringGrid::TextWidthPx(const std::string& text) { return CodePoints(text) *
 
 void StringGrid::AutoSizeColumns(bool includeFixed, int extraPx, int threads) {
   constexpr int kCheckBoxPx = 16;
-  constexpr size_t kRowsPerPart = 1024;
+  // A part is at least this many cells: a wide grid of few rows still spreads over threads.
+  constexpr size_t kCellsPerPart = 16384;
   const size_t first = static_cast<size_t>(includeFixed ? 0 : fixedCols_);
   // Row by row, so a grid of many rows is read in memory order.
   auto fit = [&](size_t from, size_t to, std::vector<int>& widest) {
@@ -173,7 +174,8 @@ void StringGrid::AutoSizeColumns(bool includeFixed, int extraPx, int threads) {
       }
   };
   std::vector<int> widest(static_cast<size_t>(colCount_), 0);
-  const size_t parts = std::min(static_cast<size_t>(std::max(1, threads)), rows_.size() / kRowsPerPart);
+  const size_t cells = rows_.size() * (static_cast<size_t>(colCount_) - std::min(first, static_cast<size_t>(colCount_)));
+  const size_t parts = std::min({static_cast<size_t>(std::max(1, threads)), cells / kCellsPerPart, rows_.size()});
   if (parts <= 1) {
     fit(0, rows_.size(), widest);
   } else {

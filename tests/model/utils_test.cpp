@@ -1,3 +1,4 @@
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -124,12 +125,16 @@ TEST_F(IsoelectricPointTest, GivesUpAtPh14) {
   EXPECT_TRUE(Logged("Error: pH is higher than 14"));
 }
 
+// Random mixes, and long runs weighted to one side or one residue, so the answers lie at
+// both ends of the pH range, next to the first and last steps, and nowhere.
 TEST_F(IsoelectricPointTest, GivesWhatThePlainStepLoopGives) {
   std::mt19937 random(3);
-  const std::string letters = "DECYHKRGA";
-  for (int i = 0; i < 300; ++i) {
+  const char* const alphabets[] = {"DECYHKRGA", "DDDDEK", "KKKKRD", "RRRRRRRE", "HHHG", "CY", "D", "K", "R", "G"};
+  for (int i = 0; i < 600; ++i) {
+    const std::string letters = alphabets[i % std::size(alphabets)];
     std::string sequence;
-    for (int n = static_cast<int>(random() % 400); n > 0; --n) sequence += letters[random() % letters.size()];
+    for (int n = static_cast<int>(random() % (i % 3 == 0 ? 5000 : 400)); n > 0; --n)
+      sequence += letters[random() % letters.size()];
     EXPECT_EQ(IsoelectricPoint(sequence), IsoelectricPointPlain(sequence)) << sequence;
     const std::optional<float> quiet = IsoelectricPointQuiet(sequence);
     if (quiet) EXPECT_EQ(*quiet, IsoelectricPointPlain(sequence)) << sequence;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -197,6 +199,47 @@ TEST_F(LevelZeroTest, SequenceCoverageDividesByTheLengthPlusOne) {
   CalcLZSeqCoverage();
   EXPECT_EQ(Proteins[1].LZSeqCoverage, 90);
   EXPECT_EQ(Proteins[2].LZSeqCoverage, 0);
+}
+
+// The range fill and the threaded count give the plain loop's flags and coverages, hits
+// reaching past either end of the flags included, on any thread count.
+TEST_F(LevelZeroTest, SequenceCoverageOnThreadsMatchesThePlainLoop) {
+  std::mt19937 random(7);
+  for (int i = 0; i < 1500; ++i) {
+    const int length = std::uniform_int_distribution<int>(0, 150)(random);
+    const int protein = AddProtein(std::string(static_cast<size_t>(length), 'A'));
+    // Flags shorter or longer than the sequence, or never sized.
+    switch (i % 7) {
+      case 1: Proteins[static_cast<size_t>(protein)].ResidueCovered.resize(static_cast<size_t>(length / 2)); break;
+      case 2: Proteins[static_cast<size_t>(protein)].ResidueCovered.resize(static_cast<size_t>(length) + 70); break;
+      case 3: Proteins[static_cast<size_t>(protein)].ResidueCovered.clear(); break;
+      case 4: Proteins[static_cast<size_t>(protein)].ResidueCovered.assign(static_cast<size_t>(length) + 1, true); break;
+      default: break;
+    }
+  }
+  LevelZeroResults.assign(1, TLzeroResult{});
+  std::uniform_int_distribution<int> protein(-2, static_cast<int>(Proteins.size()) + 1), position(-20, 240);
+  for (int h = 0; h < 20000; ++h) {
+    const int first = position(random);
+    const int last = h % 50 == 0 ? first - 1 : h % 97 == 0 ? INT_MAX : first + position(random) / 8;
+    LevelZeroResults.push_back({.ProteinPointer = protein(random), .PeptideFirst = first, .PeptideLast = last});
+  }
+  const auto proteins = Proteins;
+  CalcLZSeqCoveragePlain();
+  std::vector<std::pair<std::vector<bool>, int>> plain;
+  for (const TProtein& p : Proteins) plain.emplace_back(p.ResidueCovered, p.LZSeqCoverage);
+  int covered = 0;
+  for (const auto& [flags, coverage] : plain) covered += coverage > 0 && coverage < 100;
+  EXPECT_GT(covered, 500);
+  for (const int threads : {1, 2, 4, 8}) {
+    Proteins = proteins;
+    for (TProtein& p : Proteins) p.LZSeqCoverage = -1;
+    CalcLZSeqCoverage(threads);
+    for (size_t i = 0; i < Proteins.size(); ++i) {
+      ASSERT_EQ(Proteins[i].ResidueCovered, plain[i].first) << threads << " threads, protein " << i;
+      ASSERT_EQ(Proteins[i].LZSeqCoverage, plain[i].second) << threads << " threads, protein " << i;
+    }
+  }
 }
 
 // A precursor matching two proteins loses LZUnique; two peptides of one protein keep it.

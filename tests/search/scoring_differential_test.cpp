@@ -399,6 +399,14 @@ TEST_F(ScoringDifferential, ManyResultsMatchTheirPlainLoopsOnAnyThreadCount) {
     ExpectSame("CalculateSNR", CalculateSNR, [] { CalculateSNR(); });
     ExpectSame("CalculateCrosslinkSNR", CalculateCrosslinkSNR, [] { CalculateCrosslinkSNR(); });
     ExpectResultWalksSame();
+    // The last result scored, whose ions stay behind, in the list's last block of results;
+    // and in an earlier block, when every later result is of the other kind (-1: as made,
+    // 0: no later cross-link, 1: only cross-links later).
+    for (const int later : {-1, 0, 1}) {
+      for (size_t r = 20000; later >= 0 && r < ScanResults.size(); ++r) ScanResults[r].Crosslink = later == 1;
+      ExpectSame("YiffScoreAllResults", YiffScoreAllResultsPlain, [] { YiffScoreAllResults(); });
+      ExpectSame("YiffScoreCrosslinks", YiffScoreCrosslinksPlain, [] { YiffScoreCrosslinks(); });
+    }
     if (HasFatalFailure()) return;
   }
 }

@@ -90,9 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The indexed classification against the plain loop, on any thread count: random runs
 // with masses on and around the tolerance edges, ties of score (across the threads'
-// stretches of results too), cross-links, ignored and glyco results.
+// stretches of results too), cross-links, ignored and glyco results. In run 6 every result
+// past the first fifth is ignored, so the stretches are placed by the ones that count.
 TEST_F(PrecursorMap, IndexedClassificationEqualsThePlainLoop) {
-  for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
     ClearGlobalLists();
     std::mt19937 random(seed);
     ToleranceDa = seed == 5 ? 0.02f : 0.5f;
@@ -111,7 +112,7 @@ TEST_F(PrecursorMap, IndexedClassificationEqualsThePlainLoop) {
       ScanResults[r].Crosslink = pick(10) == 0;
       ScanResults[r].ProteinBID = pick(50);
       ScanResults[r].PeptideBID = pick(20);
-      ScanResults[r].ignore = pick(8) == 0;
+      ScanResults[r].ignore = seed == 6 ? j >= 400 && pick(50) != 0 : pick(8) == 0;
       if (j % 10 == 0) AddGlyco(scan, pick(6), pick(50), pick(20));
     }
     AddResult(0, 2, 50);                                // a result without a scan

@@ -354,6 +354,37 @@ TEST(StringGridColumns, AutoSizeGivesTheSameWidthsOnAnyThreadCount) {
   }
 }
 
+// A wide grid of few rows is read in parts too: the widest cells at a part's first and
+// last row, in the first and last column, give the same widths on any thread count.
+TEST(StringGridColumns, AWideGridOfFewRowsFitsTheSameOnAnyThreadCount) {
+  constexpr int kCols = 90, kRows = 1501;
+  ui::StringGrid g(nullptr, "Sg", kCols, kRows, 1, 1);
+  g.BeginUpdate();
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) g.SetCell(c, r, std::to_string((r * 7 + c) % 100));
+  const struct {
+    int col, row;
+    const char* text;
+  } wide[] = {{0, 1, "fixed column, first data row"}, {1, 187, "before an edge"}, {2, 188, "after an edge, longer"},
+              {kCols - 1, kRows - 1, "the last cell of the last row"}, {45, 750, "\xc3\xa9\xc3\xa9\xc3\xa9 accented"}};
+  for (const auto& w : wide) g.SetCell(w.col, w.row, w.text);
+  g.EndUpdate();
+  for (const bool fixedToo : {false, true}) {
+    std::vector<std::vector<int>> widths;
+    for (const int threads : {1, 2, 3, 8}) {
+      for (int c = 0; c < kCols; ++c) g.SetColWidth(c, 1);
+      g.AutoSizeColumns(fixedToo, 4, threads);
+      widths.emplace_back();
+      for (int c = 0; c < kCols; ++c) widths.back().push_back(g.ColWidth(c));
+      EXPECT_EQ(widths.back(), widths.front()) << threads << " threads";
+    }
+    for (const auto& w : wide)
+      if (w.col > 0 || fixedToo)
+        EXPECT_EQ(widths.front()[static_cast<size_t>(w.col)], ui::StringGrid::TextWidthPx(w.text) + 4) << w.text;
+    EXPECT_EQ(widths.front()[0], fixedToo ? ui::StringGrid::TextWidthPx(wide[0].text) + 4 : 1);
+  }
+}
+
 TEST(StringGridNotify, UpdateModeSendsOneResetAtTheOuterEnd) {
   ui::StringGrid g(nullptr, "Sg", 3, 2);
   std::vector<ui::GridChange> changes;
