@@ -209,6 +209,13 @@ TEST_F(XodysOracle, XodysScansAreTheSameOnThreads) {
       EXPECT_EQ(log_.size(), oneLog.size());
     }
   }
+  // ABORT pressed already: the first pump stops the loop before any scan is taken.
+  AbortSearch = true;
+  for (int threads : {1, 4}) {
+    BuildXodysScans(1, threads);
+    EXPECT_TRUE(XodysScans.empty()) << threads;
+  }
+  AbortSearch = false;
 }
 
 // The whole cross-link search (candidates, residue-set masses, evaluation, domains) with
