@@ -458,6 +458,10 @@ class Level2Ahead {
       parts_[at].resize(count);
       for (size_t part = 0; part < count; ++part) items_.push_back({at, part});
     }
+    // The workers start together once the last one is made: each one's first allocation
+    // maps a heap of its own, which waits on the address space's lock while another
+    // worker maps the results' memory; started one by one they stood in line for it.
+    std::lock_guard<std::mutex> lock(mutex_);
     for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
   }
   ~Level2Ahead() {
@@ -541,6 +545,7 @@ class Level2Ahead {
     LadderCache cache;
     std::vector<size_t> matched;
     std::vector<MatchScratch> scratch(1);
+    { std::lock_guard<std::mutex> started(mutex_); }
     for (;;) {
       MapAhead();
       Item item;
