@@ -396,7 +396,7 @@ struct ProteinWork {
 
 // The results of a protein's matches and the pair-table entries their observations count
 // in, made as the search would make them, so that the search only places them.
-void MakeResults(ProteinWork& work, int proteinIndex, const Level2Settings& settings) {
+void MakeResults(ProteinWork& work, const Level2RunIndex& index, int proteinIndex, const Level2Settings& settings) {
   static const std::string kNoNote;
   const TProtein& protein = Proteins[static_cast<size_t>(proteinIndex)];
   const auto& peptides = protein.Peptides;
@@ -422,8 +422,8 @@ void MakeResults(ProteinWork& work, int proteinIndex, const Level2Settings& sett
     out.record = static_cast<int32_t>(records.size());
     out.recordPart = 0;
     TScanResult& r = records.emplace_back();
-    MakeScanResult(r, c.scan, proteinIndex, c.peptide, out.massError, out.labelled.counts.A, out.unlabelled.counts.A,
-                   kNoNote, group,
+    MakeScanResult(r, c.scan, index.ConditionOf(c.scan), proteinIndex, c.peptide, out.massError,
+                   out.labelled.counts.A, out.unlabelled.counts.A, kNoNote, group,
                    {out.unlabelled.highBC, out.unlabelled.highYZ, out.labelled.meanHitRI, out.unlabelled.meanHitRI});
     if (group > 1) r.hasA1ion = out.hasA1;
   }
@@ -575,7 +575,7 @@ class Level2Ahead {
         WorkOutBlock(index_, settings_, kinds_, peptides, work->candidates, first, end, 1, cache, matched, scratch,
                      work->outcomes.data() + first);
       }
-      if (!work->candidates.empty()) MakeResults(*work, w, settings_.level2);
+      if (!work->candidates.empty()) MakeResults(*work, index_, w, settings_.level2);
       std::vector<std::unique_ptr<ProteinWork>> done;
       {
         std::lock_guard<std::mutex> lock(mutex_);
