@@ -129,7 +129,7 @@ void PrepareLevel2Run() { runIndex.Build(CurrentSearchSettings().level2.multithr
 
 namespace {
 
-// One peptide-scan pair whose masses may agree; the precursor test decides.
+// One peptide-scan pair whose masses agreed under the settings it was gathered with.
 struct Candidate {
   int32_t scan;
   int32_t peptide;
@@ -155,8 +155,9 @@ std::pair<float, float> CandidateWindow(float mass, const Level2Settings& settin
   return {static_cast<float>(low), static_cast<float>(high)};
 }
 
-// The pairs after `from` whose masses may agree, in the plain loop's order; of the
-// peptides [firstPeptide, endPeptide) only when a range is given.
+// The pairs after `from` whose masses agree, in the plain loop's order; of the peptides
+// [firstPeptide, endPeptide) only when a range is given. The test is the one a candidate
+// meets later: half the pairs of a window fail it, and each one kept is worked on.
 void CollectCandidates(const Level2RunIndex& index, const std::vector<TPeptide>& peptides,
                        const Level2Settings& settings, Candidate from, std::vector<Candidate>& out,
                        size_t firstPeptide = 1, size_t endPeptide = SIZE_MAX) {
@@ -171,7 +172,8 @@ void CollectCandidates(const Level2RunIndex& index, const std::vector<TPeptide>&
     auto at = std::lower_bound(masses.begin(), masses.end(), low);
     for (; at != masses.end() && *at <= high; ++at) {
       const Candidate c{scans[static_cast<size_t>(at - masses.begin())], static_cast<int32_t>(k)};
-      if (from < c) out.push_back(c);
+      float massError = 0;
+      if (from < c && PrecursorMatches(peptide.mass, *at, settings, massError)) out.push_back(c);
     }
   }
   std::sort(out.begin(), out.end());
