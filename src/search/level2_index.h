@@ -91,6 +91,11 @@ class Level2RunIndex {
   // Asks for a scan's peaks and bins to be brought near ahead of its count: the scans of
   // a run do not fit in the caches, and a count reads little else.
   void Prefetch(int scanIndex) const;
+  // Asks for where a scan's peaks lie, which Prefetch reads: a step before it.
+  void PrefetchPlace(int scanIndex) const {
+    __builtin_prefetch(&bounds_[2 * static_cast<size_t>(scanIndex)]);
+    __builtin_prefetch(&bounds_[2 * static_cast<size_t>(scanIndex) + 2]);
+  }
 
  private:
   void BuildScanMasses();

@@ -377,6 +377,7 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
     // A few counts ahead, so that a scan's peaks arrive while earlier ones are counted.
     constexpr size_t kAhead = 4;
     for (size_t i = 0; i < matched.size(); ++i) {
+      if (i + 2 * kAhead < matched.size()) index.PrefetchPlace(candidates[matched[i + 2 * kAhead]].scan);
       if (i + kAhead < matched.size()) index.Prefetch(candidates[matched[i + kAhead]].scan);
       count(matched[i], scratch[0]);
     }
