@@ -62,6 +62,7 @@ class Level2RunIndex {
   float PrecursorMassOf(int scanIndex) const { return scanInfo_[static_cast<size_t>(scanIndex)].precursorMass; }
   int FileIdOf(int scanIndex) const { return scanInfo_[static_cast<size_t>(scanIndex)].fileId; }
   int ConditionOf(int scanIndex) const { return scanInfo_[static_cast<size_t>(scanIndex)].condition; }
+  void PrefetchInfo(int scanIndex) const { __builtin_prefetch(&scanInfo_[static_cast<size_t>(scanIndex)]); }
   int ChargeLimitOf(int scanIndex, bool deconvolutedScans) const {
     return deconvolutedScans ? 1 : scanInfo_[static_cast<size_t>(scanIndex)].chargeLimit;
   }

@@ -341,6 +341,9 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
   cache.pending.clear();
   matched.clear();
   for (size_t k = first; k < end; ++k) {
+    // The scans of a block are scattered over the run: what the test reads of them, early.
+    constexpr size_t kInfoAhead = 8;
+    if (k + kInfoAhead < end) index.PrefetchInfo(candidates[k + kInfoAhead].scan);
     Outcome& out = outcomes[k - first];
     ClearOutcome(out);
     const Candidate c = candidates[k];
