@@ -130,9 +130,11 @@ void MarkResultProteins() {
     if (TProtein* c = ProteinAt(CurrentProteinC)) c->ToExport = true;
 }
 
-// The fields of a blank result that a new one sets.
+// The fields of a blank result that a new one sets; the description, when given, in place
+// of a text of its own made from the peptide's Suffix.
 void FillScanResult(TScanResult& r, int scanIndex, int condition, int proteinIndex, int peptideIndex, float massError,
-                    int monos, int singletons, const std::string& note, int resultType, const ResultStaging& staging) {
+                    int monos, int singletons, const std::string& note, int resultType, const ResultStaging& staging,
+                    const SharedText* description = nullptr) {
   r.ScanID = scanIndex;
   r.ProteinAID = proteinIndex;
   r.PeptideAID = peptideIndex;
@@ -158,7 +160,8 @@ void FillScanResult(TScanResult& r, int scanIndex, int condition, int proteinInd
     r.error_ppm = static_cast<float>(static_cast<double>(massError) / peptide->mass * 1000000.0);
   if (peptideIndex > 0 && peptide != nullptr) {
     r.ModificationMass = peptide->modmass;
-    r.ModificationDescription = peptide->Suffix;
+    if (description != nullptr) r.ModificationDescription = *description;
+    else r.ModificationDescription = peptide->Suffix;
     const double residues = 2.0 * static_cast<double>(peptide->sequence.size()) - 1;
     r.FragmentCoverage = static_cast<int32_t>(ui::Round(monos / residues * 100));
   }
@@ -187,9 +190,10 @@ void AddScanResult(int scanIndex, float massError, int monos, int singletons, co
 }
 
 void MakeScanResult(TScanResult& r, int scanIndex, int condition, int proteinIndex, int peptideIndex, float massError,
-                    int monos, int singletons, const std::string& note, int resultType, const ResultStaging& staging) {
+                    int monos, int singletons, const std::string& note, int resultType, const ResultStaging& staging,
+                    const SharedText& description) {
   FillScanResult(r, scanIndex, condition, proteinIndex, peptideIndex, massError, monos, singletons, note, resultType,
-                 staging);
+                 staging, &description);
 }
 
 void PlaceScanResult(TScanResult&& made) {

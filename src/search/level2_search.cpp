@@ -400,9 +400,33 @@ struct ProteinWork {
   Tfragment lastLadder;              // CidFragment as the last match leaves it
 };
 
+// The modification texts of the peptides whose results one thread makes, one per peptide
+// and shared by its results: a text per result cost an allocation per modified result.
+class PeptideTexts {
+ public:
+  // Texts made before this are not handed out again.
+  void NextProtein() { ++protein_; }
+  const SharedText& Of(int32_t peptide, const std::string& suffix) {
+    Slot& s = slots_[static_cast<size_t>(peptide) % slots_.size()];
+    if (s.protein != protein_ || s.peptide != peptide) s = {protein_, peptide, SharedText(suffix)};
+    return s.text;
+  }
+
+ private:
+  struct Slot {
+    uint64_t protein = 0;
+    int32_t peptide = -1;
+    SharedText text;
+  };
+  uint64_t protein_ = 1;
+  std::vector<Slot> slots_ = std::vector<Slot>(256);
+};
+
 // The results of a protein's matches and the pair-table entries their observations count
 // in, made as the search would make them, so that the search only places them.
-void MakeResults(ProteinWork& work, const Level2RunIndex& index, int proteinIndex, const Level2Settings& settings) {
+void MakeResults(ProteinWork& work, const Level2RunIndex& index, int proteinIndex, const Level2Settings& settings,
+                 PeptideTexts& texts) {
+  texts.NextProtein();
   static const std::string kNoNote;
   const TProtein& protein = Proteins[static_cast<size_t>(proteinIndex)];
   const auto& peptides = protein.Peptides;
@@ -430,7 +454,8 @@ void MakeResults(ProteinWork& work, const Level2RunIndex& index, int proteinInde
     TScanResult& r = records.emplace_back();
     MakeScanResult(r, c.scan, index.ConditionOf(c.scan), proteinIndex, c.peptide, out.massError,
                    out.labelled.counts.A, out.unlabelled.counts.A, kNoNote, group,
-                   {out.unlabelled.highBC, out.unlabelled.highYZ, out.labelled.meanHitRI, out.unlabelled.meanHitRI});
+                   {out.unlabelled.highBC, out.unlabelled.highYZ, out.labelled.meanHitRI, out.unlabelled.meanHitRI},
+                   texts.Of(c.peptide, peptide.Suffix));
     if (group > 1) r.hasA1ion = out.hasA1;
   }
 }
@@ -551,6 +576,7 @@ class Level2Ahead {
     LadderCache cache;
     std::vector<size_t> matched;
     std::vector<MatchScratch> scratch(1);
+    PeptideTexts texts;
     { std::lock_guard<std::mutex> started(mutex_); }
     for (;;) {
       MapAhead();
@@ -581,7 +607,7 @@ class Level2Ahead {
         WorkOutBlock(index_, settings_, kinds_, peptides, work->candidates, first, end, 1, cache, matched, scratch,
                      work->outcomes.data() + first);
       }
-      if (!work->candidates.empty()) MakeResults(*work, index_, w, settings_.level2);
+      if (!work->candidates.empty()) MakeResults(*work, index_, w, settings_.level2, texts);
       std::vector<std::unique_ptr<ProteinWork>> done;
       {
         std::lock_guard<std::mutex> lock(mutex_);
