@@ -130,10 +130,11 @@ void MarkResultProteins() {
     if (TProtein* c = ProteinAt(CurrentProteinC)) c->ToExport = true;
 }
 
-// The fields of a blank result that a new one sets.
-void FillScanResult(TScanResult& r, int scanIndex, int proteinIndex, int peptideIndex, float massError, int monos,
-                    int singletons, const std::string& note, int resultType, const ResultStaging& staging) {
-  const TScan* scan = ScanAt(scanIndex);
+// The fields of a blank result that a new one sets; the description, when given, in place
+// of a text of its own made from the peptide's Suffix.
+void FillScanResult(TScanResult& r, int scanIndex, int condition, int proteinIndex, int peptideIndex, float massError,
+                    int monos, int singletons, const std::string& note, int resultType, const ResultStaging& staging,
+                    const SharedText* description = nullptr) {
   r.ScanID = scanIndex;
   r.ProteinAID = proteinIndex;
   r.PeptideAID = peptideIndex;
@@ -145,7 +146,7 @@ void FillScanResult(TScanResult& r, int scanIndex, int proteinIndex, int peptide
   r.Frag_Total = monos + singletons;
   r.mass_error = massError;
   r.ResultGroup = resultType;
-  r.Condition = scan != nullptr ? scan->ConditionNumber : 0;
+  r.Condition = condition;
   r.AverageRelativeHitIntensity =
       static_cast<int32_t>(ui::Round((static_cast<double>(staging.labelledRI) + staging.unlabelledRI) / 2));
   r.SNR = 1.0f;
@@ -159,7 +160,8 @@ void FillScanResult(TScanResult& r, int scanIndex, int proteinIndex, int peptide
     r.error_ppm = static_cast<float>(static_cast<double>(massError) / peptide->mass * 1000000.0);
   if (peptideIndex > 0 && peptide != nullptr) {
     r.ModificationMass = peptide->modmass;
-    r.ModificationDescription = peptide->Suffix;
+    if (description != nullptr) r.ModificationDescription = *description;
+    else r.ModificationDescription = peptide->Suffix;
     const double residues = 2.0 * static_cast<double>(peptide->sequence.size()) - 1;
     r.FragmentCoverage = static_cast<int32_t>(ui::Round(monos / residues * 100));
   }
@@ -181,14 +183,17 @@ void AddScanResult(int scanIndex, float massError, int monos, int singletons, co
   TScanResult& r = ScanResults[static_cast<size_t>(ResultCount)];
   // A fresh entry is blank already; one left from before is cleared.
   if (static_cast<size_t>(ResultCount) < held) r = TScanResult{};
-  FillScanResult(r, scanIndex, CurrentProtein, CurrentPeptide, massError, monos, singletons, note, resultType,
-                 {HighBCIon, HighYZIon, LabelledHitRI, UnlabelledHitRI});
+  const TScan* scan = ScanAt(scanIndex);
+  FillScanResult(r, scanIndex, scan != nullptr ? scan->ConditionNumber : 0, CurrentProtein, CurrentPeptide, massError,
+                 monos, singletons, note, resultType, {HighBCIon, HighYZIon, LabelledHitRI, UnlabelledHitRI});
   MarkResultProteins();
 }
 
-void MakeScanResult(TScanResult& r, int scanIndex, int proteinIndex, int peptideIndex, float massError, int monos,
-                    int singletons, const std::string& note, int resultType, const ResultStaging& staging) {
-  FillScanResult(r, scanIndex, proteinIndex, peptideIndex, massError, monos, singletons, note, resultType, staging);
+void MakeScanResult(TScanResult& r, int scanIndex, int condition, int proteinIndex, int peptideIndex, float massError,
+                    int monos, int singletons, const std::string& note, int resultType, const ResultStaging& staging,
+                    const SharedText& description) {
+  FillScanResult(r, scanIndex, condition, proteinIndex, peptideIndex, massError, monos, singletons, note, resultType,
+                 staging, &description);
 }
 
 void PlaceScanResult(TScanResult&& made) {

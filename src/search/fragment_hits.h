@@ -14,6 +14,7 @@
 #include "model/peak_label.h"
 #include "model/scan.h"
 #include "model/search_settings.h"
+#include "model/shared_text.h"
 
 struct TScanResult;
 
@@ -47,9 +48,12 @@ struct ResultStaging {
 };
 // The record AddScanResult would append for this protein and peptide (in place of
 // CurrentProtein and CurrentPeptide) and these staging values, made in a blank record
-// apart from the lists: it reads the records only, so any thread may make it.
-void MakeScanResult(TScanResult& r, int scanIndex, int proteinIndex, int peptideIndex, float massError, int monos,
-                    int singletons, const std::string& note, int resultType, const ResultStaging& staging);
+// apart from the lists: it reads the records only, so any thread may make it. condition:
+// the scan's ConditionNumber, which the caller has at hand (the scan's record is far);
+// description: the peptide's Suffix, which the results of one peptide may share.
+void MakeScanResult(TScanResult& r, int scanIndex, int condition, int proteinIndex, int peptideIndex, float massError,
+                    int monos, int singletons, const std::string& note, int resultType, const ResultStaging& staging,
+                    const SharedText& description);
 // Appends a record MakeScanResult made for CurrentProtein and CurrentPeptide, with every
 // other effect of AddScanResult.
 void PlaceScanResult(TScanResult&& made);

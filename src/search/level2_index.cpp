@@ -48,7 +48,7 @@ void Level2RunIndex::BuildPlain() {
 
   scanInfo_.reserve(Scans.size());
   for (const TScan& scan : Scans)
-    scanInfo_.push_back({scan.precursormass, scan.FileID, FragmentChargeLimit(scan, false)});
+    scanInfo_.push_back({scan.precursormass, scan.FileID, FragmentChargeLimit(scan, false), scan.ConditionNumber});
 
   bounds_.assign(2 * Scans.size() + 1, Range{0, 0});
   std::vector<uint32_t> order;
@@ -138,7 +138,7 @@ void Level2RunIndex::BuildSpread(int threads) {
   SpreadBlocks(scanCount, kScansPerBlock, threads, nullptr, [&](size_t first, size_t end) {
     for (size_t s = first; s < end; ++s) {
       const TScan& scan = Scans[s];
-      scanInfo_[s] = {scan.precursormass, scan.FileID, FragmentChargeLimit(scan, false)};
+      scanInfo_[s] = {scan.precursormass, scan.FileID, FragmentChargeLimit(scan, false), scan.ConditionNumber};
       if (!searchable(s)) continue;
       for (int f = 0; f < 2; ++f) counts[2 * s + static_cast<size_t>(f)] = PassingCount(scan, kFilters[f]);
     }
@@ -206,7 +206,7 @@ bool Level2RunIndex::SameTables(const Level2RunIndex& other) const {
   auto sameInfo = [](const std::vector<ScanInfo>& a, const std::vector<ScanInfo>& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const ScanInfo& x, const ScanInfo& y) {
              return std::memcmp(&x.precursorMass, &y.precursorMass, sizeof(float)) == 0 && x.fileId == y.fileId &&
-                    x.chargeLimit == y.chargeLimit;
+                    x.chargeLimit == y.chargeLimit && x.condition == y.condition;
            });
   };
   return built_ == other.built_ && lastSearchable_ == other.lastSearchable_ && SameBytes(scanMass_, other.scanMass_) &&

@@ -57,9 +57,12 @@ class Level2RunIndex {
   // The last searchable scan, 0 when there is none.
   int LastSearchableScan() const { return lastSearchable_; }
   // What a match reads of a scan, kept beside the peaks so that counting a candidate
-  // never reaches into the scan's record: its precursor mass, file and charge limit.
+  // never reaches into the scan's record: its precursor mass, file, charge limit and
+  // the condition its results take.
   float PrecursorMassOf(int scanIndex) const { return scanInfo_[static_cast<size_t>(scanIndex)].precursorMass; }
   int FileIdOf(int scanIndex) const { return scanInfo_[static_cast<size_t>(scanIndex)].fileId; }
+  int ConditionOf(int scanIndex) const { return scanInfo_[static_cast<size_t>(scanIndex)].condition; }
+  void PrefetchInfo(int scanIndex) const { __builtin_prefetch(&scanInfo_[static_cast<size_t>(scanIndex)]); }
   int ChargeLimitOf(int scanIndex, bool deconvolutedScans) const {
     return deconvolutedScans ? 1 : scanInfo_[static_cast<size_t>(scanIndex)].chargeLimit;
   }
@@ -89,6 +92,11 @@ class Level2RunIndex {
   // Asks for a scan's peaks and bins to be brought near ahead of its count: the scans of
   // a run do not fit in the caches, and a count reads little else.
   void Prefetch(int scanIndex) const;
+  // Asks for where a scan's peaks lie, which Prefetch reads: a step before it.
+  void PrefetchPlace(int scanIndex) const {
+    __builtin_prefetch(&bounds_[2 * static_cast<size_t>(scanIndex)]);
+    __builtin_prefetch(&bounds_[2 * static_cast<size_t>(scanIndex) + 2]);
+  }
 
  private:
   void BuildScanMasses();
@@ -102,6 +110,7 @@ class Level2RunIndex {
     float precursorMass;
     int32_t fileId;
     int32_t chargeLimit;  // FragmentChargeLimit of scans not deconvoluted
+    int32_t condition;    // ConditionNumber
   };
   std::vector<ScanInfo> scanInfo_;  // by scan index
   UnsetVector<float> peakMz_;

@@ -129,7 +129,7 @@ void PrepareLevel2Run() { runIndex.Build(CurrentSearchSettings().level2.multithr
 
 namespace {
 
-// One peptide-scan pair whose masses may agree; the precursor test decides.
+// One peptide-scan pair whose masses agreed under the settings it was gathered with.
 struct Candidate {
   int32_t scan;
   int32_t peptide;
@@ -155,8 +155,9 @@ std::pair<float, float> CandidateWindow(float mass, const Level2Settings& settin
   return {static_cast<float>(low), static_cast<float>(high)};
 }
 
-// The pairs after `from` whose masses may agree, in the plain loop's order; of the
-// peptides [firstPeptide, endPeptide) only when a range is given.
+// The pairs after `from` whose masses agree, in the plain loop's order; of the peptides
+// [firstPeptide, endPeptide) only when a range is given. The test is the one a candidate
+// meets later: half the pairs of a window fail it, and each one kept is worked on.
 void CollectCandidates(const Level2RunIndex& index, const std::vector<TPeptide>& peptides,
                        const Level2Settings& settings, Candidate from, std::vector<Candidate>& out,
                        size_t firstPeptide = 1, size_t endPeptide = SIZE_MAX) {
@@ -171,7 +172,8 @@ void CollectCandidates(const Level2RunIndex& index, const std::vector<TPeptide>&
     auto at = std::lower_bound(masses.begin(), masses.end(), low);
     for (; at != masses.end() && *at <= high; ++at) {
       const Candidate c{scans[static_cast<size_t>(at - masses.begin())], static_cast<int32_t>(k)};
-      if (from < c) out.push_back(c);
+      float massError = 0;
+      if (from < c && PrecursorMatches(peptide.mass, *at, settings, massError)) out.push_back(c);
     }
   }
   std::sort(out.begin(), out.end());
@@ -339,6 +341,9 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
   cache.pending.clear();
   matched.clear();
   for (size_t k = first; k < end; ++k) {
+    // The scans of a block are scattered over the run: what the test reads of them, early.
+    constexpr size_t kInfoAhead = 8;
+    if (k + kInfoAhead < end) index.PrefetchInfo(candidates[k + kInfoAhead].scan);
     Outcome& out = outcomes[k - first];
     ClearOutcome(out);
     const Candidate c = candidates[k];
@@ -375,6 +380,7 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
     // A few counts ahead, so that a scan's peaks arrive while earlier ones are counted.
     constexpr size_t kAhead = 4;
     for (size_t i = 0; i < matched.size(); ++i) {
+      if (i + 2 * kAhead < matched.size()) index.PrefetchPlace(candidates[matched[i + 2 * kAhead]].scan);
       if (i + kAhead < matched.size()) index.Prefetch(candidates[matched[i + kAhead]].scan);
       count(matched[i], scratch[0]);
     }
@@ -394,9 +400,33 @@ struct ProteinWork {
   Tfragment lastLadder;              // CidFragment as the last match leaves it
 };
 
+// The modification texts of the peptides whose results one thread makes, one per peptide
+// and shared by its results: a text per result cost an allocation per modified result.
+class PeptideTexts {
+ public:
+  // Texts made before this are not handed out again.
+  void NextProtein() { ++protein_; }
+  const SharedText& Of(int32_t peptide, const std::string& suffix) {
+    Slot& s = slots_[static_cast<size_t>(peptide) % slots_.size()];
+    if (s.protein != protein_ || s.peptide != peptide) s = {protein_, peptide, SharedText(suffix)};
+    return s.text;
+  }
+
+ private:
+  struct Slot {
+    uint64_t protein = 0;
+    int32_t peptide = -1;
+    SharedText text;
+  };
+  uint64_t protein_ = 1;
+  std::vector<Slot> slots_ = std::vector<Slot>(256);
+};
+
 // The results of a protein's matches and the pair-table entries their observations count
 // in, made as the search would make them, so that the search only places them.
-void MakeResults(ProteinWork& work, int proteinIndex, const Level2Settings& settings) {
+void MakeResults(ProteinWork& work, const Level2RunIndex& index, int proteinIndex, const Level2Settings& settings,
+                 PeptideTexts& texts) {
+  texts.NextProtein();
   static const std::string kNoNote;
   const TProtein& protein = Proteins[static_cast<size_t>(proteinIndex)];
   const auto& peptides = protein.Peptides;
@@ -422,9 +452,10 @@ void MakeResults(ProteinWork& work, int proteinIndex, const Level2Settings& sett
     out.record = static_cast<int32_t>(records.size());
     out.recordPart = 0;
     TScanResult& r = records.emplace_back();
-    MakeScanResult(r, c.scan, proteinIndex, c.peptide, out.massError, out.labelled.counts.A, out.unlabelled.counts.A,
-                   kNoNote, group,
-                   {out.unlabelled.highBC, out.unlabelled.highYZ, out.labelled.meanHitRI, out.unlabelled.meanHitRI});
+    MakeScanResult(r, c.scan, index.ConditionOf(c.scan), proteinIndex, c.peptide, out.massError,
+                   out.labelled.counts.A, out.unlabelled.counts.A, kNoNote, group,
+                   {out.unlabelled.highBC, out.unlabelled.highYZ, out.labelled.meanHitRI, out.unlabelled.meanHitRI},
+                   texts.Of(c.peptide, peptide.Suffix));
     if (group > 1) r.hasA1ion = out.hasA1;
   }
 }
@@ -458,6 +489,10 @@ class Level2Ahead {
       parts_[at].resize(count);
       for (size_t part = 0; part < count; ++part) items_.push_back({at, part});
     }
+    // The workers start together once the last one is made: each one's first allocation
+    // maps a heap of its own, which waits on the address space's lock while another
+    // worker maps the results' memory; started one by one they stood in line for it.
+    std::lock_guard<std::mutex> lock(mutex_);
     for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
   }
   ~Level2Ahead() {
@@ -541,6 +576,8 @@ class Level2Ahead {
     LadderCache cache;
     std::vector<size_t> matched;
     std::vector<MatchScratch> scratch(1);
+    PeptideTexts texts;
+    { std::lock_guard<std::mutex> started(mutex_); }
     for (;;) {
       MapAhead();
       Item item;
@@ -570,7 +607,7 @@ class Level2Ahead {
         WorkOutBlock(index_, settings_, kinds_, peptides, work->candidates, first, end, 1, cache, matched, scratch,
                      work->outcomes.data() + first);
       }
-      if (!work->candidates.empty()) MakeResults(*work, w, settings_.level2);
+      if (!work->candidates.empty()) MakeResults(*work, index_, w, settings_.level2, texts);
       std::vector<std::unique_ptr<ProteinWork>> done;
       {
         std::lock_guard<std::mutex> lock(mutex_);

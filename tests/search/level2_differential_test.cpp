@@ -173,6 +173,10 @@ class RandomRun {
         }
         SearchTest::AddPeptide(RandomSequence(), Coin(5) == 0 ? 15.994915f : 0, static_cast<int>(p));
         Proteins[p].Sequence += Proteins[p].Peptides.back().sequence;
+        // Results carry their peptide's text: empty, one letter (kept once for the
+        // program), short or long.
+        static const char* const kSuffixes[] = {"", "X", " Oxidation(3)", " Oxidation(1) Phospho(2) Deamidation(5)"};
+        Proteins[p].Peptides.back().Suffix = kSuffixes[Coin(4)];
       }
       // Copies of a peptide sit after the blank entry, as modification expansion leaves them.
       Proteins[p].Peptides.push_back(Proteins[p].Peptides[1]);
