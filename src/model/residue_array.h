@@ -64,6 +64,8 @@ class ResidueArray {
   ResidueArray(const ResidueArray& other) : node_(other.node_) { Acquire(node_); }
   ResidueArray(ResidueArray&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}
   ResidueArray& operator=(const ResidueArray& other) {
+    // Loading a peptide over a copy of it keeps most arrays: no count to change then.
+    if (node_ == other.node_) return *this;
     Acquire(other.node_);
     Release(node_);
     node_ = other.node_;

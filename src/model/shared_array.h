@@ -35,6 +35,7 @@ class SharedArray {
   }
   SharedArray(SharedArray&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
   SharedArray& operator=(const SharedArray& other) {
+    if (block_ == other.block_) return *this;
     if (other.block_) other.block_->owners.fetch_add(1, std::memory_order_relaxed);
     Release();
     block_ = other.block_;

@@ -24,6 +24,7 @@ class SharedText {
   SharedText(const SharedText& other) : block_(other.block_) { Acquire(block_); }
   SharedText(SharedText&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
   SharedText& operator=(const SharedText& other) {
+    if (block_ == other.block_) return *this;
     Acquire(other.block_);
     Release();
     block_ = other.block_;

@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "model/residue_array.h"
@@ -206,6 +207,39 @@ TEST(ResidueArrayTest, StackedCopiesOnManyThreadsCountTheirOwners) {
   for (std::thread& t : threads) t.join();
   EXPECT_TRUE(base.Unique());
   ExpectValues(base, {0, 0, 0, 0, 0});
+}
+
+// Loading a peptide over a copy of itself assigns handles that already hold the same
+// array or text: the count of owners must come out as if each had been let go and taken
+// again, so the source is alone with its values once the copies are gone.
+TEST(SharedRecordsTest, AssigningTheHeldArrayOrTextKeepsTheCountOfOwners) {
+  auto exercise = [](const auto& base) {
+    using Handle = std::decay_t<decltype(base)>;
+    {
+      Handle a = base, b = base;
+      a = b;  // the same block
+      a = a;
+      EXPECT_TRUE(a.SharesWith(base));
+      EXPECT_TRUE(b.SharesWith(base));
+      Handle none;
+      a = none;
+      none = Handle();
+      b = none;
+      EXPECT_FALSE(a.SharesWith(base) || b.SharesWith(base));
+      a = base;
+      a = base;
+      EXPECT_TRUE(a.SharesWith(base));
+    }
+  };
+  const SharedArray<int32_t> array{0, 1, 2};
+  exercise(array);
+  EXPECT_TRUE(array.Unique());
+  const ResidueArray<float> residues{0, 1.5f, 2.5f};
+  exercise(residues);
+  EXPECT_TRUE(residues.Unique());
+  const SharedText text(std::string("PEPTIDE"));
+  exercise(text);  // a count left over would show as a leak
+  EXPECT_EQ(text, "PEPTIDE");
 }
 
 TEST(SharedTextTest, ReadsLikeATextAndWritingReplacesOnlyThisCopy) {
