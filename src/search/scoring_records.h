@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,29 +62,36 @@ class ResultGroups {
  public:
   template <typename Keep, typename KeyOf>
   ResultGroups(size_t groupCount, Keep keep, KeyOf keyOf) {
-    std::vector<int32_t> keys(static_cast<size_t>(LastResultIndex()) + 1, -1);
-    Build(groupCount, keys, [&](size_t r) {
+    // Every key from result 1 on is written just before it is read: none is set up front.
+    const size_t n = static_cast<size_t>(LastResultIndex()) + 1;
+    const std::unique_ptr<int32_t[]> keys(new int32_t[n]);
+    keys[0] = -1;
+    Build(groupCount, keys.get(), n, [&](size_t r) {
       const TScanResult& result = ScanResults[r];
-      if (!keep(result)) return;
-      const int64_t k = keyOf(result);
-      if (k >= 0 && static_cast<size_t>(k) < groupCount) keys[r] = static_cast<int32_t>(k);
+      int32_t key = -1;
+      if (keep(result)) {
+        const int64_t k = keyOf(result);
+        if (k >= 0 && static_cast<size_t>(k) < groupCount) key = static_cast<int32_t>(k);
+      }
+      keys[r] = key;
     });
   }
   // keys[r]: the group of result r (1..), -1 for none.
-  ResultGroups(size_t groupCount, const std::vector<int32_t>& keys) { Build(groupCount, keys, [](size_t) {}); }
+  ResultGroups(size_t groupCount, const std::vector<int32_t>& keys) {
+    Build(groupCount, keys.data(), keys.size(), [](size_t) {});
+  }
 
   size_t size() const { return start_.size() - 2; }
-  const int* begin(size_t g) const { return indices_.data() + start_[g]; }
-  const int* end(size_t g) const { return indices_.data() + start_[g + 1]; }
+  const int* begin(size_t g) const { return indices_.get() + start_[g]; }
+  const int* end(size_t g) const { return indices_.get() + start_[g + 1]; }
 
  private:
   // Counts the results of each group, run by run (fill(r) sets keys[r] just before it is
   // read), then lists them. A run needs a count per group, so few results over many
   // groups stay one run.
   template <typename Fill>
-  void Build(size_t groupCount, const std::vector<int32_t>& keys, Fill fill) {
+  void Build(size_t groupCount, const int32_t* keys, size_t n, Fill fill) {
     start_.assign(groupCount + 2, 0);
-    const size_t n = keys.size();
     const int threads = ScoringThreads();
     size_t runs = 1;
     if (threads > 1 && n >= kRunLength) runs = std::min<size_t>(static_cast<size_t>(threads), 1 + n / (groupCount + 1));
@@ -106,7 +114,8 @@ class ResultGroups {
       }
     }
     start_[groupCount] = start_[groupCount + 1] = total;
-    indices_.resize(total);
+    // Each place is written once below.
+    indices_.reset(new int[total]);
     SpreadBlocks(runs, 1, threads, nullptr, [&](size_t c, size_t) {
       uint32_t* at = next.data() + c * groupCount;
       for (size_t r = std::max<size_t>(runStart(c), 1); r < runStart(c + 1); ++r)
@@ -117,7 +126,7 @@ class ResultGroups {
   static constexpr size_t kRunLength = 32768;
 
   std::vector<uint32_t> start_;
-  std::vector<int> indices_;
+  std::unique_ptr<int[]> indices_;
 };
 
 // The results of every scan 0..last that keep accepts (scan 0 is a valid lookup).
