@@ -15,6 +15,8 @@ class ScoringTest : public SearchTest {
     InitProMobTable();
     MinScore = 10;
     ui::AttachLogSink([this](const std::string& line) { log_.push_back(line); });
+    // Attaching replays what earlier tests logged without a sink: not this test's lines.
+    log_.clear();
   }
   void TearDown() override {
     ui::DetachLogSink();
