@@ -11,26 +11,31 @@
 
 #include "model/globals.h"
 
+// The unique precursors that pass, by mass, equal masses in index order: their masses in
+// `mass` and their indices in `order`. Mass and index are sorted side by side, so the sort
+// reads no precursor record.
+template <typename Passes>
+void SortPrecursorsByMass(Passes&& passes, std::vector<float>& mass, std::vector<int32_t>& order) {
+  std::vector<std::pair<float, int32_t>> sorted;
+  for (size_t i = 1; i < UniquePrecursors.size(); ++i)
+    if (passes(UniquePrecursors[i])) sorted.emplace_back(UniquePrecursors[i].precursormass, static_cast<int32_t>(i));
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+    return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
+  });
+  mass.resize(sorted.size());
+  order.resize(sorted.size());
+  for (size_t k = 0; k < sorted.size(); ++k) {
+    mass[k] = sorted[k].first;
+    order[k] = sorted[k].second;
+  }
+}
+
 class PrecursorMassIndex {
  public:
   template <typename Filter>
   void Build(Filter&& passes) {
-    // Mass and index side by side, so the sort reads no precursor record; equal masses
-    // stay in index order.
-    std::vector<std::pair<float, int32_t>> sorted;
-    for (size_t i = 1; i < UniquePrecursors.size(); ++i)
-      // A NaN mass matches nothing and would break the sort.
-      if (!std::isnan(UniquePrecursors[i].precursormass) && passes(UniquePrecursors[i]))
-        sorted.emplace_back(UniquePrecursors[i].precursormass, static_cast<int32_t>(i));
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-      return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
-    });
-    mass_.resize(sorted.size());
-    order_.resize(sorted.size());
-    for (size_t k = 0; k < sorted.size(); ++k) {
-      mass_[k] = sorted[k].first;
-      order_[k] = sorted[k].second;
-    }
+    // A NaN mass matches nothing and would break the sort.
+    SortPrecursorsByMass([&](const auto& p) { return !std::isnan(p.precursormass) && passes(p); }, mass_, order_);
   }
 
   // Appends to `out` the indices of the precursors whose mass lies in centre ± halfWidth

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/globals.h"
+#include "search/precursor_mass_index.h"
 
 namespace {
 
@@ -61,20 +62,7 @@ bool CountsAsGlyco(const TGlyresult& g) { return g.score > 1 && ValidScan(g.Scan
 class MassIndex {
  public:
   MassIndex() {
-    // Mass and index side by side, so the sort reads no precursor record.
-    std::vector<std::pair<float, int32_t>> sorted;
-    for (size_t k = 1; k < UniquePrecursors.size(); ++k)
-      if (std::isfinite(UniquePrecursors[k].precursormass))
-        sorted.emplace_back(UniquePrecursors[k].precursormass, static_cast<int32_t>(k));
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-      return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
-    });
-    order_.reserve(sorted.size());
-    mass_.reserve(sorted.size());
-    for (const auto& [mass, k] : sorted) {
-      mass_.push_back(mass);
-      order_.push_back(k);
-    }
+    SortPrecursorsByMass([](const auto& p) { return std::isfinite(p.precursormass); }, mass_, order_);
   }
 
   // Calls use(k) for every precursor whose mass passes the map's test against scanMass,
