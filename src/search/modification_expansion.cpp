@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -97,43 +98,76 @@ struct ExpansionTarget {
 };
 
 // The variable modifications in a peptide's slots as the duplicate test counts them
-// (valid, not fixed, not on a predefined site), folded into 64 bits, and their number.
+// (valid, not fixed, not on a predefined site): their number, a sum of a hash of each,
+// which equal sets share, and one bit of each, which rules out a set not held by another.
 struct VariableSites {
   uint64_t bits = 0;
+  uint64_t hash = 0;
   int count = 0;
 };
+
+// Slot kinds as the duplicate test reads them.
+enum SlotKind : uint64_t { kSideChain = 0, kCTerminal = 1, kNTerminal = 2, kNoSlot = 3 };
+
+SlotKind SlotKindOf(const std::string& chemistry) {
+  if (chemistry == "X" || chemistry == "S") return kSideChain;
+  if (chemistry == "C") return kCTerminal;
+  if (chemistry == "N") return kNTerminal;
+  return kNoSlot;
+}
+
+bool CountsAsVariable(int32_t mod) {
+  return mod > 0 && static_cast<size_t>(mod) < Modifications.size() && !Modifications[mod].Fixed;
+}
+
+void AddSite(VariableSites& sites, SlotKind kind, size_t residue, int32_t mod) {
+  const uint64_t h = (uint64_t(residue) * 0x9e3779b97f4a7c15ULL) ^ (uint64_t(mod) * 0xc2b2ae3d27d4eb4fULL) ^ kind;
+  sites.bits |= uint64_t(1) << ((h ^ (h >> 29)) & 63);
+  uint64_t z = h + 0x9e3779b97f4a7c15ULL;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  sites.hash += z ^ (z >> 31);
+  ++sites.count;
+}
 
 VariableSites VariableSitesOf(const TPeptide& p) {
   VariableSites sites;
   thread_local std::vector<int32_t> slots;
   const SharedArray<int32_t>& defined = p.Extra.Get().DefModResidues;
-  auto add = [&](const ResidueArray<int32_t>& array, uint64_t kind) {
+  auto add = [&](const ResidueArray<int32_t>& array, SlotKind kind) {
     slots.resize(array.size());
     array.CopyTo(slots);
-    for (size_t j = 1; j < slots.size(); ++j) {
+    for (size_t j = 0; j < slots.size(); ++j) {
       const int32_t mod = slots[j];
-      if (mod <= 0 || static_cast<size_t>(mod) >= Modifications.size() || Modifications[mod].Fixed) continue;
-      if (kind == 0 && std::find(defined.begin(), defined.end(), static_cast<int32_t>(j)) != defined.end()) continue;
-      const uint64_t h = (uint64_t(j) * 0x9e3779b97f4a7c15ULL) ^ (uint64_t(mod) * 0xc2b2ae3d27d4eb4fULL) ^ kind;
-      sites.bits |= uint64_t(1) << ((h ^ (h >> 29)) & 63);
-      ++sites.count;
+      if (!CountsAsVariable(mod)) continue;
+      if (kind == kSideChain && std::find(defined.begin(), defined.end(), static_cast<int32_t>(j)) != defined.end())
+        continue;
+      AddSite(sites, kind, j, mod);
     }
   };
-  add(p.ResidueSmod, 0);
-  add(p.ResidueCmod, 1);
-  add(p.ResidueNmod, 2);
+  add(p.ResidueSmod, kSideChain);
+  add(p.ResidueCmod, kCTerminal);
+  add(p.ResidueNmod, kNTerminal);
   return sites;
 }
 
 // A protein's peptides grouped by sequence and residue set, the only peptides the
 // duplicate test can find equal. A copy made through WorkPeptide keeps the sequence and
-// set of its source, so it joins its source's group. Within a group, members of one mass
-// sit together: a candidate is compared only with the masses near its own, and each
-// member keeps what rules it out cheaply, a hash of its suffix and its variable sites.
-// Built for one modification's expansion, during which no stored peptide changes. Groups,
-// mass classes and members are chains through flat lists: a list per group or class cost
-// an allocation for nearly every peptide. The lists are kept by the thread from one
-// expansion to the next, which would otherwise grow them afresh each time.
+// set of its source, so it joins its source's group.
+//
+// The test finds a stored peptide equal to a candidate by its modification text or by its
+// variable sites. When the candidate counts every site it holds, a peptide equal by its
+// sites holds all of them: with as many sites, the same set. Both are looked up by hash;
+// only peptides of the group with more sites than the candidate, within its mass, are
+// compared one by one, and those are few, since a site more is mostly a mass more.
+//
+// Within a group, members of one mass sit in a class. Groups, classes and lookups are
+// chains through flat lists: a list per group or class cost an allocation for nearly
+// every peptide. The lists are kept by the thread from one expansion to the next, which
+// would otherwise grow them afresh each time.
+//
+// Nothing here depends on the modification expanded, so the groups serve every variable
+// modification of a protein until a stored peptide changes (a fixed modification).
 class PeptideGroups {
  public:
   // What the test works out about a candidate, kept for the copy made of it.
@@ -151,36 +185,66 @@ class PeptideGroups {
     };
     std::unordered_map<Key, int32_t, KeyHash> ids;
     ids.reserve(peptides.size());
-    groupOf_.clear();
-    firstClass_.clear();
+    groups_.clear();
     classes_.clear();
     members_.clear();
+    used_ = 0;
+    slots_.assign(TableSizeFor(peptides.size()), Slot{});
     for (size_t i = 0; i < peptides.size(); ++i) {
       const auto [it, fresh] =
-          ids.try_emplace(Key(peptides[i].sequence, peptides[i].SResidueSet), static_cast<int32_t>(firstClass_.size()));
-      if (fresh) firstClass_.push_back(kNone);
-      Join(it->second, static_cast<int32_t>(i), peptides[i], TraitsOf(peptides[i]));
+          ids.try_emplace(Key(peptides[i].sequence, peptides[i].SResidueSet), static_cast<int32_t>(groups_.size()));
+      if (fresh) groups_.push_back({});
+      Join(it->second, peptides[i], TraitsOf(peptides[i]));
     }
   }
 
   static Traits TraitsOf(const TPeptide& p) { return {std::hash<std::string>{}(p.Suffix), VariableSitesOf(p)}; }
 
+  // The traits of `copy`, the stored peptide `source` with modification `mod` added at
+  // `position`: the source's sites and, when the slot took it, the new one.
+  Traits TraitsOfCopy(int32_t source, const TPeptide& copy, int mod, int position) const {
+    const Member& from = members_[static_cast<size_t>(source)];
+    Traits traits{std::hash<std::string>{}(copy.Suffix), {from.bits, from.hash, from.count}};
+    const SlotKind kind = SlotKindOf(Modifications[mod].chemistry);
+    if (kind == kNoSlot || !CountsAsVariable(mod)) return traits;
+    const ResidueArray<int32_t>& slot =
+        kind == kSideChain ? copy.ResidueSmod : kind == kCTerminal ? copy.ResidueCmod : copy.ResidueNmod;
+    const auto at = static_cast<size_t>(position);
+    // The site was free in the source; it is taken unless the position was refused.
+    if (at >= slot.size() || slot[at] != mod) return traits;
+    if (kind == kSideChain) {
+      const SharedArray<int32_t>& defined = copy.Extra.Get().DefModResidues;
+      if (std::find(defined.begin(), defined.end(), static_cast<int32_t>(at)) != defined.end()) return traits;
+    }
+    AddSite(traits.sites, kind, at, mod);
+    return traits;
+  }
+
   // The equality test, run only on the members of the source's group that can pass it.
   bool HoldsEqual(const std::vector<TPeptide>& peptides, int32_t source, const TPeptide& candidate,
                   const Traits& traits) const {
+    const int32_t g = groupOf(source);
+    auto equal = [&](int32_t i) { return SameModifiedPeptide(peptides[static_cast<size_t>(i)], candidate); };
+    for (int32_t i = Find(g, kBySuffix, traits.suffix); i != kNone; i = members_[static_cast<size_t>(i)].sameSuffix)
+      if (equal(i)) return true;
     const VariableSites& sites = traits.sites;
     // Equal by their slots needs a shared variable modification and, when the candidate
     // counts every modification it has a slot for, all of its slots among the member's.
-    const bool bySlots = sites.count >= 1;
+    if (sites.count < 1) return false;
     const bool allSlots = sites.count <= candidate.Modifications;
-    const int32_t group = groupOf_[static_cast<size_t>(source)];
-    for (int32_t c = firstClass_[static_cast<size_t>(group)]; c != kNone; c = classes_[static_cast<size_t>(c)].next) {
+    if (allSlots) {
+      for (int32_t i = Find(g, kBySites, sites.hash); i != kNone; i = members_[static_cast<size_t>(i)].sameSites)
+        if (equal(i)) return true;
+      if (groups_[static_cast<size_t>(g)].mostSites <= sites.count) return false;
+    }
+    for (int32_t c = groups_[static_cast<size_t>(g)].firstClass; c != kNone; c = classes_[static_cast<size_t>(c)].next) {
       const MassClass& k = classes_[static_cast<size_t>(c)];
+      if (allSlots && k.mostSites <= sites.count) continue;
       if (std::abs(double(k.mass) - double(candidate.mass)) > 0.001) continue;
       for (int32_t i = k.first; i != kNone; i = members_[static_cast<size_t>(i)].next) {
         const Member& m = members_[static_cast<size_t>(i)];
-        if (m.suffix != traits.suffix && (!bySlots || (allSlots && (sites.bits & ~m.sites) != 0))) continue;
-        if (SameModifiedPeptide(peptides[static_cast<size_t>(m.index)], candidate)) return true;
+        if (allSlots && (m.count <= sites.count || (sites.bits & ~m.bits) != 0)) continue;
+        if (equal(i)) return true;
       }
     }
     return false;
@@ -191,46 +255,112 @@ class PeptideGroups {
 
   // The copy of `source` just appended to the list, with the traits found for it.
   void AddCopy(const std::vector<TPeptide>& peptides, int32_t source, const Traits& traits) {
-    const auto copy = static_cast<int32_t>(peptides.size() - 1);
-    Join(groupOf_[static_cast<size_t>(source)], copy, peptides.back(), traits);
+    Join(groupOf(source), peptides.back(), traits);
   }
 
  private:
   static constexpr int32_t kNone = -1;
+  // Members are numbered as the peptides they stand for.
   struct Member {
-    int32_t index;
-    int32_t next;  // the next member of its class
-    uint64_t suffix;
-    uint64_t sites;
+    int32_t group;
+    int32_t next;        // the next member of its class
+    int32_t sameSuffix;  // the next member of its group whose text hashes alike
+    int32_t sameSites;   // the next member of its group whose sites hash alike
+    uint64_t bits;
+    uint64_t hash;
+    int32_t count;
   };
   struct MassClass {
     float mass;  // every member's, to the bit
     int32_t next;  // the next class of its group
     int32_t first, last;  // its members
+    int32_t mostSites;
   };
-  void Join(int32_t group, int32_t index, const TPeptide& p, const Traits& traits) {
-    groupOf_.push_back(group);
+  struct Group {
+    int32_t firstClass = kNone;
+    int32_t mostSites = 0;
+  };
+  // Open addressing over (group, kind of key, hash); a slot holds the latest member of
+  // the chain. Keys that collide only share a chain: every member found is tested anyway.
+  enum KeyKind : uint64_t { kBySuffix = 1, kBySites = 2 };
+  struct Slot {
+    uint64_t key = 0;  // 0: empty
+    int32_t head = kNone;
+  };
+  static size_t TableSizeFor(size_t members) {
+    size_t n = 64;
+    while (n < 4 * members) n *= 2;
+    return n;
+  }
+  static uint64_t KeyOf(int32_t group, KeyKind kind, uint64_t hash) {
+    uint64_t z = hash ^ (uint64_t(uint32_t(group)) * 0xd6e8feb86659fd93ULL) ^ (kind << 62);
+    z = (z ^ (z >> 32)) * 0xd6e8feb86659fd93ULL;
+    z ^= z >> 32;
+    return z == 0 ? 1 : z;
+  }
+  int32_t Find(int32_t group, KeyKind kind, uint64_t hash) const {
+    const uint64_t key = KeyOf(group, kind, hash);
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = key & mask;; s = (s + 1) & mask) {
+      if (slots_[s].key == key) return slots_[s].head;
+      if (slots_[s].key == 0) return kNone;
+    }
+  }
+  // Makes `member` the head of its key's chain and returns the member it follows.
+  int32_t Link(int32_t group, KeyKind kind, uint64_t hash, int32_t member) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    const uint64_t key = KeyOf(group, kind, hash);
+    const size_t mask = slots_.size() - 1;
+    size_t s = key & mask;
+    while (slots_[s].key != 0 && slots_[s].key != key) s = (s + 1) & mask;
+    if (slots_[s].key == 0) {
+      slots_[s].key = key;
+      ++used_;
+    }
+    return std::exchange(slots_[s].head, member);
+  }
+  void Grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& o : old) {
+      if (o.key == 0) continue;
+      size_t s = o.key & mask;
+      while (slots_[s].key != 0) s = (s + 1) & mask;
+      slots_[s] = o;
+    }
+  }
+  int32_t groupOf(int32_t member) const { return members_[static_cast<size_t>(member)].group; }
+
+  void Join(int32_t group, const TPeptide& p, const Traits& traits) {
+    const auto member = static_cast<int32_t>(members_.size());
+    const VariableSites& sites = traits.sites;
+    Member m{group, kNone, kNone, kNone, sites.bits, sites.hash, sites.count};
+    m.sameSuffix = Link(group, kBySuffix, traits.suffix, member);
+    if (sites.count >= 1) m.sameSites = Link(group, kBySites, sites.hash, member);
+    members_.push_back(m);
+    Group& g = groups_[static_cast<size_t>(group)];
+    g.mostSites = std::max(g.mostSites, sites.count);
     const auto bits = std::bit_cast<uint32_t>(p.mass);
-    int32_t* link = &firstClass_[static_cast<size_t>(group)];
+    int32_t* link = &g.firstClass;
     while (*link != kNone && std::bit_cast<uint32_t>(classes_[static_cast<size_t>(*link)].mass) != bits)
       link = &classes_[static_cast<size_t>(*link)].next;
-    const auto member = static_cast<int32_t>(members_.size());
-    members_.push_back({index, kNone, traits.suffix, traits.sites.bits});
     if (*link == kNone) {
       *link = static_cast<int32_t>(classes_.size());
-      classes_.push_back({p.mass, kNone, member, member});
+      classes_.push_back({p.mass, kNone, member, member, sites.count});
       return;
     }
     MassClass& c = classes_[static_cast<size_t>(*link)];
     members_[static_cast<size_t>(c.last)].next = member;
     c.last = member;
+    c.mostSites = std::max(c.mostSites, sites.count);
   }
 
   struct Lists {
-    std::vector<int32_t> groupOf;     // by peptide index
-    std::vector<int32_t> firstClass;  // by group
+    std::vector<Group> groups;
     std::vector<MassClass> classes;
-    std::vector<Member> members;
+    std::vector<Member> members;  // by peptide index
+    std::vector<Slot> slots;
   };
   static Lists& ThreadLists() {
     thread_local Lists lists;
@@ -238,10 +368,11 @@ class PeptideGroups {
   }
 
   Lists& lists_ = ThreadLists();
-  std::vector<int32_t>& groupOf_ = lists_.groupOf;
-  std::vector<int32_t>& firstClass_ = lists_.firstClass;
+  std::vector<Group>& groups_ = lists_.groups;
   std::vector<MassClass>& classes_ = lists_.classes;
   std::vector<Member>& members_ = lists_.members;
+  std::vector<Slot>& slots_ = lists_.slots;
+  size_t used_ = 0;
 };
 
 // The variable expansion; without groups it scans the whole list for an equal peptide.
@@ -286,7 +417,7 @@ void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings
         target.loaded = true;
         AddModificationTo(work, mod, position);
         PeptideGroups::Traits traits;
-        if (groups) traits = PeptideGroups::TraitsOf(work);
+        if (groups) traits = groups->TraitsOfCopy(peptide, work, mod, position);
         const bool exists =
             groups ? groups->HoldsEqual(peptides, peptide, work, traits)
                    : std::any_of(peptides.begin(), peptides.end(),
@@ -326,15 +457,16 @@ void FixedToProtein(int mod, ExpansionTarget& target) {
   }
 }
 
+// `groups`, when it holds any, are those of the list as it stands.
 void VariableToProtein(int mod, ExpansionTarget& target, const ModificationSettings& settings,
-                       DuplicateSearch duplicates) {
+                       DuplicateSearch duplicates, std::optional<PeptideGroups>& groups) {
   if (!ValidModification(mod)) return;
   if (duplicates == DuplicateSearch::WholeList) {
     ExpandVariable(mod, target, settings, nullptr);
     return;
   }
-  PeptideGroups groups(target.peptides);
-  ExpandVariable(mod, target, settings, &groups);
+  if (!groups) groups.emplace(target.peptides);
+  ExpandVariable(mod, target, settings, &*groups);
 }
 
 // Every selected modification, level by level, on one protein's peptides; ResidueModified
@@ -345,6 +477,8 @@ void ExpandProtein(int phase, ExpansionTarget& target, const ModificationSetting
     peptide.Modifications = 0;
     peptide.HighestModPriority = 0;
   }
+  // Kept from one variable modification to the next while no stored peptide changes.
+  std::optional<PeptideGroups> groups;
   for (int level = 0; level <= 3; ++level) {
     for (size_t i = 1; i < Modifications.size(); ++i) {
       const Tmodification& m = Modifications[i];
@@ -353,8 +487,9 @@ void ExpandProtein(int phase, ExpansionTarget& target, const ModificationSetting
       const int mod = static_cast<int>(i);
       if (m.Fixed) {
         FixedToProtein(mod, target);
+        groups.reset();
       } else if (phase == 2) {
-        VariableToProtein(mod, target, settings, duplicates);
+        VariableToProtein(mod, target, settings, duplicates, groups);
       }
     }
   }
@@ -569,7 +704,8 @@ void ApplyVariableModificationToProtein(int mod, int protein, const Modification
   if (!ValidProtein(protein)) return;
   LoopPump pump;
   ExpansionTarget target{protein, Proteins[static_cast<size_t>(protein)].Peptides, WorkPeptide, &pump};
-  VariableToProtein(mod, target, settings, duplicates);
+  std::optional<PeptideGroups> groups;
+  VariableToProtein(mod, target, settings, duplicates, groups);
 }
 
 bool PeptideMatchesSequenceFilter(int protein, int peptide, int mod) {

@@ -145,9 +145,15 @@ TEST_F(ExpansionTest, IndexedDuplicateSearchAgreesWithTheWholeListScan) {
     settings.maxMod = 1 + seed % 3;
     settings.maxPeptideMassDa = seed % 4 == 0 ? 1200.0 : 10000.0;
 
+    // Some cases expand twice: the second expansion starts from copies whose sites the
+    // count no longer covers.
+    const int rounds = seed % 3 == 0 ? 2 : 1;
+    auto expand = [&](DuplicateSearch duplicates) {
+      for (int round = 0; round < rounds; ++round) ApplyModifications(2, settings, duplicates);
+    };
     const std::vector<TProtein> start = Proteins;
     WorkPeptide = ObservedWorkPeptide();
-    ApplyModifications(2, settings, DuplicateSearch::WholeList);
+    expand(DuplicateSearch::WholeList);
     const std::vector<TProtein> oracle = Proteins;
     const TPeptide oracleWork = WorkPeptide;
     // The indexed search on one thread and spread over several: the lists and the
@@ -157,7 +163,7 @@ TEST_F(ExpansionTest, IndexedDuplicateSearchAgreesWithTheWholeListScan) {
       Proteins = start;
       WorkPeptide = ObservedWorkPeptide();
       settings.threads = threads;
-      ApplyModifications(2, settings, DuplicateSearch::Indexed);
+      expand(DuplicateSearch::Indexed);
       ExpectSameLists(oracle, Proteins);
       ExpectSamePeptide(oracleWork, WorkPeptide);
     }
