@@ -97,15 +97,6 @@ struct ExpansionTarget {
   }
 };
 
-// The variable modifications in a peptide's slots as the duplicate test counts them
-// (valid, not fixed, not on a predefined site): their number, a sum of a hash of each,
-// which equal sets share, and one bit of each, which rules out a set not held by another.
-struct VariableSites {
-  uint64_t bits = 0;
-  uint64_t hash = 0;
-  int count = 0;
-};
-
 // Slot kinds as the duplicate test reads them.
 enum SlotKind : uint64_t { kSideChain = 0, kCTerminal = 1, kNTerminal = 2, kNoSlot = 3 };
 
@@ -120,17 +111,33 @@ bool CountsAsVariable(int32_t mod) {
   return mod > 0 && static_cast<size_t>(mod) < Modifications.size() && !Modifications[mod].Fixed;
 }
 
-void AddSite(VariableSites& sites, SlotKind kind, size_t residue, int32_t mod) {
-  const uint64_t h = (uint64_t(residue) * 0x9e3779b97f4a7c15ULL) ^ (uint64_t(mod) * 0xc2b2ae3d27d4eb4fULL) ^ kind;
-  sites.bits |= uint64_t(1) << ((h ^ (h >> 29)) & 63);
-  uint64_t z = h + 0x9e3779b97f4a7c15ULL;
+// One variable site as a number: slot kind, residue and modification, in the order the
+// slots are read. Residues and modification numbers stay below 2^31.
+uint64_t SiteCode(SlotKind kind, size_t residue, int32_t mod) {
+  return (uint64_t(kind) << 62) | (uint64_t(residue) << 31) | uint64_t(uint32_t(mod));
+}
+
+// The variable modifications in a peptide's slots as the duplicate test counts them
+// (valid, not fixed, not on a predefined site): their number, a sum of a hash of each,
+// which equal sets share, and one bit of each, which rules out a set not held by another.
+struct VariableSites {
+  uint64_t bits = 0;
+  uint64_t hash = 0;
+  int32_t count = 0;
+};
+
+void AddSite(VariableSites& sites, uint64_t code) {
+  uint64_t z = code + 0x9e3779b97f4a7c15ULL;
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-  sites.hash += z ^ (z >> 31);
+  z ^= z >> 31;
+  sites.bits |= uint64_t(1) << (z >> 58);
+  sites.hash += z;
   ++sites.count;
 }
 
-VariableSites VariableSitesOf(const TPeptide& p) {
+// The sites of a peptide; their codes go to `codes` in ascending order.
+VariableSites VariableSitesOf(const TPeptide& p, std::vector<uint64_t>& codes) {
   VariableSites sites;
   thread_local std::vector<int32_t> slots;
   const SharedArray<int32_t>& defined = p.Extra.Get().DefModResidues;
@@ -142,7 +149,8 @@ VariableSites VariableSitesOf(const TPeptide& p) {
       if (!CountsAsVariable(mod)) continue;
       if (kind == kSideChain && std::find(defined.begin(), defined.end(), static_cast<int32_t>(j)) != defined.end())
         continue;
-      AddSite(sites, kind, j, mod);
+      codes.push_back(SiteCode(kind, j, mod));
+      AddSite(sites, codes.back());
     }
   };
   add(p.ResidueSmod, kSideChain);
@@ -156,10 +164,13 @@ VariableSites VariableSitesOf(const TPeptide& p) {
 // set of its source, so it joins its source's group.
 //
 // The test finds a stored peptide equal to a candidate by its modification text or by its
-// variable sites. When the candidate counts every site it holds, a peptide equal by its
-// sites holds all of them: with as many sites, the same set. Both are looked up by hash;
-// only peptides of the group with more sites than the candidate, within its mass, are
-// compared one by one, and those are few, since a site more is mostly a mass more.
+// variable sites. The candidate needs as many sites in common as it counts modifications
+// (one at least). When it holds just that many, an equal peptide holds all of them: with
+// as many sites, the same set. Texts and sets are looked up by hash, and a set found is
+// compared site by site; only peptides with more sites than the candidate, within its
+// mass, are compared one by one, and those are few, since a site more is mostly a mass
+// more. A candidate holding more sites than it counts is compared with every peptide
+// within its mass.
 //
 // Within a group, members of one mass sit in a class. Groups, classes and lookups are
 // chains through flat lists: a list per group or class cost an allocation for nearly
@@ -170,10 +181,12 @@ VariableSites VariableSitesOf(const TPeptide& p) {
 // modification of a protein until a stored peptide changes (a fixed modification).
 class PeptideGroups {
  public:
-  // What the test works out about a candidate, kept for the copy made of it.
+  // What the test works out about a candidate, kept for the copy made of it. The codes of
+  // its sites stay with the groups until the next candidate.
   struct Traits {
     uint64_t suffix = 0;
     VariableSites sites;
+    bool defined = false;  // it has predefined sites
   };
 
   explicit PeptideGroups(const std::vector<TPeptide>& peptides) {
@@ -188,23 +201,27 @@ class PeptideGroups {
     groups_.clear();
     classes_.clear();
     members_.clear();
+    codes_.clear();
     used_ = 0;
     slots_.assign(TableSizeFor(peptides.size()), Slot{});
     for (size_t i = 0; i < peptides.size(); ++i) {
-      const auto [it, fresh] =
-          ids.try_emplace(Key(peptides[i].sequence, peptides[i].SResidueSet), static_cast<int32_t>(groups_.size()));
+      const TPeptide& p = peptides[i];
+      const auto [it, fresh] = ids.try_emplace(Key(p.sequence, p.SResidueSet), static_cast<int32_t>(groups_.size()));
       if (fresh) groups_.push_back({});
-      Join(it->second, peptides[i], TraitsOf(peptides[i]));
+      candidate_.clear();
+      const Traits traits{std::hash<std::string>{}(p.Suffix), VariableSitesOf(p, candidate_),
+                          !p.Extra.Get().DefModResidues.empty()};
+      Join(it->second, p, traits);
     }
   }
 
-  static Traits TraitsOf(const TPeptide& p) { return {std::hash<std::string>{}(p.Suffix), VariableSitesOf(p)}; }
-
   // The traits of `copy`, the stored peptide `source` with modification `mod` added at
   // `position`: the source's sites and, when the slot took it, the new one.
-  Traits TraitsOfCopy(int32_t source, const TPeptide& copy, int mod, int position) const {
+  Traits TraitsOfCopy(int32_t source, const TPeptide& copy, int mod, int position) {
     const Member& from = members_[static_cast<size_t>(source)];
-    Traits traits{std::hash<std::string>{}(copy.Suffix), {from.bits, from.hash, from.count}};
+    Traits traits{std::hash<std::string>{}(copy.Suffix), {from.bits, from.hash, from.count}, from.defined};
+    const auto codes = codes_.begin() + from.codesAt;
+    candidate_.assign(codes, codes + from.count);
     const SlotKind kind = SlotKindOf(Modifications[mod].chemistry);
     if (kind == kNoSlot || !CountsAsVariable(mod)) return traits;
     const ResidueArray<int32_t>& slot =
@@ -216,7 +233,9 @@ class PeptideGroups {
       const SharedArray<int32_t>& defined = copy.Extra.Get().DefModResidues;
       if (std::find(defined.begin(), defined.end(), static_cast<int32_t>(at)) != defined.end()) return traits;
     }
-    AddSite(traits.sites, kind, at, mod);
+    const uint64_t code = SiteCode(kind, at, mod);
+    candidate_.insert(std::upper_bound(candidate_.begin(), candidate_.end(), code), code);
+    AddSite(traits.sites, code);
     return traits;
   }
 
@@ -226,24 +245,33 @@ class PeptideGroups {
     const int32_t g = groupOf(source);
     auto equal = [&](int32_t i) { return SameModifiedPeptide(peptides[static_cast<size_t>(i)], candidate); };
     for (int32_t i = Find(g, kBySuffix, traits.suffix); i != kNone; i = members_[static_cast<size_t>(i)].sameSuffix)
-      if (equal(i)) return true;
+      if (members_[static_cast<size_t>(i)].group == g && equal(i)) return true;
     const VariableSites& sites = traits.sites;
-    // Equal by their slots needs a shared variable modification and, when the candidate
-    // counts every modification it has a slot for, all of its slots among the member's.
-    if (sites.count < 1) return false;
-    const bool allSlots = sites.count <= candidate.Modifications;
-    if (allSlots) {
-      for (int32_t i = Find(g, kBySites, sites.hash); i != kNone; i = members_[static_cast<size_t>(i)].sameSites)
-        if (equal(i)) return true;
+    const int32_t needed = std::max<int32_t>(1, candidate.Modifications);
+    if (sites.count < needed) return false;
+    // Needing all its sites, the candidate is held by a member of the same set or of more.
+    const bool all = sites.count == needed;
+    if (all) {
+      for (int32_t i = Find(g, kBySites, sites.hash); i != kNone; i = members_[static_cast<size_t>(i)].sameSites) {
+        const Member& m = members_[static_cast<size_t>(i)];
+        if (m.group != g || m.count != sites.count || m.hash != sites.hash) continue;
+        if (m.defined || traits.defined) {
+          if (equal(i)) return true;
+          continue;
+        }
+        if (std::abs(double(m.mass) - double(candidate.mass)) > 0.001) continue;
+        const auto codes = codes_.begin() + m.codesAt;
+        if (std::equal(candidate_.begin(), candidate_.end(), codes, codes + m.count)) return true;
+      }
       if (groups_[static_cast<size_t>(g)].mostSites <= sites.count) return false;
     }
     for (int32_t c = groups_[static_cast<size_t>(g)].firstClass; c != kNone; c = classes_[static_cast<size_t>(c)].next) {
       const MassClass& k = classes_[static_cast<size_t>(c)];
-      if (allSlots && k.mostSites <= sites.count) continue;
+      if (all && k.mostSites <= sites.count) continue;
       if (std::abs(double(k.mass) - double(candidate.mass)) > 0.001) continue;
       for (int32_t i = k.first; i != kNone; i = members_[static_cast<size_t>(i)].next) {
         const Member& m = members_[static_cast<size_t>(i)];
-        if (allSlots && (m.count <= sites.count || (sites.bits & ~m.bits) != 0)) continue;
+        if (all && (m.count <= sites.count || (sites.bits & ~m.bits) != 0)) continue;
         if (equal(i)) return true;
       }
     }
@@ -253,7 +281,7 @@ class PeptideGroups {
   // Gives back the lists this thread kept.
   static void ReleaseThreadLists() { ThreadLists() = {}; }
 
-  // The copy of `source` just appended to the list, with the traits found for it.
+  // The copy of `source` just appended to the list, with the traits found for it last.
   void AddCopy(const std::vector<TPeptide>& peptides, int32_t source, const Traits& traits) {
     Join(groupOf(source), peptides.back(), traits);
   }
@@ -264,11 +292,14 @@ class PeptideGroups {
   struct Member {
     int32_t group;
     int32_t next;        // the next member of its class
-    int32_t sameSuffix;  // the next member of its group whose text hashes alike
-    int32_t sameSites;   // the next member of its group whose sites hash alike
+    int32_t sameSuffix;  // the next member whose key of its text is alike
+    int32_t sameSites;   // the next member whose key of its sites is alike
+    uint32_t codesAt;    // where its site codes begin
+    int32_t count;
+    float mass;
+    bool defined;
     uint64_t bits;
     uint64_t hash;
-    int32_t count;
   };
   struct MassClass {
     float mass;  // every member's, to the bit
@@ -281,7 +312,7 @@ class PeptideGroups {
     int32_t mostSites = 0;
   };
   // Open addressing over (group, kind of key, hash); a slot holds the latest member of
-  // the chain. Keys that collide only share a chain: every member found is tested anyway.
+  // the chain. Keys that collide only share a chain: every member found is tested.
   enum KeyKind : uint64_t { kBySuffix = 1, kBySites = 2 };
   struct Slot {
     uint64_t key = 0;  // 0: empty
@@ -319,23 +350,27 @@ class PeptideGroups {
     }
     return std::exchange(slots_[s].head, member);
   }
+  // Into the spare table, twice as large: both keep their room for the next protein.
   void Grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& o : old) {
+    spare_.assign(slots_.size() * 2, Slot{});
+    const size_t mask = spare_.size() - 1;
+    for (const Slot& o : slots_) {
       if (o.key == 0) continue;
       size_t s = o.key & mask;
-      while (slots_[s].key != 0) s = (s + 1) & mask;
-      slots_[s] = o;
+      while (spare_[s].key != 0) s = (s + 1) & mask;
+      spare_[s] = o;
     }
+    slots_.swap(spare_);
   }
   int32_t groupOf(int32_t member) const { return members_[static_cast<size_t>(member)].group; }
 
+  // A member with the traits found for it last.
   void Join(int32_t group, const TPeptide& p, const Traits& traits) {
     const auto member = static_cast<int32_t>(members_.size());
     const VariableSites& sites = traits.sites;
-    Member m{group, kNone, kNone, kNone, sites.bits, sites.hash, sites.count};
+    Member m{group, kNone, kNone, kNone, static_cast<uint32_t>(codes_.size()), sites.count, p.mass, traits.defined,
+             sites.bits, sites.hash};
+    codes_.insert(codes_.end(), candidate_.begin(), candidate_.end());
     m.sameSuffix = Link(group, kBySuffix, traits.suffix, member);
     if (sites.count >= 1) m.sameSites = Link(group, kBySites, sites.hash, member);
     members_.push_back(m);
@@ -360,7 +395,9 @@ class PeptideGroups {
     std::vector<Group> groups;
     std::vector<MassClass> classes;
     std::vector<Member> members;  // by peptide index
-    std::vector<Slot> slots;
+    std::vector<uint64_t> codes;  // the members' site codes, member after member
+    std::vector<uint64_t> candidate;  // the site codes of the candidate in hand
+    std::vector<Slot> slots, spare;
   };
   static Lists& ThreadLists() {
     thread_local Lists lists;
@@ -371,7 +408,10 @@ class PeptideGroups {
   std::vector<Group>& groups_ = lists_.groups;
   std::vector<MassClass>& classes_ = lists_.classes;
   std::vector<Member>& members_ = lists_.members;
+  std::vector<uint64_t>& codes_ = lists_.codes;
+  std::vector<uint64_t>& candidate_ = lists_.candidate;
   std::vector<Slot>& slots_ = lists_.slots;
+  std::vector<Slot>& spare_ = lists_.spare;
   size_t used_ = 0;
 };
 
