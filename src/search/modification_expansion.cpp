@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -83,6 +84,36 @@ bool SiteTaken(int mod, const SiteMatcher& site, const TPeptide& peptide, int po
   return site.Matches(sequence, position) && ModificationSiteFree(peptide, position, mod) &&
          PositionAllowed(m.terminal, static_cast<size_t>(position), sequence.size());
 }
+
+// The same test with the modification read once, for the indexed expansion, which asks
+// it of every residue of every peptide it visits.
+class SiteTest {
+ public:
+  explicit SiteTest(int mod) : site_(Modifications[mod].residue) {
+    const Tmodification& m = Modifications[mod];
+    const std::string& chemistry = m.chemistry;
+    slot_ = chemistry == "X" || chemistry == "S" ? &TPeptide::ResidueSmod
+            : chemistry == "C"                  ? &TPeptide::ResidueCmod
+            : chemistry == "N"                  ? &TPeptide::ResidueNmod
+                                                : nullptr;
+    terminal_ = m.terminal == "N" ? 'N' : m.terminal == "C" ? 'C' : m.terminal == "I" ? 'I' : 0;
+  }
+  bool Taken(const TPeptide& peptide, std::string_view sequence, int position) const {
+    if (!site_.Matches(sequence, position)) return false;
+    const auto at = static_cast<size_t>(position);
+    if (terminal_ == 'N' && at != 1) return false;
+    if (terminal_ == 'C' && at != sequence.size()) return false;
+    if (terminal_ == 'I' && !(at > 1 && at < sequence.size())) return false;
+    if (!slot_) return true;
+    const ResidueArray<int32_t>& slot = peptide.*slot_;
+    return at < slot.size() && slot[at] <= 0;
+  }
+
+ private:
+  SiteMatcher site_;
+  ResidueArray<int32_t> TPeptide::*slot_;
+  char terminal_;
+};
 
 // What one protein's expansion works on: the protein's peptide list and the working
 // peptide, or copies of both that a worker thread expands apart from the shared lists.
@@ -215,39 +246,64 @@ class PeptideGroups {
     }
   }
 
-  // The traits of `copy`, the stored peptide `source` with modification `mod` added at
-  // `position`: the source's sites and, when the slot took it, the new one.
-  Traits TraitsOfCopy(int32_t source, const TPeptide& copy, int mod, int position) {
-    const Member& from = members_[static_cast<size_t>(source)];
-    Traits traits{std::hash<std::string>{}(copy.Suffix), {from.bits, from.hash, from.count}, from.defined};
-    const auto codes = codes_.begin() + from.codesAt;
-    candidate_.assign(codes, codes + from.count);
-    const SlotKind kind = SlotKindOf(Modifications[mod].chemistry);
-    if (kind == kNoSlot || !CountsAsVariable(mod)) return traits;
-    const ResidueArray<int32_t>& slot =
-        kind == kSideChain ? copy.ResidueSmod : kind == kCTerminal ? copy.ResidueCmod : copy.ResidueNmod;
+  // A candidate as the duplicate test reads it: the stored peptide `source` with a
+  // variable modification added at a residue, described without making the copy.
+  struct Candidate {
+    bool changed = false;  // false: the position was refused and the copy is its source
+    float mass = 0;
+    int32_t modifications = 0;
+    Traits traits;
+  };
+  // The candidate's text and site codes stay with the groups until the next one.
+  Candidate Describe(const std::vector<TPeptide>& peptides, int32_t source, int mod, int position) {
+    const TPeptide& from = peptides[static_cast<size_t>(source)];
     const auto at = static_cast<size_t>(position);
-    // The site was free in the source; it is taken unless the position was refused.
-    if (at >= slot.size() || slot[at] != mod) return traits;
+    Candidate c;
+    // As AddModificationTo refuses it.
+    c.changed = position >= 1 && at < from.ResMass.size() && at < from.ResidueSmod.size() &&
+                at < from.ResidueCmod.size() && at < from.ResidueNmod.size();
+    if (!c.changed) return c;
+    const Tmodification& m = Modifications[mod];
+    c.mass = static_cast<float>(double(from.mass) + m.mass);
+    c.modifications = from.Modifications + (m.Fixed ? 0 : 1);
+    char digits[16];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), position).ptr;
+    suffix_.assign(from.Suffix).append(" ").append(m.Name).append(1, '(');
+    suffix_.append(digits, static_cast<size_t>(end - digits)).append(1, ')');
+    const Member& member = members_[static_cast<size_t>(source)];
+    c.traits = {std::hash<std::string>{}(suffix_), {member.bits, member.hash, member.count}, member.defined};
+    const auto codes = codes_.begin() + member.codesAt;
+    candidate_.assign(codes, codes + member.count);
+    const SlotKind kind = SlotKindOf(m.chemistry);
+    if (kind == kNoSlot || !CountsAsVariable(mod)) return c;
+    // The slot was free in the source and takes the modification.
     if (kind == kSideChain) {
-      const SharedArray<int32_t>& defined = copy.Extra.Get().DefModResidues;
-      if (std::find(defined.begin(), defined.end(), static_cast<int32_t>(at)) != defined.end()) return traits;
+      const SharedArray<int32_t>& defined = from.Extra.Get().DefModResidues;
+      if (std::find(defined.begin(), defined.end(), static_cast<int32_t>(at)) != defined.end()) return c;
     }
     const uint64_t code = SiteCode(kind, at, mod);
     candidate_.insert(std::upper_bound(candidate_.begin(), candidate_.end(), code), code);
-    AddSite(traits.sites, code);
-    return traits;
+    AddSite(c.traits.sites, code);
+    return c;
   }
 
   // The equality test, run only on the members of the source's group that can pass it.
-  bool HoldsEqual(const std::vector<TPeptide>& peptides, int32_t source, const TPeptide& candidate,
-                  const Traits& traits) const {
+  // `made` gives the candidate as a peptide, for the few tests that read it whole.
+  template <typename Made>
+  bool HoldsEqual(const std::vector<TPeptide>& peptides, int32_t source, const Candidate& candidate,
+                  Made&& made) const {
+    // A refused position leaves the source itself, which is stored.
+    if (!candidate.changed) return true;
     const int32_t g = groupOf(source);
-    auto equal = [&](int32_t i) { return SameModifiedPeptide(peptides[static_cast<size_t>(i)], candidate); };
-    for (int32_t i = Find(g, kBySuffix, traits.suffix); i != kNone; i = members_[static_cast<size_t>(i)].sameSuffix)
-      if (members_[static_cast<size_t>(i)].group == g && equal(i)) return true;
+    auto massNear = [&](float mass) { return !(std::abs(double(mass) - double(candidate.mass)) > 0.001); };
+    auto equal = [&](int32_t i) { return SameModifiedPeptide(peptides[static_cast<size_t>(i)], made()); };
+    const Traits& traits = candidate.traits;
+    for (int32_t i = Find(g, kBySuffix, traits.suffix); i != kNone; i = members_[static_cast<size_t>(i)].sameSuffix) {
+      const Member& m = members_[static_cast<size_t>(i)];
+      if (m.group == g && massNear(m.mass) && peptides[static_cast<size_t>(i)].Suffix == suffix_) return true;
+    }
     const VariableSites& sites = traits.sites;
-    const int32_t needed = std::max<int32_t>(1, candidate.Modifications);
+    const int32_t needed = std::max<int32_t>(1, candidate.modifications);
     if (sites.count < needed) return false;
     // Needing all its sites, the candidate is held by a member of the same set or of more.
     const bool all = sites.count == needed;
@@ -259,7 +315,7 @@ class PeptideGroups {
           if (equal(i)) return true;
           continue;
         }
-        if (std::abs(double(m.mass) - double(candidate.mass)) > 0.001) continue;
+        if (!massNear(m.mass)) continue;
         const auto codes = codes_.begin() + m.codesAt;
         if (std::equal(candidate_.begin(), candidate_.end(), codes, codes + m.count)) return true;
       }
@@ -268,7 +324,7 @@ class PeptideGroups {
     for (int32_t c = groups_[static_cast<size_t>(g)].firstClass; c != kNone; c = classes_[static_cast<size_t>(c)].next) {
       const MassClass& k = classes_[static_cast<size_t>(c)];
       if (all && k.mostSites <= sites.count) continue;
-      if (std::abs(double(k.mass) - double(candidate.mass)) > 0.001) continue;
+      if (!massNear(k.mass)) continue;
       for (int32_t i = k.first; i != kNone; i = members_[static_cast<size_t>(i)].next) {
         const Member& m = members_[static_cast<size_t>(i)];
         if (all && (m.count <= sites.count || (sites.bits & ~m.bits) != 0)) continue;
@@ -397,6 +453,7 @@ class PeptideGroups {
     std::vector<Member> members;  // by peptide index
     std::vector<uint64_t> codes;  // the members' site codes, member after member
     std::vector<uint64_t> candidate;  // the site codes of the candidate in hand
+    std::string suffix;               // and its text
     std::vector<Slot> slots, spare;
   };
   static Lists& ThreadLists() {
@@ -410,35 +467,82 @@ class PeptideGroups {
   std::vector<Member>& members_ = lists_.members;
   std::vector<uint64_t>& codes_ = lists_.codes;
   std::vector<uint64_t>& candidate_ = lists_.candidate;
+  std::string& suffix_ = lists_.suffix;
   std::vector<Slot>& slots_ = lists_.slots;
   std::vector<Slot>& spare_ = lists_.spare;
   size_t used_ = 0;
 };
 
-// The variable expansion; without groups it scans the whole list for an equal peptide.
-void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings& settings, PeptideGroups* groups) {
+bool EligibleForVariable(const TPeptide& p, const ModificationSettings& settings) {
+  return p.Modifications < settings.maxMod && p.Modifications <= static_cast<int64_t>(p.sequence.size()) &&
+         p.mass > kLightestModifiable;
+}
+
+// The variable expansion as written first: each candidate is made in the working peptide
+// and compared with the whole list. Kept to check the indexed one against.
+void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings& settings) {
   const Tmodification& m = Modifications[mod];
   std::vector<TPeptide>& peptides = target.peptides;
   TPeptide& work = target.work;
-  auto eligible = [&](const TPeptide& p) {
-    return p.Modifications < settings.maxMod && p.Modifications <= static_cast<int64_t>(p.sequence.size()) &&
-           p.mass > kLightestModifiable;
-  };
   const SequenceFilter filter(m.SequenceLimiter);
   const SiteMatcher site(m.residue);
   for (TPeptide& p : peptides)
-    if (eligible(p)) MarkSequenceFilter(p, m, filter);
+    if (EligibleForVariable(p, settings)) MarkSequenceFilter(p, m, filter);
 
   int64_t count = static_cast<int64_t>(peptides.size()) - 1;
-  // The cap is tested between passes only, so the last pass may go past it. A peptide
-  // visited by an earlier pass offers the same candidates again, and each of them is in
-  // the list by now; the indexed search therefore visits only the copies of the last pass.
+  // The cap is tested between passes only, so the last pass may go past it.
+  bool added;
+  do {
+    added = false;
+    const size_t passEnd = peptides.size();
+    for (size_t k = 0; k < passEnd; ++k) {
+      target.Step();
+      {
+        const TPeptide& p = peptides[k];
+        if (!EligibleForVariable(p, settings) || !p.SeqMaskOK ||
+            !(settings.maxPeptideMassDa >= double(p.mass) + double(m.mass)))
+          continue;
+      }
+      const int length = static_cast<int>(peptides[k].sequence.size());
+      for (int position = 1; position <= length; ++position) {
+        if (!SiteTaken(mod, site, peptides[k], position)) continue;
+        LoadPeptideCopy(peptides[k], work);
+        target.loaded = true;
+        AddModificationTo(work, mod, position);
+        if (std::any_of(peptides.begin(), peptides.end(), [&](const TPeptide& p) { return SameModifiedPeptide(p, work); }))
+          continue;
+        AppendPeptideCopy(peptides, work);
+        added = true;
+        ++count;
+      }
+    }
+  } while (added && count <= MaxExpandedPeptides);
+}
+
+// The same expansion with the duplicate test of the groups. A peptide visited by an
+// earlier pass offers the same candidates again, and each of them is in the list by now,
+// so a pass visits only the copies of the last one. A candidate is made only when it is
+// stored (or a rare test reads it whole): most that are found stored never are.
+void ExpandVariableIndexed(int mod, ExpansionTarget& target, const ModificationSettings& settings,
+                           PeptideGroups& groups) {
+  const Tmodification& m = Modifications[mod];
+  std::vector<TPeptide>& peptides = target.peptides;
+  TPeptide& work = target.work;
+  const SequenceFilter filter(m.SequenceLimiter);
+  const SiteTest site(mod);
+  for (TPeptide& p : peptides)
+    if (EligibleForVariable(p, settings)) MarkSequenceFilter(p, m, filter);
+
+  int64_t count = static_cast<int64_t>(peptides.size()) - 1;
   bool added;
   size_t passBegin = 0;
-  // With groups, a stored candidate is moved into the list, not copied: until the next
-  // candidate is loaded, the working peptide is that entry, moved from.
-  constexpr size_t kNotMoved = std::numeric_limits<size_t>::max();
-  size_t movedTo = kNotMoved;
+  // The last candidate, which the working peptide is left as, and whether any candidate's
+  // source had a side record, which loading it would have given the working peptide (and
+  // the copies made through it since).
+  constexpr size_t kNoCandidate = std::numeric_limits<size_t>::max();
+  size_t lastSource = kNoCandidate;
+  int lastPosition = 0;
+  bool sideRecordSeen = false;
   do {
     added = false;
     const size_t passEnd = peptides.size();
@@ -446,38 +550,46 @@ void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings
       target.Step();
       {
         const TPeptide& p = peptides[k];
-        if (!eligible(p) || !p.SeqMaskOK || !(settings.maxPeptideMassDa >= double(p.mass) + double(m.mass))) continue;
+        if (!EligibleForVariable(p, settings) || !p.SeqMaskOK ||
+            !(settings.maxPeptideMassDa >= double(p.mass) + double(m.mass)))
+          continue;
       }
-      const int peptide = static_cast<int>(k);
-      const int length = static_cast<int>(peptides[k].sequence.size());
+      const auto source = static_cast<int32_t>(k);
+      const std::string_view sequence = peptides[k].sequence;
+      const int length = static_cast<int>(sequence.size());
       for (int position = 1; position <= length; ++position) {
-        if (!SiteTaken(mod, site, peptides[k], position)) continue;
-        LoadPeptideCopy(peptides[k], work);
-        movedTo = kNotMoved;
+        if (!site.Taken(peptides[k], sequence, position)) continue;
+        lastSource = k;
+        lastPosition = position;
+        sideRecordSeen = sideRecordSeen || peptides[k].Extra.Allocated();
         target.loaded = true;
-        AddModificationTo(work, mod, position);
-        PeptideGroups::Traits traits;
-        if (groups) traits = groups->TraitsOfCopy(peptide, work, mod, position);
-        const bool exists =
-            groups ? groups->HoldsEqual(peptides, peptide, work, traits)
-                   : std::any_of(peptides.begin(), peptides.end(),
-                                 [&](const TPeptide& p) { return SameModifiedPeptide(p, work); });
-        if (exists) continue;
-        if (groups) {
-          MovePeptideCopy(peptides, work);
-          movedTo = peptides.size() - 1;
-          groups->AddCopy(peptides, peptide, traits);
-        } else {
-          AppendPeptideCopy(peptides, work);
-        }
+        const PeptideGroups::Candidate candidate = groups.Describe(peptides, source, mod, position);
+        bool made = false;
+        auto make = [&]() -> const TPeptide& {
+          if (!made) {
+            if (sideRecordSeen && !work.Extra.Allocated()) work.Extra.Edit();
+            LoadPeptideCopy(peptides[k], work);
+            AddModificationTo(work, mod, position);
+            made = true;
+          }
+          return work;
+        };
+        if (groups.HoldsEqual(peptides, source, candidate, make)) continue;
+        make();
+        MovePeptideCopy(peptides, work);
+        groups.AddCopy(peptides, source, candidate.traits);
         added = true;
         ++count;
       }
     }
-    if (groups) passBegin = passEnd;
+    passBegin = passEnd;
   } while (added && count <= MaxExpandedPeptides);
-  // The working peptide is left as its last candidate, as a copy would have left it.
-  if (movedTo != kNotMoved) LoadPeptideCopy(peptides[movedTo], work);
+  if (lastSource == kNoCandidate) return;
+  // The working peptide is left as its last candidate, as loading every candidate would
+  // have left it: the side record is made once any source had one.
+  if (sideRecordSeen && !work.Extra.Allocated()) work.Extra.Edit();
+  LoadPeptideCopy(peptides[lastSource], work);
+  AddModificationTo(work, mod, lastPosition);
 }
 
 void FixedToProtein(int mod, ExpansionTarget& target) {
@@ -502,11 +614,11 @@ void VariableToProtein(int mod, ExpansionTarget& target, const ModificationSetti
                        DuplicateSearch duplicates, std::optional<PeptideGroups>& groups) {
   if (!ValidModification(mod)) return;
   if (duplicates == DuplicateSearch::WholeList) {
-    ExpandVariable(mod, target, settings, nullptr);
+    ExpandVariable(mod, target, settings);
     return;
   }
   if (!groups) groups.emplace(target.peptides);
-  ExpandVariable(mod, target, settings, &*groups);
+  ExpandVariableIndexed(mod, target, settings, *groups);
 }
 
 // Every selected modification, level by level, on one protein's peptides; ResidueModified
@@ -595,7 +707,13 @@ void ExpandSpread(int phase, const std::vector<size_t>& treated, const Modificat
     });
     TProtein& p = Proteins[treated[item]];
     p.ResidueModified.assign(p.Sequence.size() + 1, 0);
+    const size_t stored = p.Peptides.size();
     p.Peptides.swap(done->peptides);
+    // A worker's working peptide starts without a side record. On one thread, one it got
+    // from an earlier protein goes into every copy, blank: so here.
+    if (WorkPeptide.Extra.Allocated())
+      for (size_t k = stored; k < p.Peptides.size(); ++k)
+        if (!p.Peptides[k].Extra.Allocated()) p.Peptides[k].Extra.Edit();
     if (done->loaded) LoadPeptideCopy(done->work, WorkPeptide);
     // The list replaced is freed by a worker: freed here, it made this thread the one
     // the others wait for.

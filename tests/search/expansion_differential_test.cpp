@@ -42,8 +42,9 @@ std::string RandomSequence(std::mt19937& random, size_t length) {
   return s;
 }
 
-// Random proteins cut into pieces, some pieces repeated and some in residue set B.
-void MakeProteins(std::mt19937& random) {
+// Random proteins cut into pieces, some pieces repeated and some in residue set B. With
+// `fewRecords`, only some pieces have seen a run (and have a side record).
+void MakeProteins(std::mt19937& random, bool fewRecords) {
   std::uniform_int_distribution<size_t> pieceLength(1, 14);
   for (int n = 0; n < 6; ++n) {
     const std::string sequence = RandomSequence(random, 60);
@@ -56,6 +57,7 @@ void MakeProteins(std::mt19937& random) {
     }
     const int p = ExpansionTest::AddProtein("R" + std::to_string(n), sequence, pieces);
     for (TPeptide& peptide : Proteins[static_cast<size_t>(p)].Peptides) {
+      if (fewRecords && random() % 4 != 0) continue;
       peptide.Extra.Edit().AvgRETN = static_cast<int32_t>(random() % 900);
       peptide.Extra.Edit().BestScore = static_cast<float>(random() % 50);
     }
@@ -139,7 +141,10 @@ TEST_F(ExpansionTest, IndexedDuplicateSearchAgreesWithTheWholeListScan) {
       mod.FlagSelected = random() % 3 != 0;
       mod.ProteinLimiter = random() % 8 == 0 ? 2 : 0;
     }
-    MakeProteins(random);
+    // Odd cases start from a working peptide that has seen no run, which gets a side
+    // record only from a source that has one.
+    const bool blankWork = seed % 2 == 1;
+    MakeProteins(random, blankWork);
     if (seed % 2 == 0) ApplyDefinedModifications();
     ModificationSettings settings;
     settings.maxMod = 1 + seed % 3;
@@ -152,7 +157,7 @@ TEST_F(ExpansionTest, IndexedDuplicateSearchAgreesWithTheWholeListScan) {
       for (int round = 0; round < rounds; ++round) ApplyModifications(2, settings, duplicates);
     };
     const std::vector<TProtein> start = Proteins;
-    WorkPeptide = ObservedWorkPeptide();
+    WorkPeptide = blankWork ? TPeptide{} : ObservedWorkPeptide();
     expand(DuplicateSearch::WholeList);
     const std::vector<TProtein> oracle = Proteins;
     const TPeptide oracleWork = WorkPeptide;
@@ -161,7 +166,7 @@ TEST_F(ExpansionTest, IndexedDuplicateSearchAgreesWithTheWholeListScan) {
     for (const int threads : {1, 2, 4, 8}) {
       SCOPED_TRACE(std::to_string(threads) + " threads");
       Proteins = start;
-      WorkPeptide = ObservedWorkPeptide();
+      WorkPeptide = blankWork ? TPeptide{} : ObservedWorkPeptide();
       settings.threads = threads;
       expand(DuplicateSearch::Indexed);
       ExpectSameLists(oracle, Proteins);
