@@ -98,14 +98,21 @@ class SiteTest {
                                                 : nullptr;
     terminal_ = m.terminal == "N" ? 'N' : m.terminal == "C" ? 'C' : m.terminal == "I" ? 'I' : 0;
   }
-  bool Taken(const TPeptide& peptide, std::string_view sequence, int position) const {
+  // The residue pattern matches and the site code allows the position: the same for
+  // every peptide of one sequence.
+  bool Allowed(std::string_view sequence, int position) const {
     if (!site_.Matches(sequence, position)) return false;
     const auto at = static_cast<size_t>(position);
     if (terminal_ == 'N' && at != 1) return false;
     if (terminal_ == 'C' && at != sequence.size()) return false;
     if (terminal_ == 'I' && !(at > 1 && at < sequence.size())) return false;
+    return true;
+  }
+  // The slot of the modification's kind is free.
+  bool Free(const TPeptide& peptide, int position) const {
     if (!slot_) return true;
     const ResidueArray<int32_t>& slot = peptide.*slot_;
+    const auto at = static_cast<size_t>(position);
     return at < slot.size() && slot[at] <= 0;
   }
 
@@ -294,7 +301,7 @@ class PeptideGroups {
                   Made&& made) const {
     // A refused position leaves the source itself, which is stored.
     if (!candidate.changed) return true;
-    const int32_t g = groupOf(source);
+    const int32_t g = GroupOf(source);
     auto massNear = [&](float mass) { return !(std::abs(double(mass) - double(candidate.mass)) > 0.001); };
     auto equal = [&](int32_t i) { return SameModifiedPeptide(peptides[static_cast<size_t>(i)], made()); };
     const Traits& traits = candidate.traits;
@@ -334,12 +341,15 @@ class PeptideGroups {
     return false;
   }
 
+  size_t GroupCount() const { return groups_.size(); }
+  int32_t GroupOf(int32_t member) const { return members_[static_cast<size_t>(member)].group; }
+
   // Gives back the lists this thread kept.
   static void ReleaseThreadLists() { ThreadLists() = {}; }
 
   // The copy of `source` just appended to the list, with the traits found for it last.
   void AddCopy(const std::vector<TPeptide>& peptides, int32_t source, const Traits& traits) {
-    Join(groupOf(source), peptides.back(), traits);
+    Join(GroupOf(source), peptides.back(), traits);
   }
 
  private:
@@ -418,7 +428,6 @@ class PeptideGroups {
     }
     slots_.swap(spare_);
   }
-  int32_t groupOf(int32_t member) const { return members_[static_cast<size_t>(member)].group; }
 
   // A member with the traits found for it last.
   void Join(int32_t group, const TPeptide& p, const Traits& traits) {
@@ -533,6 +542,15 @@ void ExpandVariableIndexed(int mod, ExpansionTarget& target, const ModificationS
   for (TPeptide& p : peptides)
     if (EligibleForVariable(p, settings)) MarkSequenceFilter(p, m, filter);
 
+  // The residues each group's sequence offers the modification, read at its first visit.
+  struct GroupSites {
+    std::vector<int32_t> begin, end, positions;
+  };
+  thread_local GroupSites sites;
+  sites.begin.assign(groups.GroupCount(), -1);
+  sites.end.assign(groups.GroupCount(), -1);
+  sites.positions.clear();
+
   int64_t count = static_cast<int64_t>(peptides.size()) - 1;
   bool added;
   size_t passBegin = 0;
@@ -555,10 +573,17 @@ void ExpandVariableIndexed(int mod, ExpansionTarget& target, const ModificationS
           continue;
       }
       const auto source = static_cast<int32_t>(k);
-      const std::string_view sequence = peptides[k].sequence;
-      const int length = static_cast<int>(sequence.size());
-      for (int position = 1; position <= length; ++position) {
-        if (!site.Taken(peptides[k], sequence, position)) continue;
+      const auto group = static_cast<size_t>(groups.GroupOf(source));
+      if (sites.begin[group] < 0) {
+        const std::string_view sequence = peptides[k].sequence;
+        sites.begin[group] = static_cast<int32_t>(sites.positions.size());
+        for (int position = 1; position <= static_cast<int>(sequence.size()); ++position)
+          if (site.Allowed(sequence, position)) sites.positions.push_back(position);
+        sites.end[group] = static_cast<int32_t>(sites.positions.size());
+      }
+      for (int32_t at = sites.begin[group]; at < sites.end[group]; ++at) {
+        const int position = sites.positions[static_cast<size_t>(at)];
+        if (!site.Free(peptides[k], position)) continue;
         lastSource = k;
         lastPosition = position;
         sideRecordSeen = sideRecordSeen || peptides[k].Extra.Allocated();
