@@ -375,6 +375,7 @@ class PeptideGroups {
   };
   struct Group {
     int32_t firstClass = kNone;
+    int32_t lastClass = kNone;  // the class joined last
     int32_t mostSites = 0;
   };
   // Open addressing over (group, kind of key, hash); a slot holds the latest member of
@@ -442,15 +443,20 @@ class PeptideGroups {
     Group& g = groups_[static_cast<size_t>(group)];
     g.mostSites = std::max(g.mostSites, sites.count);
     const auto bits = std::bit_cast<uint32_t>(p.mass);
-    int32_t* link = &g.firstClass;
-    while (*link != kNone && std::bit_cast<uint32_t>(classes_[static_cast<size_t>(*link)].mass) != bits)
-      link = &classes_[static_cast<size_t>(*link)].next;
-    if (*link == kNone) {
-      *link = static_cast<int32_t>(classes_.size());
-      classes_.push_back({p.mass, kNone, member, member, sites.count});
-      return;
+    auto holds = [&](int32_t c) { return std::bit_cast<uint32_t>(classes_[static_cast<size_t>(c)].mass) == bits; };
+    // Copies made one after another mostly share a mass.
+    if (g.lastClass == kNone || !holds(g.lastClass)) {
+      int32_t* link = &g.firstClass;
+      while (*link != kNone && !holds(*link)) link = &classes_[static_cast<size_t>(*link)].next;
+      if (*link == kNone) {
+        // The link may lie in the list that grows: set first.
+        g.lastClass = *link = static_cast<int32_t>(classes_.size());
+        classes_.push_back({p.mass, kNone, member, member, sites.count});
+        return;
+      }
+      g.lastClass = *link;
     }
-    MassClass& c = classes_[static_cast<size_t>(*link)];
+    MassClass& c = classes_[static_cast<size_t>(g.lastClass)];
     members_[static_cast<size_t>(c.last)].next = member;
     c.last = member;
     c.mostSites = std::max(c.mostSites, sites.count);
