@@ -197,6 +197,14 @@ VariableSites VariableSitesOf(const TPeptide& p, std::vector<uint64_t>& codes) {
   return sites;
 }
 
+// A hash of a modification text that a longer text can continue: a copy's text is its
+// source's with a piece appended.
+constexpr uint64_t kTextHashStart = 0xcbf29ce484222325ULL;
+uint64_t ContinueTextHash(uint64_t h, std::string_view more) {
+  for (const char c : more) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+  return h;
+}
+
 // A protein's peptides grouped by sequence and residue set, the only peptides the
 // duplicate test can find equal. A copy made through WorkPeptide keeps the sequence and
 // set of its source, so it joins its source's group.
@@ -222,7 +230,7 @@ class PeptideGroups {
   // What the test works out about a candidate, kept for the copy made of it. The codes of
   // its sites stay with the groups until the next candidate.
   struct Traits {
-    uint64_t suffix = 0;
+    uint64_t suffix = 0;  // the hash of its text
     VariableSites sites;
     bool defined = false;  // it has predefined sites
   };
@@ -247,7 +255,7 @@ class PeptideGroups {
       const auto [it, fresh] = ids.try_emplace(Key(p.sequence, p.SResidueSet), static_cast<int32_t>(groups_.size()));
       if (fresh) groups_.push_back({});
       candidate_.clear();
-      const Traits traits{std::hash<std::string>{}(p.Suffix), VariableSitesOf(p, candidate_),
+      const Traits traits{ContinueTextHash(kTextHashStart, p.Suffix), VariableSitesOf(p, candidate_),
                           !p.Extra.Get().DefModResidues.empty()};
       Join(it->second, p, traits);
     }
@@ -261,7 +269,8 @@ class PeptideGroups {
     int32_t modifications = 0;
     Traits traits;
   };
-  // The candidate's text and site codes stay with the groups until the next one.
+  // The piece of text the candidate adds and its site codes stay with the groups until
+  // the next one.
   Candidate Describe(const std::vector<TPeptide>& peptides, int32_t source, int mod, int position) {
     const TPeptide& from = peptides[static_cast<size_t>(source)];
     const auto at = static_cast<size_t>(position);
@@ -275,10 +284,10 @@ class PeptideGroups {
     c.modifications = from.Modifications + (m.Fixed ? 0 : 1);
     char digits[16];
     const char* end = std::to_chars(std::begin(digits), std::end(digits), position).ptr;
-    suffix_.assign(from.Suffix).append(" ").append(m.Name).append(1, '(');
-    suffix_.append(digits, static_cast<size_t>(end - digits)).append(1, ')');
+    // The piece AddModificationTo appends to the text.
+    added_.assign(" ").append(m.Name).append(1, '(').append(digits, static_cast<size_t>(end - digits)).append(1, ')');
     const Member& member = members_[static_cast<size_t>(source)];
-    c.traits = {std::hash<std::string>{}(suffix_), {member.bits, member.hash, member.count}, member.defined};
+    c.traits = {ContinueTextHash(member.text, added_), {member.bits, member.hash, member.count}, member.defined};
     const auto codes = codes_.begin() + member.codesAt;
     candidate_.assign(codes, codes + member.count);
     const SlotKind kind = SlotKindOf(m.chemistry);
@@ -305,9 +314,13 @@ class PeptideGroups {
     auto massNear = [&](float mass) { return !(std::abs(double(mass) - double(candidate.mass)) > 0.001); };
     auto equal = [&](int32_t i) { return SameModifiedPeptide(peptides[static_cast<size_t>(i)], made()); };
     const Traits& traits = candidate.traits;
+    const std::string& base = peptides[static_cast<size_t>(source)].Suffix;
     for (int32_t i = Find(g, kBySuffix, traits.suffix); i != kNone; i = members_[static_cast<size_t>(i)].sameSuffix) {
       const Member& m = members_[static_cast<size_t>(i)];
-      if (m.group == g && massNear(m.mass) && peptides[static_cast<size_t>(i)].Suffix == suffix_) return true;
+      const std::string& text = peptides[static_cast<size_t>(i)].Suffix;
+      if (m.group == g && massNear(m.mass) && text.size() == base.size() + added_.size() &&
+          text.compare(0, base.size(), base) == 0 && text.compare(base.size(), added_.size(), added_) == 0)
+        return true;
     }
     const VariableSites& sites = traits.sites;
     const int32_t needed = std::max<int32_t>(1, candidate.modifications);
@@ -366,6 +379,7 @@ class PeptideGroups {
     bool defined;
     uint64_t bits;
     uint64_t hash;
+    uint64_t text;  // the hash of its modification text
   };
   struct MassClass {
     float mass;  // every member's, to the bit
@@ -434,8 +448,8 @@ class PeptideGroups {
   void Join(int32_t group, const TPeptide& p, const Traits& traits) {
     const auto member = static_cast<int32_t>(members_.size());
     const VariableSites& sites = traits.sites;
-    Member m{group, kNone, kNone, kNone, static_cast<uint32_t>(codes_.size()), sites.count, p.mass, traits.defined,
-             sites.bits, sites.hash};
+    Member m{group,  kNone,          kNone,      kNone,      static_cast<uint32_t>(codes_.size()), sites.count,
+             p.mass, traits.defined, sites.bits, sites.hash, traits.suffix};
     codes_.insert(codes_.end(), candidate_.begin(), candidate_.end());
     m.sameSuffix = Link(group, kBySuffix, traits.suffix, member);
     if (sites.count >= 1) m.sameSites = Link(group, kBySites, sites.hash, member);
@@ -468,7 +482,7 @@ class PeptideGroups {
     std::vector<Member> members;  // by peptide index
     std::vector<uint64_t> codes;  // the members' site codes, member after member
     std::vector<uint64_t> candidate;  // the site codes of the candidate in hand
-    std::string suffix;               // and its text
+    std::string added;                // and the piece it adds to its source's text
     std::vector<Slot> slots, spare;
   };
   static Lists& ThreadLists() {
@@ -482,7 +496,7 @@ class PeptideGroups {
   std::vector<Member>& members_ = lists_.members;
   std::vector<uint64_t>& codes_ = lists_.codes;
   std::vector<uint64_t>& candidate_ = lists_.candidate;
-  std::string& suffix_ = lists_.suffix;
+  std::string& added_ = lists_.added;
   std::vector<Slot>& slots_ = lists_.slots;
   std::vector<Slot>& spare_ = lists_.spare;
   size_t used_ = 0;

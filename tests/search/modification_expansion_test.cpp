@@ -139,7 +139,8 @@ TEST_F(ExpansionTest, CopiesShareTheArraysTheyDoNotChange) {
 // A stored peptide can equal a candidate by only part of its sites: more sites whose
 // masses cancel out, or sites an earlier expansion put there that the count no longer
 // covers. Neither has the candidate's set of sites, so neither is found by that alone.
-TEST_P(VariableExpansion, FindsPeptidesEqualByPartOfTheirSites) {
+// And a modification that takes no slot leaves the text as the only test.
+TEST_P(VariableExpansion, FindsPeptidesEqualByTextOrByPartOfTheirSites) {
   {
     SCOPED_TRACE("more sites of no net mass");
     const int ox = AddModification("Oxidation", "M", kOxidation);
@@ -168,6 +169,16 @@ TEST_P(VariableExpansion, FindsPeptidesEqualByPartOfTheirSites) {
     ApplyModifications(2, Limits(2), GetParam());
     EXPECT_EQ(SuffixesFrom(PeptidesOf(p), base),
               (std::vector<std::string>{" Oxidation(2) Oxidation(4)", " Oxidation(2) Oxidation(4) Oxidation(6)"}));
+  }
+  ClearGlobalLists();
+  {
+    SCOPED_TRACE("the same text from a repeated piece, no slot taken");
+    const int label = AddModification("Label", "K", 8.014199f, false, "", "");
+    const int p = AddProtein({{"GGKGGK", 1}, {"GGKGGK", 7}});
+    const size_t base = PeptidesOf(p).size();
+    ApplyVariableModificationToProtein(label, p, Limits(1), GetParam());
+    EXPECT_EQ(SuffixesFrom(PeptidesOf(p), base), (std::vector<std::string>{" Label(3)", " Label(6)"}));
+    for (size_t k = base; k < PeptidesOf(p).size(); ++k) EXPECT_EQ(PeptidesOf(p)[k].FirstRes, 1);
   }
 }
 
