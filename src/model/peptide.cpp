@@ -76,14 +76,19 @@ const Array& EmptySlots(size_t n) {
   return slots;
 }
 
-// Per-residue arrays of n residues, indices 1..n, all slots empty.
-void SizeResidueArrays(TPeptide& p, size_t n) {
-  p.ResMass.assign(n + 1, 0.0f);
+// The slot arrays of n residues, indices 1..n, all empty.
+void SizeSlotArrays(TPeptide& p, size_t n) {
   p.ResidueSmod = EmptySlots<ResidueArray<int32_t>>(n + 1);
   p.ResidueNmod = p.ResidueSmod;
   p.ResidueCmod = p.ResidueSmod;
   p.ResidueGlycan = p.ResidueSmod;
   p.ResidueCrosslinkable = EmptySlots<SharedArray<bool>>(n + 1);
+}
+
+// Per-residue arrays of n residues, indices 1..n, all slots empty.
+void SizeResidueArrays(TPeptide& p, size_t n) {
+  p.ResMass.assign(n + 1, 0.0f);
+  SizeSlotArrays(p, n);
 }
 
 // Fills ResMass from the lookup of the set and returns the running float sum.
@@ -231,9 +236,14 @@ void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int fir
   p.SResidueSet = set;
   p.MissedCleavages = missed;
   p.maxcharge = 1 + piece.basicResidues;
-  ReuseBuffers(p);
-  SizeResidueArrays(p, n);
-  std::copy(piece.residueMasses, piece.residueMasses + n, p.ResMass.Mutable().begin() + 1);
+  if (piece.sequenceMasses) {
+    SizeSlotArrays(p, n);
+    p.ResMass = ResidueArray<float>::Window(*piece.sequenceMasses, piece.residuesBefore, n + 1);
+  } else {
+    ReuseBuffers(p);
+    SizeResidueArrays(p, n);
+    std::copy(piece.residueMasses, piece.residueMasses + n, p.ResMass.Mutable().begin() + 1);
+  }
   p.mass = static_cast<float>(double(sum) + PeptideWaterMass);
 }
 
