@@ -230,7 +230,13 @@ void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int fir
   auto& list = DigestTarget().Peptides;
   if (list.empty()) list.emplace_back();
   TPeptide& p = list.emplace_back();
-  p.sequence.assign(sequence);
+  // With both residue sets a piece comes once per set, one after the other: one text.
+  const TPeptide& before = list[list.size() - 2];
+  if (before.FirstRes == first && before.sequence.size() == n && before.sequence == sequence) {
+    p.sequence = before.sequence;
+  } else {
+    p.sequence.assign(sequence);
+  }
   p.FirstRes = first;
   p.SemiTryptic = semi;
   p.SResidueSet = set;

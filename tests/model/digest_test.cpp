@@ -532,6 +532,9 @@ TEST_F(DigestTest, SemiSpecificPiecesMatchPiecesMeasuredAfresh) {
       for (size_t i = 1; i < actual.size(); ++i) {
         EXPECT_EQ(PeptideState(actual[i]), PeptideState(expected[i])) << "piece " << i;
         EXPECT_TRUE(actual[i].ResMass.IsWindow()) << "piece " << i;
+        // A piece offered in both sets keeps one text.
+        if (actual[i].sequence == actual[i - 1].sequence)
+          EXPECT_TRUE(actual[i].sequence.SharesWith(actual[i - 1].sequence)) << "piece " << i;
       }
 
       // A residue written on one piece stays on that piece.
