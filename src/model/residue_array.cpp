@@ -21,6 +21,14 @@ int CollectPatches(const Node* n, const Patch* (&patches)[8], const Node*& whole
   return count;
 }
 
+// The links from the top down to the whole array, a window included.
+template <typename Node, typename Patch>
+int ChainLength(const Node* n) {
+  int count = 0;
+  for (; n->patched; n = reinterpret_cast<const Patch*>(n)->base) ++count;
+  return count;
+}
+
 }  // namespace
 
 template <typename T>
@@ -163,7 +171,7 @@ void ResidueArray<T>::Set(size_t i, T value) {
       return;
     }
   }
-  if (Patches() >= kMaxPatches) {
+  if (ChainLength<Node, Patch>(node_) >= kMaxPatches) {
     Mutable()[i] = value;
     return;
   }

@@ -59,7 +59,7 @@ class ResidueArray {
   };
 
   // How many patches a read may pass before reaching the whole array (a window below
-  // them is not counted).
+  // them counts as one).
   static constexpr int kMaxPatches = 6;
 
   // An array of n values whose entry 0 is `first` and whose entry i >= 1 is base[i + shift],
