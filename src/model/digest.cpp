@@ -379,27 +379,49 @@ void DigestSemiSpecific(const SearchSettings& settings, int set) {
   std::string buffer;
   const std::string_view s = WithoutLineBreaks(DigestTarget().Sequence, buffer);
   const std::vector<float> masses = ResidueMasses(s, set);
-  auto add = [&](size_t start, size_t end) {
-    const std::string_view piece = s.substr(start, end - start + 1);
-    if (UseResidueSetA) AddPeptide(limits, piece, static_cast<int>(start + 1), true, kSetA, 0, false);
-    if (UseResidueSetB) AddPeptide(limits, piece, static_cast<int>(start + 1), true, kSetB, 0, false);
-  };
-  // Extends a piece from `start`, handing every piece inside the window to `take`.
+  // A protein makes thousands of pieces: each reads its residue masses from one array of
+  // the protein's per residue set instead of holding a copy.
+  const bool use[2] = {UseResidueSetA, UseResidueSetB};
+  std::vector<float> setMasses[2];
+  ResidueArray<float> sequenceMasses[2];
+  for (int k = 0; k < 2; ++k) {
+    if (!use[k]) continue;
+    setMasses[k] = k == set ? masses : ResidueMasses(s, k);
+    sequenceMasses[k].assign(s.size() + 1, 0.0f);
+    std::copy(setMasses[k].begin(), setMasses[k].end(), sequenceMasses[k].Mutable().begin() + 1);
+  }
+  // Extends a piece from `start`, handing every piece inside the window to `take` with its
+  // residue sum in each set and its basic residues, kept running as the piece grows (the
+  // same additions in the same order as summing each piece afresh).
   auto extend = [&](size_t start, auto&& take) {
     float sum = 0;
+    float pieceSum[2] = {0, 0};
+    int basic = 0;
     for (size_t end = start; end < s.size(); ++end) {
       sum += masses[end];
+      for (int k = 0; k < 2; ++k)
+        if (use[k]) pieceSum[k] += setMasses[k][end];
+      basic += IsBasic(s[end]);
       if (sum > kSemiMaxMass) return;
-      if (sum >= kSemiMinMass) take(end);
+      if (sum >= kSemiMinMass) take(end, pieceSum, basic);
+    }
+  };
+  auto add = [&](size_t start, size_t end, const float (&pieceSum)[2], int basic) {
+    const std::string_view piece = s.substr(start, end - start + 1);
+    for (int k = 0; k < 2; ++k) {
+      if (!use[k]) continue;
+      const MeasuredPiece measured{piece, nullptr, pieceSum[k], basic, &sequenceMasses[k], start};
+      AddPeptide(limits, measured, static_cast<int>(start + 1), true, k == 0 ? kSetA : kSetB, 0, false);
     }
   };
   // Pieces that start after K or R.
   for (size_t start = 1; start + 1 < s.size(); ++start)
-    if (IsKorR(s[start - 1])) extend(start, [&](size_t end) { add(start, end); });
+    if (IsKorR(s[start - 1]))
+      extend(start, [&](size_t end, const float (&pieceSum)[2], int basic) { add(start, end, pieceSum, basic); });
   // Pieces that end in K or R.
   for (size_t start = 0; start + 1 < s.size(); ++start)
-    extend(start, [&](size_t end) {
-      if (IsKorR(s[end])) add(start, end);
+    extend(start, [&](size_t end, const float (&pieceSum)[2], int basic) {
+      if (IsKorR(s[end])) add(start, end, pieceSum, basic);
     });
 }
 

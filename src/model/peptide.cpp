@@ -76,14 +76,19 @@ const Array& EmptySlots(size_t n) {
   return slots;
 }
 
-// Per-residue arrays of n residues, indices 1..n, all slots empty.
-void SizeResidueArrays(TPeptide& p, size_t n) {
-  p.ResMass.assign(n + 1, 0.0f);
+// The slot arrays of n residues, indices 1..n, all empty.
+void SizeSlotArrays(TPeptide& p, size_t n) {
   p.ResidueSmod = EmptySlots<ResidueArray<int32_t>>(n + 1);
   p.ResidueNmod = p.ResidueSmod;
   p.ResidueCmod = p.ResidueSmod;
   p.ResidueGlycan = p.ResidueSmod;
   p.ResidueCrosslinkable = EmptySlots<SharedArray<bool>>(n + 1);
+}
+
+// Per-residue arrays of n residues, indices 1..n, all slots empty.
+void SizeResidueArrays(TPeptide& p, size_t n) {
+  p.ResMass.assign(n + 1, 0.0f);
+  SizeSlotArrays(p, n);
 }
 
 // Fills ResMass from the lookup of the set and returns the running float sum.
@@ -225,15 +230,26 @@ void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int fir
   auto& list = DigestTarget().Peptides;
   if (list.empty()) list.emplace_back();
   TPeptide& p = list.emplace_back();
-  p.sequence.assign(sequence);
+  // With both residue sets a piece comes once per set, one after the other: one text.
+  const TPeptide& before = list[list.size() - 2];
+  if (before.FirstRes == first && before.sequence.size() == n && before.sequence == sequence) {
+    p.sequence = before.sequence;
+  } else {
+    p.sequence.assign(sequence);
+  }
   p.FirstRes = first;
   p.SemiTryptic = semi;
   p.SResidueSet = set;
   p.MissedCleavages = missed;
   p.maxcharge = 1 + piece.basicResidues;
-  ReuseBuffers(p);
-  SizeResidueArrays(p, n);
-  std::copy(piece.residueMasses, piece.residueMasses + n, p.ResMass.Mutable().begin() + 1);
+  if (piece.sequenceMasses) {
+    SizeSlotArrays(p, n);
+    p.ResMass = ResidueArray<float>::Window(*piece.sequenceMasses, piece.residuesBefore, n + 1);
+  } else {
+    ReuseBuffers(p);
+    SizeResidueArrays(p, n);
+    std::copy(piece.residueMasses, piece.residueMasses + n, p.ResMass.Mutable().begin() + 1);
+  }
   p.mass = static_cast<float>(double(sum) + PeptideWaterMass);
 }
 

@@ -39,6 +39,11 @@ struct MeasuredPiece {
   const float* residueMasses = nullptr;
   float residueSum = 0;
   int basicResidues = 0;
+  // Instead of residueMasses: the masses of the whole sequence the piece is cut from
+  // (entry r for residue r) and the number of residues before the piece. The piece's
+  // ResMass then reads them in place (a window) instead of holding a copy.
+  const ResidueArray<float>* sequenceMasses = nullptr;
+  size_t residuesBefore = 0;
 };
 void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int first, bool semi,
                 const std::string& set, int missed, bool force);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,14 @@ int CollectPatches(const Node* n, const Patch* (&patches)[8], const Node*& whole
     n = p->base;
   }
   whole = n;
+  return count;
+}
+
+// The links from the top down to the whole array, a window included.
+template <typename Node, typename Patch>
+int ChainLength(const Node* n) {
+  int count = 0;
+  for (; n->patched; n = reinterpret_cast<const Patch*>(n)->base) ++count;
   return count;
 }
 
@@ -54,15 +63,63 @@ auto ResidueArray<T>::AllocateWhole(size_t capacity) -> Whole* {
 template <typename T>
 void ResidueArray<T>::CopyTo(std::span<T> out) const {
   if (!node_) return;
-  static_assert(kMaxPatches <= 8);
+  static_assert(kMaxPatches + 1 <= 8, "the patches and a window below them");
   const Patch* patches[8];
   const Node* whole = nullptr;
-  const int count = CollectPatches(node_, patches, whole);
-  const size_t n = std::min<size_t>(out.size(), whole->size);
-  std::memcpy(out.data(), reinterpret_cast<const Whole*>(whole)->values(), n * sizeof(T));
+  int count = std::min(CollectPatches(node_, patches, whole), 8);
+  const T* values = reinterpret_cast<const Whole*>(whole)->values();
+  if (count > 0 && (patches[count - 1]->position & kWindow)) {
+    // Window() keeps shift + size within the whole array.
+    const Patch* window = patches[--count];
+    const size_t n = std::min<size_t>(out.size(), window->head.size);
+    std::memcpy(out.data(), values + (window->position & ~kWindow), n * sizeof(T));
+    if (!out.empty()) out[0] = window->value;
+  } else {
+    const size_t n = std::min<size_t>(out.size(), whole->size);
+    std::memcpy(out.data(), values, n * sizeof(T));
+  }
   // The lowest patch first, so that a later write of the same residue wins.
-  for (int k = std::min(count, 8) - 1; k >= 0; --k)
+  for (int k = count - 1; k >= 0; --k)
     if (patches[k]->position < out.size()) out[patches[k]->position] = patches[k]->value;
+}
+
+template <typename T>
+ResidueArray<T> ResidueArray<T>::Window(const ResidueArray& base, size_t shift, size_t n, T first) {
+  ResidueArray window;
+  if (n == 0) return window;
+  if (base.node_ == nullptr || shift + n > base.size() || shift > kWindow - 1 || n > (1u << 31) - 1) {
+    // Past the end of base: a whole array of its own with the same values.
+    Whole* w = AllocateWhole(n);
+    for (size_t i = 1; i < n; ++i) w->values()[i] = i + shift < base.size() ? base[i + shift] : T();
+    w->values()[0] = first;
+    w->head.size = static_cast<uint32_t>(n);
+    window.node_ = &w->head;
+    return window;
+  }
+  ResidueArray whole = base;
+  if (whole.node_->patched) whole.Mutable();
+  void* raw = ::operator new(sizeof(Patch));
+  Patch* p = new (raw) Patch;
+  p->head.owners.store(1, std::memory_order_relaxed);
+  p->head.size = static_cast<uint32_t>(n);
+  p->head.patched = 1;
+  p->base = std::exchange(whole.node_, nullptr);  // the window takes over this count
+  p->position = kWindow | static_cast<uint32_t>(shift);
+  p->value = first;
+  window.node_ = &p->head;
+  return window;
+}
+
+template <typename T>
+bool ResidueArray<T>::IsWindow() const {
+  if (!node_) return false;
+  const Node* n = node_;
+  while (n->patched) {
+    const Patch* p = reinterpret_cast<const Patch*>(n);
+    if (p->position & kWindow) return true;
+    n = p->base;
+  }
+  return false;
 }
 
 template <typename T>
@@ -80,7 +137,8 @@ bool ResidueArray<T>::Unique() const {
 template <typename T>
 int ResidueArray<T>::Patches() const {
   int count = 0;
-  for (const Node* n = node_; n && n->patched; n = reinterpret_cast<const Patch*>(n)->base) ++count;
+  for (const Node* n = node_; n && n->patched; n = reinterpret_cast<const Patch*>(n)->base)
+    count += (reinterpret_cast<const Patch*>(n)->position & kWindow) == 0;
   return count;
 }
 
@@ -113,7 +171,7 @@ void ResidueArray<T>::Set(size_t i, T value) {
       return;
     }
   }
-  if (Patches() >= kMaxPatches) {
+  if (ChainLength<Node, Patch>(node_) >= kMaxPatches) {
     Mutable()[i] = value;
     return;
   }

@@ -4,6 +4,9 @@
 // modifications costs tens of bytes instead of a whole array each. Patches stack a few
 // deep; past that the writer gets a whole array of its own again.
 //
+// A window reads another array's values at a shift (Window): the digest pieces of one
+// protein read their residue masses from one array of the protein's, at 24 bytes each.
+//
 // Reading returns values (operator[], iteration, CopyTo); writing goes through Set,
 // Mutable, assign or resize. A block is never written once another copy holds it; the
 // count of owners is atomic because copies are made and dropped on worker threads.
@@ -55,8 +58,15 @@ class ResidueArray {
     size_t i_ = 0;
   };
 
-  // How many patches a read may pass before reaching the whole array.
+  // How many patches a read may pass before reaching the whole array (a window below
+  // them counts as one).
   static constexpr int kMaxPatches = 6;
+
+  // An array of n values whose entry 0 is `first` and whose entry i >= 1 is base[i + shift],
+  // read from base's block in place (entry 0 of a peptide array is unused; a piece of a
+  // protein starting after residue `shift` reads the protein's array of residues 1..L).
+  // Entries past the end of base read as 0; a base with patches is made whole first.
+  static ResidueArray Window(const ResidueArray& base, size_t shift, size_t n, T first = T());
 
   ResidueArray() = default;
   ResidueArray(const std::vector<T>& values) { Assign(values.data(), values.size()); }
@@ -92,6 +102,10 @@ class ResidueArray {
     while (n->patched) {
       const Patch* p = reinterpret_cast<const Patch*>(n);
       if (p->position == i) return p->value;
+      if (p->position & kWindow) {
+        if (i == 0) return p->value;
+        i += p->position & ~kWindow;
+      }
       n = p->base;
     }
     return reinterpret_cast<const Whole*>(n)->values()[i];
@@ -124,8 +138,11 @@ class ResidueArray {
   bool SharesWith(const ResidueArray& other) const { return node_ && node_ == other.node_; }
   // Both read the same whole array, whatever residues either holds beside it.
   bool SharesBaseWith(const ResidueArray& other) const { return node_ && other.node_ && Base(node_) == Base(other.node_); }
-  // The residues this copy holds beside the shared array (0: it holds a whole array).
+  // The residues this copy holds beside the shared array (0: it holds a whole array or
+  // reads a window of one).
   int Patches() const;
+  // Reads its values through a window of another array.
+  bool IsWindow() const;
 
   friend bool operator==(const ResidueArray& a, const ResidueArray& b) { return a.node_ == b.node_ || a.Equals(b); }
   friend bool operator==(const ResidueArray& a, const std::vector<T>& b) { return a.Equals(b); }
@@ -145,12 +162,16 @@ class ResidueArray {
     const T* values() const { return reinterpret_cast<const T*>(this + 1); }
   };
   // One residue's value over the block it was written on, which it holds a count of.
+  // With kWindow set in position it is a window instead: entry 0 is value, entry i >= 1
+  // reads the whole array below at i + (position & ~kWindow). A window rests on a whole
+  // array directly and stays at the bottom of a chain.
   struct Patch {
     Node head;
     const Node* base;
     uint32_t position;
     T value;
   };
+  static constexpr uint32_t kWindow = 0x80000000u;
 
   static void Acquire(const Node* n) {
     if (n) const_cast<Node*>(n)->owners.fetch_add(1, std::memory_order_relaxed);

@@ -480,6 +480,73 @@ TEST_F(DigestTest, RunningTotalsMatchPiecesSummedAfresh) {
   }
 }
 
+// The semi-specific digest keeps each piece's sums running and lets its pieces read the
+// protein's residue masses in place. The reference is the plain walk over every start and
+// end, the window summed afresh for each, each piece measured by AddPeptide on its own.
+TEST_F(DigestTest, SemiSpecificPiecesMatchPiecesMeasuredAfresh) {
+  SelectProtease(Trypsin());
+  FormMain->CbSemiDigest.SetChecked(true);
+  FormMain->EminPepLength.SetText("3");
+  MaxParentMass = 1200;  // some pieces inside the window are too heavy
+  std::mt19937 random(91);
+  const std::string letters = "ACDEFGHIKLMNPQRSTVWYKRW ";
+  auto korr = [](char c) { return c == 'K' || c == 'R'; };
+  for (const bool setB : {false, true}) {
+    UseResidueSetB = setB;
+    for (int round = 0; round < 60; ++round) {
+      std::string seq(8 + random() % 70, 'A');
+      for (char& c : seq) c = letters[random() % letters.size()];
+      if (round % 8 == 0) seq.insert(random() % seq.size(), "\r\n");
+      SCOPED_TRACE(std::string(setB ? "sets A and B: " : "set A: ") + seq);
+      Digest(seq);
+      const std::vector<TPeptide> actual = WorkProtein.Peptides;
+
+      std::string s = seq;
+      s.erase(s.find("\r\n") == std::string::npos ? s.size() : s.find("\r\n"), 2);
+      ResetWorkingPeptides();
+      const PeptideLimits limits = ReadPeptideLimits();
+      for (const int window : {0, 1}) {
+        if (window == 1 && !setB) continue;
+        auto offer = [&](size_t start, size_t end) {
+          float sum = 0;
+          for (size_t i = start; i <= end; ++i) sum += ResidueMass(static_cast<unsigned char>(s[i]), window);
+          if (sum < 300.0f || sum > 4000.0f) return;
+          const std::string piece = s.substr(start, end - start + 1);
+          AddPeptide(limits, piece, static_cast<int>(start + 1), true, "A", 0, false);
+          if (setB) AddPeptide(limits, piece, static_cast<int>(start + 1), true, "B", 0, false);
+        };
+        auto inside = [&](size_t start, size_t end) {
+          float sum = 0;
+          for (size_t i = start; i <= end; ++i) sum += ResidueMass(static_cast<unsigned char>(s[i]), window);
+          return sum <= 4000.0f;
+        };
+        for (size_t start = 1; start + 1 < s.size(); ++start)
+          for (size_t end = start; end < s.size() && inside(start, end); ++end)
+            if (korr(s[start - 1])) offer(start, end);
+        for (size_t start = 0; start + 1 < s.size(); ++start)
+          for (size_t end = start; end < s.size() && inside(start, end); ++end)
+            if (korr(s[end])) offer(start, end);
+      }
+      const std::vector<TPeptide> expected = WorkProtein.Peptides;
+      ASSERT_EQ(actual.size(), expected.size());
+      for (size_t i = 1; i < actual.size(); ++i) {
+        EXPECT_EQ(PeptideState(actual[i]), PeptideState(expected[i])) << "piece " << i;
+        EXPECT_TRUE(actual[i].ResMass.IsWindow()) << "piece " << i;
+        // A piece offered in both sets keeps one text.
+        if (actual[i].sequence == actual[i - 1].sequence)
+          EXPECT_TRUE(actual[i].sequence.SharesWith(actual[i - 1].sequence)) << "piece " << i;
+      }
+
+      // A residue written on one piece stays on that piece.
+      if (actual.size() < 3) continue;
+      std::vector<TPeptide> written = actual;
+      written[1].ResMass.Set(1, 1000.0f);
+      EXPECT_EQ(written[1].ResMass[1], 1000.0f);
+      for (size_t i = 2; i < written.size(); ++i) EXPECT_EQ(PeptideState(written[i]), PeptideState(expected[i])) << "piece " << i;
+    }
+  }
+}
+
 // The fast enumeration against the walk over the cut mask, on random sequences and rules.
 TEST(CleavagePieces, FastEnumerationMatchesThePlainWalk) {
   std::mt19937 random(20260101);

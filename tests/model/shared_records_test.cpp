@@ -96,55 +96,69 @@ void ExpectValues(const ResidueArray<T>& a, const std::vector<T>& want) {
 }
 
 // Copies of copies written in random ways, each against a plain vector: a write shows in
-// the writer alone, whatever it shares and however deep its residues are stacked.
+// the writer alone, whatever it shares and however deep its residues are stacked. The
+// second pass also makes windows of any array (patched ones, and windows past the end).
 TEST(ResidueArrayTest, CopiesWrittenInAnyOrderKeepTheirOwnValues) {
-  std::mt19937 random(7);
-  for (int round = 0; round < 40; ++round) {
-    std::vector<ResidueArray<int32_t>> arrays;
-    std::vector<std::vector<int32_t>> oracle;
-    arrays.emplace_back(std::vector<int32_t>{0, 1, 2, 3, 4, 5});
-    oracle.push_back({0, 1, 2, 3, 4, 5});
-    for (int step = 0; step < 60; ++step) {
-      const size_t k = random() % arrays.size();
-      const int32_t v = static_cast<int32_t>(random() % 100);
-      switch (random() % 9) {
-        case 0:
-        case 1:
-        case 2:  // a copy, written at once or later
-          arrays.push_back(arrays[k]);
-          oracle.push_back(oracle[k]);
-          break;
-        case 3:
-        case 4:
-        case 5: {
-          const size_t i = random() % (oracle[k].size() + 2);  // sometimes past the end
-          arrays[k].Set(i, v);
-          if (i < oracle[k].size()) oracle[k][i] = v;
-          break;
-        }
-        case 6: {
-          const size_t n = random() % 9;
-          arrays[k].resize(n, v);
-          oracle[k].resize(n, v);
-          break;
-        }
-        case 7:
-          if (!oracle[k].empty()) {
-            const size_t i = random() % oracle[k].size();
-            arrays[k].Mutable()[i] = v;
-            oracle[k][i] = v;
-            EXPECT_TRUE(arrays[k].Unique());
+  for (const bool windows : {false, true}) {
+    SCOPED_TRACE(windows ? "with windows" : "copies only");
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+      std::vector<ResidueArray<int32_t>> arrays;
+      std::vector<std::vector<int32_t>> oracle;
+      arrays.emplace_back(std::vector<int32_t>{0, 1, 2, 3, 4, 5});
+      oracle.push_back({0, 1, 2, 3, 4, 5});
+      for (int step = 0; step < 60; ++step) {
+        const size_t k = random() % arrays.size();
+        const int32_t v = static_cast<int32_t>(random() % 100);
+        switch (random() % (windows ? 10 : 9)) {
+          case 0:
+          case 1:
+          case 2:  // a copy, written at once or later
+            arrays.push_back(arrays[k]);
+            oracle.push_back(oracle[k]);
+            break;
+          case 3:
+          case 4:
+          case 5: {
+            const size_t i = random() % (oracle[k].size() + 2);  // sometimes past the end
+            arrays[k].Set(i, v);
+            if (i < oracle[k].size()) oracle[k][i] = v;
+            break;
           }
-          break;
-        case 8:
-          arrays[k].assign(random() % 4, v);
-          oracle[k].assign(arrays[k].size(), v);
-          break;
-      }
-      EXPECT_LE(arrays[k].Patches(), ResidueArray<int32_t>::kMaxPatches);
-      for (size_t j = 0; j < arrays.size(); ++j) {
-        SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) + " array " + std::to_string(j));
-        ExpectValues(arrays[j], oracle[j]);
+          case 6: {
+            const size_t n = random() % 9;
+            arrays[k].resize(n, v);
+            oracle[k].resize(n, v);
+            break;
+          }
+          case 7:
+            if (!oracle[k].empty()) {
+              const size_t i = random() % oracle[k].size();
+              arrays[k].Mutable()[i] = v;
+              oracle[k][i] = v;
+              EXPECT_TRUE(arrays[k].Unique());
+            }
+            break;
+          case 8:
+            arrays[k].assign(random() % 4, v);
+            oracle[k].assign(arrays[k].size(), v);
+            break;
+          case 9: {
+            const size_t shift = random() % (oracle[k].size() + 1);
+            const size_t n = random() % 8;
+            std::vector<int32_t> want(n);
+            for (size_t i = 1; i < n; ++i) want[i] = i + shift < oracle[k].size() ? oracle[k][i + shift] : 0;
+            if (n > 0) want[0] = v;
+            arrays.push_back(ResidueArray<int32_t>::Window(arrays[k], shift, n, v));
+            oracle.push_back(want);
+            break;
+          }
+        }
+        EXPECT_LE(arrays[k].Patches(), ResidueArray<int32_t>::kMaxPatches);
+        for (size_t j = 0; j < arrays.size(); ++j) {
+          SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) + " array " + std::to_string(j));
+          ExpectValues(arrays[j], oracle[j]);
+        }
       }
     }
   }
@@ -184,6 +198,45 @@ TEST(ResidueArrayTest, ACopyHoldsOnlyTheResiduesItWrote) {
   EXPECT_EQ(deep.Patches(), 0);
   EXPECT_FALSE(deep.SharesBaseWith(base));
   ExpectValues(deep, {0, static_cast<float>(ResidueArray<float>::kMaxPatches), 2.5f, 3.5f});
+}
+
+// Pieces of one sequence read its array in place, each with its own entry 0; a piece that
+// writes a residue holds it beside the window, and the sequence and the other pieces keep
+// their values. Past the stack limit the writer takes a whole array of its own.
+TEST(ResidueArrayTest, WindowsShareTheirBaseUntilWritten) {
+  const ResidueArray<float> sequence{0, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f};
+  ResidueArray<float> a = ResidueArray<float>::Window(sequence, 1, 4);  // residues 2..4
+  ResidueArray<float> b = ResidueArray<float>::Window(sequence, 3, 3);  // residues 4..5
+  ASSERT_TRUE(a.IsWindow() && b.IsWindow());
+  EXPECT_TRUE(a.SharesBaseWith(sequence) && b.SharesBaseWith(a));
+  EXPECT_EQ(a.Patches(), 0);
+  ExpectValues(a, {0, 2.5f, 3.5f, 4.5f});
+  ExpectValues(b, {0, 4.5f, 5.5f});
+
+  a.Set(2, 9);
+  EXPECT_EQ(a.Patches(), 1);
+  EXPECT_TRUE(a.SharesBaseWith(sequence));
+  ResidueArray<float> copy = a;
+  copy.Set(1, 8);
+  ExpectValues(a, {0, 2.5f, 9, 4.5f});
+  ExpectValues(copy, {0, 8, 9, 4.5f});
+  ExpectValues(b, {0, 4.5f, 5.5f});
+  ExpectValues(sequence, {0, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f});
+
+  b.Mutable()[0] = 7;
+  EXPECT_FALSE(b.SharesBaseWith(sequence));
+  EXPECT_TRUE(b.Unique());
+  ExpectValues(b, {7, 4.5f, 5.5f});
+
+  ResidueArray<float> deep = ResidueArray<float>::Window(sequence, 0, 3);
+  for (int i = 0; i <= ResidueArray<float>::kMaxPatches; ++i) {
+    ResidueArray<float> next = deep;
+    next.Set(1 + static_cast<size_t>(i) % 2, static_cast<float>(i));
+    deep = next;
+  }
+  EXPECT_FALSE(deep.SharesBaseWith(sequence));
+  ExpectValues(deep, {0, 6, 5});
+  ExpectValues(sequence, {0, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f});
 }
 
 // Stacks of copies made and dropped on several threads, in either order: the counts hold,
