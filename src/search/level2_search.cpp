@@ -566,10 +566,14 @@ class Level2Ahead {
   // Maps the results' memory up to kMapLead past what the search has written, a chunk at a
   // time. Mapped all at once, it kept the first proteins waiting.
   void MapAhead() {
-    constexpr size_t kChunk = size_t{4} << 20, kMapLead = size_t{32} << 20;
+    constexpr size_t kChunk = size_t{4} << 20, kMapLead = size_t{32} << 20, kLargePage = size_t{2} << 20;
+    const auto base = reinterpret_cast<uintptr_t>(fill_.first);
     for (size_t at = fillAt_.load(); at < fill_.second && at < written_.load() + kMapLead && !stop_;
-         at = fillAt_.load())
-      if (fillAt_.compare_exchange_weak(at, at + kChunk)) MapForWriting(fill_.first + at, std::min(kChunk, fill_.second - at));
+         at = fillAt_.load()) {
+      // A chunk ends where a large page does: two workers never clear the same page.
+      const size_t end = std::min(fill_.second, ((base + at + kChunk) & ~(kLargePage - 1)) - base);
+      if (fillAt_.compare_exchange_weak(at, end)) MapForWriting(fill_.first + at, end - at);
+    }
   }
 
   void Work() {
