@@ -527,12 +527,14 @@ class Level2Ahead {
     }
     taken_ = at;
     MakeRoom();
+    awaited_ = at;
     while (!slots_[at]) {
       lock.unlock();
-      if (pump.Poll() && pump.Aborted()) return nullptr;
+      if (pump.Poll() && pump.Aborted()) return nullptr;  // a later wake-up finds no one: harmless
       lock.lock();
       if (!slots_[at]) ready_.wait_for(lock, std::chrono::milliseconds(5));
     }
+    awaited_ = kNone;
     std::unique_ptr<ProteinWork> work = std::move(slots_[at]);
     taken_ = at + 1;
     MakeRoom();
@@ -629,12 +631,16 @@ class Level2Ahead {
       std::unique_ptr<ProteinWork> whole = MergeParts(done);
       for (auto& part : done) Recycle(std::move(part));
       MakeLastLadder(*whole, peptides, scratch[0]);
+      bool awaited = false;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_) return;
         if (item.at >= taken_) slots_[item.at] = std::move(whole);
+        awaited = item.at == awaited_;
       }
-      ready_.notify_all();
+      // Only the protein the search waits for wakes it: woken at every protein, it took
+      // a core from a worker thousands of times a run for nothing.
+      if (awaited) ready_.notify_all();
     }
   }
 
@@ -712,6 +718,8 @@ class Level2Ahead {
   std::vector<Item> items_;  // the parts of every protein, in list order
   size_t next_ = 0;   // the next item a worker takes
   size_t taken_ = 0;  // list places before it are the search's
+  static constexpr size_t kNone = SIZE_MAX;
+  size_t awaited_ = kNone;  // the list place the search waits for
   int sleepers_ = 0;  // workers waiting for room
   std::vector<std::unique_ptr<ProteinWork>> slots_;
   std::vector<std::vector<std::unique_ptr<ProteinWork>>> parts_;  // by list place, while parts are out
