@@ -566,9 +566,11 @@ class Level2Ahead {
   };
 
   // Maps the results' memory up to kMapLead past what the search has written, a chunk at a
-  // time. Mapped all at once, it kept the first proteins waiting.
+  // time. Mapped all at once, it kept the first proteins waiting. The room reserved is an
+  // upper bound, so what is mapped past the last result stays unused: a short lead, which
+  // the workers renew between proteins.
   void MapAhead() {
-    constexpr size_t kChunk = size_t{4} << 20, kMapLead = size_t{32} << 20, kLargePage = size_t{2} << 20;
+    constexpr size_t kChunk = size_t{4} << 20, kMapLead = size_t{8} << 20, kLargePage = size_t{2} << 20;
     const auto base = reinterpret_cast<uintptr_t>(fill_.first);
     for (size_t at = fillAt_.load(); at < fill_.second && at < written_.load() + kMapLead && !stop_;
          at = fillAt_.load()) {
