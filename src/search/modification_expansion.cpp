@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -83,6 +85,43 @@ bool SiteTaken(int mod, const SiteMatcher& site, const TPeptide& peptide, int po
          PositionAllowed(m.terminal, static_cast<size_t>(position), sequence.size());
 }
 
+// The same test with the modification read once, for the indexed expansion, which asks
+// it of every residue of every peptide it visits.
+class SiteTest {
+ public:
+  explicit SiteTest(int mod) : site_(Modifications[mod].residue) {
+    const Tmodification& m = Modifications[mod];
+    const std::string& chemistry = m.chemistry;
+    slot_ = chemistry == "X" || chemistry == "S" ? &TPeptide::ResidueSmod
+            : chemistry == "C"                  ? &TPeptide::ResidueCmod
+            : chemistry == "N"                  ? &TPeptide::ResidueNmod
+                                                : nullptr;
+    terminal_ = m.terminal == "N" ? 'N' : m.terminal == "C" ? 'C' : m.terminal == "I" ? 'I' : 0;
+  }
+  // The residue pattern matches and the site code allows the position: the same for
+  // every peptide of one sequence.
+  bool Allowed(std::string_view sequence, int position) const {
+    if (!site_.Matches(sequence, position)) return false;
+    const auto at = static_cast<size_t>(position);
+    if (terminal_ == 'N' && at != 1) return false;
+    if (terminal_ == 'C' && at != sequence.size()) return false;
+    if (terminal_ == 'I' && !(at > 1 && at < sequence.size())) return false;
+    return true;
+  }
+  // The slot of the modification's kind is free.
+  bool Free(const TPeptide& peptide, int position) const {
+    if (!slot_) return true;
+    const ResidueArray<int32_t>& slot = peptide.*slot_;
+    const auto at = static_cast<size_t>(position);
+    return at < slot.size() && slot[at] <= 0;
+  }
+
+ private:
+  SiteMatcher site_;
+  ResidueArray<int32_t> TPeptide::*slot_;
+  char terminal_;
+};
+
 // What one protein's expansion works on: the protein's peptide list and the working
 // peptide, or copies of both that a worker thread expands apart from the shared lists.
 struct ExpansionTarget {
@@ -96,50 +135,96 @@ struct ExpansionTarget {
   }
 };
 
+// Slot kinds as the duplicate test reads them.
+enum SlotKind : uint64_t { kSideChain = 0, kCTerminal = 1, kNTerminal = 2, kNoSlot = 3 };
+
+SlotKind SlotKindOf(const std::string& chemistry) {
+  if (chemistry == "X" || chemistry == "S") return kSideChain;
+  if (chemistry == "C") return kCTerminal;
+  if (chemistry == "N") return kNTerminal;
+  return kNoSlot;
+}
+
+bool CountsAsVariable(int32_t mod) {
+  return mod > 0 && static_cast<size_t>(mod) < Modifications.size() && !Modifications[mod].Fixed;
+}
+
+// One variable site as a number: slot kind, residue and modification, in the order the
+// slots are read. Residues and modification numbers stay below 2^31.
+uint64_t SiteCode(SlotKind kind, size_t residue, int32_t mod) {
+  return (uint64_t(kind) << 62) | (uint64_t(residue) << 31) | uint64_t(uint32_t(mod));
+}
+
 // The variable modifications in a peptide's slots as the duplicate test counts them
-// (valid, not fixed, not on a predefined site), folded into 64 bits, and their number.
+// (valid, not fixed, not on a predefined site): their number, a sum of a hash of each,
+// which equal sets share, and one bit of each, which rules out a set not held by another.
 struct VariableSites {
   uint64_t bits = 0;
-  int count = 0;
+  uint64_t hash = 0;
+  int32_t count = 0;
 };
 
-VariableSites VariableSitesOf(const TPeptide& p) {
+void AddSite(VariableSites& sites, uint64_t code) {
+  uint64_t z = code + 0x9e3779b97f4a7c15ULL;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  z ^= z >> 31;
+  sites.bits |= uint64_t(1) << (z >> 58);
+  sites.hash += z;
+  ++sites.count;
+}
+
+// The sites of a peptide; their codes go to `codes` in ascending order.
+VariableSites VariableSitesOf(const TPeptide& p, std::vector<uint64_t>& codes) {
   VariableSites sites;
   thread_local std::vector<int32_t> slots;
   const SharedArray<int32_t>& defined = p.Extra.Get().DefModResidues;
-  auto add = [&](const ResidueArray<int32_t>& array, uint64_t kind) {
+  auto add = [&](const ResidueArray<int32_t>& array, SlotKind kind) {
     slots.resize(array.size());
     array.CopyTo(slots);
-    for (size_t j = 1; j < slots.size(); ++j) {
+    for (size_t j = 0; j < slots.size(); ++j) {
       const int32_t mod = slots[j];
-      if (mod <= 0 || static_cast<size_t>(mod) >= Modifications.size() || Modifications[mod].Fixed) continue;
-      if (kind == 0 && std::find(defined.begin(), defined.end(), static_cast<int32_t>(j)) != defined.end()) continue;
-      const uint64_t h = (uint64_t(j) * 0x9e3779b97f4a7c15ULL) ^ (uint64_t(mod) * 0xc2b2ae3d27d4eb4fULL) ^ kind;
-      sites.bits |= uint64_t(1) << ((h ^ (h >> 29)) & 63);
-      ++sites.count;
+      if (!CountsAsVariable(mod)) continue;
+      if (kind == kSideChain && std::find(defined.begin(), defined.end(), static_cast<int32_t>(j)) != defined.end())
+        continue;
+      codes.push_back(SiteCode(kind, j, mod));
+      AddSite(sites, codes.back());
     }
   };
-  add(p.ResidueSmod, 0);
-  add(p.ResidueCmod, 1);
-  add(p.ResidueNmod, 2);
+  add(p.ResidueSmod, kSideChain);
+  add(p.ResidueCmod, kCTerminal);
+  add(p.ResidueNmod, kNTerminal);
   return sites;
 }
 
 // A protein's peptides grouped by sequence and residue set, the only peptides the
 // duplicate test can find equal. A copy made through WorkPeptide keeps the sequence and
-// set of its source, so it joins its source's group. Within a group, members of one mass
-// sit together: a candidate is compared only with the masses near its own, and each
-// member keeps what rules it out cheaply, a hash of its suffix and its variable sites.
-// Built for one modification's expansion, during which no stored peptide changes. Groups,
-// mass classes and members are chains through flat lists: a list per group or class cost
-// an allocation for nearly every peptide. The lists are kept by the thread from one
-// expansion to the next, which would otherwise grow them afresh each time.
+// set of its source, so it joins its source's group.
+//
+// The test finds a stored peptide equal to a candidate by its modification text or by its
+// variable sites. The candidate needs as many sites in common as it counts modifications
+// (one at least). When it holds just that many, an equal peptide holds all of them: with
+// as many sites, the same set. Texts and sets are looked up by hash, and a set found is
+// compared site by site; only peptides with more sites than the candidate, within its
+// mass, are compared one by one, and those are few, since a site more is mostly a mass
+// more. A candidate holding more sites than it counts is compared with every peptide
+// within its mass.
+//
+// Within a group, members of one mass sit in a class. Groups, classes and lookups are
+// chains through flat lists: a list per group or class cost an allocation for nearly
+// every peptide. The lists are kept by the thread from one expansion to the next, which
+// would otherwise grow them afresh each time.
+//
+// Nothing here depends on the modification expanded, so the groups serve every variable
+// modification of a protein until a stored peptide changes (a fixed modification).
 class PeptideGroups {
  public:
-  // What the test works out about a candidate, kept for the copy made of it.
+  // What the test works out about a candidate, kept for the copy made of it. The codes of
+  // its sites stay with the groups until the next candidate.
   struct Traits {
     uint64_t suffix = 0;
     VariableSites sites;
+    bool defined = false;  // it has predefined sites
   };
 
   explicit PeptideGroups(const std::vector<TPeptide>& peptides) {
@@ -151,86 +236,234 @@ class PeptideGroups {
     };
     std::unordered_map<Key, int32_t, KeyHash> ids;
     ids.reserve(peptides.size());
-    groupOf_.clear();
-    firstClass_.clear();
+    groups_.clear();
     classes_.clear();
     members_.clear();
+    codes_.clear();
+    used_ = 0;
+    slots_.assign(TableSizeFor(peptides.size()), Slot{});
     for (size_t i = 0; i < peptides.size(); ++i) {
-      const auto [it, fresh] =
-          ids.try_emplace(Key(peptides[i].sequence, peptides[i].SResidueSet), static_cast<int32_t>(firstClass_.size()));
-      if (fresh) firstClass_.push_back(kNone);
-      Join(it->second, static_cast<int32_t>(i), peptides[i], TraitsOf(peptides[i]));
+      const TPeptide& p = peptides[i];
+      const auto [it, fresh] = ids.try_emplace(Key(p.sequence, p.SResidueSet), static_cast<int32_t>(groups_.size()));
+      if (fresh) groups_.push_back({});
+      candidate_.clear();
+      const Traits traits{std::hash<std::string>{}(p.Suffix), VariableSitesOf(p, candidate_),
+                          !p.Extra.Get().DefModResidues.empty()};
+      Join(it->second, p, traits);
     }
   }
 
-  static Traits TraitsOf(const TPeptide& p) { return {std::hash<std::string>{}(p.Suffix), VariableSitesOf(p)}; }
+  // A candidate as the duplicate test reads it: the stored peptide `source` with a
+  // variable modification added at a residue, described without making the copy.
+  struct Candidate {
+    bool changed = false;  // false: the position was refused and the copy is its source
+    float mass = 0;
+    int32_t modifications = 0;
+    Traits traits;
+  };
+  // The candidate's text and site codes stay with the groups until the next one.
+  Candidate Describe(const std::vector<TPeptide>& peptides, int32_t source, int mod, int position) {
+    const TPeptide& from = peptides[static_cast<size_t>(source)];
+    const auto at = static_cast<size_t>(position);
+    Candidate c;
+    // As AddModificationTo refuses it.
+    c.changed = position >= 1 && at < from.ResMass.size() && at < from.ResidueSmod.size() &&
+                at < from.ResidueCmod.size() && at < from.ResidueNmod.size();
+    if (!c.changed) return c;
+    const Tmodification& m = Modifications[mod];
+    c.mass = static_cast<float>(double(from.mass) + m.mass);
+    c.modifications = from.Modifications + (m.Fixed ? 0 : 1);
+    char digits[16];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), position).ptr;
+    suffix_.assign(from.Suffix).append(" ").append(m.Name).append(1, '(');
+    suffix_.append(digits, static_cast<size_t>(end - digits)).append(1, ')');
+    const Member& member = members_[static_cast<size_t>(source)];
+    c.traits = {std::hash<std::string>{}(suffix_), {member.bits, member.hash, member.count}, member.defined};
+    const auto codes = codes_.begin() + member.codesAt;
+    candidate_.assign(codes, codes + member.count);
+    const SlotKind kind = SlotKindOf(m.chemistry);
+    if (kind == kNoSlot || !CountsAsVariable(mod)) return c;
+    // The slot was free in the source and takes the modification.
+    if (kind == kSideChain) {
+      const SharedArray<int32_t>& defined = from.Extra.Get().DefModResidues;
+      if (std::find(defined.begin(), defined.end(), static_cast<int32_t>(at)) != defined.end()) return c;
+    }
+    const uint64_t code = SiteCode(kind, at, mod);
+    candidate_.insert(std::upper_bound(candidate_.begin(), candidate_.end(), code), code);
+    AddSite(c.traits.sites, code);
+    return c;
+  }
 
   // The equality test, run only on the members of the source's group that can pass it.
-  bool HoldsEqual(const std::vector<TPeptide>& peptides, int32_t source, const TPeptide& candidate,
-                  const Traits& traits) const {
+  // `made` gives the candidate as a peptide, for the few tests that read it whole.
+  template <typename Made>
+  bool HoldsEqual(const std::vector<TPeptide>& peptides, int32_t source, const Candidate& candidate,
+                  Made&& made) const {
+    // A refused position leaves the source itself, which is stored.
+    if (!candidate.changed) return true;
+    const int32_t g = GroupOf(source);
+    auto massNear = [&](float mass) { return !(std::abs(double(mass) - double(candidate.mass)) > 0.001); };
+    auto equal = [&](int32_t i) { return SameModifiedPeptide(peptides[static_cast<size_t>(i)], made()); };
+    const Traits& traits = candidate.traits;
+    for (int32_t i = Find(g, kBySuffix, traits.suffix); i != kNone; i = members_[static_cast<size_t>(i)].sameSuffix) {
+      const Member& m = members_[static_cast<size_t>(i)];
+      if (m.group == g && massNear(m.mass) && peptides[static_cast<size_t>(i)].Suffix == suffix_) return true;
+    }
     const VariableSites& sites = traits.sites;
-    // Equal by their slots needs a shared variable modification and, when the candidate
-    // counts every modification it has a slot for, all of its slots among the member's.
-    const bool bySlots = sites.count >= 1;
-    const bool allSlots = sites.count <= candidate.Modifications;
-    const int32_t group = groupOf_[static_cast<size_t>(source)];
-    for (int32_t c = firstClass_[static_cast<size_t>(group)]; c != kNone; c = classes_[static_cast<size_t>(c)].next) {
+    const int32_t needed = std::max<int32_t>(1, candidate.modifications);
+    if (sites.count < needed) return false;
+    // Needing all its sites, the candidate is held by a member of the same set or of more.
+    const bool all = sites.count == needed;
+    if (all) {
+      for (int32_t i = Find(g, kBySites, sites.hash); i != kNone; i = members_[static_cast<size_t>(i)].sameSites) {
+        const Member& m = members_[static_cast<size_t>(i)];
+        if (m.group != g || m.count != sites.count || m.hash != sites.hash) continue;
+        if (m.defined || traits.defined) {
+          if (equal(i)) return true;
+          continue;
+        }
+        if (!massNear(m.mass)) continue;
+        const auto codes = codes_.begin() + m.codesAt;
+        if (std::equal(candidate_.begin(), candidate_.end(), codes, codes + m.count)) return true;
+      }
+      if (groups_[static_cast<size_t>(g)].mostSites <= sites.count) return false;
+    }
+    for (int32_t c = groups_[static_cast<size_t>(g)].firstClass; c != kNone; c = classes_[static_cast<size_t>(c)].next) {
       const MassClass& k = classes_[static_cast<size_t>(c)];
-      if (std::abs(double(k.mass) - double(candidate.mass)) > 0.001) continue;
+      if (all && k.mostSites <= sites.count) continue;
+      if (!massNear(k.mass)) continue;
       for (int32_t i = k.first; i != kNone; i = members_[static_cast<size_t>(i)].next) {
         const Member& m = members_[static_cast<size_t>(i)];
-        if (m.suffix != traits.suffix && (!bySlots || (allSlots && (sites.bits & ~m.sites) != 0))) continue;
-        if (SameModifiedPeptide(peptides[static_cast<size_t>(m.index)], candidate)) return true;
+        if (all && (m.count <= sites.count || (sites.bits & ~m.bits) != 0)) continue;
+        if (equal(i)) return true;
       }
     }
     return false;
   }
 
+  size_t GroupCount() const { return groups_.size(); }
+  int32_t GroupOf(int32_t member) const { return members_[static_cast<size_t>(member)].group; }
+
   // Gives back the lists this thread kept.
   static void ReleaseThreadLists() { ThreadLists() = {}; }
 
-  // The copy of `source` just appended to the list, with the traits found for it.
+  // The copy of `source` just appended to the list, with the traits found for it last.
   void AddCopy(const std::vector<TPeptide>& peptides, int32_t source, const Traits& traits) {
-    const auto copy = static_cast<int32_t>(peptides.size() - 1);
-    Join(groupOf_[static_cast<size_t>(source)], copy, peptides.back(), traits);
+    Join(GroupOf(source), peptides.back(), traits);
   }
 
  private:
   static constexpr int32_t kNone = -1;
+  // Members are numbered as the peptides they stand for.
   struct Member {
-    int32_t index;
-    int32_t next;  // the next member of its class
-    uint64_t suffix;
-    uint64_t sites;
+    int32_t group;
+    int32_t next;        // the next member of its class
+    int32_t sameSuffix;  // the next member whose key of its text is alike
+    int32_t sameSites;   // the next member whose key of its sites is alike
+    uint32_t codesAt;    // where its site codes begin
+    int32_t count;
+    float mass;
+    bool defined;
+    uint64_t bits;
+    uint64_t hash;
   };
   struct MassClass {
     float mass;  // every member's, to the bit
     int32_t next;  // the next class of its group
     int32_t first, last;  // its members
+    int32_t mostSites;
   };
-  void Join(int32_t group, int32_t index, const TPeptide& p, const Traits& traits) {
-    groupOf_.push_back(group);
+  struct Group {
+    int32_t firstClass = kNone;
+    int32_t mostSites = 0;
+  };
+  // Open addressing over (group, kind of key, hash); a slot holds the latest member of
+  // the chain. Keys that collide only share a chain: every member found is tested.
+  enum KeyKind : uint64_t { kBySuffix = 1, kBySites = 2 };
+  struct Slot {
+    uint64_t key = 0;  // 0: empty
+    int32_t head = kNone;
+  };
+  static size_t TableSizeFor(size_t members) {
+    size_t n = 64;
+    while (n < 4 * members) n *= 2;
+    return n;
+  }
+  static uint64_t KeyOf(int32_t group, KeyKind kind, uint64_t hash) {
+    uint64_t z = hash ^ (uint64_t(uint32_t(group)) * 0xd6e8feb86659fd93ULL) ^ (kind << 62);
+    z = (z ^ (z >> 32)) * 0xd6e8feb86659fd93ULL;
+    z ^= z >> 32;
+    return z == 0 ? 1 : z;
+  }
+  int32_t Find(int32_t group, KeyKind kind, uint64_t hash) const {
+    const uint64_t key = KeyOf(group, kind, hash);
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = key & mask;; s = (s + 1) & mask) {
+      if (slots_[s].key == key) return slots_[s].head;
+      if (slots_[s].key == 0) return kNone;
+    }
+  }
+  // Makes `member` the head of its key's chain and returns the member it follows.
+  int32_t Link(int32_t group, KeyKind kind, uint64_t hash, int32_t member) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    const uint64_t key = KeyOf(group, kind, hash);
+    const size_t mask = slots_.size() - 1;
+    size_t s = key & mask;
+    while (slots_[s].key != 0 && slots_[s].key != key) s = (s + 1) & mask;
+    if (slots_[s].key == 0) {
+      slots_[s].key = key;
+      ++used_;
+    }
+    return std::exchange(slots_[s].head, member);
+  }
+  // Into the spare table, twice as large: both keep their room for the next protein.
+  void Grow() {
+    spare_.assign(slots_.size() * 2, Slot{});
+    const size_t mask = spare_.size() - 1;
+    for (const Slot& o : slots_) {
+      if (o.key == 0) continue;
+      size_t s = o.key & mask;
+      while (spare_[s].key != 0) s = (s + 1) & mask;
+      spare_[s] = o;
+    }
+    slots_.swap(spare_);
+  }
+
+  // A member with the traits found for it last.
+  void Join(int32_t group, const TPeptide& p, const Traits& traits) {
+    const auto member = static_cast<int32_t>(members_.size());
+    const VariableSites& sites = traits.sites;
+    Member m{group, kNone, kNone, kNone, static_cast<uint32_t>(codes_.size()), sites.count, p.mass, traits.defined,
+             sites.bits, sites.hash};
+    codes_.insert(codes_.end(), candidate_.begin(), candidate_.end());
+    m.sameSuffix = Link(group, kBySuffix, traits.suffix, member);
+    if (sites.count >= 1) m.sameSites = Link(group, kBySites, sites.hash, member);
+    members_.push_back(m);
+    Group& g = groups_[static_cast<size_t>(group)];
+    g.mostSites = std::max(g.mostSites, sites.count);
     const auto bits = std::bit_cast<uint32_t>(p.mass);
-    int32_t* link = &firstClass_[static_cast<size_t>(group)];
+    int32_t* link = &g.firstClass;
     while (*link != kNone && std::bit_cast<uint32_t>(classes_[static_cast<size_t>(*link)].mass) != bits)
       link = &classes_[static_cast<size_t>(*link)].next;
-    const auto member = static_cast<int32_t>(members_.size());
-    members_.push_back({index, kNone, traits.suffix, traits.sites.bits});
     if (*link == kNone) {
       *link = static_cast<int32_t>(classes_.size());
-      classes_.push_back({p.mass, kNone, member, member});
+      classes_.push_back({p.mass, kNone, member, member, sites.count});
       return;
     }
     MassClass& c = classes_[static_cast<size_t>(*link)];
     members_[static_cast<size_t>(c.last)].next = member;
     c.last = member;
+    c.mostSites = std::max(c.mostSites, sites.count);
   }
 
   struct Lists {
-    std::vector<int32_t> groupOf;     // by peptide index
-    std::vector<int32_t> firstClass;  // by group
+    std::vector<Group> groups;
     std::vector<MassClass> classes;
-    std::vector<Member> members;
+    std::vector<Member> members;  // by peptide index
+    std::vector<uint64_t> codes;  // the members' site codes, member after member
+    std::vector<uint64_t> candidate;  // the site codes of the candidate in hand
+    std::string suffix;               // and its text
+    std::vector<Slot> slots, spare;
   };
   static Lists& ThreadLists() {
     thread_local Lists lists;
@@ -238,36 +471,96 @@ class PeptideGroups {
   }
 
   Lists& lists_ = ThreadLists();
-  std::vector<int32_t>& groupOf_ = lists_.groupOf;
-  std::vector<int32_t>& firstClass_ = lists_.firstClass;
+  std::vector<Group>& groups_ = lists_.groups;
   std::vector<MassClass>& classes_ = lists_.classes;
   std::vector<Member>& members_ = lists_.members;
+  std::vector<uint64_t>& codes_ = lists_.codes;
+  std::vector<uint64_t>& candidate_ = lists_.candidate;
+  std::string& suffix_ = lists_.suffix;
+  std::vector<Slot>& slots_ = lists_.slots;
+  std::vector<Slot>& spare_ = lists_.spare;
+  size_t used_ = 0;
 };
 
-// The variable expansion; without groups it scans the whole list for an equal peptide.
-void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings& settings, PeptideGroups* groups) {
+bool EligibleForVariable(const TPeptide& p, const ModificationSettings& settings) {
+  return p.Modifications < settings.maxMod && p.Modifications <= static_cast<int64_t>(p.sequence.size()) &&
+         p.mass > kLightestModifiable;
+}
+
+// The variable expansion as written first: each candidate is made in the working peptide
+// and compared with the whole list. Kept to check the indexed one against.
+void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings& settings) {
   const Tmodification& m = Modifications[mod];
   std::vector<TPeptide>& peptides = target.peptides;
   TPeptide& work = target.work;
-  auto eligible = [&](const TPeptide& p) {
-    return p.Modifications < settings.maxMod && p.Modifications <= static_cast<int64_t>(p.sequence.size()) &&
-           p.mass > kLightestModifiable;
-  };
   const SequenceFilter filter(m.SequenceLimiter);
   const SiteMatcher site(m.residue);
   for (TPeptide& p : peptides)
-    if (eligible(p)) MarkSequenceFilter(p, m, filter);
+    if (EligibleForVariable(p, settings)) MarkSequenceFilter(p, m, filter);
 
   int64_t count = static_cast<int64_t>(peptides.size()) - 1;
-  // The cap is tested between passes only, so the last pass may go past it. A peptide
-  // visited by an earlier pass offers the same candidates again, and each of them is in
-  // the list by now; the indexed search therefore visits only the copies of the last pass.
+  // The cap is tested between passes only, so the last pass may go past it.
+  bool added;
+  do {
+    added = false;
+    const size_t passEnd = peptides.size();
+    for (size_t k = 0; k < passEnd; ++k) {
+      target.Step();
+      {
+        const TPeptide& p = peptides[k];
+        if (!EligibleForVariable(p, settings) || !p.SeqMaskOK ||
+            !(settings.maxPeptideMassDa >= double(p.mass) + double(m.mass)))
+          continue;
+      }
+      const int length = static_cast<int>(peptides[k].sequence.size());
+      for (int position = 1; position <= length; ++position) {
+        if (!SiteTaken(mod, site, peptides[k], position)) continue;
+        LoadPeptideCopy(peptides[k], work);
+        target.loaded = true;
+        AddModificationTo(work, mod, position);
+        if (std::any_of(peptides.begin(), peptides.end(), [&](const TPeptide& p) { return SameModifiedPeptide(p, work); }))
+          continue;
+        AppendPeptideCopy(peptides, work);
+        added = true;
+        ++count;
+      }
+    }
+  } while (added && count <= MaxExpandedPeptides);
+}
+
+// The same expansion with the duplicate test of the groups. A peptide visited by an
+// earlier pass offers the same candidates again, and each of them is in the list by now,
+// so a pass visits only the copies of the last one. A candidate is made only when it is
+// stored (or a rare test reads it whole): most that are found stored never are.
+void ExpandVariableIndexed(int mod, ExpansionTarget& target, const ModificationSettings& settings,
+                           PeptideGroups& groups) {
+  const Tmodification& m = Modifications[mod];
+  std::vector<TPeptide>& peptides = target.peptides;
+  TPeptide& work = target.work;
+  const SequenceFilter filter(m.SequenceLimiter);
+  const SiteTest site(mod);
+  for (TPeptide& p : peptides)
+    if (EligibleForVariable(p, settings)) MarkSequenceFilter(p, m, filter);
+
+  // The residues each group's sequence offers the modification, read at its first visit.
+  struct GroupSites {
+    std::vector<int32_t> begin, end, positions;
+  };
+  thread_local GroupSites sites;
+  sites.begin.assign(groups.GroupCount(), -1);
+  sites.end.assign(groups.GroupCount(), -1);
+  sites.positions.clear();
+
+  int64_t count = static_cast<int64_t>(peptides.size()) - 1;
   bool added;
   size_t passBegin = 0;
-  // With groups, a stored candidate is moved into the list, not copied: until the next
-  // candidate is loaded, the working peptide is that entry, moved from.
-  constexpr size_t kNotMoved = std::numeric_limits<size_t>::max();
-  size_t movedTo = kNotMoved;
+  // The last candidate, which the working peptide is left as, and whether any candidate's
+  // source had a side record, which loading it would have given the working peptide (and
+  // the copies made through it since).
+  constexpr size_t kNoCandidate = std::numeric_limits<size_t>::max();
+  size_t lastSource = kNoCandidate;
+  int lastPosition = 0;
+  bool sideRecordSeen = false;
   do {
     added = false;
     const size_t passEnd = peptides.size();
@@ -275,38 +568,53 @@ void ExpandVariable(int mod, ExpansionTarget& target, const ModificationSettings
       target.Step();
       {
         const TPeptide& p = peptides[k];
-        if (!eligible(p) || !p.SeqMaskOK || !(settings.maxPeptideMassDa >= double(p.mass) + double(m.mass))) continue;
+        if (!EligibleForVariable(p, settings) || !p.SeqMaskOK ||
+            !(settings.maxPeptideMassDa >= double(p.mass) + double(m.mass)))
+          continue;
       }
-      const int peptide = static_cast<int>(k);
-      const int length = static_cast<int>(peptides[k].sequence.size());
-      for (int position = 1; position <= length; ++position) {
-        if (!SiteTaken(mod, site, peptides[k], position)) continue;
-        LoadPeptideCopy(peptides[k], work);
-        movedTo = kNotMoved;
+      const auto source = static_cast<int32_t>(k);
+      const auto group = static_cast<size_t>(groups.GroupOf(source));
+      if (sites.begin[group] < 0) {
+        const std::string_view sequence = peptides[k].sequence;
+        sites.begin[group] = static_cast<int32_t>(sites.positions.size());
+        for (int position = 1; position <= static_cast<int>(sequence.size()); ++position)
+          if (site.Allowed(sequence, position)) sites.positions.push_back(position);
+        sites.end[group] = static_cast<int32_t>(sites.positions.size());
+      }
+      for (int32_t at = sites.begin[group]; at < sites.end[group]; ++at) {
+        const int position = sites.positions[static_cast<size_t>(at)];
+        if (!site.Free(peptides[k], position)) continue;
+        lastSource = k;
+        lastPosition = position;
+        sideRecordSeen = sideRecordSeen || peptides[k].Extra.Allocated();
         target.loaded = true;
-        AddModificationTo(work, mod, position);
-        PeptideGroups::Traits traits;
-        if (groups) traits = PeptideGroups::TraitsOf(work);
-        const bool exists =
-            groups ? groups->HoldsEqual(peptides, peptide, work, traits)
-                   : std::any_of(peptides.begin(), peptides.end(),
-                                 [&](const TPeptide& p) { return SameModifiedPeptide(p, work); });
-        if (exists) continue;
-        if (groups) {
-          MovePeptideCopy(peptides, work);
-          movedTo = peptides.size() - 1;
-          groups->AddCopy(peptides, peptide, traits);
-        } else {
-          AppendPeptideCopy(peptides, work);
-        }
+        const PeptideGroups::Candidate candidate = groups.Describe(peptides, source, mod, position);
+        bool made = false;
+        auto make = [&]() -> const TPeptide& {
+          if (!made) {
+            if (sideRecordSeen && !work.Extra.Allocated()) work.Extra.Edit();
+            LoadPeptideCopy(peptides[k], work);
+            AddModificationTo(work, mod, position);
+            made = true;
+          }
+          return work;
+        };
+        if (groups.HoldsEqual(peptides, source, candidate, make)) continue;
+        make();
+        MovePeptideCopy(peptides, work);
+        groups.AddCopy(peptides, source, candidate.traits);
         added = true;
         ++count;
       }
     }
-    if (groups) passBegin = passEnd;
+    passBegin = passEnd;
   } while (added && count <= MaxExpandedPeptides);
-  // The working peptide is left as its last candidate, as a copy would have left it.
-  if (movedTo != kNotMoved) LoadPeptideCopy(peptides[movedTo], work);
+  if (lastSource == kNoCandidate) return;
+  // The working peptide is left as its last candidate, as loading every candidate would
+  // have left it: the side record is made once any source had one.
+  if (sideRecordSeen && !work.Extra.Allocated()) work.Extra.Edit();
+  LoadPeptideCopy(peptides[lastSource], work);
+  AddModificationTo(work, mod, lastPosition);
 }
 
 void FixedToProtein(int mod, ExpansionTarget& target) {
@@ -326,15 +634,16 @@ void FixedToProtein(int mod, ExpansionTarget& target) {
   }
 }
 
+// `groups`, when it holds any, are those of the list as it stands.
 void VariableToProtein(int mod, ExpansionTarget& target, const ModificationSettings& settings,
-                       DuplicateSearch duplicates) {
+                       DuplicateSearch duplicates, std::optional<PeptideGroups>& groups) {
   if (!ValidModification(mod)) return;
   if (duplicates == DuplicateSearch::WholeList) {
-    ExpandVariable(mod, target, settings, nullptr);
+    ExpandVariable(mod, target, settings);
     return;
   }
-  PeptideGroups groups(target.peptides);
-  ExpandVariable(mod, target, settings, &groups);
+  if (!groups) groups.emplace(target.peptides);
+  ExpandVariableIndexed(mod, target, settings, *groups);
 }
 
 // Every selected modification, level by level, on one protein's peptides; ResidueModified
@@ -345,6 +654,8 @@ void ExpandProtein(int phase, ExpansionTarget& target, const ModificationSetting
     peptide.Modifications = 0;
     peptide.HighestModPriority = 0;
   }
+  // Kept from one variable modification to the next while no stored peptide changes.
+  std::optional<PeptideGroups> groups;
   for (int level = 0; level <= 3; ++level) {
     for (size_t i = 1; i < Modifications.size(); ++i) {
       const Tmodification& m = Modifications[i];
@@ -353,8 +664,9 @@ void ExpandProtein(int phase, ExpansionTarget& target, const ModificationSetting
       const int mod = static_cast<int>(i);
       if (m.Fixed) {
         FixedToProtein(mod, target);
+        groups.reset();
       } else if (phase == 2) {
-        VariableToProtein(mod, target, settings, duplicates);
+        VariableToProtein(mod, target, settings, duplicates, groups);
       }
     }
   }
@@ -420,7 +732,13 @@ void ExpandSpread(int phase, const std::vector<size_t>& treated, const Modificat
     });
     TProtein& p = Proteins[treated[item]];
     p.ResidueModified.assign(p.Sequence.size() + 1, 0);
+    const size_t stored = p.Peptides.size();
     p.Peptides.swap(done->peptides);
+    // A worker's working peptide starts without a side record. On one thread, one it got
+    // from an earlier protein goes into every copy, blank: so here.
+    if (WorkPeptide.Extra.Allocated())
+      for (size_t k = stored; k < p.Peptides.size(); ++k)
+        if (!p.Peptides[k].Extra.Allocated()) p.Peptides[k].Extra.Edit();
     if (done->loaded) LoadPeptideCopy(done->work, WorkPeptide);
     // The list replaced is freed by a worker: freed here, it made this thread the one
     // the others wait for.
@@ -569,7 +887,8 @@ void ApplyVariableModificationToProtein(int mod, int protein, const Modification
   if (!ValidProtein(protein)) return;
   LoopPump pump;
   ExpansionTarget target{protein, Proteins[static_cast<size_t>(protein)].Peptides, WorkPeptide, &pump};
-  VariableToProtein(mod, target, settings, duplicates);
+  std::optional<PeptideGroups> groups;
+  VariableToProtein(mod, target, settings, duplicates, groups);
 }
 
 bool PeptideMatchesSequenceFilter(int protein, int peptide, int mod) {

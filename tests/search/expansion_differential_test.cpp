@@ -42,8 +42,9 @@ std::string RandomSequence(std::mt19937& random, size_t length) {
   return s;
 }
 
-// Random proteins cut into pieces, some pieces repeated and some in residue set B.
-void MakeProteins(std::mt19937& random) {
+// Random proteins cut into pieces, some pieces repeated and some in residue set B. With
+// `fewRecords`, only some pieces have seen a run (and have a side record).
+void MakeProteins(std::mt19937& random, bool fewRecords) {
   std::uniform_int_distribution<size_t> pieceLength(1, 14);
   for (int n = 0; n < 6; ++n) {
     const std::string sequence = RandomSequence(random, 60);
@@ -56,6 +57,7 @@ void MakeProteins(std::mt19937& random) {
     }
     const int p = ExpansionTest::AddProtein("R" + std::to_string(n), sequence, pieces);
     for (TPeptide& peptide : Proteins[static_cast<size_t>(p)].Peptides) {
+      if (fewRecords && random() % 4 != 0) continue;
       peptide.Extra.Edit().AvgRETN = static_cast<int32_t>(random() % 900);
       peptide.Extra.Edit().BestScore = static_cast<float>(random() % 50);
     }
@@ -139,15 +141,24 @@ TEST_F(ExpansionTest, IndexedDuplicateSearchAgreesWithTheWholeListScan) {
       mod.FlagSelected = random() % 3 != 0;
       mod.ProteinLimiter = random() % 8 == 0 ? 2 : 0;
     }
-    MakeProteins(random);
+    // Odd cases start from a working peptide that has seen no run, which gets a side
+    // record only from a source that has one.
+    const bool blankWork = seed % 2 == 1;
+    MakeProteins(random, blankWork);
     if (seed % 2 == 0) ApplyDefinedModifications();
     ModificationSettings settings;
     settings.maxMod = 1 + seed % 3;
     settings.maxPeptideMassDa = seed % 4 == 0 ? 1200.0 : 10000.0;
 
+    // Some cases expand twice: the second expansion starts from copies whose sites the
+    // count no longer covers.
+    const int rounds = seed % 3 == 0 ? 2 : 1;
+    auto expand = [&](DuplicateSearch duplicates) {
+      for (int round = 0; round < rounds; ++round) ApplyModifications(2, settings, duplicates);
+    };
     const std::vector<TProtein> start = Proteins;
-    WorkPeptide = ObservedWorkPeptide();
-    ApplyModifications(2, settings, DuplicateSearch::WholeList);
+    WorkPeptide = blankWork ? TPeptide{} : ObservedWorkPeptide();
+    expand(DuplicateSearch::WholeList);
     const std::vector<TProtein> oracle = Proteins;
     const TPeptide oracleWork = WorkPeptide;
     // The indexed search on one thread and spread over several: the lists and the
@@ -155,9 +166,9 @@ TEST_F(ExpansionTest, IndexedDuplicateSearchAgreesWithTheWholeListScan) {
     for (const int threads : {1, 2, 4, 8}) {
       SCOPED_TRACE(std::to_string(threads) + " threads");
       Proteins = start;
-      WorkPeptide = ObservedWorkPeptide();
+      WorkPeptide = blankWork ? TPeptide{} : ObservedWorkPeptide();
       settings.threads = threads;
-      ApplyModifications(2, settings, DuplicateSearch::Indexed);
+      expand(DuplicateSearch::Indexed);
       ExpectSameLists(oracle, Proteins);
       ExpectSamePeptide(oracleWork, WorkPeptide);
     }

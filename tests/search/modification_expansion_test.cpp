@@ -136,6 +136,78 @@ TEST_F(ExpansionTest, CopiesShareTheArraysTheyDoNotChange) {
   EXPECT_TRUE(peptides[base + 1].ResidueNmod.SharesWith(source.ResidueNmod)) << "the others still share";
 }
 
+// A stored peptide can equal a candidate by only part of its sites: more sites whose
+// masses cancel out, or sites an earlier expansion put there that the count no longer
+// covers. Neither has the candidate's set of sites, so neither is found by that alone.
+TEST_P(VariableExpansion, FindsPeptidesEqualByPartOfTheirSites) {
+  {
+    SCOPED_TRACE("more sites of no net mass");
+    const int ox = AddModification("Oxidation", "M", kOxidation);
+    const int deamidated = AddModification("Deamidated", "N", 0.984016f);
+    const int amidated = AddModification("Amidated", "*", -0.984016f, false, "C", "C");
+    const int p = AddProtein({{"AMGNGK", 1}});
+    TPeptide stored = PeptidesOf(p)[1];
+    AddModificationTo(stored, ox, 2);
+    AddModificationTo(stored, deamidated, 4);
+    AddModificationTo(stored, amidated, 6);
+    AppendPeptideCopy(PeptidesOf(p), stored);
+    const size_t base = PeptidesOf(p).size();
+    ApplyVariableModificationToProtein(ox, p, Limits(3), GetParam());
+    EXPECT_EQ(SuffixesFrom(PeptidesOf(p), base), std::vector<std::string>{})
+        << "the oxidised peptide is held by the one with three sites";
+  }
+  ClearGlobalLists();
+  {
+    SCOPED_TRACE("sites of an earlier expansion");
+    AddModification("Oxidation", "M", kOxidation);
+    const int p = AddProtein({{"AMGMGMK", 1}});
+    ApplyModifications(2, Limits(1), GetParam());
+    const size_t base = PeptidesOf(p).size();
+    // The second expansion counts no site of the copies it starts from: one shared site
+    // makes a double copy equal, whichever the other is.
+    ApplyModifications(2, Limits(2), GetParam());
+    EXPECT_EQ(SuffixesFrom(PeptidesOf(p), base),
+              (std::vector<std::string>{" Oxidation(2) Oxidation(4)", " Oxidation(2) Oxidation(4) Oxidation(6)"}));
+  }
+}
+
+// Loading a source with a side record gives the working peptide one, and from then on it
+// goes, blank, into every copy made through it: also when that candidate was already
+// stored, and also when the source was in an earlier protein expanded on another thread.
+TEST_P(VariableExpansion, CopiesTakeTheSideRecordOfTheWorkingPeptide) {
+  const int ox = AddModification("Oxidation", "M", kOxidation);
+  auto seenInARun = [](TPeptide& p) { p.Extra.Edit().AvgRETN = 300; };
+  {
+    SCOPED_TRACE("one protein, the first candidate stored");
+    const int p = AddProtein({{"AMGGK", 1}, {"GMAGR", 6}});
+    seenInARun(PeptidesOf(p)[1]);
+    TPeptide stored = PeptidesOf(p)[1];
+    AddModificationTo(stored, ox, 2);
+    AppendPeptideCopy(PeptidesOf(p), stored);
+    const size_t base = PeptidesOf(p).size();
+    WorkPeptide = TPeptide{};
+    ApplyVariableModificationToProtein(ox, p, Limits(1), GetParam());
+    ASSERT_EQ(SuffixesFrom(PeptidesOf(p), base), std::vector<std::string>{" Oxidation(2)"});
+    EXPECT_EQ(PeptidesOf(p).back().sequence, "GMAGR");
+    EXPECT_TRUE(PeptidesOf(p).back().Extra.Allocated());
+    EXPECT_EQ(PeptidesOf(p).back().Extra.Get().AvgRETN, 0) << "blank";
+    EXPECT_TRUE(WorkPeptide.Extra.Allocated());
+  }
+  for (const int threads : {1, 2}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads, the source in an earlier protein");
+    Proteins.resize(1);
+    const int first = AddProtein({{"AMGGK", 1}});
+    const int second = AddProtein({{"GMAGR", 1}});
+    seenInARun(PeptidesOf(first)[1]);
+    WorkPeptide = TPeptide{};
+    ModificationSettings settings = Limits(1);
+    settings.threads = threads;
+    ApplyModifications(2, settings, GetParam());
+    ASSERT_EQ(SuffixesFrom(PeptidesOf(second), 3), std::vector<std::string>{" Oxidation(2)"});
+    EXPECT_TRUE(PeptidesOf(second).back().Extra.Allocated());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDuplicateSearches, VariableExpansion,
                          ::testing::Values(DuplicateSearch::Indexed, DuplicateSearch::WholeList),
                          [](const auto& info) {
