@@ -117,6 +117,11 @@ size_t BinWords(size_t peaks) {
 constexpr PeakFilter kFilters[2] = {PeakFilter::Labelled, PeakFilter::Unlabelled};
 
 template <typename V>
+std::pair<char*, size_t> Bytes(V& v) {
+  return {reinterpret_cast<char*>(v.data()), v.size() * sizeof(typename V::value_type)};
+}
+
+template <typename V>
 bool SameBytes(const V& a, const V& b) {
   using T = typename V::value_type;
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
@@ -157,10 +162,17 @@ void Level2RunIndex::BuildSpread(int threads) {
   peakRelative_.resize(peaks);
   peakFlags_.resize(peaks);
   bins_.resize(bins);
-  AskForLargePages(peakMz_.data(), peaks);
-  AskForLargePages(peakRelative_.data(), peaks);
-  AskForLargePages(peakFlags_.data(), peaks);
-  AskForLargePages(bins_.data(), bins);
+  // Fresh memory, mapped a large page per thread at a time: written scan block by scan
+  // block, every thread first stood in line for the page the others were clearing.
+  const std::pair<char*, size_t> tables[] = {Bytes(peakMz_), Bytes(peakRelative_), Bytes(peakFlags_), Bytes(bins_)};
+  constexpr size_t kPage = size_t{2} << 20;
+  std::vector<std::pair<char*, size_t>> pages;
+  for (const auto& [begin, bytes] : tables)
+    for (char *at = begin, *next; at < begin + bytes; at = next) {
+      next = std::min(begin + bytes, reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(at) / kPage + 1) * kPage));
+      pages.emplace_back(at, static_cast<size_t>(next - at));
+    }
+  SpreadBlocks(pages.size(), 1, threads, nullptr, [&](size_t p, size_t) { MapForWriting(pages[p].first, pages[p].second); });
 
   SpreadBlocks(scanCount, kScansPerBlock, threads, nullptr, [&](size_t first, size_t end) {
     std::vector<uint32_t> order;

@@ -9,9 +9,14 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "model/compact_ladder.h"
 #include "model/scan.h"
@@ -19,6 +24,8 @@
 
 // Leaves the elements a resize adds unset: the spread build writes each one once, on the
 // thread that works out its scan, so the pages are first touched there and in parallel.
+// Large tables are mapped apart from the heap: carved from the heap's top, each one
+// cleared a large page on this thread for the heap's own bookkeeping.
 template <typename T>
 struct UnsetOnResize : std::allocator<T> {
   template <typename U>
@@ -28,6 +35,26 @@ struct UnsetOnResize : std::allocator<T> {
   UnsetOnResize() = default;
   template <typename U>
   UnsetOnResize(const UnsetOnResize<U>&) noexcept {}
+  T* allocate(size_t n) {
+#ifdef __linux__
+    if (Mapped(n)) {
+      void* p = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) throw std::bad_alloc();
+      ::madvise(p, n * sizeof(T), MADV_HUGEPAGE);
+      return static_cast<T*>(p);
+    }
+#endif
+    return std::allocator<T>::allocate(n);
+  }
+  void deallocate(T* p, size_t n) {
+#ifdef __linux__
+    if (Mapped(n)) {
+      ::munmap(p, n * sizeof(T));
+      return;
+    }
+#endif
+    std::allocator<T>::deallocate(p, n);
+  }
   template <typename U>
   void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
     ::new (static_cast<void*>(p)) U;
@@ -36,6 +63,9 @@ struct UnsetOnResize : std::allocator<T> {
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
+
+ private:
+  static bool Mapped(size_t n) { return n >= (size_t{1} << 20) / sizeof(T); }
 };
 template <typename T>
 using UnsetVector = std::vector<T, UnsetOnResize<T>>;

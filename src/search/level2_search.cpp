@@ -527,12 +527,14 @@ class Level2Ahead {
     }
     taken_ = at;
     MakeRoom();
+    awaited_ = at;
     while (!slots_[at]) {
       lock.unlock();
-      if (pump.Poll() && pump.Aborted()) return nullptr;
+      if (pump.Poll() && pump.Aborted()) return nullptr;  // a later wake-up finds no one: harmless
       lock.lock();
       if (!slots_[at]) ready_.wait_for(lock, std::chrono::milliseconds(5));
     }
+    awaited_ = kNone;
     std::unique_ptr<ProteinWork> work = std::move(slots_[at]);
     taken_ = at + 1;
     MakeRoom();
@@ -564,12 +566,18 @@ class Level2Ahead {
   };
 
   // Maps the results' memory up to kMapLead past what the search has written, a chunk at a
-  // time. Mapped all at once, it kept the first proteins waiting.
+  // time. Mapped all at once, it kept the first proteins waiting. The room reserved is an
+  // upper bound, so what is mapped past the last result stays unused: a short lead, which
+  // the workers renew between proteins.
   void MapAhead() {
-    constexpr size_t kChunk = size_t{4} << 20, kMapLead = size_t{32} << 20;
+    constexpr size_t kChunk = size_t{4} << 20, kMapLead = size_t{8} << 20, kLargePage = size_t{2} << 20;
+    const auto base = reinterpret_cast<uintptr_t>(fill_.first);
     for (size_t at = fillAt_.load(); at < fill_.second && at < written_.load() + kMapLead && !stop_;
-         at = fillAt_.load())
-      if (fillAt_.compare_exchange_weak(at, at + kChunk)) MapForWriting(fill_.first + at, std::min(kChunk, fill_.second - at));
+         at = fillAt_.load()) {
+      // A chunk ends where a large page does: two workers never clear the same page.
+      const size_t end = std::min(fill_.second, ((base + at + kChunk) & ~(kLargePage - 1)) - base);
+      if (fillAt_.compare_exchange_weak(at, end)) MapForWriting(fill_.first + at, end - at);
+    }
   }
 
   void Work() {
@@ -578,8 +586,12 @@ class Level2Ahead {
     std::vector<MatchScratch> scratch(1);
     PeptideTexts texts;
     { std::lock_guard<std::mutex> started(mutex_); }
+    // Mapping holds the address space's lock, which the other workers' first allocations
+    // wait on: the first item comes first, and the search's first results are few.
+    bool mapping = false;
     for (;;) {
-      MapAhead();
+      if (mapping) MapAhead();
+      mapping = true;
       Item item;
       {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -621,12 +633,16 @@ class Level2Ahead {
       std::unique_ptr<ProteinWork> whole = MergeParts(done);
       for (auto& part : done) Recycle(std::move(part));
       MakeLastLadder(*whole, peptides, scratch[0]);
+      bool awaited = false;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_) return;
         if (item.at >= taken_) slots_[item.at] = std::move(whole);
+        awaited = item.at == awaited_;
       }
-      ready_.notify_all();
+      // Only the protein the search waits for wakes it: woken at every protein, it took
+      // a core from a worker thousands of times a run for nothing.
+      if (awaited) ready_.notify_all();
     }
   }
 
@@ -704,6 +720,8 @@ class Level2Ahead {
   std::vector<Item> items_;  // the parts of every protein, in list order
   size_t next_ = 0;   // the next item a worker takes
   size_t taken_ = 0;  // list places before it are the search's
+  static constexpr size_t kNone = SIZE_MAX;
+  size_t awaited_ = kNone;  // the list place the search waits for
   int sleepers_ = 0;  // workers waiting for room
   std::vector<std::unique_ptr<ProteinWork>> slots_;
   std::vector<std::vector<std::unique_ptr<ProteinWork>>> parts_;  // by list place, while parts are out
@@ -889,11 +907,24 @@ void ReleaseLevel2Run() {
 
 namespace {
 
-// How many pairs of these proteins pass the precursor test: at most one result each.
-size_t PrecursorMatchCount(const Level2RunIndex& index, const std::vector<int>& proteins,
+// At least as many as the pairs of these proteins that pass the precursor test, each of
+// which makes at most one result. The scans' masses are counted in cells, and a peptide
+// takes every scan of the cells its window touches: no search of the masses per peptide,
+// and the few extra only reserve room that is never touched.
+size_t PrecursorMatchBound(const Level2RunIndex& index, const std::vector<int>& proteins,
                            const Level2Settings& settings, int threads) {
-  if (!settings.ppm && !settings.da) return 0;
   const auto& masses = index.ScanMasses();
+  if ((!settings.ppm && !settings.da) || masses.empty()) return 0;
+  const double lowest = masses.front(), highest = masses.back();
+  const size_t cells = std::min<size_t>(8 * masses.size(), size_t{1} << 20);
+  const double perDa = highest > lowest ? static_cast<double>(cells) / (highest - lowest) : 0;
+  auto cellOf = [&](double mass) {
+    const double c = (mass - lowest) * perDa;
+    return c >= static_cast<double>(cells - 1) ? cells - 1 : c > 0 ? static_cast<size_t>(c) : 0;
+  };
+  std::vector<uint32_t> before(cells + 1, 0);  // masses in the cells before each
+  for (const float m : masses) ++before[cellOf(m) + 1];
+  for (size_t c = 1; c <= cells; ++c) before[c] += before[c - 1];
   size_t total = 0;
 #pragma omp parallel for schedule(dynamic, 16) reduction(+ : total) num_threads(threads) if (threads > 1)
   for (size_t i = 0; i < proteins.size(); ++i) {
@@ -904,9 +935,10 @@ size_t PrecursorMatchCount(const Level2RunIndex& index, const std::vector<int>& 
       const TPeptide& peptide = peptides[k];
       if (peptide.sequence.empty() || std::isnan(peptide.mass)) continue;
       const auto [low, high] = CandidateWindow(peptide.mass, settings);
-      float massError = 0;
-      for (auto at = std::lower_bound(masses.begin(), masses.end(), low); at != masses.end() && *at <= high; ++at)
-        total += PrecursorMatches(peptide.mass, *at, settings, massError) ? 1 : 0;
+      // As the window's search: a NaN low end takes the masses from the lowest on (cell 0),
+      // a NaN high end none.
+      if (std::isnan(high) || high < lowest || low > highest) continue;
+      total += before[cellOf(high) + 1] - before[cellOf(low)];
     }
   }
   return total;
@@ -921,7 +953,7 @@ void StartLevel2Ahead(const std::vector<int>& proteins) {
   // The results list takes its final size once: grown result by result it would move
   // every result it holds at each doubling and hold the old copy meanwhile.
   if (runIndex.Built()) {
-    const size_t matches = PrecursorMatchCount(runIndex, proteins, settings.level2, threads);
+    const size_t matches = PrecursorMatchBound(runIndex, proteins, settings.level2, threads);
     ScanResults.reserve(std::max(ScanResults.size(), static_cast<size_t>(std::max(ResultCount, 0)) + 1 + matches));
     AskForLargePages(ScanResults.data() + ScanResults.size(), ScanResults.capacity() - ScanResults.size());
   }

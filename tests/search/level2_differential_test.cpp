@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <tuple>
@@ -448,6 +449,56 @@ TEST_F(Level2Oracle, WorkHandedAheadLeavesWhatOneThreadLeavesWhenTheSearchIsDist
     }
   }
   EXPECT_EQ(runs, 2);
+  omp_set_num_threads(saved);
+}
+
+// The room made before the search holds every result it adds: the list never moves while
+// the workers map its memory ahead. Under each kind of window, the widest included, and
+// with peptides of masses no scan has.
+TEST_F(Level2Oracle, RoomMadeAheadHoldsEveryResult) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Window {
+    const char* name;
+    bool ppm, da;
+    float tolerancePpm, toleranceDa;
+  } const windows[] = {
+      {"ppm", true, false, 10, 0},           {"Da", false, true, 0, 0.5f},
+      {"both", true, true, 30, 1},           {"none", false, false, 10, 0.5f},
+      {"nothing wide", true, true, 0, 0},    {"ppm past a million", true, false, 2e6f, 0},
+      {"Da of infinity", false, true, 0, kInf}, {"ppm of infinity", true, false, kInf, 0},
+  };
+  const int saved = omp_get_max_threads();
+  constexpr int kProteins = 8;
+  for (const Window& w : windows)
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE(std::string(w.name) + " threads " + std::to_string(threads));
+      ClearGlobalLists();
+      RandomRun(40 + static_cast<uint32_t>(threads), 150, 0, kProteins).Make();
+      SearchTest::Settings().level2.multithreading = threads > 1;
+      SearchTest::Settings().level2.ppm = w.ppm;
+      SearchTest::Settings().level2.da = w.da;
+      SearchTest::Apply();
+      TolerancePPM = w.tolerancePpm;
+      ToleranceDa = w.toleranceDa;
+      omp_set_num_threads(threads);
+      for (const float odd : {kInf, -kInf, 0.0f, -500.0f}) {
+        SearchTest::AddPeptide("PEPTIDE", 0, 3);
+        Proteins[3].Peptides.back().mass = odd;
+      }
+      PrepareLevel2Run();
+      std::vector<int> list(kProteins);
+      std::iota(list.begin(), list.end(), 1);
+      StartLevel2Ahead(list);
+      const TScanResult* room = ScanResults.data();
+      for (int p = 1; p <= kProteins; ++p) {
+        CurrentProtein = p;
+        Level2FragmentSearch();
+      }
+      ReleaseLevel2Run();
+      EXPECT_EQ(ScanResults.data(), room) << ResultCount << " results";
+      if (w.ppm || w.da) EXPECT_GT(ResultCount, 0);
+      if (HasFailure()) break;
+    }
   omp_set_num_threads(saved);
 }
 

@@ -51,7 +51,9 @@ TEST_F(Level2Index, BuiltOnThreadsMatchesTheOneThreadBuild) {
   struct Run {
     uint32_t seed;
     int scans;  // the blank scan 0 aside; -1: no scan list at all
-  } const runs[] = {{1, -1}, {2, 0}, {3, 1}, {4, 7}, {5, 63}, {6, 64}, {7, 65}, {8, 300}, {9, 1000}, {10, 1000}};
+  } const runs[] = {{1, -1},  {2, 0},     {3, 1},     {4, 7},  {5, 63}, {6, 64},
+                    {7, 65},  {8, 300},   {9, 1000},  {10, 1000},
+                    {11, 25000}};  // m/z past a megabyte: tables mapped apart from the heap
   size_t peaksSeen = 0;
   for (const Run& run : runs) {
     SCOPED_TRACE("seed " + std::to_string(run.seed) + ", " + std::to_string(run.scans) + " scans");
@@ -61,9 +63,12 @@ TEST_F(Level2Index, BuiltOnThreadsMatchesTheOneThreadBuild) {
       MakeScans(run.seed, run.scans);
     Level2RunIndex plain;
     plain.Build();
+    size_t peaks = 0;
     for (size_t s = 1; s < Scans.size(); ++s)
       for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled})
-        peaksSeen += plain.PeaksOf(static_cast<int>(s), filter).size;
+        peaks += plain.PeaksOf(static_cast<int>(s), filter).size;
+    if (run.scans >= 25000) EXPECT_GT(peaks * sizeof(float), size_t{1} << 20);
+    peaksSeen += peaks;
     for (int threads : {1, 2, 4, 8}) {
       SCOPED_TRACE(std::to_string(threads) + " threads");
       Level2RunIndex spread;
