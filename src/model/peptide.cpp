@@ -122,16 +122,8 @@ const Tmodification* ModificationAt(int mod) {
 // The slot array that records a modification of this chemistry; null for other kinds.
 template <typename Peptide>
 auto SlotOf(Peptide& p, const std::string& chemistry) -> decltype(&p.ResidueSmod) {
-  if (chemistry == "X" || chemistry == "S") return &p.ResidueSmod;
-  if (chemistry == "C") return &p.ResidueCmod;
-  if (chemistry == "N") return &p.ResidueNmod;
-  return nullptr;
-}
-
-bool ValidPosition(const TPeptide& p, int position) {
-  return position >= 1 && static_cast<size_t>(position) < p.ResMass.size() &&
-         static_cast<size_t>(position) < p.ResidueSmod.size() && static_cast<size_t>(position) < p.ResidueCmod.size() &&
-         static_cast<size_t>(position) < p.ResidueNmod.size();
+  const auto slot = ModificationSlot(chemistry);
+  return slot ? &(p.*slot) : nullptr;
 }
 
 // The steps shared by variable and fixed modifications; the suffix gets
@@ -354,14 +346,27 @@ void MovePeptideCopy(std::vector<TPeptide>& list, TPeptide& from) {
 
 void AddModificationTo(TPeptide& peptide, int mod, int position) {
   const Tmodification* m = ModificationAt(mod);
-  if (!m || !ValidPosition(peptide, position)) return;
+  if (!m || !ModificationPositionValid(peptide, position)) return;
   ApplyModification(peptide, mod, position, " ", true);
 }
 
 void AddFixedModificationTo(TPeptide& peptide, int mod, int position) {
   const Tmodification* m = ModificationAt(mod);
-  if (!m || !ValidPosition(peptide, position)) return;
+  if (!m || !ModificationPositionValid(peptide, position)) return;
   ApplyModification(peptide, mod, position, " fix:", false);
+}
+
+ResidueArray<int32_t> TPeptide::*ModificationSlot(const std::string& chemistry) {
+  if (chemistry == "X" || chemistry == "S") return &TPeptide::ResidueSmod;
+  if (chemistry == "C") return &TPeptide::ResidueCmod;
+  if (chemistry == "N") return &TPeptide::ResidueNmod;
+  return nullptr;
+}
+
+bool ModificationPositionValid(const TPeptide& p, int position) {
+  return position >= 1 && static_cast<size_t>(position) < p.ResMass.size() &&
+         static_cast<size_t>(position) < p.ResidueSmod.size() && static_cast<size_t>(position) < p.ResidueCmod.size() &&
+         static_cast<size_t>(position) < p.ResidueNmod.size();
 }
 
 bool ModificationSiteFree(const TPeptide& peptide, int position, int mod) {

@@ -96,6 +96,10 @@ void MovePeptideCopy(std::vector<TPeptide>& list, TPeptide& from);
 void AddModificationTo(TPeptide& peptide, int mod, int position);
 void AddFixedModificationTo(TPeptide& peptide, int mod, int position);
 bool ModificationSiteFree(const TPeptide& peptide, int position, int mod);
+// The slot array that records a modification of this chemistry; null for kinds without one.
+ResidueArray<int32_t> TPeptide::*ModificationSlot(const std::string& chemistry);
+// A residue a modification can be added at: AddModificationTo leaves the peptide alone otherwise.
+bool ModificationPositionValid(const TPeptide& p, int position);
 // The duplicate test of the modification expansion: same sequence, residue set and mass
 // (within 0.001 Da), and the same modification text or the same variable modifications
 // on the same residues. Peptides that differ in mass are different peptides. A predefined

@@ -69,10 +69,15 @@ void MarkSequenceFilter(TPeptide& peptide, const Tmodification& m, const Sequenc
   peptide.SeqMaskOK = m.SequenceLimiter.empty() || filter.Passes(peptide.sequence);
 }
 
-bool PositionAllowed(const std::string& terminal, size_t position, size_t length) {
-  if (terminal == "N") return position == 1;
-  if (terminal == "C") return position == length;
-  if (terminal == "I") return position > 1 && position < length;
+// A modification's site code as one character ('N', 'C', 'I'; 0: anywhere).
+char TerminalCode(const std::string& terminal) {
+  return terminal == "N" ? 'N' : terminal == "C" ? 'C' : terminal == "I" ? 'I' : 0;
+}
+
+bool PositionAllowed(char terminal, size_t position, size_t length) {
+  if (terminal == 'N') return position == 1;
+  if (terminal == 'C') return position == length;
+  if (terminal == 'I') return position > 1 && position < length;
   return true;
 }
 
@@ -82,31 +87,21 @@ bool SiteTaken(int mod, const SiteMatcher& site, const TPeptide& peptide, int po
   const Tmodification& m = Modifications[mod];
   const std::string& sequence = peptide.sequence;
   return site.Matches(sequence, position) && ModificationSiteFree(peptide, position, mod) &&
-         PositionAllowed(m.terminal, static_cast<size_t>(position), sequence.size());
+         PositionAllowed(TerminalCode(m.terminal), static_cast<size_t>(position), sequence.size());
 }
 
 // The same test with the modification read once, for the indexed expansion, which asks
 // it of every residue of every peptide it visits.
 class SiteTest {
  public:
-  explicit SiteTest(int mod) : site_(Modifications[mod].residue) {
-    const Tmodification& m = Modifications[mod];
-    const std::string& chemistry = m.chemistry;
-    slot_ = chemistry == "X" || chemistry == "S" ? &TPeptide::ResidueSmod
-            : chemistry == "C"                  ? &TPeptide::ResidueCmod
-            : chemistry == "N"                  ? &TPeptide::ResidueNmod
-                                                : nullptr;
-    terminal_ = m.terminal == "N" ? 'N' : m.terminal == "C" ? 'C' : m.terminal == "I" ? 'I' : 0;
-  }
+  explicit SiteTest(int mod)
+      : site_(Modifications[mod].residue),
+        slot_(ModificationSlot(Modifications[mod].chemistry)),
+        terminal_(TerminalCode(Modifications[mod].terminal)) {}
   // The residue pattern matches and the site code allows the position: the same for
   // every peptide of one sequence.
   bool Allowed(std::string_view sequence, int position) const {
-    if (!site_.Matches(sequence, position)) return false;
-    const auto at = static_cast<size_t>(position);
-    if (terminal_ == 'N' && at != 1) return false;
-    if (terminal_ == 'C' && at != sequence.size()) return false;
-    if (terminal_ == 'I' && !(at > 1 && at < sequence.size())) return false;
-    return true;
+    return site_.Matches(sequence, position) && PositionAllowed(terminal_, static_cast<size_t>(position), sequence.size());
   }
   // The slot of the modification's kind is free.
   bool Free(const TPeptide& peptide, int position) const {
@@ -275,9 +270,7 @@ class PeptideGroups {
     const TPeptide& from = peptides[static_cast<size_t>(source)];
     const auto at = static_cast<size_t>(position);
     Candidate c;
-    // As AddModificationTo refuses it.
-    c.changed = position >= 1 && at < from.ResMass.size() && at < from.ResidueSmod.size() &&
-                at < from.ResidueCmod.size() && at < from.ResidueNmod.size();
+    c.changed = ModificationPositionValid(from, position);
     if (!c.changed) return c;
     const Tmodification& m = Modifications[mod];
     c.mass = static_cast<float>(double(from.mass) + m.mass);
