@@ -187,13 +187,16 @@ struct Outcome {
   int32_t ladder = -1;  // the cached ladder of the match
   LadderHitCount labelled, unlabelled;
   bool hasA1 = false;
-  int32_t record = -1;  // its result made ahead, in the work's records of recordPart; -1: none
+  int32_t record = -1;  // its result made ahead, in the records of its work's part recordPart; -1: none
   int32_t recordPart = 0;
-  bool pairEntries = false;  // yiff holds pair-table entries in place of ion numbers
-  // (y ion number, observations), in count order; or (the protein's pair-table entry,
-  // observations) for the pairs the observations count in
-  std::vector<std::pair<int32_t, int32_t>> yiff;
+  bool pairEntries = false;  // its observations are pair-table entries in place of ion numbers
+  // Its observations, yiffCount entries from yiffAt of the list its work keeps beside the
+  // outcomes: (y ion number, times) in count order, or (the protein's pair-table entry,
+  // times) for the pairs they count in. One list per work, not one per outcome: a list
+  // each cost an allocation per match.
+  uint32_t yiffAt = 0, yiffCount = 0;
 };
+using YiffList = std::vector<std::pair<int32_t, int32_t>>;
 
 // Buffers one thread reuses from match to match.
 struct MatchScratch {
@@ -202,6 +205,7 @@ struct MatchScratch {
   std::vector<uint8_t> observed, peakHit;
   std::vector<int32_t> yiffTimes;
   LadderCountScratch count;
+  YiffList yiff;  // the observations of counts spread over threads, gathered after
 };
 
 // Files that get the same ladder for a peptide: the same fragmentation mode and residue
@@ -273,7 +277,7 @@ void ClearOutcome(Outcome& out) {
   out.massError = 0;
   out.ladder = -1;
   out.labelled = out.unlabelled = LadderHitCount{};
-  out.yiff.clear();
+  out.yiffAt = out.yiffCount = 0;
 }
 
 // The fragment tolerance of the counts, NaN while its text is no number (the count
@@ -283,16 +287,18 @@ float CountTolerance(const SearchSettings& settings) {
   return t.Ok() ? static_cast<float>(t.Get()) : std::numeric_limits<float>::quiet_NaN();
 }
 
-// Counts a matched pair on its ladder. Reads the records and the settings only, so
-// candidates may be counted on any thread.
+// Counts a matched pair on its ladder, its observations appended to yiff. Reads the
+// records and the settings only, so candidates may be counted on any thread.
 void CountMatch(const Level2RunIndex& index, const SearchSettings& settings, const LadderOrder& order,
-                int scanIndex, MatchScratch& m, Outcome& out) {
+                int scanIndex, MatchScratch& m, Outcome& out, YiffList& yiff) {
   const float tolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
   const int chargeLimit = index.ChargeLimitOf(scanIndex, settings.level2.deconvolutedScans);
+  out.yiffAt = static_cast<uint32_t>(yiff.size());
   out.labelled = CountOrderedHits(order, index.PeaksOf(scanIndex, PeakFilter::Labelled), tolerance, chargeLimit,
-                                  m.count, out.yiff);
+                                  m.count, yiff);
   out.unlabelled = CountOrderedHits(order, index.PeaksOf(scanIndex, PeakFilter::Unlabelled), tolerance, chargeLimit,
-                                    m.count, out.yiff);
+                                    m.count, yiff);
+  out.yiffCount = static_cast<uint32_t>(yiff.size()) - out.yiffAt;
   if (out.labelled.counts.A >= MinFragments && settings.level2.reportHiScoring)
     out.hasA1 = LadderHasA1Ion(order, Scans[static_cast<size_t>(scanIndex)], ToleranceMS2);
 }
@@ -300,14 +306,14 @@ void CountMatch(const Level2RunIndex& index, const SearchSettings& settings, con
 // One pair worked out with a ladder of its own: after the settings moved, when the
 // cached ladders may no longer be those the settings ask for.
 void WorkOut(const Level2RunIndex& index, const SearchSettings& settings, const TPeptide& peptide, int scanIndex,
-             MatchScratch& m, Outcome& out) {
+             MatchScratch& m, Outcome& out, YiffList& yiff) {
   ClearOutcome(out);
   const TScan& scan = Scans[static_cast<size_t>(scanIndex)];
   out.matched = PrecursorMatches(peptide.mass, scan.precursormass, settings.level2, out.massError);
   if (!out.matched) return;
   WriteLadderForFile(m.ladder, FileOf(scan), &peptide, settings.ladder, MaxFragmentCharge, true);
   m.order.Build(m.ladder, CountTolerance(settings));
-  CountMatch(index, settings, m.order, scanIndex, m, out);
+  CountMatch(index, settings, m.order, scanIndex, m, out, yiff);
 }
 
 // What the windows read after a match: the match's whole ladder, observed as the
@@ -330,13 +336,14 @@ constexpr size_t kBlock = 512;
 // and far more on a machine that other programs keep busy.
 constexpr size_t kParallelWork = 256;
 
-// Works out the candidates [first, end) of the protein into out[0 .. end - first):
-// precursor tests, then the ladders they need that are not cached yet, then the counts,
-// each spread over `threads` (OpenMP) when there is enough of it.
+// Works out the candidates [first, end) of the protein into out[0 .. end - first), their
+// observations appended to yiff in candidate order: precursor tests, then the ladders
+// they need that are not cached yet, then the counts, each spread over `threads` (OpenMP)
+// when there is enough of it.
 void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, const FileKinds& kinds,
                   const std::vector<TPeptide>& peptides, const std::vector<Candidate>& candidates, size_t first,
                   size_t end, int threads, LadderCache& cache, std::vector<size_t>& matched,
-                  std::vector<MatchScratch>& scratch, Outcome* outcomes) {
+                  std::vector<MatchScratch>& scratch, Outcome* outcomes, YiffList& yiff) {
   const int32_t kindCount = kinds.Count();
   cache.pending.clear();
   matched.clear();
@@ -358,21 +365,36 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
                        MaxFragmentCharge, true);
     cache.entries[static_cast<size_t>(p.entry)].order.Build(m.ladder, CountTolerance(settings));
   };
-  auto count = [&](size_t k, MatchScratch& m) {
+  auto count = [&](size_t k, MatchScratch& m, YiffList& into) {
     Outcome& out = outcomes[k - first];
     const LadderCache::Entry& e = cache.entries[static_cast<size_t>(out.ladder)];
-    CountMatch(index, settings, e.order, candidates[k].scan, m, out);
+    CountMatch(index, settings, e.order, candidates[k].scan, m, out, into);
   };
   const int spread = matched.size() >= kParallelWork ? threads : 1;
   if (spread > 1) {
     if (static_cast<int>(scratch.size()) < spread) scratch.resize(static_cast<size_t>(spread));
+    for (MatchScratch& m : scratch) m.yiff.clear();
+    // Which thread counted each match: its observations are in that thread's list.
+    thread_local std::vector<int32_t> countedByHere;
+    std::vector<int32_t>& countedBy = countedByHere;  // this thread's, not each team member's
+    countedBy.resize(matched.size());
 #pragma omp parallel num_threads(spread)
     {
+      const int t = ThreadNumber();
+      MatchScratch& m = scratch[static_cast<size_t>(t)];
 #pragma omp for schedule(dynamic, 4)
-      for (size_t i = 0; i < cache.pending.size(); ++i)
-        build(cache.pending[i], scratch[static_cast<size_t>(ThreadNumber())]);
+      for (size_t i = 0; i < cache.pending.size(); ++i) build(cache.pending[i], m);
 #pragma omp for schedule(dynamic, 8)
-      for (size_t i = 0; i < matched.size(); ++i) count(matched[i], scratch[static_cast<size_t>(ThreadNumber())]);
+      for (size_t i = 0; i < matched.size(); ++i) {
+        count(matched[i], m, m.yiff);
+        countedBy[i] = t;
+      }
+    }
+    for (size_t i = 0; i < matched.size(); ++i) {
+      Outcome& out = outcomes[matched[i] - first];
+      const auto from = scratch[static_cast<size_t>(countedBy[i])].yiff.begin() + out.yiffAt;
+      out.yiffAt = static_cast<uint32_t>(yiff.size());
+      yiff.insert(yiff.end(), from, from + out.yiffCount);
     }
   } else {
     if (scratch.empty()) scratch.resize(1);
@@ -382,7 +404,7 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
     for (size_t i = 0; i < matched.size(); ++i) {
       if (i + 2 * kAhead < matched.size()) index.PrefetchPlace(candidates[matched[i + 2 * kAhead]].scan);
       if (i + kAhead < matched.size()) index.Prefetch(candidates[matched[i + kAhead]].scan);
-      count(matched[i], scratch[0]);
+      count(matched[i], scratch[0], yiff);
     }
   }
   cache.pending.clear();
@@ -394,10 +416,18 @@ struct ProteinWork {
   uint64_t generation = 0;
   std::vector<Candidate> candidates;
   std::vector<Outcome> outcomes;     // parallel to candidates
-  // The results of outcomes, by the part that made them (merged parts keep their own).
-  std::vector<std::vector<TScanResult>> records;
+  YiffList yiff;                     // the outcomes' observations
+  std::vector<TScanResult> records;  // the results of outcomes, made ahead
+  // The parts a protein was worked out in, which keep the results they made.
+  std::vector<std::unique_ptr<ProteinWork>> parts;
   Candidate last{0, 0};              // the last match, {0, 0} when none
   Tfragment lastLadder;              // CidFragment as the last match leaves it
+  int32_t owner = 0;                 // the worker whose arrays these are
+
+  TScanResult& Record(const Outcome& out) {
+    ProteinWork& maker = parts.empty() ? *this : *parts[static_cast<size_t>(out.recordPart)];
+    return maker.records[static_cast<size_t>(out.record)];
+  }
 };
 
 // The modification texts of the peptides whose results one thread makes, one per peptide
@@ -430,8 +460,7 @@ void MakeResults(ProteinWork& work, const Level2RunIndex& index, int proteinInde
   static const std::string kNoNote;
   const TProtein& protein = Proteins[static_cast<size_t>(proteinIndex)];
   const auto& peptides = protein.Peptides;
-  work.records.resize(1);
-  std::vector<TScanResult>& records = work.records[0];
+  std::vector<TScanResult>& records = work.records;
   // Room a large protein's results took is not kept for the small ones after it.
   if (records.capacity() > 4 * work.candidates.size() + 1024) std::vector<TScanResult>().swap(records);
   records.clear();
@@ -440,12 +469,14 @@ void MakeResults(ProteinWork& work, const Level2RunIndex& index, int proteinInde
     if (!out.matched) continue;
     const Candidate c = work.candidates[i];
     const TPeptide& peptide = peptides[static_cast<size_t>(c.peptide)];
-    size_t kept = 0;
-    for (const auto& [count, times] : out.yiff) {
+    std::pair<int32_t, int32_t>* const observed = work.yiff.data() + out.yiffAt;
+    uint32_t kept = 0;
+    for (uint32_t j = 0; j < out.yiffCount; ++j) {
+      const auto [count, times] = observed[j];
       const int entry = ObservedYiffPairEntry(protein, peptide.sequence, count);
-      if (entry >= 0) out.yiff[kept++] = {entry, times};
+      if (entry >= 0) observed[kept++] = {entry, times};
     }
-    out.yiff.resize(kept);
+    out.yiffCount = kept;
     out.pairEntries = true;
     const int group = MatchGroup(out.labelled.counts.A, peptide, settings);
     if (group == 0) continue;
@@ -479,7 +510,8 @@ class Level2Ahead {
   Level2Ahead(const Level2RunIndex& index, std::vector<int> proteins, const SearchSettings& settings,
               uint64_t generation, int threads, std::pair<char*, size_t> fill)
       : index_(index), proteins_(std::move(proteins)), settings_(settings), generation_(generation),
-        fill_(fill), firstResult_(ScanResults.size()), slots_(proteins_.size()), parts_(proteins_.size()) {
+        fill_(fill), firstResult_(ScanResults.size()), slots_(proteins_.size()), parts_(proteins_.size()),
+        spare_(static_cast<size_t>(threads)) {
     kinds_.Build();
     for (size_t at = 0; at < proteins_.size(); ++at) {
       const int w = proteins_[at];
@@ -493,7 +525,7 @@ class Level2Ahead {
     // maps a heap of its own, which waits on the address space's lock while another
     // worker maps the results' memory; started one by one they stood in line for it.
     std::lock_guard<std::mutex> lock(mutex_);
-    for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
+    for (int t = 0; t < threads; ++t) threads_.emplace_back([this, t] { Work(t); });
   }
   ~Level2Ahead() {
     {
@@ -513,7 +545,7 @@ class Level2Ahead {
   void Recycle(std::unique_ptr<ProteinWork> work) {
     if (!work) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    spare_.push_back(std::move(work));
+    SpareLocked(std::move(work));
   }
 
   std::unique_ptr<ProteinWork> Take(int protein, LoopPump& pump) {
@@ -580,7 +612,7 @@ class Level2Ahead {
     }
   }
 
-  void Work() {
+  void Work(int32_t self) {
     LadderCache cache;
     std::vector<size_t> matched;
     std::vector<MatchScratch> scratch(1);
@@ -593,6 +625,7 @@ class Level2Ahead {
       if (mapping) MapAhead();
       mapping = true;
       Item item;
+      std::unique_ptr<ProteinWork> work;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         if (!Room(0)) {
@@ -602,8 +635,12 @@ class Level2Ahead {
         }
         if (stop_ || next_ >= items_.size()) return;
         item = items_[next_++];
+        work = TakeSpareLocked(self);
       }
-      std::unique_ptr<ProteinWork> work = Spare();
+      if (!work) {
+        work = std::make_unique<ProteinWork>();
+        work->owner = self;
+      }
       work->generation = generation_;
       // A place that names no protein gets no candidates; the search never asks for it.
       static const std::vector<TPeptide> kNone;
@@ -613,11 +650,12 @@ class Level2Ahead {
       CollectCandidates(index_, peptides, settings_.level2, Candidate{0, 0}, work->candidates, firstPeptide,
                         firstPeptide + kPartPeptides);
       work->outcomes.resize(work->candidates.size());
+      work->yiff.clear();
       cache.Reset(peptides.size(), kinds_.Count());
       for (size_t first = 0; first < work->candidates.size() && !stop_; first += kBlock) {
         const size_t end = std::min(work->candidates.size(), first + kBlock);
         WorkOutBlock(index_, settings_, kinds_, peptides, work->candidates, first, end, 1, cache, matched, scratch,
-                     work->outcomes.data() + first);
+                     work->outcomes.data() + first, work->yiff);
       }
       if (!work->candidates.empty()) MakeResults(*work, index_, w, settings_.level2, texts);
       std::vector<std::unique_ptr<ProteinWork>> done;
@@ -630,14 +668,16 @@ class Level2Ahead {
         if (!std::all_of(parts.begin(), parts.end(), [](const auto& p) { return p != nullptr; })) continue;
         done = std::move(parts);
       }
-      std::unique_ptr<ProteinWork> whole = MergeParts(done);
-      for (auto& part : done) Recycle(std::move(part));
+      std::unique_ptr<ProteinWork> whole = MergeParts(done, self);
       MakeLastLadder(*whole, peptides, scratch[0]);
       bool awaited = false;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_) return;
-        if (item.at >= taken_) slots_[item.at] = std::move(whole);
+        if (item.at >= taken_)
+          slots_[item.at] = std::move(whole);
+        else
+          SpareLocked(std::move(whole));
         awaited = item.at == awaited_;
       }
       // Only the protein the search waits for wakes it: woken at every protein, it took
@@ -649,7 +689,7 @@ class Level2Ahead {
   // The parts' candidates in the plain loop's order, scan by scan and peptide by peptide
   // within a scan, with their outcomes. The parts hold peptides of ranges one after the
   // other, so no pair is in two parts.
-  std::unique_ptr<ProteinWork> MergeParts(std::vector<std::unique_ptr<ProteinWork>>& parts) {
+  std::unique_ptr<ProteinWork> MergeParts(std::vector<std::unique_ptr<ProteinWork>>& parts, int32_t self) {
     if (parts.size() == 1) return std::move(parts[0]);
     struct From {
       Candidate candidate;
@@ -660,21 +700,35 @@ class Level2Ahead {
     for (uint32_t p = 0; p < parts.size(); ++p)
       for (uint32_t i = 0; i < parts[p]->candidates.size(); ++i) order.push_back({parts[p]->candidates[i], p, i});
     std::sort(order.begin(), order.end());
-    std::unique_ptr<ProteinWork> whole = Spare();
+    std::unique_ptr<ProteinWork> whole;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      whole = TakeSpareLocked(self);
+    }
+    if (!whole) {
+      whole = std::make_unique<ProteinWork>();
+      whole->owner = self;
+    }
     whole->generation = parts[0]->generation;
     whole->candidates.clear();
     whole->outcomes.resize(order.size());
-    whole->records.resize(parts.size());
+    whole->records.clear();
+    // Each part's observations follow the earlier parts' in the whole's list.
+    std::vector<uint32_t> yiffFrom(parts.size());
+    whole->yiff.clear();
     for (size_t p = 0; p < parts.size(); ++p) {
-      parts[p]->records.resize(1);
-      whole->records[p].swap(parts[p]->records[0]);
+      yiffFrom[p] = static_cast<uint32_t>(whole->yiff.size());
+      whole->yiff.insert(whole->yiff.end(), parts[p]->yiff.begin(), parts[p]->yiff.end());
     }
     for (size_t i = 0; i < order.size(); ++i) {
       whole->candidates.push_back(order[i].candidate);
       ProteinWork& part = *parts[order[i].part];
-      std::swap(whole->outcomes[i], part.outcomes[order[i].at]);
-      whole->outcomes[i].recordPart = static_cast<int32_t>(order[i].part);
+      Outcome& out = whole->outcomes[i];
+      out = part.outcomes[order[i].at];
+      out.recordPart = static_cast<int32_t>(order[i].part);
+      out.yiffAt += yiffFrom[order[i].part];
     }
+    whole->parts = std::move(parts);
     return whole;
   }
 
@@ -693,16 +747,20 @@ class Level2Ahead {
                         index_.ChargeLimitOf(work.last.scan, settings_.level2.deconvolutedScans), m);
   }
 
-  std::unique_ptr<ProteinWork> Spare() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!spare_.empty()) {
-        std::unique_ptr<ProteinWork> work = std::move(spare_.back());
-        spare_.pop_back();
-        return work;
-      }
-    }
-    return std::make_unique<ProteinWork>();
+  // Works go back to the worker that made them, whose arrays they are: grown or freed on
+  // another thread, they waited on the maker's heap lock. Under the lock.
+  void SpareLocked(std::unique_ptr<ProteinWork> work) {
+    for (auto& part : work->parts)
+      if (part) SpareLocked(std::move(part));
+    work->parts.clear();
+    spare_[static_cast<size_t>(work->owner)].push_back(std::move(work));
+  }
+  std::unique_ptr<ProteinWork> TakeSpareLocked(int32_t owner) {
+    auto& mine = spare_[static_cast<size_t>(owner)];
+    if (mine.empty()) return nullptr;
+    std::unique_ptr<ProteinWork> work = std::move(mine.back());
+    mine.pop_back();
+    return work;
   }
 
   const Level2RunIndex& index_;
@@ -725,7 +783,7 @@ class Level2Ahead {
   int sleepers_ = 0;  // workers waiting for room
   std::vector<std::unique_ptr<ProteinWork>> slots_;
   std::vector<std::vector<std::unique_ptr<ProteinWork>>> parts_;  // by list place, while parts are out
-  std::vector<std::unique_ptr<ProteinWork>> spare_;
+  std::vector<std::vector<std::unique_ptr<ProteinWork>>> spare_;  // by owner
   std::vector<std::thread> threads_;
 };
 
@@ -735,6 +793,7 @@ std::unique_ptr<Level2Ahead> ahead;
 struct SearchBuffers {
   std::vector<Candidate> candidates;
   std::vector<Outcome> outcomes;
+  YiffList yiff;
   LadderCache cache;
   std::vector<size_t> matched;
   MatchScratch mine;
@@ -755,15 +814,19 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
   const SearchSettings& settings = pump.Settings();
   auto& peptides = protein.Peptides;
   if (!buffers) buffers = std::make_unique<SearchBuffers>();
-  std::vector<Candidate>& candidates = buffers->candidates;
-  std::vector<Outcome>& outcomes = buffers->outcomes;
+  // The candidates, their outcomes and observations; work handed over is read where it
+  // lies, so that its arrays stay with the worker that made them.
+  std::vector<Candidate>* cands = &buffers->candidates;
+  std::vector<Outcome>* outs = &buffers->outcomes;
+  YiffList* yiff = &buffers->yiff;
   // Work done ahead counts when it was done under the settings in force now.
   bool precomputed = work && work->generation == ui::SettingsGeneration();
   if (precomputed) {
-    candidates.swap(work->candidates);
-    outcomes.swap(work->outcomes);
+    cands = &work->candidates;
+    outs = &work->outcomes;
+    yiff = &work->yiff;
   } else {
-    CollectCandidates(index, peptides, settings.level2, Candidate{0, 0}, candidates);
+    CollectCandidates(index, peptides, settings.level2, Candidate{0, 0}, *cands);
     if (ahead) ahead->Recycle(std::move(work));
   }
   bool windowPpm = settings.level2.ppm, windowDa = settings.level2.da;
@@ -791,34 +854,34 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
   size_t blockEnd = 0;
   bool fresh = false;  // the block's outcomes were worked out under the settings in force
   bool handedOver = false;  // the block's outcomes are the work handed over, results made
-  for (size_t c = 0; c < candidates.size(); ++c) {
+  for (size_t c = 0; c < cands->size(); ++c) {
     if (c == blockEnd && precomputed) {
-      blockEnd = candidates.size();  // one block, worked out already
+      blockEnd = cands->size();  // one block, worked out already
       fresh = handedOver = true;
     } else if (c == blockEnd) {
       handedOver = false;
-      blockEnd = std::min(candidates.size(), c + kBlock);
-      outcomes.resize(blockEnd - c);
+      blockEnd = std::min(cands->size(), c + kBlock);
+      outs->resize(blockEnd - c);
+      yiff->clear();
       // A tolerance text that is no number raises its error here, in this thread.
       const int threads =
           settings.level2.multithreading && settings.level2.ms2ToleranceMz.Ok() ? MaxSearchThreads() : 1;
-      WorkOutBlock(index, settings, kinds, peptides, candidates, c, blockEnd, threads, cache, matched, scratch,
-                   outcomes.data());
+      WorkOutBlock(index, settings, kinds, peptides, *cands, c, blockEnd, threads, cache, matched, scratch,
+                   outs->data(), *yiff);
       fresh = true;
     }
     // What a match a few candidates on writes, fetched meanwhile: its scan's and
     // peptide's records are far apart in memory, its pair counts are another thread's.
     constexpr size_t kFetchAhead = 8;
     if (c + kFetchAhead < blockEnd) {
-      const Candidate next = candidates[c + kFetchAhead];
+      const Candidate next = (*cands)[c + kFetchAhead];
       const TScan& nextScan = Scans[static_cast<size_t>(next.scan)];
       const TPeptide& nextPeptide = peptides[static_cast<size_t>(next.peptide)];
       __builtin_prefetch(&nextScan.Scanresults, 1);
       __builtin_prefetch(&nextScan.matched, 1);
       __builtin_prefetch(&nextPeptide.mass_matches, 1);
-      __builtin_prefetch(outcomes[c + kFetchAhead - (blockEnd - outcomes.size())].yiff.data());
     }
-    const Candidate cand = candidates[c];
+    const Candidate cand = (*cands)[c];
     if (cand.scan != scan) {
       if (AbortSearch) {
         aborted = true;
@@ -827,17 +890,20 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       scan = cand.scan;
     }
     peptideAt = cand.peptide;
-    Outcome& out = outcomes[c - (blockEnd - outcomes.size())];
+    Outcome& out = (*outs)[c - (blockEnd - outs->size())];
     TPeptide& peptide = peptides[static_cast<size_t>(cand.peptide)];
-    if (!fresh) WorkOut(index, settings, peptide, scan, mine, out);
+    if (!fresh) WorkOut(index, settings, peptide, scan, mine, out, *yiff);
     if (out.matched) {
       CurrentScan = scan;
       CurrentPeptide = cand.peptide;
       ++peptide.mass_matches;
-      if (out.pairEntries) {
-        for (const auto& [entry, times] : out.yiff) protein.PYIFFpairs.Edit(static_cast<size_t>(entry)).ObsInResults += times;
-      } else {
-        for (const auto& [count, times] : out.yiff) CountObservedYiffPairOf(protein, peptide.sequence, count, times);
+      const std::pair<int32_t, int32_t>* const observed = yiff->data() + out.yiffAt;
+      for (uint32_t j = 0; j < out.yiffCount; ++j) {
+        const auto [at, times] = observed[j];
+        if (out.pairEntries)
+          protein.PYIFFpairs.Edit(static_cast<size_t>(at)).ObsInResults += times;
+        else
+          CountObservedYiffPairOf(protein, peptide.sequence, at, times);
       }
       LabelledHitRI = out.labelled.meanHitRI;
       UnlabelledHitRI = out.unlabelled.meanHitRI;
@@ -849,9 +915,7 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       lastDeconvoluted = settings.level2.deconvolutedScans;
       lastAhead = fresh && handedOver;
       const int group = MatchGroup(out.labelled.counts.A, peptide, settings.level2);
-      TScanResult* made = lastAhead && out.record >= 0 ? &work->records[static_cast<size_t>(out.recordPart)]
-                                                                                 [static_cast<size_t>(out.record)]
-                                                     : nullptr;
+      TScanResult* made = lastAhead && out.record >= 0 ? &work->Record(out) : nullptr;
       if (made != nullptr && made->ResultGroup == group) {
         PlaceScanResult(std::move(*made));
         Scans[static_cast<size_t>(scan)].matched = group > 1 ? 1 : 2;
@@ -874,7 +938,10 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       if (settings.level2.ppm != windowPpm || settings.level2.da != windowDa) {
         windowPpm = settings.level2.ppm;
         windowDa = settings.level2.da;
-        CollectCandidates(index, peptides, settings.level2, cand, candidates);
+        cands = &buffers->candidates;
+        outs = &buffers->outcomes;
+        yiff = &buffers->yiff;
+        CollectCandidates(index, peptides, settings.level2, cand, *cands);
         c = static_cast<size_t>(-1);
         blockEnd = 0;
         precomputed = false;
