@@ -130,11 +130,17 @@ void MarkResultProteins() {
     if (TProtein* c = ProteinAt(CurrentProteinC)) c->ToExport = true;
 }
 
-// The fields of a blank result that a new one sets; the description, when given, in place
-// of a text of its own made from the peptide's Suffix.
+// The staging globals a result copies.
+struct ResultStaging {
+  int32_t highBC = 0, highYZ = 0;
+  float labelledRI = 0, unlabelledRI = 0;
+};
+
+// The fields of a blank result that a new one sets; the description, when given, taken
+// in place of a text of its own made from the peptide's Suffix.
 void FillScanResult(TScanResult& r, int scanIndex, int condition, int proteinIndex, int peptideIndex, float massError,
                     int monos, int singletons, const std::string& note, int resultType, const ResultStaging& staging,
-                    const SharedText* description = nullptr) {
+                    SharedText* description = nullptr) {
   r.ScanID = scanIndex;
   r.ProteinAID = proteinIndex;
   r.PeptideAID = peptideIndex;
@@ -160,7 +166,7 @@ void FillScanResult(TScanResult& r, int scanIndex, int condition, int proteinInd
     r.error_ppm = static_cast<float>(static_cast<double>(massError) / peptide->mass * 1000000.0);
   if (peptideIndex > 0 && peptide != nullptr) {
     r.ModificationMass = peptide->modmass;
-    if (description != nullptr) r.ModificationDescription = *description;
+    if (description != nullptr) r.ModificationDescription = std::move(*description);
     else r.ModificationDescription = peptide->Suffix;
     const double residues = 2.0 * static_cast<double>(peptide->sequence.size()) - 1;
     r.FragmentCoverage = static_cast<int32_t>(ui::Round(monos / residues * 100));
@@ -173,34 +179,34 @@ void CountNewResult(int scanIndex) {
   if (ScanAt(scanIndex) != nullptr) ++Scans[static_cast<size_t>(scanIndex)].Scanresults;
 }
 
-}  // namespace
-
-void AddScanResult(int scanIndex, float massError, int monos, int singletons, const std::string& note,
-                   int resultType) {
+// The entry a new result takes, blank.
+TScanResult& NewResult(int scanIndex) {
   CountNewResult(scanIndex);
   const size_t held = ScanResults.size();
   ScanResults.resize(static_cast<size_t>(ResultCount) + 1);
   TScanResult& r = ScanResults[static_cast<size_t>(ResultCount)];
   // A fresh entry is blank already; one left from before is cleared.
   if (static_cast<size_t>(ResultCount) < held) r = TScanResult{};
+  return r;
+}
+
+}  // namespace
+
+void AddScanResult(int scanIndex, float massError, int monos, int singletons, const std::string& note,
+                   int resultType) {
+  TScanResult& r = NewResult(scanIndex);
   const TScan* scan = ScanAt(scanIndex);
   FillScanResult(r, scanIndex, scan != nullptr ? scan->ConditionNumber : 0, CurrentProtein, CurrentPeptide, massError,
                  monos, singletons, note, resultType, {HighBCIon, HighYZIon, LabelledHitRI, UnlabelledHitRI});
   MarkResultProteins();
 }
 
-void MakeScanResult(TScanResult& r, int scanIndex, int condition, int proteinIndex, int peptideIndex, float massError,
-                    int monos, int singletons, const std::string& note, int resultType, const ResultStaging& staging,
-                    const SharedText& description) {
-  FillScanResult(r, scanIndex, condition, proteinIndex, peptideIndex, massError, monos, singletons, note, resultType,
-                 staging, &description);
-}
-
-void PlaceScanResult(TScanResult&& made) {
-  CountNewResult(made.ScanID);
-  // Entries left from before past the new one go, as AddScanResult's resize drops them.
-  ScanResults.resize(static_cast<size_t>(ResultCount));
-  ScanResults.push_back(std::move(made));
+void AddDescribedScanResult(int scanIndex, int condition, float massError, int monos, int singletons, int resultType,
+                            SharedText&& description) {
+  static const std::string kNoNote;
+  TScanResult& r = NewResult(scanIndex);
+  FillScanResult(r, scanIndex, condition, CurrentProtein, CurrentPeptide, massError, monos, singletons, kNoNote,
+                 resultType, {HighBCIon, HighYZIon, LabelledHitRI, UnlabelledHitRI}, &description);
   MarkResultProteins();
 }
 

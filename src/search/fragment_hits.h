@@ -41,22 +41,11 @@ bool HasA1Ion(int scanIndex);
 void AddScanResult(int scanIndex, float massError, int monos, int singletons, const std::string& note,
                    int resultType);
 
-// The staging globals a result copies, passed as values.
-struct ResultStaging {
-  int32_t highBC = 0, highYZ = 0;
-  float labelledRI = 0, unlabelledRI = 0;
-};
-// The record AddScanResult would append for this protein and peptide (in place of
-// CurrentProtein and CurrentPeptide) and these staging values, made in a blank record
-// apart from the lists: it reads the records only, so any thread may make it. condition:
-// the scan's ConditionNumber, which the caller has at hand (the scan's record is far);
-// description: the peptide's Suffix, which the results of one peptide may share.
-void MakeScanResult(TScanResult& r, int scanIndex, int condition, int proteinIndex, int peptideIndex, float massError,
-                    int monos, int singletons, const std::string& note, int resultType, const ResultStaging& staging,
-                    const SharedText& description);
-// Appends a record MakeScanResult made for CurrentProtein and CurrentPeptide, with every
-// other effect of AddScanResult.
-void PlaceScanResult(TScanResult&& made);
+// AddScanResult without a note, for a caller that has the scan's ConditionNumber at hand
+// (the scan's record is far) and the result's description made already: the peptide's
+// Suffix, which the results of one peptide may share. The description is taken.
+void AddDescribedScanResult(int scanIndex, int condition, float massError, int monos, int singletons, int resultType,
+                            SharedText&& description);
 
 // In every scan of an ETD file, the peaks within ToleranceMS2 of the precursor at each
 // charge c up to the scan's become the labelled peaks "MH" + c + "+".

@@ -41,6 +41,30 @@ void Level2RunIndex::BuildScanMasses() {
     scanMass_.push_back(mass);
     scanIndex_.push_back(index);
   }
+  if (scanMass_.empty()) return;
+  // About a mass a cell: a lookup reads a line or two of masses.
+  const size_t cells = scanMass_.size();
+  lowestMass_ = scanMass_.front();
+  const double span = static_cast<double>(scanMass_.back()) - lowestMass_;
+  cellsPerDa_ = span > 0 ? static_cast<double>(cells) / span : 0;
+  cellFrom_.assign(cells + 1, 0);
+  for (const float m : scanMass_) ++cellFrom_[CellOf(m) + 1];
+  for (size_t c = 1; c <= cells; ++c) cellFrom_[c] += cellFrom_[c - 1];
+}
+
+// Never decreases with the mass, so a mass of an earlier cell is below any mass of a
+// later one.
+size_t Level2RunIndex::CellOf(double mass) const {
+  const size_t last = cellFrom_.size() - 2;
+  const double c = (mass - lowestMass_) * cellsPerDa_;
+  return c >= static_cast<double>(last) ? last : c > 0 ? static_cast<size_t>(c) : 0;
+}
+
+size_t Level2RunIndex::FirstMassFrom(float low) const {
+  if (scanMass_.empty() || std::isnan(low)) return 0;
+  const size_t c = CellOf(low);
+  const auto from = scanMass_.begin() + cellFrom_[c], to = scanMass_.begin() + cellFrom_[c + 1];
+  return static_cast<size_t>(std::lower_bound(from, to, low) - scanMass_.begin());
 }
 
 void Level2RunIndex::BuildPlain() {

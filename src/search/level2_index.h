@@ -84,6 +84,9 @@ class Level2RunIndex {
   // Searchable scans with a precursor mass above 0, by mass, ties by index.
   const std::vector<float>& ScanMasses() const { return scanMass_; }
   const std::vector<int32_t>& ScanIndices() const { return scanIndex_; }
+  // The first of ScanMasses not below `low` (lower_bound), found within one cell of a
+  // table of mass cells instead of by bisecting them all; NaN finds the first.
+  size_t FirstMassFrom(float low) const;
   // The last searchable scan, 0 when there is none.
   int LastSearchableScan() const { return lastSearchable_; }
   // What a match reads of a scan, kept beside the peaks so that counting a candidate
@@ -135,6 +138,11 @@ class Level2RunIndex {
   bool built_ = false;
   std::vector<float> scanMass_;
   std::vector<int32_t> scanIndex_;
+  // The masses in cells of equal width from the lowest to the highest: cellFrom_[c] is the
+  // first mass of cell c or a later one.
+  double lowestMass_ = 0, cellsPerDa_ = 0;
+  std::vector<uint32_t> cellFrom_;
+  size_t CellOf(double mass) const;
   int lastSearchable_ = 0;
   struct ScanInfo {
     float precursorMass;

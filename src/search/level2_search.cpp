@@ -169,7 +169,7 @@ void CollectCandidates(const Level2RunIndex& index, const std::vector<TPeptide>&
     const TPeptide& peptide = peptides[k];
     if (peptide.sequence.empty() || std::isnan(peptide.mass)) continue;
     const auto [low, high] = CandidateWindow(peptide.mass, settings);
-    auto at = std::lower_bound(masses.begin(), masses.end(), low);
+    auto at = masses.begin() + static_cast<ptrdiff_t>(index.FirstMassFrom(low));
     for (; at != masses.end() && *at <= high; ++at) {
       const Candidate c{scans[static_cast<size_t>(at - masses.begin())], static_cast<int32_t>(k)};
       float massError = 0;
@@ -187,7 +187,8 @@ struct Outcome {
   int32_t ladder = -1;  // the cached ladder of the match
   LadderHitCount labelled, unlabelled;
   bool hasA1 = false;
-  int32_t record = -1;  // its result made ahead, in the records of its work's part recordPart; -1: none
+  // Its result's description made ahead, in the texts of its work's part recordPart; -1: none.
+  int32_t record = -1;
   int32_t recordPart = 0;
   bool pairEntries = false;  // its observations are pair-table entries in place of ion numbers
   // Its observations, yiffCount entries from yiffAt of the list its work keeps beside the
@@ -417,16 +418,16 @@ struct ProteinWork {
   std::vector<Candidate> candidates;
   std::vector<Outcome> outcomes;     // parallel to candidates
   YiffList yiff;                     // the outcomes' observations
-  std::vector<TScanResult> records;  // the results of outcomes, made ahead
-  // The parts a protein was worked out in, which keep the results they made.
+  std::vector<SharedText> texts;  // the descriptions of the outcomes' results
+  // The parts a protein was worked out in, which keep the texts they made.
   std::vector<std::unique_ptr<ProteinWork>> parts;
   Candidate last{0, 0};              // the last match, {0, 0} when none
   Tfragment lastLadder;              // CidFragment as the last match leaves it
   int32_t owner = 0;                 // the worker whose arrays these are
 
-  TScanResult& Record(const Outcome& out) {
+  SharedText& Text(const Outcome& out) {
     ProteinWork& maker = parts.empty() ? *this : *parts[static_cast<size_t>(out.recordPart)];
-    return maker.records[static_cast<size_t>(out.record)];
+    return maker.texts[static_cast<size_t>(out.record)];
   }
 };
 
@@ -452,18 +453,14 @@ class PeptideTexts {
   std::vector<Slot> slots_ = std::vector<Slot>(256);
 };
 
-// The results of a protein's matches and the pair-table entries their observations count
-// in, made as the search would make them, so that the search only places them.
-void MakeResults(ProteinWork& work, const Level2RunIndex& index, int proteinIndex, const Level2Settings& settings,
-                 PeptideTexts& texts) {
+// The descriptions of a protein's results and the pair-table entries their observations
+// count in, looked up ahead of the search. The search writes each result once, in its
+// place in the list: made here, every result was written twice and read across cores.
+void MakeResults(ProteinWork& work, int proteinIndex, const Level2Settings& settings, PeptideTexts& texts) {
   texts.NextProtein();
-  static const std::string kNoNote;
   const TProtein& protein = Proteins[static_cast<size_t>(proteinIndex)];
   const auto& peptides = protein.Peptides;
-  std::vector<TScanResult>& records = work.records;
-  // Room a large protein's results took is not kept for the small ones after it.
-  if (records.capacity() > 4 * work.candidates.size() + 1024) std::vector<TScanResult>().swap(records);
-  records.clear();
+  work.texts.clear();
   for (size_t i = 0; i < work.candidates.size(); ++i) {
     Outcome& out = work.outcomes[i];
     if (!out.matched) continue;
@@ -480,14 +477,9 @@ void MakeResults(ProteinWork& work, const Level2RunIndex& index, int proteinInde
     out.pairEntries = true;
     const int group = MatchGroup(out.labelled.counts.A, peptide, settings);
     if (group == 0) continue;
-    out.record = static_cast<int32_t>(records.size());
+    out.record = static_cast<int32_t>(work.texts.size());
     out.recordPart = 0;
-    TScanResult& r = records.emplace_back();
-    MakeScanResult(r, c.scan, index.ConditionOf(c.scan), proteinIndex, c.peptide, out.massError,
-                   out.labelled.counts.A, out.unlabelled.counts.A, kNoNote, group,
-                   {out.unlabelled.highBC, out.unlabelled.highYZ, out.labelled.meanHitRI, out.unlabelled.meanHitRI},
-                   texts.Of(c.peptide, peptide.Suffix));
-    if (group > 1) r.hasA1ion = out.hasA1;
+    work.texts.push_back(texts.Of(c.peptide, peptide.Suffix));
   }
 }
 
@@ -657,7 +649,7 @@ class Level2Ahead {
         WorkOutBlock(index_, settings_, kinds_, peptides, work->candidates, first, end, 1, cache, matched, scratch,
                      work->outcomes.data() + first, work->yiff);
       }
-      if (!work->candidates.empty()) MakeResults(*work, index_, w, settings_.level2, texts);
+      if (!work->candidates.empty()) MakeResults(*work, w, settings_.level2, texts);
       std::vector<std::unique_ptr<ProteinWork>> done;
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -712,7 +704,7 @@ class Level2Ahead {
     whole->generation = parts[0]->generation;
     whole->candidates.clear();
     whole->outcomes.resize(order.size());
-    whole->records.clear();
+    whole->texts.clear();
     // Each part's observations follow the earlier parts' in the whole's list.
     std::vector<uint32_t> yiffFrom(parts.size());
     whole->yiff.clear();
@@ -880,6 +872,7 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       __builtin_prefetch(&nextScan.Scanresults, 1);
       __builtin_prefetch(&nextScan.matched, 1);
       __builtin_prefetch(&nextPeptide.mass_matches, 1);
+      index.PrefetchInfo(next.scan);
     }
     const Candidate cand = (*cands)[c];
     if (cand.scan != scan) {
@@ -915,10 +908,11 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       lastDeconvoluted = settings.level2.deconvolutedScans;
       lastAhead = fresh && handedOver;
       const int group = MatchGroup(out.labelled.counts.A, peptide, settings.level2);
-      TScanResult* made = lastAhead && out.record >= 0 ? &work->Record(out) : nullptr;
-      if (made != nullptr && made->ResultGroup == group) {
-        PlaceScanResult(std::move(*made));
+      if (group != 0 && lastAhead && out.record >= 0) {
+        AddDescribedScanResult(scan, index.ConditionOf(scan), out.massError, out.labelled.counts.A,
+                               out.unlabelled.counts.A, group, std::move(work->Text(out)));
         Scans[static_cast<size_t>(scan)].matched = group > 1 ? 1 : 2;
+        if (group > 1) ScanResults[static_cast<size_t>(ResultCount)].hasA1ion = out.hasA1;
       } else {
         RecordMatch(scan, out.massError, out.labelled.counts.A, out.unlabelled.counts.A, peptide, settings.level2,
                     [&] { return out.hasA1; });

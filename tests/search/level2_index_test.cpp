@@ -1,6 +1,7 @@
 // The run index built on threads against the one-thread build: every table byte for byte,
 // on random runs with scans no search reads, scans with no passing peak, NaN and infinite
 // m/z, equal m/z and per-peak arrays shorter than the m/z list.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -109,6 +110,36 @@ TEST_F(Level2Index, TablesThatDifferAreToldApart) {
     Level2RunIndex changed;
     changed.Build(4);
     EXPECT_FALSE(changed.SameTables(before));
+  }
+}
+
+// The mass cells find what a bisection of all the masses finds, for masses bunched,
+// spread, all equal or single, and for bounds between, on and past them, infinite and NaN.
+TEST_F(Level2Index, MassCellsFindTheFirstMassABisectionFinds) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<std::vector<float>> runs = {
+      {}, {800}, {800, 800, 800}, {300.5f, 300.5f, 301, 1e6f}, {0.001f, 1, 1, 2, 3, 5, 8, 13, 5000, 5000.0005f},
+      {std::nextafter(1000.0f, 0.0f), 1000, std::nextafter(1000.0f, 2000.0f)},
+  };
+  std::mt19937 rng(5);
+  for (size_t r = 0; r < runs.size() + 3; ++r) {
+    std::vector<float> masses = r < runs.size() ? runs[r] : std::vector<float>{};
+    for (int i = r < runs.size() ? 0 : 500; i > 0; --i)
+      masses.push_back(static_cast<float>(std::uniform_real_distribution<double>(300, r == runs.size() ? 301 : 6000)(rng)));
+    SCOPED_TRACE("run " + std::to_string(r));
+    Scans.clear();
+    for (const float m : masses) AddScan(m, 2, {{500, "", 100, 50}});
+    Level2RunIndex index;
+    index.Build();
+    const std::vector<float>& sorted = index.ScanMasses();
+    ASSERT_EQ(sorted.size(), masses.size());
+    std::vector<float> bounds = {nan, -inf, inf, -1, 0, 299, 300, 6001, 1e30f};
+    for (const float m : sorted)
+      for (const float b : {m, std::nextafter(m, -inf), std::nextafter(m, inf), m + 0.25f, m - 0.25f}) bounds.push_back(b);
+    for (const float b : bounds) {
+      const auto want = static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), b) - sorted.begin());
+      EXPECT_EQ(index.FirstMassFrom(b), want) << "from " << b;
+    }
   }
 }
 
