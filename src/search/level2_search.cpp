@@ -872,8 +872,15 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
       __builtin_prefetch(&nextScan.Scanresults, 1);
       __builtin_prefetch(&nextScan.matched, 1);
       __builtin_prefetch(&nextPeptide.mass_matches, 1);
+      // Its result reads the peptide's sequence length, a block of its own: the line
+      // that points at it first, the block when that line is near.
+      __builtin_prefetch(&nextPeptide.sequence);
+      __builtin_prefetch(&nextPeptide.mass);
       index.PrefetchInfo(next.scan);
     }
+    constexpr size_t kTextAhead = 4;
+    if (c + kTextAhead < blockEnd)
+      __builtin_prefetch(&peptides[static_cast<size_t>((*cands)[c + kTextAhead].peptide)].sequence.str());
     const Candidate cand = (*cands)[c];
     if (cand.scan != scan) {
       if (AbortSearch) {
