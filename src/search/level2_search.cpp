@@ -243,10 +243,15 @@ class FileKinds {
 };
 
 // The ladders of one protein's matches: one per peptide and file kind, built before the
-// candidates of a block are counted and kept for the rest of the protein.
+// candidates of a block are counted and kept for the rest of the protein. A ladder holds
+// the fragment charges its counts take, not always all of them: a count reads none above
+// its scan's limit, and the charges above are most of a ladder. One asked for more
+// charges than it holds is built again, with them.
 struct LadderCache {
   struct Entry {
     LadderOrder order;  // all a count reads of the ladder, which is not kept
+    int32_t charge = 0;   // the fragment charges it holds (or is queued to hold): 1 to this
+    bool queued = false;  // in pending
   };
   std::vector<int32_t> slot;  // by peptide * kinds + kind: the entry, -1 while unbuilt
   std::vector<Entry> entries;
@@ -261,14 +266,27 @@ struct LadderCache {
     used = 0;
     pending.clear();
   }
-  // The entry of a match, queued for building the first time it is asked for.
-  int32_t Claim(int32_t peptide, int32_t kind, int32_t kinds) {
+  // The entry of a match that counts fragment charges up to `charge`, queued for building
+  // the first time it is asked for, and again when asked for more charges than it holds.
+  int32_t Claim(int32_t peptide, int32_t kind, int32_t kinds, int32_t charge) {
     int32_t& s = slot[static_cast<size_t>(peptide) * static_cast<size_t>(kinds) + static_cast<size_t>(kind)];
-    if (s >= 0) return s;
-    if (used == entries.size()) entries.emplace_back();
-    s = static_cast<int32_t>(used++);
-    pending.push_back({peptide, kind, s});
+    if (s < 0) {
+      if (used == entries.size()) entries.emplace_back();
+      s = static_cast<int32_t>(used++);
+      entries[static_cast<size_t>(s)].charge = charge;
+      entries[static_cast<size_t>(s)].queued = true;
+      pending.push_back({peptide, kind, s});
+      return s;
+    }
+    Widen(peptide, kind, s, charge);
     return s;
+  }
+  void Widen(int32_t peptide, int32_t kind, int32_t at, int32_t charge) {
+    Entry& e = entries[static_cast<size_t>(at)];
+    if (charge <= e.charge) return;
+    e.charge = charge;
+    if (!e.queued) pending.push_back({peptide, kind, at});
+    e.queued = true;
   }
 };
 
@@ -300,8 +318,11 @@ void CountMatch(const Level2RunIndex& index, const SearchSettings& settings, con
   out.unlabelled = CountOrderedHits(order, index.PeaksOf(scanIndex, PeakFilter::Unlabelled), tolerance, chargeLimit,
                                     m.count, yiff);
   out.yiffCount = static_cast<uint32_t>(yiff.size()) - out.yiffAt;
-  if (out.labelled.counts.A >= MinFragments && settings.level2.reportHiScoring)
-    out.hasA1 = LadderHasA1Ion(order, Scans[static_cast<size_t>(scanIndex)], ToleranceMS2);
+}
+
+// Whether a match's result asks for the a1 test: a strong match, reported.
+bool NeedsA1(const Outcome& out, const SearchSettings& settings) {
+  return out.labelled.counts.A >= MinFragments && settings.level2.reportHiScoring;
 }
 
 // One pair worked out with a ladder of its own: after the settings moved, when the
@@ -315,6 +336,7 @@ void WorkOut(const Level2RunIndex& index, const SearchSettings& settings, const 
   WriteLadderForFile(m.ladder, FileOf(scan), &peptide, settings.ladder, MaxFragmentCharge, true);
   m.order.Build(m.ladder, CountTolerance(settings));
   CountMatch(index, settings, m.order, scanIndex, m, out, yiff);
+  if (NeedsA1(out, settings)) out.hasA1 = LadderHasA1Ion(m.order, scan, ToleranceMS2);
 }
 
 // What the windows read after a match: the match's whole ladder, observed as the
@@ -358,13 +380,17 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
     out.matched = PrecursorMatches(peptides[static_cast<size_t>(c.peptide)].mass, index.PrecursorMassOf(c.scan),
                                    settings.level2, out.massError);
     if (!out.matched) continue;
-    out.ladder = cache.Claim(c.peptide, kinds.KindOf(index.FileIdOf(c.scan)), kindCount);
+    // Charges above MaxFragmentCharge are in no ladder: asking for them changes nothing.
+    const int charge = std::min(index.ChargeLimitOf(c.scan, settings.level2.deconvolutedScans), MaxFragmentCharge);
+    out.ladder = cache.Claim(c.peptide, kinds.KindOf(index.FileIdOf(c.scan)), kindCount, charge);
     matched.push_back(k);
   }
   auto build = [&](const LadderCache::Pending& p, MatchScratch& m) {
+    LadderCache::Entry& e = cache.entries[static_cast<size_t>(p.entry)];
     WriteLadderForFile(m.ladder, kinds.File(p.kind), &peptides[static_cast<size_t>(p.peptide)], settings.ladder,
-                       MaxFragmentCharge, true);
-    cache.entries[static_cast<size_t>(p.entry)].order.Build(m.ladder, CountTolerance(settings));
+                       e.charge, true);
+    e.order.Build(m.ladder, CountTolerance(settings));
+    e.queued = false;
   };
   auto count = [&](size_t k, MatchScratch& m, YiffList& into) {
     Outcome& out = outcomes[k - first];
@@ -409,6 +435,30 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
     }
   }
   cache.pending.clear();
+  // The a1 test reads the a ions of every charge: the ladders of the strong matches hold
+  // them all, built again where they held fewer.
+  bool a1 = false;
+  for (const size_t k : matched) {
+    const Outcome& out = outcomes[k - first];
+    if (!NeedsA1(out, settings)) continue;
+    a1 = true;
+    const Candidate c = candidates[k];
+    cache.Widen(c.peptide, kinds.KindOf(index.FileIdOf(c.scan)), out.ladder, MaxFragmentCharge);
+  }
+  if (!a1) return;
+  if (spread > 1 && cache.pending.size() > 1) {
+#pragma omp parallel for schedule(dynamic, 4) num_threads(spread)
+    for (size_t i = 0; i < cache.pending.size(); ++i) build(cache.pending[i], scratch[static_cast<size_t>(ThreadNumber())]);
+  } else {
+    for (const LadderCache::Pending& p : cache.pending) build(p, scratch[0]);
+  }
+  cache.pending.clear();
+  for (const size_t k : matched) {
+    Outcome& out = outcomes[k - first];
+    if (NeedsA1(out, settings))
+      out.hasA1 = LadderHasA1Ion(cache.entries[static_cast<size_t>(out.ladder)].order,
+                                 Scans[static_cast<size_t>(candidates[k].scan)], ToleranceMS2);
+  }
 }
 
 // A protein's candidates and their outcomes, worked out ahead of the search that applies

@@ -166,6 +166,52 @@ TEST_P(Level2Search, TheLastMatchLeavesItsLadderWithTheUnlabelledObservationsAnd
   EXPECT_EQ(CurrentPeptide, 3);
 }
 
+// A count takes fragment charges up to one below the precursor's, yet the a1 test of a
+// strong match reads the a1 ions of every charge: a count of charges 1 and 2 with only the
+// triply charged a1 ion in its scan has it, and the scans of the same peptide each count
+// the charges of their own.
+TEST_P(Level2Search, TheA1TestReadsEveryChargeWhileACountReadsItsOwn) {
+  MaxFragmentCharge = 3;
+  const int k = AddPeptide("PEPTIDEKR");
+  Tfragment ladder;
+  WriteLadderForFile(ladder, MGFFiles[0], &Proteins[1].Peptides[static_cast<size_t>(k)], {}, MaxFragmentCharge);
+  std::vector<float> ones, twos;
+  float a1Three = 0;
+  for (size_t i = 0; i < ladder.mz.size(); ++i) {
+    const bool main = ladder.ion[i] == "b" || ladder.ion[i] == "y";
+    if (main && ladder.Z[i] == 1 && ones.size() < 4) ones.push_back(ladder.mz[i]);
+    if (main && ladder.Z[i] == 2 && twos.size() < 4) twos.push_back(ladder.mz[i]);
+    if (ladder.ion[i] == "a" && ladder.count[i] == 1 && ladder.Z[i] == 3) a1Three = ladder.mz[i];
+  }
+  ASSERT_EQ(ones.size(), 4u);
+  ASSERT_EQ(twos.size(), 4u);
+  ASSERT_GT(a1Three, 10.0f);
+  struct Case {
+    const char* name;
+    bool a1;  // the triply charged a1 ion among the first scan's peaks
+  } const cases[] = {{"with the a1 ion", true}, {"without it", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearGlobalLists();
+    SetUp();
+    MaxFragmentCharge = 3;
+    AddPeptide("PEPTIDEKR");
+    std::vector<TestPeak> first = Peaks(ones, "mono");
+    if (c.a1) first.push_back({a1Three, ""});
+    AddScan(MassOf(k), 2, first);                 // counts charge 1 only
+    AddScan(MassOf(k), 3, Peaks(twos, "mono"));  // counts charges 1 and 2
+    AddScan(MassOf(k), 2, Peaks(twos, "mono"));  // the same ions, out of reach
+    Run();
+    ASSERT_EQ(ResultCount, 3);
+    EXPECT_EQ(ScanResults[1].ResultGroup, 2);
+    EXPECT_EQ(ScanResults[1].Frag_Monos, 4);
+    EXPECT_EQ(ScanResults[1].hasA1ion, c.a1);
+    EXPECT_EQ(ScanResults[2].Frag_Monos, 4);
+    EXPECT_FALSE(ScanResults[2].hasA1ion);
+    EXPECT_EQ(ScanResults[3].Frag_Monos, 0);
+  }
+}
+
 TEST_P(Level2Search, AnAbortStopsTheSearchBeforeTheNextScan) {
   const int k = AddPeptide("PEPTIDEK");
   AddScan(MassOf(k), 2, {});
