@@ -344,6 +344,14 @@ void SortRuns(std::vector<uint64_t>& keys, std::vector<uint64_t>& spare, std::ve
 
 }  // namespace
 
+void LadderOrder::TakeA1(const CompactLadder& ladder) {
+  const auto& letters = SeriesLetters();
+  a1.clear();
+  for (size_t i = 0; i < ladder.size(); ++i)
+    if (letters[static_cast<size_t>(CompactLadder::SeriesOf(ladder.ions[i]))] == 'a' && ladder.Count(i) == 1)
+      a1.push_back(ladder.mz[i]);
+}
+
 void LadderOrder::Build(const CompactLadder& ladder, float tolerance) {
   const auto& letters = SeriesLetters();
   // Only the ions a count can take part in are kept: the rest of a ladder (satellites,

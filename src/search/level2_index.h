@@ -190,6 +190,8 @@ struct LadderOrder {
   std::vector<float> a1;  // the m/z of the ladder's a ions numbered 1
   // tolerance: the fragment tolerance the ladder will mostly be counted at.
   void Build(const CompactLadder& ladder, float tolerance = std::numeric_limits<float>::quiet_NaN());
+  // a1 from another ladder of the same peptide, which holds more charges.
+  void TakeA1(const CompactLadder& ladder);
 };
 
 // One count of a compact ladder on one filter's peaks. observed gets one flag per ion;

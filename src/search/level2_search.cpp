@@ -252,6 +252,7 @@ struct LadderCache {
     LadderOrder order;  // all a count reads of the ladder, which is not kept
     int32_t charge = 0;   // the fragment charges it holds (or is queued to hold): 1 to this
     bool queued = false;  // in pending
+    bool a1Whole = false;  // its a1 ions are those of every charge
   };
   std::vector<int32_t> slot;  // by peptide * kinds + kind: the entry, -1 while unbuilt
   std::vector<Entry> entries;
@@ -278,15 +279,13 @@ struct LadderCache {
       pending.push_back({peptide, kind, s});
       return s;
     }
-    Widen(peptide, kind, s, charge);
+    Entry& e = entries[static_cast<size_t>(s)];
+    if (charge > e.charge) {
+      e.charge = charge;
+      if (!e.queued) pending.push_back({peptide, kind, s});
+      e.queued = true;
+    }
     return s;
-  }
-  void Widen(int32_t peptide, int32_t kind, int32_t at, int32_t charge) {
-    Entry& e = entries[static_cast<size_t>(at)];
-    if (charge <= e.charge) return;
-    e.charge = charge;
-    if (!e.queued) pending.push_back({peptide, kind, at});
-    e.queued = true;
   }
 };
 
@@ -391,6 +390,7 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
                        e.charge, true);
     e.order.Build(m.ladder, CountTolerance(settings));
     e.queued = false;
+    e.a1Whole = e.charge >= MaxFragmentCharge;
   };
   auto count = [&](size_t k, MatchScratch& m, YiffList& into) {
     Outcome& out = outcomes[k - first];
@@ -435,22 +435,33 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
     }
   }
   cache.pending.clear();
-  // The a1 test reads the a ions of every charge: the ladders of the strong matches hold
-  // them all, built again where they held fewer.
+  // The a1 test reads the a1 ions of every charge: a ladder that holds fewer charges takes
+  // them from a whole ladder, written for them alone.
   bool a1 = false;
   for (const size_t k : matched) {
     const Outcome& out = outcomes[k - first];
     if (!NeedsA1(out, settings)) continue;
     a1 = true;
+    LadderCache::Entry& e = cache.entries[static_cast<size_t>(out.ladder)];
+    if (e.a1Whole || e.queued) continue;
+    e.queued = true;
     const Candidate c = candidates[k];
-    cache.Widen(c.peptide, kinds.KindOf(index.FileIdOf(c.scan)), out.ladder, MaxFragmentCharge);
+    cache.pending.push_back({c.peptide, kinds.KindOf(index.FileIdOf(c.scan)), out.ladder});
   }
   if (!a1) return;
+  auto takeA1 = [&](const LadderCache::Pending& p, MatchScratch& m) {
+    LadderCache::Entry& e = cache.entries[static_cast<size_t>(p.entry)];
+    WriteLadderForFile(m.ladder, kinds.File(p.kind), &peptides[static_cast<size_t>(p.peptide)], settings.ladder,
+                       MaxFragmentCharge, true);
+    e.order.TakeA1(m.ladder);
+    e.queued = false;
+    e.a1Whole = true;
+  };
   if (spread > 1 && cache.pending.size() > 1) {
 #pragma omp parallel for schedule(dynamic, 4) num_threads(spread)
-    for (size_t i = 0; i < cache.pending.size(); ++i) build(cache.pending[i], scratch[static_cast<size_t>(ThreadNumber())]);
+    for (size_t i = 0; i < cache.pending.size(); ++i) takeA1(cache.pending[i], scratch[static_cast<size_t>(ThreadNumber())]);
   } else {
-    for (const LadderCache::Pending& p : cache.pending) build(p, scratch[0]);
+    for (const LadderCache::Pending& p : cache.pending) takeA1(p, scratch[0]);
   }
   cache.pending.clear();
   for (const size_t k : matched) {
