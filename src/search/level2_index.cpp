@@ -360,6 +360,7 @@ void LadderOrder::Build(const CompactLadder& ladder, float tolerance) {
   thread_local std::vector<uint64_t> spare;
   thread_local std::vector<size_t> starts;
   int low = std::numeric_limits<int>::max(), high = -1;  // the charges in use
+  size_t kept = 0;
   a1.clear();
   for (size_t i = 0; i < ladder.size(); ++i) {
     const uint64_t ion = ladder.ions[i];
@@ -368,18 +369,28 @@ void LadderOrder::Build(const CompactLadder& ladder, float tolerance) {
       if (ladder.Count(i) == 1) a1.push_back(ladder.mz[i]);
       continue;
     }
-    // A charge no limit lets through either: above the ladder's cap of 3 or more.
+    // A charge no limit lets through either: above the ladder's cap of 3 or more. The cap
+    // is read only for such charges: most ions are of charge 1 or 2.
     const int z = CompactLadder::ZOf(ion);
-    const int cap = ladder.steps[CompactLadder::StepIndex(ion)].ionMaxCharge;
-    if (!CountableIon(letter, z, z >= 3 ? cap : 0, z) || std::isnan(ladder.mz[i])) continue;
+    if (!CountableIon(letter, z, 0, z) || std::isnan(ladder.mz[i])) continue;
+    if (z >= 3 && !CountableIon(letter, z, ladder.steps[CompactLadder::StepIndex(ion)].ionMaxCharge, z)) continue;
     if (static_cast<size_t>(z) >= byCharge.size()) byCharge.resize(static_cast<size_t>(z) + 1);
     low = std::min(low, z);
     high = std::max(high, z);
     byCharge[static_cast<size_t>(z)].push_back(uint64_t{OrderedBits(ladder.mz[i])} << 32 | i);
+    ++kept;
   }
-  mz.clear();
-  ions.clear();
   charges.clear();
+  binnedFor = std::numeric_limits<float>::quiet_NaN();
+  const bool binned = Binned(tolerance);
+  const double reach = Reach(tolerance);
+  if (binned) binnedFor = tolerance;
+  // Written in place, each array sized once.
+  mz.resize(kept);
+  ions.resize(kept);
+  binFirst.resize(binned ? kept : 0);
+  binLast.resize(binned ? kept : 0);
+  size_t at = 0;
   for (int z = low; z <= high; ++z) {
     auto& keys = byCharge[static_cast<size_t>(z)];
     if (keys.empty()) continue;
@@ -388,22 +399,18 @@ void LadderOrder::Build(const CompactLadder& ladder, float tolerance) {
       const auto i = static_cast<uint32_t>(key);
       const CompactLadder::Step& step = ladder.StepOf(i);
       const IonSeries series = ladder.Series(i);
-      mz.push_back(ladder.mz[i]);
-      ions.push_back({i, CountsByResidue(series) ? step.residue : step.count, static_cast<int16_t>(z),
-                      letters[static_cast<size_t>(series)], step.peptide});
+      const float m = ladder.mz[i];
+      mz[at] = m;
+      ions[at] = {i, CountsByResidue(series) ? step.residue : step.count, static_cast<int16_t>(z),
+                  letters[static_cast<size_t>(series)], step.peptide};
+      if (binned) {
+        binFirst[at] = Level2RunIndex::MzBin(m - reach);
+        binLast[at] = Level2RunIndex::MzBin(m + reach);
+      }
+      ++at;
     }
-    charges.push_back({z, static_cast<uint32_t>(mz.size())});
+    charges.push_back({z, static_cast<uint32_t>(at)});
     keys.clear();
-  }
-  binnedFor = std::numeric_limits<float>::quiet_NaN();
-  binFirst.clear();
-  binLast.clear();
-  if (!Binned(tolerance)) return;
-  binnedFor = tolerance;
-  const double reach = Reach(tolerance);
-  for (const float m : mz) {
-    binFirst.push_back(Level2RunIndex::MzBin(m - reach));
-    binLast.push_back(Level2RunIndex::MzBin(m + reach));
   }
 }
 
