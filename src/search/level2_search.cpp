@@ -610,8 +610,10 @@ class Level2Ahead {
       slots_[skipped].reset();
       parts_[skipped].clear();
     }
-    taken_ = at;
-    MakeRoom();
+    if (at > taken_) {
+      taken_ = at;
+      MakeRoom();
+    }
     awaited_ = at;
     while (!slots_[at]) {
       lock.unlock();
@@ -622,7 +624,10 @@ class Level2Ahead {
     awaited_ = kNone;
     std::unique_ptr<ProteinWork> work = std::move(slots_[at]);
     taken_ = at + 1;
-    MakeRoom();
+    // Woken with the lock held, the workers would only wait for it again.
+    const bool wake = sleepers_ > 0 && Room(kWakeAfter);
+    lock.unlock();
+    if (wake) room_.notify_all();
     const size_t results = ScanResults.size();
     written_.store(results > firstResult_ ? (results - firstResult_) * sizeof(TScanResult) : 0);
     return work;
@@ -631,7 +636,7 @@ class Level2Ahead {
  private:
   // How many proteins the workers may be ahead of the search: enough to keep every core
   // busy past a large protein, few enough to bound the outcomes held.
-  static constexpr size_t kAhead = 96;
+  static constexpr size_t kAhead = 192;
   // A worker that ran that far ahead sleeps until the search has taken this many more
   // proteins: waking the workers at every protein cost the search more than its own work.
   static constexpr size_t kWakeAfter = 16;
