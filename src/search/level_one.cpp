@@ -164,10 +164,11 @@ void ClearLevel1Fields(TProtein& p) {
 }
 
 // The protein loop. begin(proteins) is told the proteins to be searched, in order, once
-// the fields are cleared; digestAndMatch(p, pump) digests protein p into WorkProtein and
-// matches its peptides.
-template <typename Begin, typename DigestAndMatch>
-void RunLevel1(const SearchSettings& settings, Begin begin, DigestAndMatch digestAndMatch) {
+// the fields are cleared; await(pump) may wait for the next one's digest before anything
+// of it is written; digestAndMatch(p) digests protein p into WorkProtein and matches its
+// peptides.
+template <typename Begin, typename Await, typename DigestAndMatch>
+void RunLevel1(const SearchSettings& settings, Begin begin, Await await, DigestAndMatch digestAndMatch) {
   ui::LogStatus("Level 1 search.");
   if (ui::Label* label = MainWindow().activity) label->SetCaption("Level 1 search");
   const int n = LastProtein();
@@ -189,6 +190,7 @@ void RunLevel1(const SearchSettings& settings, Begin begin, DigestAndMatch diges
   begin(searched);
   LoopPump pump;
   for (const int p : searched) {
+    await(pump);
     TProtein& protein = Proteins[static_cast<size_t>(p)];
     CurrentProtein = p;
     if (n < 100) ui::Log("Status: Level 1 search on protein " + std::to_string(p) + " : " + protein.Name);
@@ -203,7 +205,7 @@ void RunLevel1(const SearchSettings& settings, Begin begin, DigestAndMatch diges
     WorkProtein.Name = protein.Name;
     WorkProtein.Sequence = protein.Sequence;
     WorkProtein.L1PeptideCoverage = 0;
-    const Level1Matches m = digestAndMatch(p, pump);
+    const Level1Matches m = digestAndMatch(p);
     protein.L1MassMatches = m.peptides;
     protein.L1MassMatchingScans = m.scanEntries;
     double c = 0;
@@ -297,7 +299,7 @@ void Level1Search(const SearchSettings& settings, int threads) {
   BuildIndex(settings.prefilter, index);
   // A missed-cleavage text that is no number raises its error from the digest in this thread.
   if (threads <= 1 || !settings.digest.missedCleavages.Ok()) {
-    RunLevel1(settings, [](const std::vector<int>&) {}, [&](int p, LoopPump&) {
+    RunLevel1(settings, [](const std::vector<int>&) {}, [](LoopPump&) {}, [&](int p) {
       DigestProtein(settings, p, 0);
       return MatchIndexed(settings, index);
     });
@@ -305,9 +307,11 @@ void Level1Search(const SearchSettings& settings, int threads) {
   }
   // The digests and the search of the precursors run on the workers; this thread takes
   // them in protein order and records the matches, so lists, fields and log lines are
-  // those of the loop above. A protein's list takes the place of the working one, which
-  // is freed on a worker.
+  // those of the loop above, and a pump while it waits sees what a pump after the
+  // protein before sees. A protein's list takes the place of the working one, which is
+  // freed on a worker.
   std::unique_ptr<OrderedWorkers<Level1Protein>> workers;
+  std::unique_ptr<Level1Protein> next;
   RunLevel1(
       settings,
       [&](const std::vector<int>& proteins) {
@@ -323,21 +327,23 @@ void Level1Search(const SearchSettings& settings, int threads) {
               out.peptides.swap(work.Peptides);
             });
       },
-      [&](int p, LoopPump& pump) {
-        std::unique_ptr<Level1Protein> done = workers->TakeNext([&] {
+      [&](LoopPump& pump) {
+        next = workers->TakeNext([&] {
           pump.Poll();
           return false;
         });
-        ApplyDigestSideEffects(done->digest, static_cast<size_t>(p));
-        WorkProtein.Peptides.swap(done->peptides);
-        const Level1Matches m = RecordMatches(done->matches);
-        workers->Dispose(std::move(done));
+      },
+      [&](int p) {
+        ApplyDigestSideEffects(next->digest, static_cast<size_t>(p));
+        WorkProtein.Peptides.swap(next->peptides);
+        const Level1Matches m = RecordMatches(next->matches);
+        workers->Dispose(std::move(next));
         return m;
       });
 }
 
 void Level1SearchPlain(const SearchSettings& settings) {
-  RunLevel1(settings, [](const std::vector<int>&) {}, [&](int p, LoopPump&) {
+  RunLevel1(settings, [](const std::vector<int>&) {}, [](LoopPump&) {}, [&](int p) {
     DigestProtein(settings, p, 0);
     return MatchLevel1PeptidesPlain(settings);
   });
