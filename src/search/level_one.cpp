@@ -289,8 +289,10 @@ struct Level1Protein {
   std::vector<PrecursorMatch> matches;
 };
 
-// How far the workers may be ahead of the thread that records their matches.
-constexpr size_t kLevel1ProteinsAhead = 4096;
+// How far the workers may be ahead of the thread that records their matches. Each held
+// protein keeps its whole digest (with a semi-specific digest, thousands of peptides), all
+// thrown away once matched: enough to keep the workers busy, no more.
+constexpr size_t kLevel1ProteinsAhead = 128;
 
 }  // namespace
 
