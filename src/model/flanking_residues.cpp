@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "model/globals.h"
+#include "model/worker_thread.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ void AssignFlankingResidues(int threads) {
     for (size_t begin; (begin = next.fetch_add(kRun)) < n;)
       for (size_t i = begin; i < std::min(n, begin + kRun); ++i) AssignToProtein(Proteins[i]);
   };
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+  std::vector<std::unique_ptr<WorkerThread>> helpers;
+  for (int t = 1; t < threads; ++t) helpers.push_back(std::make_unique<WorkerThread>(work));
   work();
-  for (std::thread& t : helpers) t.join();
+  helpers.clear();
 }

@@ -21,9 +21,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "model/worker_thread.h"
 
 template <typename Result>
 class OrderedWorkers {
@@ -32,16 +33,15 @@ class OrderedWorkers {
 
   OrderedWorkers(size_t items, int threads, size_t ahead, Work work)
       : work_(std::move(work)), ahead_(ahead < 1 ? 1 : ahead), slots_(items) {
-    for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Run(); });
-  }
-  ~OrderedWorkers() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
+    try {
+      for (int t = 0; t < threads; ++t) threads_.push_back(std::make_unique<WorkerThread>([this] { Run(); }));
+    } catch (...) {
+      // The workers started are stopped and joined before the pool is given up.
+      Stop();
+      throw;
     }
-    room_.notify_all();
-    for (std::thread& t : threads_) t.join();
   }
+  ~OrderedWorkers() { Stop(); }
   OrderedWorkers(const OrderedWorkers&) = delete;
   OrderedWorkers& operator=(const OrderedWorkers&) = delete;
 
@@ -76,6 +76,15 @@ class OrderedWorkers {
   }
 
  private:
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    room_.notify_all();
+    threads_.clear();
+  }
+
   struct Slot {
     bool done = false;
     std::unique_ptr<Result> result;
@@ -186,5 +195,5 @@ class OrderedWorkers {
   int sleeping_ = 0;  // workers in (or just woken from) the wait for room
   std::vector<Slot> slots_;
   std::vector<std::unique_ptr<Result>> disposals_, recycled_;
-  std::vector<std::thread> threads_;
+  std::vector<std::unique_ptr<WorkerThread>> threads_;
 };

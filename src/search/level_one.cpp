@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "model/globals.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
+#include "model/ordered_workers.h"
 #include "model/peptide.h"
+#include "model/search_threads.h"
 #include "model/settings.h"
 #include "search/precursor_mass_index.h"
 #include "search/promob.h"
@@ -98,29 +101,53 @@ double HalfWidth(const Level2Settings& s, float peptideMass) {
   return w;
 }
 
-Level1Matches MatchIndexed(const SearchSettings& settings, const PrecursorMassIndex& index) {
-  MatchSums sums;
-  StartMatching(sums);
+// One peptide's match to one precursor, found apart from where it is recorded.
+struct PrecursorMatch {
+  int32_t peptide;
+  int32_t precursor;
+  float error, ppm;
+};
+
+// The matches of a digest's peptides in peptide, then precursor order. Reads the
+// precursors' masses only, so a worker thread can find them.
+void FindMatches(const SearchSettings& settings, const PrecursorMassIndex& index, std::vector<TPeptide>& peptides,
+                 std::vector<PrecursorMatch>& matches) {
+  matches.clear();
   std::vector<int32_t> window;
-  for (size_t k = 1; k < WorkProtein.Peptides.size(); ++k) {
-    TPeptide& peptide = WorkProtein.Peptides[k];
+  for (size_t k = 1; k < peptides.size(); ++k) {
+    TPeptide& peptide = peptides[k];
     if (!(peptide.mass > 100.0f)) continue;
     peptide.MassMatched = false;
     const double half = HalfWidth(settings.level2, peptide.mass);
     if (!(half >= 0)) continue;
     window.clear();
     index.Window(peptide.mass, half, window);
-    bool matched = false;
     for (int32_t l : window) {
-      TUniquePrecursor& u = UniquePrecursors[static_cast<size_t>(l)];
       float error, ppm;
-      if (!MassMatches(settings.level2, u.precursormass, peptide.mass, error, ppm)) continue;
-      RecordMatch(u, peptide, error, ppm, sums);
-      matched = true;
+      if (MassMatches(settings.level2, UniquePrecursors[static_cast<size_t>(l)].precursormass, peptide.mass, error, ppm))
+        matches.push_back({static_cast<int32_t>(k), l, error, ppm});
     }
-    if (matched) AcceptPeptide(k, sums);
+  }
+}
+
+// Records the matches of WorkProtein's peptides, as found by FindMatches on them.
+Level1Matches RecordMatches(const std::vector<PrecursorMatch>& matches) {
+  MatchSums sums;
+  StartMatching(sums);
+  for (size_t m = 0; m < matches.size(); ++m) {
+    const PrecursorMatch& match = matches[m];
+    const auto k = static_cast<size_t>(match.peptide);
+    RecordMatch(UniquePrecursors[static_cast<size_t>(match.precursor)], WorkProtein.Peptides[k], match.error, match.ppm,
+                sums);
+    if (m + 1 == matches.size() || matches[m + 1].peptide != match.peptide) AcceptPeptide(k, sums);
   }
   return FinishMatching(sums);
+}
+
+Level1Matches MatchIndexed(const SearchSettings& settings, const PrecursorMassIndex& index) {
+  std::vector<PrecursorMatch> matches;
+  FindMatches(settings, index, WorkProtein.Peptides, matches);
+  return RecordMatches(matches);
 }
 
 void ClearLevel1Fields(TProtein& p) {
@@ -136,8 +163,12 @@ void ClearLevel1Fields(TProtein& p) {
   p.AcceptedPeptides.clear();
 }
 
-template <typename Match>
-void RunLevel1(const SearchSettings& settings, Match match) {
+// The protein loop. begin(proteins) is told the proteins to be searched, in order, once
+// the fields are cleared; await(pump) may wait for the next one's digest before anything
+// of it is written; digestAndMatch(p) digests protein p into WorkProtein and matches its
+// peptides.
+template <typename Begin, typename Await, typename DigestAndMatch>
+void RunLevel1(const SearchSettings& settings, Begin begin, Await await, DigestAndMatch digestAndMatch) {
   ui::LogStatus("Level 1 search.");
   if (ui::Label* label = MainWindow().activity) label->SetCaption("Level 1 search");
   const int n = LastProtein();
@@ -153,10 +184,14 @@ void RunLevel1(const SearchSettings& settings, Match match) {
     u.MME.clear();
     u.MMD.clear();
   }
+  std::vector<int> searched;
+  for (int p = 1; p <= n; ++p)
+    if (Proteins[static_cast<size_t>(p)].IncludeProtein && Proteins[static_cast<size_t>(p)].LZPASS) searched.push_back(p);
+  begin(searched);
   LoopPump pump;
-  for (int p = 1; p <= n; ++p) {
+  for (const int p : searched) {
+    await(pump);
     TProtein& protein = Proteins[static_cast<size_t>(p)];
-    if (!protein.IncludeProtein || !protein.LZPASS) continue;
     CurrentProtein = p;
     if (n < 100) ui::Log("Status: Level 1 search on protein " + std::to_string(p) + " : " + protein.Name);
     protein.L1accept = false;
@@ -170,8 +205,7 @@ void RunLevel1(const SearchSettings& settings, Match match) {
     WorkProtein.Name = protein.Name;
     WorkProtein.Sequence = protein.Sequence;
     WorkProtein.L1PeptideCoverage = 0;
-    DigestProtein(settings, p, 0);
-    const Level1Matches m = match();
+    const Level1Matches m = digestAndMatch(p);
     protein.L1MassMatches = m.peptides;
     protein.L1MassMatchingScans = m.scanEntries;
     double c = 0;
@@ -243,13 +277,78 @@ Level1Matches MatchLevel1PeptidesPlain(const SearchSettings& settings) {
 void Level1Search() { Level1Search(CurrentSearchSettings()); }
 
 void Level1Search(const SearchSettings& settings) {
+  Level1Search(settings, settings.level2.multithreading ? MaxSearchThreads() : 1);
+}
+
+namespace {
+
+// One protein digested and its matches found on a worker thread.
+struct Level1Protein {
+  DigestSideEffects digest;
+  std::vector<TPeptide> peptides;  // the digest, as WorkProtein would hold it
+  std::vector<PrecursorMatch> matches;
+};
+
+// How far the workers may be ahead of the thread that records their matches. Each held
+// protein keeps its whole digest (with a semi-specific digest, thousands of peptides), all
+// thrown away once matched: enough to keep the workers busy, no more.
+constexpr size_t kLevel1ProteinsAhead = 128;
+
+}  // namespace
+
+void Level1Search(const SearchSettings& settings, int threads) {
   PrecursorMassIndex index;
   BuildIndex(settings.prefilter, index);
-  RunLevel1(settings, [&] { return MatchIndexed(settings, index); });
+  // A missed-cleavage text that is no number raises its error from the digest in this thread.
+  if (threads <= 1 || !settings.digest.missedCleavages.Ok()) {
+    RunLevel1(settings, [](const std::vector<int>&) {}, [](LoopPump&) {}, [&](int p) {
+      DigestProtein(settings, p, 0);
+      return MatchIndexed(settings, index);
+    });
+    return;
+  }
+  // The digests and the search of the precursors run on the workers; this thread takes
+  // them in protein order and records the matches, so lists, fields and log lines are
+  // those of the loop above, and a pump while it waits sees what a pump after the
+  // protein before sees. A protein's list takes the place of the working one, which is
+  // freed on a worker.
+  std::unique_ptr<OrderedWorkers<Level1Protein>> workers;
+  std::unique_ptr<Level1Protein> next;
+  RunLevel1(
+      settings,
+      [&](const std::vector<int>& proteins) {
+        workers = std::make_unique<OrderedWorkers<Level1Protein>>(
+            proteins.size(), threads, kLevel1ProteinsAhead, [&, proteins](size_t item, Level1Protein& out) {
+              thread_local TProtein work;
+              ScopedDigestTarget target(work);
+              const int p = proteins[item];
+              work.Name = Proteins[static_cast<size_t>(p)].Name;
+              work.Sequence = Proteins[static_cast<size_t>(p)].Sequence;
+              DigestAside(out.digest, [&] { DigestProtein(settings, p, 0); });
+              FindMatches(settings, index, work.Peptides, out.matches);
+              out.peptides.swap(work.Peptides);
+            });
+      },
+      [&](LoopPump& pump) {
+        next = workers->TakeNext([&] {
+          pump.Poll();
+          return false;
+        });
+      },
+      [&](int p) {
+        ApplyDigestSideEffects(next->digest, static_cast<size_t>(p));
+        WorkProtein.Peptides.swap(next->peptides);
+        const Level1Matches m = RecordMatches(next->matches);
+        workers->Dispose(std::move(next));
+        return m;
+      });
 }
 
 void Level1SearchPlain(const SearchSettings& settings) {
-  RunLevel1(settings, [&] { return MatchLevel1PeptidesPlain(settings); });
+  RunLevel1(settings, [](const std::vector<int>&) {}, [](LoopPump&) {}, [&](int p) {
+    DigestProtein(settings, p, 0);
+    return MatchLevel1PeptidesPlain(settings);
+  });
 }
 
 void RankProteinsByL1Score() {

@@ -13,6 +13,9 @@
 
 void Level1Search();
 void Level1Search(const SearchSettings& settings);
+// The digests and the precursor search spread over `threads` worker threads, the matches
+// recorded in protein order: the same lists, fields and log lines for any count.
+void Level1Search(const SearchSettings& settings, int threads);
 // The straight loop over peptides and every precursor that the fast form must agree with.
 void Level1SearchPlain(const SearchSettings& settings);
 

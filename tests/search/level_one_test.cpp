@@ -1,7 +1,8 @@
 // Level 1: the match conditions and counts, the rankings, the proton-mobility selection,
-// the forwarding rules, and the sorted search against the plain loop.
+// the forwarding rules, and the sorted and threaded searches against the plain loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include "model/settings.h"
 #include "search/level_one.h"
 #include "search/prefilter_fixture.h"
+#include "ui/log.h"
 
 namespace {
 
@@ -252,45 +254,110 @@ TEST_F(LevelOneTest, YiffSelectionNeedsTenProteins) {
   }
 }
 
-TEST_F(LevelOneTest, SortedSearchMatchesThePlainLoop) {
-  for (bool ppm : {true, false}) {
-    for (uint32_t seed : {1u, 2u}) {
-      SearchSettings s = Settings();
-      s.level2.ppm = ppm;
-      s.level2.da = !ppm;
-      s.prefilter.chargeAbove1 = seed == 2;
-      s.prefilter.charge2Only = seed != 2;
-      s.prefilter.minPeptides = StrictInt{2};
-      s.prefilter.minScans = StrictInt{4};
-      ToleranceDa = 0.03f;
-      prefilter_data::MakeSpace(s, seed, 50, 500);
-      Proteins[4].LZPASS = false;
-      const auto proteins = Proteins;
-      const auto precursors = UniquePrecursors;
-      Level1SearchPlain(s);
-      const auto plainProteins = Proteins;
-      const auto plainPrecursors = UniquePrecursors;
-      Proteins = proteins;
-      UniquePrecursors = precursors;
-      Level1Search(s);
-      int matched = 0;
-      for (size_t i = 1; i < Proteins.size(); ++i) {
-        const TProtein &a = Proteins[i], &b = plainProteins[i];
-        EXPECT_EQ(std::tie(a.L1score, a.L1MassMatches, a.L1MassMatchingScans, a.L1PeptideCoverage, a.intensityscore,
-                           a.AcceptedPeptides, a.L1accept),
-                  std::tie(b.L1score, b.L1MassMatches, b.L1MassMatchingScans, b.L1PeptideCoverage, b.intensityscore,
-                           b.AcceptedPeptides, b.L1accept))
-            << i;
-        ASSERT_EQ(a.Peptides.size(), b.Peptides.size()) << i;
-        matched += a.L1MassMatches;
+namespace {
+
+// Everything a level-1 run leaves that a later step or a window reads.
+struct Level1Outcome {
+  using ProteinFields = std::tuple<int, int, int, float, float, std::vector<int32_t>, bool, float, int>;
+  using PeptideFields = std::tuple<std::string, int, bool, float>;
+  using PrecursorFields = std::tuple<int, std::vector<std::string>, std::vector<std::string>, std::vector<float>, int>;
+  std::vector<ProteinFields> proteins;
+  std::vector<std::vector<PeptideFields>> peptides;  // of every protein, then of WorkProtein
+  std::vector<PrecursorFields> precursors;
+  std::tuple<std::string, float, float, int, int> work;
+  int currentProtein = 0;
+  std::vector<std::string> log;
+  bool operator==(const Level1Outcome&) const = default;
+};
+
+std::vector<Level1Outcome::PeptideFields> PeptidesOf(const TProtein& p) {
+  std::vector<Level1Outcome::PeptideFields> out;
+  for (const TPeptide& e : p.Peptides) out.emplace_back(e.sequence, e.FirstRes, e.MassMatched, e.mass);
+  return out;
+}
+
+Level1Outcome TakeLevel1(std::vector<std::string> log) {
+  Level1Outcome o;
+  for (const TProtein& p : Proteins) {
+    o.proteins.emplace_back(p.L1score, p.L1MassMatches, p.L1MassMatchingScans, p.L1PeptideCoverage, p.intensityscore,
+                            p.AcceptedPeptides, p.L1accept, p.L1AvgMassError, p.LZPossiblePeptides);
+    o.peptides.push_back(PeptidesOf(p));
+  }
+  o.peptides.push_back(PeptidesOf(WorkProtein));
+  for (const TUniquePrecursor& u : UniquePrecursors)
+    o.precursors.emplace_back(u.Matchcounter, u.MMP, u.MME, u.MMD, u.ResultGroup);
+  o.work = {WorkProtein.Name, WorkProtein.L1AvgMassError, WorkProtein.ResidueCoverage, WorkProtein.AvgPepLength,
+            WorkProtein.L1MassMatchingScans};
+  o.currentProtein = CurrentProtein;
+  o.log = std::move(log);
+  return o;
+}
+
+}  // namespace
+
+// The sorted search and its spread over threads leave what the plain loop leaves, log
+// lines included; an ABORT during the loop stops each after the same protein, though
+// the workers digested further.
+TEST_F(LevelOneTest, SortedAndThreadedSearchesMatchThePlainLoop) {
+  struct Variant {
+    const char* name;
+    int threads;  // 0: the plain loop
+  };
+  const Variant variants[] = {{"plain", 0}, {"sorted", 1}, {"2 threads", 2}, {"4 threads", 4}, {"8 threads", 8}};
+  std::vector<std::string> log;
+  int abortAt = 0;
+  ui::AttachLogSink([&](const std::string& line) {
+    // Without the clock time that status lines begin with.
+    const bool timed = line.size() > 8 && line[2] == ':' && line[5] == ':';
+    log.push_back(timed ? line.substr(8) : line);
+    if (abortAt > 0 && line.find("on protein " + std::to_string(abortAt) + " :") != std::string::npos) AbortSearch = true;
+  });
+  struct Detach {
+    ~Detach() {
+      ui::DetachLogSink();
+      AbortSearch = false;
+    }
+  } detach;
+  for (const int abort : {0, 17}) {
+    for (bool ppm : {true, false}) {
+      for (uint32_t seed : {1u, 2u}) {
+        SearchSettings s = Settings();
+        s.level2.ppm = ppm;
+        s.level2.da = !ppm;
+        s.prefilter.chargeAbove1 = seed == 2;
+        s.prefilter.charge2Only = seed != 2;
+        s.prefilter.minPeptides = StrictInt{2};
+        s.prefilter.minScans = StrictInt{4};
+        ToleranceDa = 0.03f;
+        prefilter_data::MakeSpace(s, seed, 50, 500);
+        Proteins[4].LZPASS = false;
+        Proteins[9].IncludeProtein = false;
+        // No cleavage site: the digest logs a line, between the loop's own.
+        Proteins[12].Sequence = "GASPVTDEFGLMNQWYHE";
+        const auto proteins = Proteins;
+        const auto precursors = UniquePrecursors;
+        std::vector<Level1Outcome> outcomes;
+        for (const Variant& v : variants) {
+          Proteins = proteins;
+          UniquePrecursors = precursors;
+          WorkProtein = TProtein{};
+          CurrentProtein = 0;
+          log.clear();
+          AbortSearch = false;
+          abortAt = abort;
+          v.threads == 0 ? Level1SearchPlain(s) : Level1Search(s, v.threads);
+          outcomes.push_back(TakeLevel1(log));
+          EXPECT_EQ(CurrentProtein, abort > 0 ? abort : 50) << v.name;
+          if (outcomes.size() > 1) EXPECT_TRUE(outcomes.back() == outcomes.front()) << v.name << ", seed " << seed;
+        }
+        int matched = 0;
+        for (const auto& p : outcomes.front().proteins) matched += std::get<1>(p);
+        EXPECT_GT(matched, abort > 0 ? 5 : 20) << seed;
+        const auto& lines = outcomes.front().log;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+          return l.find("cannot be digested") != std::string::npos;
+        })) << seed;
       }
-      for (size_t i = 1; i < UniquePrecursors.size(); ++i) {
-        const TUniquePrecursor &a = UniquePrecursors[i], &b = plainPrecursors[i];
-        EXPECT_EQ(std::tie(a.Matchcounter, a.MMP, a.MME, a.MMD, a.ResultGroup),
-                  std::tie(b.Matchcounter, b.MMP, b.MME, b.MMD, b.ResultGroup))
-            << i;
-      }
-      EXPECT_GT(matched, 20) << seed;
     }
   }
 }
