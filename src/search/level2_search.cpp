@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "model/loop_pump.h"
 #include "model/main_window.h"
 #include "model/settings.h"
+#include "model/worker_thread.h"
 #include "search/fragment_hits.h"
 #include "search/level2_index.h"
 #include "search/yiff_pairs.h"
@@ -577,17 +577,16 @@ class Level2Ahead {
     // The workers start together once the last one is made: each one's first allocation
     // maps a heap of its own, which waits on the address space's lock while another
     // worker maps the results' memory; started one by one they stood in line for it.
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (int t = 0; t < threads; ++t) threads_.emplace_back([this, t] { Work(t); });
-  }
-  ~Level2Ahead() {
-    {
+    try {
       std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
+      for (int t = 0; t < threads; ++t) threads_.push_back(std::make_unique<WorkerThread>([this, t] { Work(t); }));
+    } catch (...) {
+      // The workers started are stopped and joined before the search gives up.
+      Stop();
+      throw;
     }
-    room_.notify_all();
-    for (std::thread& t : threads_) t.join();
   }
+  ~Level2Ahead() { Stop(); }
   Level2Ahead(const Level2Ahead&) = delete;
   Level2Ahead& operator=(const Level2Ahead&) = delete;
 
@@ -634,6 +633,15 @@ class Level2Ahead {
   }
 
  private:
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    room_.notify_all();
+    threads_.clear();
+  }
+
   // How many proteins the workers may be ahead of the search: enough to keep every core
   // busy past a large protein, few enough to bound the outcomes held.
   static constexpr size_t kAhead = 192;
@@ -842,7 +850,7 @@ class Level2Ahead {
   std::vector<std::unique_ptr<ProteinWork>> slots_;
   std::vector<std::vector<std::unique_ptr<ProteinWork>>> parts_;  // by list place, while parts are out
   std::vector<std::vector<std::unique_ptr<ProteinWork>>> spare_;  // by owner
-  std::vector<std::thread> threads_;
+  std::vector<std::unique_ptr<WorkerThread>> threads_;
 };
 
 std::unique_ptr<Level2Ahead> ahead;
