@@ -34,7 +34,7 @@ std::vector<std::pair<int, int>> LinkablePeptides(int proteins) {
   for (int p = 1; p <= proteins; ++p) {
     const auto& list = Proteins[static_cast<size_t>(p)].Peptides;
     for (size_t k = 1; k + 1 < list.size(); ++k) {
-      const std::string& s = list[k].sequence;
+      const std::string_view s = list[k].sequence.str();
       if (s.size() >= 5 && s.size() <= 25 && s.find('K') < s.size() - 1) out.emplace_back(p, static_cast<int>(k));
     }
   }
@@ -136,7 +136,7 @@ double ResultListMiB() {
     for (const SharedText* text : {&r.note, &r.ModificationDescription}) {
       if (text->size() < 2) continue;
       bytes += sizeof(std::string) + 16;
-      if (text->str().capacity() > std::string().capacity()) bytes += text->str().capacity() + 1;
+      if (text->size() > std::string().capacity()) bytes += text->size() + 1;
     }
     if (r.PrecursorIon.Allocated()) bytes += sizeof(TprecursorIons);
     if (r.Extra.Allocated()) bytes += sizeof(TScanResultExtra);

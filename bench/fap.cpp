@@ -166,7 +166,7 @@ void BM_ResultsToFAP(benchmark::State& state) {
     result.ProteinAID = 1 + static_cast<int>(random() % proteins);
     const TProtein& protein = Proteins[static_cast<size_t>(result.ProteinAID)];
     result.PeptideAID = 1 + static_cast<int>(random() % (protein.Peptides.size() - 1));
-    const std::string& peptide = protein.Peptides[static_cast<size_t>(result.PeptideAID)].sequence;
+    const std::string peptide(protein.Peptides[static_cast<size_t>(result.PeptideAID)].sequence.str());
     Scans.push_back(ScanOf(peptide, MassOf(peptide), 150, random));
     result.ScanID = static_cast<int>(Scans.size() - 1);
     result.resultscore = 2 + static_cast<float>(random() % 50);

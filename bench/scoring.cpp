@@ -38,7 +38,7 @@ std::string RandomSequence(std::mt19937& random, size_t length) {
   return s;
 }
 
-TPeptide MakePeptide(const std::string& sequence, int firstRes, float modmass) {
+TPeptide MakePeptide(std::string_view sequence, int firstRes, float modmass) {
   TPeptide p;
   p.sequence = sequence;
   p.FirstRes = firstRes;

@@ -21,7 +21,7 @@ const TPeptide* PeptideAt(int protein, int peptide) {
 }
 
 // Occurrences of the target among residues 1..n-1.
-int CountTargets(const std::string& sequence, const std::string& target) {
+int CountTargets(std::string_view sequence, const std::string& target) {
   if (target.size() != 1 || sequence.empty()) return 0;
   int n = 0;
   for (size_t i = 0; i + 1 < sequence.size(); ++i)
@@ -29,7 +29,7 @@ int CountTargets(const std::string& sequence, const std::string& target) {
   return n;
 }
 
-bool LinkableBy(const std::string& sequence, const std::string& target) {
+bool LinkableBy(std::string_view sequence, const std::string& target) {
   if (target == "*") return true;
   const int p = FirstTargetPosition(sequence, target);
   return p >= 1 && p < static_cast<int>(sequence.size());
@@ -37,7 +37,7 @@ bool LinkableBy(const std::string& sequence, const std::string& target) {
 
 }  // namespace
 
-int FirstTargetPosition(const std::string& sequence, const std::string& target) {
+int FirstTargetPosition(std::string_view sequence, const std::string& target) {
   if (target.empty()) return 0;
   const size_t p = sequence.find(target);
   return p == std::string::npos ? 0 : static_cast<int>(p) + 1;

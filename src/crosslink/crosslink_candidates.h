@@ -7,6 +7,7 @@
 // 1-based in their peptide or protein. Masses in Da, float storage.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "model/search_settings.h"
 
@@ -27,7 +28,7 @@ void ActivateCrosslinkPeptides(const CrosslinkSettings& settings, int threads = 
 
 // Whether a peptide's target residue (a one-letter code, or "*" for any) sits before its
 // last residue; the 1-based position of its first occurrence, 0 when none.
-int FirstTargetPosition(const std::string& sequence, const std::string& target);
+int FirstTargetPosition(std::string_view sequence, const std::string& target);
 // Whether residue `position` (1-based) of the peptide carries a modification.
 bool ResidueModified(const TPeptide& peptide, int position);
 

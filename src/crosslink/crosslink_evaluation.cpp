@@ -308,7 +308,7 @@ void ReplayYiff(const std::pair<int32_t, int32_t>* first, const std::pair<int32_
   if (CurrentProtein < 0 || CurrentProtein >= static_cast<int>(Proteins.size())) return;
   TProtein& protein = Proteins[static_cast<size_t>(CurrentProtein)];
   if (CurrentPeptide < 0 || CurrentPeptide >= static_cast<int>(protein.Peptides.size())) return;
-  const std::string& sequence = protein.Peptides[static_cast<size_t>(CurrentPeptide)].sequence;
+  const std::string_view sequence = protein.Peptides[static_cast<size_t>(CurrentPeptide)].sequence.str();
   for (; first != end; ++first) CountObservedYiffPairOf(protein, sequence, first->first, first->second);
 }
 

@@ -20,9 +20,10 @@ const TPeptide* PeptideOf(int protein, int peptide) {
   return static_cast<size_t>(peptide) < peptides.size() ? &peptides[static_cast<size_t>(peptide)] : nullptr;
 }
 
-std::string Site(const std::string& sequence, int position) {
-  const std::string letter =
-      position >= 1 && static_cast<size_t>(position) <= sequence.size() ? sequence.substr(static_cast<size_t>(position - 1), 1) : "";
+std::string Site(std::string_view sequence, int position) {
+  const std::string letter(position >= 1 && static_cast<size_t>(position) <= sequence.size()
+                               ? sequence.substr(static_cast<size_t>(position - 1), 1)
+                               : std::string_view());
   return letter + std::to_string(position);
 }
 

@@ -92,7 +92,7 @@ class PairSet {
   std::unordered_multimap<uint64_t, size_t> keys_;
 };
 
-int FirstTarget(const std::string& sequence, const std::string& target) {
+int FirstTarget(std::string_view sequence, const std::string& target) {
   if (target.size() != 1) return 1;
   const size_t at = sequence.find(target[0]);
   return at == std::string::npos ? 1 : static_cast<int>(at) + 1;

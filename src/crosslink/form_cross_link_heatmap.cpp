@@ -247,7 +247,7 @@ void TFormCrossLinkHeatmap::ListResult(int row, int result, const std::string& s
   auto peptide = [](int protein, int pep) -> std::string {
     if (!Names(Proteins.size(), protein)) return {};
     const auto& peptides = Proteins[static_cast<size_t>(protein)].Peptides;
-    return pep >= 0 && static_cast<size_t>(pep) < peptides.size() ? peptides[static_cast<size_t>(pep)].sequence : std::string();
+    return pep >= 0 && static_cast<size_t>(pep) < peptides.size() ? std::string(peptides[static_cast<size_t>(pep)].sequence) : std::string();
   };
   auto name = [](int protein) { return Names(Proteins.size(), protein) ? Proteins[static_cast<size_t>(protein)].Name : ""; };
   std::string file, scanText;

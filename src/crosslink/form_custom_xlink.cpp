@@ -118,7 +118,7 @@ void TFormCustomXlink::Button42Click() {
   MCustomXlink.Lines.Add("and following peptides: ");
   DigestProteins(false);
   const std::vector<TPeptide>& peptides = Proteins[1].Peptides;
-  for (size_t k = 1; k + 1 < peptides.size(); ++k) MCustomXlink.Lines.Add(peptides[k].sequence);
+  for (size_t k = 1; k + 1 < peptides.size(); ++k) MCustomXlink.Lines.Add(std::string(peptides[k].sequence));
 
   CustomHunt hunt = ReadCustomHunt(*this);
   for (size_t row = 0; row < hunt.rows.size(); ++row) {

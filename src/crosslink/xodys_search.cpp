@@ -103,7 +103,7 @@ std::optional<float> PartnerFits(int proteinA, int a, int proteinB, int b, int s
 // of the other end, else residue 1.
 int LinkSite(int protein, int peptide, const std::string& own, const std::string& other) {
   if (protein < 1 || peptide < 1) return 1;
-  const std::string& seq = PeptideOf(protein, peptide).sequence;
+  const std::string_view seq = PeptideOf(protein, peptide).sequence.str();
   if (const int p = FirstTargetPosition(seq, own); p > 0) return p;
   if (const int p = FirstTargetPosition(seq, other); p > 0) return p;
   return 1;
@@ -837,7 +837,7 @@ void AssignXodysLinkSites() {
   Xodys.positionA = SiteOfA(Xodys.proteinA, Xodys.peptideA);
   Xodys.positionB = SiteOfB(Xodys.proteinB, Xodys.peptideB);
   if (Xodys.proteinC < 1 || Xodys.peptideC < 1) return;
-  const std::string& c = PeptideOf(Xodys.proteinC, Xodys.peptideC).sequence;
+  const std::string_view c = PeptideOf(Xodys.proteinC, Xodys.peptideC).sequence.str();
   Xodys.positionCA = std::max(1, FirstTargetPosition(c, Xodys.targetResA));
   Xodys.positionCB = 1;
   if (Xodys.targetResB.size() == 1)

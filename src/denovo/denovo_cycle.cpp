@@ -146,7 +146,7 @@ void TFormDenovo::AcceptBlock(bool ySeries) {
   const TScan* scan = DenovoScan();
   const float precursorMass = scan ? scan->precursormass : 0.f;
   const auto e = static_cast<float>(static_cast<double>(precursorMass) - static_cast<double>(proposed.mass) - kDenovoWater);
-  (ySeries ? EpeptideY : EpeptideB).SetText(proposed.sequence);
+  (ySeries ? EpeptideY : EpeptideB).SetText(std::string(proposed.sequence));
   LMass.SetCaption("Mass: " + ui::FormatFloat("#.###", static_cast<double>(proposed.mass) + kDenovoWater));
   LPrecursorMass.SetCaption("Precursor mass: " + ui::FormatFloat("#.###", precursorMass));
   LMassDifference.SetCaption("Mass Difference: " + ui::FormatFloat("#.###", e));

@@ -215,7 +215,7 @@ void TFormDenovo::ReportPromisingScans() {
         const auto& protein = Proteins[static_cast<size_t>(result.ProteinAID)];
         g.SetCell(col("Protein"), r, protein.Name);
         if (result.PeptideAID >= 0 && static_cast<size_t>(result.PeptideAID) < protein.Peptides.size())
-          g.SetCell(col("Peptide"), r, protein.Peptides[static_cast<size_t>(result.PeptideAID)].sequence);
+          g.SetCell(col("Peptide"), r, std::string(protein.Peptides[static_cast<size_t>(result.PeptideAID)].sequence));
       }
     }
     if (scan.Extra().BestABpair >= 0 && static_cast<size_t>(scan.Extra().BestABpair) < scan.Extra().ABIntensity.size()) {

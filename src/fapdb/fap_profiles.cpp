@@ -30,7 +30,7 @@ bool Within(float target, float peak, float tol) { return std::fabs(target - pea
 // The shared walk over the cleavages of a peptide; `firstPeak(mz)` gives the first peak in
 // peak order within the tolerance, 0 when none.
 template <class FirstPeak, class Count>
-void WalkCleavages(const std::string& peptide, const TScan& scan, const YIonCount& how, FirstPeak firstPeak,
+void WalkCleavages(std::string_view peptide, const TScan& scan, const YIonCount& how, FirstPeak firstPeak,
                    Count count) {
   if (!(scan.MaxIntensity != 0)) return;
   const int length = static_cast<int>(peptide.size());
@@ -54,7 +54,7 @@ void WalkCleavages(const std::string& peptide, const TScan& scan, const YIonCoun
 
 // Result r's peptide and scan, or null when the result adds nothing.
 struct ResultParts {
-  const std::string* peptide = nullptr;
+  const SharedText* peptide = nullptr;
   const TScan* scan = nullptr;
   int scanIndex = 0;
 };
@@ -67,7 +67,7 @@ ResultParts PartsOf(int r, const ProfileInputs& in) {
   const std::vector<TPeptide>& peptides = in.proteins[static_cast<size_t>(p)].Peptides;
   if (result.PeptideAID < 1 || static_cast<size_t>(result.PeptideAID) >= peptides.size()) return parts;
   if (result.ScanID < 1 || static_cast<size_t>(result.ScanID) >= in.scans.size()) return parts;
-  parts.peptide = &peptides[static_cast<size_t>(result.PeptideAID)].sequence.str();
+  parts.peptide = &peptides[static_cast<size_t>(result.PeptideAID)].sequence;
   parts.scan = &in.scans[static_cast<size_t>(result.ScanID)];
   parts.scanIndex = result.ScanID;
   return parts;
@@ -138,7 +138,7 @@ int FirstPeakWithinPlain(const TScan& scan, float target, float tol) {
 
 // ---- Counting ----
 
-void CountYIons(const std::string& peptide, const TScan& scan, const SortedPeaks& peaks, const YIonCount& how,
+void CountYIons(std::string_view peptide, const TScan& scan, const SortedPeaks& peaks, const YIonCount& how,
                 const std::function<void(int n, int c, int percent)>& count) {
   const Axis& axis = ResidueAxisLookup();
   WalkCleavages(
@@ -148,11 +148,11 @@ void CountYIons(const std::string& peptide, const TScan& scan, const SortedPeaks
       });
 }
 
-void CountYIonsPlain(const std::string& peptide, const TScan& scan, const YIonCount& how,
+void CountYIonsPlain(std::string_view peptide, const TScan& scan, const YIonCount& how,
                      const std::function<void(const std::string& pair, int percent)>& count) {
   WalkCleavages(
       peptide, scan, how, [&](float mz) { return FirstPeakWithinPlain(scan, mz, how.tol); },
-      [&](int j, int percent) { count(peptide.substr(static_cast<size_t>(j - 2), 2), percent); });
+      [&](int j, int percent) { count(std::string(peptide.substr(static_cast<size_t>(j - 2), 2)), percent); });
 }
 
 void CountResult(Matrix& matrix, int r, const ProfileInputs& in, const ProfileSettings& s) {

@@ -55,10 +55,10 @@ struct YIonCount {
   float share = 0.5f;
   float water = 18.010565f;
 };
-void CountYIons(const std::string& peptide, const TScan& scan, const SortedPeaks& peaks, const YIonCount& how,
+void CountYIons(std::string_view peptide, const TScan& scan, const SortedPeaks& peaks, const YIonCount& how,
                 const std::function<void(int n, int c, int percent)>& count);
 // The plain loop: the scan's peaks in order, the pair found by walking the 400 rows.
-void CountYIonsPlain(const std::string& peptide, const TScan& scan, const YIonCount& how,
+void CountYIonsPlain(std::string_view peptide, const TScan& scan, const YIonCount& how,
                      const std::function<void(const std::string& pair, int percent)>& count);
 
 // Counts result `r`'s y ions into `matrix` ("Observations" + 1, "Yvalue" 3, "Ref_CumRI" +

@@ -453,8 +453,8 @@ float TFormDB::QueryRedundancy(int MyresultPointer) {
     if (!text.empty()) QueryVoskel.Bind(at, text);
   };
   bindText(1, protein ? protein->Name : "");
-  bindText(2, peptide ? peptide->sequence.str() : "");
-  bindText(3, r.ModificationDescription);
+  bindText(2, peptide ? std::string(peptide->sequence) : std::string());
+  bindText(3, std::string(r.ModificationDescription));
   QueryVoskel.Bind(4, charge);
   QueryVoskel.Open();
   if (QueryVoskel.RecordCount() == 0) return 0;
@@ -524,9 +524,9 @@ void TFormDB::WriteResultFields(int result) {
   if (ui::TryStrToInt(scan.finnegan, scanNumber)) t.SetInteger("Scan", scanNumber);
   else t.SetNull("Scan");
   t.SetText("Protein_A", proteinA ? proteinA->Name : "");
-  t.SetText("Peptide_A", peptideA ? peptideA->sequence.str() : "");
+  t.SetText("Peptide_A", peptideA ? std::string(peptideA->sequence) : std::string());
   t.SetText("Protein_B", proteinB ? proteinB->Name : "");
-  t.SetText("Peptide_B", peptideB ? peptideB->sequence.str() : "");
+  t.SetText("Peptide_B", peptideB ? std::string(peptideB->sequence) : std::string());
   t.SetInteger("Fragments", r.Frag_Total);
   t.SetInteger("Frag_coverage", r.FragmentCoverage);
   t.SetText("PeptideA_mass", peptideA ? ui::FormatFloat("#.###", peptideA->mass) : "");
@@ -534,7 +534,7 @@ void TFormDB::WriteResultFields(int result) {
   t.SetText("Precursor", ui::FormatFloat("#.####", scan.precursor));
   t.SetInteger("Charge", scan.numcharge);
   t.SetText("Precursor_mass", ui::FormatFloat("#.####", scan.precursormass));
-  t.SetText("Modification", r.ModificationDescription);
+  t.SetText("Modification", std::string(r.ModificationDescription));
   t.SetText("Mod_mass", ui::FormatFloat("#.###", r.ModificationMass));
   t.SetInteger("Mod_res", r.Modifiedresidue);
   t.SetFloat("Mass_error", ui::StrToFloatDef(ui::FormatFloat("#.###", r.mass_error), 0));

@@ -97,7 +97,7 @@ void FillRow(ui::StringGrid& grid, const GridColumns& columns, int row, size_t e
   put(cDeltaRetention, Int(std::abs(static_cast<int64_t>(r.DeltaTime))));
   if (protein != nullptr) put(cProtein, protein->Name);
   if (peptide != nullptr) {
-    put(cPeptide, peptide->sequence);
+    put(cPeptide, std::string(peptide->sequence));
     put(cPepStart, Int(peptide->FirstRes));
     put(cPepLength, Int(static_cast<int64_t>(peptide->sequence.size())));
   }
@@ -215,7 +215,7 @@ void TFormHDX::HDXDrawScan() {
   chart.ClearChart();
   chart.Lscantitle.SetCaption(ScanTitleLine(h));
   const TPeptide* peptide = PeptideOf(result);
-  chart.Lsequence.SetCaption(peptide != nullptr ? peptide->sequence : std::string());
+  chart.Lsequence.SetCaption(peptide != nullptr ? std::string(peptide->sequence) : std::string());
   std::vector<std::string> memo;
   chart.Chart1.BeginUpdate();
   // Every copied peak: the copies keep the source's last peak too.

@@ -146,7 +146,7 @@ void TFormHDXResidueLevel::DrawClusters(int Fresult) {
     const THDXresult& r = HDXResults[Fresult];
     const TProtein* protein = At(Proteins, r.Protein);
     const TPeptide* peptide = protein != nullptr ? At(protein->Peptides, r.Peptide) : nullptr;
-    LabelPeptideSequence = peptide != nullptr ? peptide->sequence : std::string();
+    LabelPeptideSequence = peptide != nullptr ? std::string(peptide->sequence) : std::string();
     const int n = static_cast<int>(LabelPeptideSequence.size());
     LabelPeptideLength = n;
     LCurrentpeptide.SetCaption("Protein: " + (protein != nullptr ? protein->Name : std::string()) +

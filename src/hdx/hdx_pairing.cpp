@@ -10,7 +10,7 @@
 #include "model/globals.h"
 #include "model/scan_annotations.h"
 
-float MaxHDXLevelOf(const std::string& sequence, const THDXLabelSettings& settings) {
+float MaxHDXLevelOf(std::string_view sequence, const THDXLabelSettings& settings) {
   const int n = static_cast<int>(sequence.size());
   std::string residues = settings.residues;
   for (char& c : residues) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

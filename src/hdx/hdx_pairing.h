@@ -6,6 +6,7 @@
 // A result's Protein/Peptide/scan pointers are taken as valid: they come from ScanResults.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "model/analysis_results.h"
 #include "model/scan.h"
@@ -37,7 +38,7 @@ struct THDXPairCandidate {
 
 // Largest label mass of one peptide sequence. "X" counts every residue; named letters
 // count positions 2 to n - 1, a letter named twice counting twice.
-float MaxHDXLevelOf(const std::string& sequence, const THDXLabelSettings& settings);
+float MaxHDXLevelOf(std::string_view sequence, const THDXLabelSettings& settings);
 // Sets MaxHDXLevel of every peptide of every protein.
 void HDXallpeptides(const THDXLabelSettings& settings);
 

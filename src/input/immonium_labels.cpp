@@ -20,16 +20,16 @@ bool Near(float mz, float ion, double tol) {
 }
 
 // Peptide A's sequence and scan of a result that gets labels; null when it gets none.
-TScan* LabelledScan(const TScanResult& r, const std::string*& sequence) {
+TScan* LabelledScan(const TScanResult& r, std::string_view& sequence) {
   if (r.ignore || r.ProteinAID < 1 || r.PeptideAID < 1) return nullptr;
   if (!InList(r.ProteinAID, Proteins.size()) || !InList(r.ScanID, Scans.size())) return nullptr;
   const auto& peptides = Proteins[static_cast<size_t>(r.ProteinAID)].Peptides;
   if (!InList(r.PeptideAID, peptides.size())) return nullptr;
-  sequence = &peptides[static_cast<size_t>(r.PeptideAID)].sequence.str();
+  sequence = peptides[static_cast<size_t>(r.PeptideAID)].sequence.str();
   return &Scans[static_cast<size_t>(r.ScanID)];
 }
 
-bool Occurs(const std::string& residue, const std::string& sequence) {
+bool Occurs(const std::string& residue, std::string_view sequence) {
   return !residue.empty() && sequence.find(residue) != std::string::npos;
 }
 
@@ -46,12 +46,12 @@ size_t PeakCount(const TScan& scan) { return std::min(scan.mz.size(), scan.inten
 void LabelImmoniumPeaksPlain(float toleranceMz) {
   const double t = toleranceMz;
   for (size_t r = 1; r < ScanResults.size(); ++r) {
-    const std::string* sequence = nullptr;
+    std::string_view sequence;
     TScan* scan = LabelledScan(ScanResults[r], sequence);
     if (scan == nullptr) continue;
     for (size_t i = 1; i < ImmoniumIons.size(); ++i) {
       const Timmonium& ion = ImmoniumIons[i];
-      if (!Occurs(ion.residue, *sequence)) continue;
+      if (!Occurs(ion.residue, sequence)) continue;
       for (size_t j = 1; j < PeakCount(*scan); ++j)
         if (Near(scan->mz[j], ion.mz, t)) Label(*scan, j, ion);
     }
@@ -64,7 +64,7 @@ void LabelImmoniumPeaks(float toleranceMz) {
   std::vector<uint32_t> order;  // peaks 1 .. last of the current scan in m/z order
   const TScan* ordered = nullptr;
   for (size_t r = 1; r < ScanResults.size(); ++r) {
-    const std::string* sequence = nullptr;
+    std::string_view sequence;
     TScan* scan = LabelledScan(ScanResults[r], sequence);
     if (scan == nullptr) continue;
     const size_t peaks = PeakCount(*scan);
@@ -79,7 +79,7 @@ void LabelImmoniumPeaks(float toleranceMz) {
     }
     for (size_t i = 1; i < ImmoniumIons.size(); ++i) {
       const Timmonium& ion = ImmoniumIons[i];
-      if (!Occurs(ion.residue, *sequence) || !(t >= 0)) continue;
+      if (!Occurs(ion.residue, sequence) || !(t >= 0)) continue;
       // A window a little wider than the test; the test decides each peak.
       const double slack = 1e-4 + 1e-6 * std::fabs(static_cast<double>(ion.mz));
       const double lo = ion.mz - t - slack, hi = ion.mz + t + slack;

@@ -62,7 +62,7 @@ std::string PeptideText(int protein, int peptide) {
   if (protein <= 0 || static_cast<size_t>(protein) >= Proteins.size()) return {};
   const auto& peptides = Proteins[static_cast<size_t>(protein)].Peptides;
   if (peptide <= 0 || static_cast<size_t>(peptide) >= peptides.size()) return {};
-  return peptides[static_cast<size_t>(peptide)].sequence;
+  return std::string(peptides[static_cast<size_t>(peptide)].sequence);
 }
 
 std::string Comment(const TScanResult& r) {

@@ -331,7 +331,7 @@ void MatchMS1ResultsToMSMS() {
     if (at == firstResult.end()) continue;
     result.MS2Result = true;
     const TPeptide* e = PeptideAt(result.ProteinA, result.peptideA);
-    ui::Log("Hey! ms1-result " + std::to_string(r) + "; peptide: " + (e ? e->sequence : std::string()) +
+    ui::Log("Hey! ms1-result " + std::to_string(r) + "; peptide: " + (e ? std::string(e->sequence) : std::string()) +
             ", has a matching msms result in " + std::to_string(at->second));
   }
 }
@@ -365,8 +365,8 @@ void ReportRow(ui::StringGrid& grid, const std::vector<int>& columns, int row, s
     const TPeptide* e = PeptideAt(protein, index);
     put(first, Proteins[static_cast<size_t>(protein)].Name);
     if (!e) return;
-    put(first + 1, e->sequence);
-    put(first + 2, e->SResidueSet);
+    put(first + 1, std::string(e->sequence));
+    put(first + 2, std::string(e->SResidueSet));
     put(first == 2 ? 5 : 11, ui::FormatFloat("#.###", e->mass));
     put(first == 2 ? 6 : 12, e->Suffix);
   };

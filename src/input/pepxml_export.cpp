@@ -67,7 +67,7 @@ constexpr double kModifiedMassDa = 0.0005;
 // peptide mass written beside them. Modifications of a terminus lie on its residue.
 std::vector<std::pair<size_t, float>> ModifiedResidues(const TPeptide& peptide) {
   std::vector<std::pair<size_t, float>> modified;
-  const std::string& seq = peptide.sequence;
+  const std::string_view seq = peptide.sequence.str();
   if (peptide.ResMass.size() < seq.size() + 1) return modified;
   for (size_t i = 1; i <= seq.size(); ++i) {
     const float mass = peptide.ResMass[i];

@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, kBlockTags> kBlockTagText{
 constexpr int kBlockLines = kBlockTags;
 
 // Text values stay on their own line, so nothing inside a name can pass for a tag.
-std::string OneLine(const std::string& text) { return OneLineText(text); }
+std::string OneLine(std::string_view text) { return OneLineText(text); }
 
 std::string Bool(bool b) { return b ? "-1" : "0"; }
 std::string Int(int64_t n) { return ui::IntToStr(n); }

@@ -57,7 +57,7 @@ void NewFragmentation(std::vector<TNewFragment>& table) {
   if (peptide == nullptr || setA == nullptr) return;
   table.clear();
   const LadderPeptide p = MakeLadderPeptide(*peptide);
-  const std::string& s = peptide->sequence;
+  const std::string_view s = peptide->sequence.str();
   const int n = p.Length();
   if (n < 2) return;
   table.assign(static_cast<size_t>(2 * n + 4), EmptyRow());
@@ -102,6 +102,6 @@ void NewFragmentation(std::vector<TNewFragment>& table) {
     qPrev = q;
   }
 
-  ui::Log("Fragmented pepside: " + s);
+  ui::Log("Fragmented pepside: " + std::string(s));
   LogSummary(table);
 }

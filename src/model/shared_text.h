@@ -1,5 +1,5 @@
 // An immutable text that copies of a peptide share: a copy costs a pointer. It reads like
-// a const std::string; writing replaces the whole text. Texts of one character (the
+// a std::string_view; writing replaces the whole text. Texts of one character (the
 // residue set "A" or "B") are kept once for the whole program and cost no allocation.
 #pragma once
 #include <atomic>
@@ -13,7 +13,7 @@
 class SharedText {
  public:
   using size_type = std::string::size_type;
-  using const_iterator = std::string::const_iterator;
+  using const_iterator = std::string_view::const_iterator;
   static constexpr size_type npos = std::string::npos;
 
   SharedText() = default;
@@ -43,8 +43,7 @@ class SharedText {
   SharedText& operator=(const char* text) { return Replace(std::string_view(text)); }
   ~SharedText() { Release(); }
 
-  const std::string& str() const { return block_ ? block_->text : Empty(); }
-  operator const std::string&() const { return str(); }
+  std::string_view str() const { return block_ ? std::string_view(block_->text) : std::string_view(); }
   operator std::string_view() const { return str(); }
 
   size_type size() const { return str().size(); }
@@ -53,11 +52,12 @@ class SharedText {
   char operator[](size_type i) const { return str()[i]; }
   char front() const { return str().front(); }
   char back() const { return str().back(); }
-  const char* c_str() const { return str().c_str(); }
   const char* data() const { return str().data(); }
+  // Starts loading the text ahead of a read.
+  void Prefetch() const { __builtin_prefetch(block_); }
   const_iterator begin() const { return str().begin(); }
   const_iterator end() const { return str().end(); }
-  std::string substr(size_type pos = 0, size_type n = npos) const { return str().substr(pos, n); }
+  std::string substr(size_type pos = 0, size_type n = npos) const { return std::string(str().substr(pos, n)); }
   size_type find(std::string_view what, size_type pos = 0) const { return str().find(what, pos); }
   size_type find(char c, size_type pos = 0) const { return str().find(c, pos); }
   int compare(std::string_view other) const { return std::string_view(str()).compare(other); }
@@ -86,8 +86,8 @@ class SharedText {
   friend std::string operator+(const std::string& a, const SharedText& b) { return Join(a, b.str()); }
   friend std::string operator+(const SharedText& a, const char* b) { return Join(a.str(), b); }
   friend std::string operator+(const char* a, const SharedText& b) { return Join(a, b.str()); }
-  friend std::string operator+(const SharedText& a, char b) { return a.str() + b; }
-  friend std::string operator+(char a, const SharedText& b) { return a + b.str(); }
+  friend std::string operator+(const SharedText& a, char b) { return std::string(a.str()) + b; }
+  friend std::string operator+(char a, const SharedText& b) { return a + std::string(b.str()); }
   friend std::ostream& operator<<(std::ostream& out, const SharedText& t) { return out << t.str(); }
 
  private:
@@ -97,10 +97,6 @@ class SharedText {
     std::string text;
   };
 
-  static const std::string& Empty() {
-    static const std::string none;
-    return none;
-  }
   static std::string Join(std::string_view a, std::string_view b) {
     std::string joined;
     joined.reserve(a.size() + b.size());
@@ -152,5 +148,5 @@ class SharedText {
 
 template <>
 struct std::hash<SharedText> {
-  size_t operator()(const SharedText& t) const { return std::hash<std::string>{}(t.str()); }
+  size_t operator()(const SharedText& t) const { return std::hash<std::string_view>{}(t.str()); }
 };

@@ -363,7 +363,7 @@ std::string TFormChart::ResultTitle() const {
   };
   const TPeptide* a = peptide(r.ProteinAID, r.PeptideAID);
   if (a == nullptr) return {};
-  std::string text = a->sequence;
+  std::string text(a->sequence);
   if (!a->Suffix.empty()) text += "(" + a->Suffix + ")";
   if (r.ProteinBID > 0 && r.PeptideBID > 0) {
     if (const TPeptide* b = peptide(r.ProteinBID, r.PeptideBID)) {

@@ -46,7 +46,7 @@ void TFormFragmentMatrix::PopulateMatrix() {
   if (!ValidIndex(r.ProteinAID, Proteins.size())) return;
   const auto& peptides = Proteins[static_cast<size_t>(r.ProteinAID)].Peptides;
   if (!ValidIndex(r.PeptideAID, peptides.size())) return;
-  const std::string& s = peptides[static_cast<size_t>(r.PeptideAID)].sequence;
+  const std::string_view s = peptides[static_cast<size_t>(r.PeptideAID)].sequence.str();
   const int length = static_cast<int>(s.size());
   ui::StringGrid& g = SgFragmentMatrix;
   g.ClearRows(1, g.RowCount() - 1);

@@ -26,11 +26,11 @@ namespace {
 
 bool InList(int i, size_t size) { return i >= 0 && static_cast<size_t>(i) < size; }
 
-const std::string& SequenceOf(int protein, int peptide) {
-  static const std::string none;
-  if (protein < 1 || !InList(protein, Proteins.size())) return none;
+std::string SequenceOf(int protein, int peptide) {
+  if (protein < 1 || !InList(protein, Proteins.size())) return {};
   const auto& peptides = Proteins[static_cast<size_t>(protein)].Peptides;
-  return peptide >= 1 && InList(peptide, peptides.size()) ? peptides[static_cast<size_t>(peptide)].sequence : none;
+  return peptide >= 1 && InList(peptide, peptides.size()) ? std::string(peptides[static_cast<size_t>(peptide)].sequence)
+                                                          : std::string();
 }
 
 // The ladders of the shown result by its file's fragmentation mode and residue set. A
@@ -166,7 +166,7 @@ void TFormOverscan::DisplayResult() {
     strip.PanelMain.SetVisible(true);
     strip.Changed();
   };
-  const std::string& sequenceA = SequenceOf(CurrentProtein, CurrentPeptide);
+  const std::string sequenceA = SequenceOf(CurrentProtein, CurrentPeptide);
   std::string sequenceText;
   if (CurrentPeptide > 0) {
     InternalFragmentsOfPeptide(CurrentProtein, CurrentPeptide);

@@ -118,7 +118,7 @@ void TFormParentScans::GridParentScansClick() {
     if (CurrentProtein >= 1 && InList(CurrentProtein, Proteins.size())) {
       const auto& peptides = Proteins[static_cast<size_t>(CurrentProtein)].Peptides;
       if (CurrentPeptide >= 1 && InList(CurrentPeptide, peptides.size()))
-        chart.Lsequence.SetCaption(peptides[static_cast<size_t>(CurrentPeptide)].sequence);
+        chart.Lsequence.SetCaption(std::string(peptides[static_cast<size_t>(CurrentPeptide)].sequence));
     }
   }
   FormMain->MakeRefWorkscan(CurrentScan);
@@ -156,7 +156,7 @@ void TFormParentScans::ListConflict(const PeptideRef& ref, float massDa) {
   const int r = g.RowCount();
   g.SetRowCount(r + 1);
   g.SetCell(g.ColumnByHeader("Protein"), r, protein.Name);
-  g.SetCell(g.ColumnByHeader("Peptide"), r, peptide.sequence);
+  g.SetCell(g.ColumnByHeader("Peptide"), r, std::string(peptide.sequence));
   g.SetCell(g.ColumnByHeader("Mod"), r, peptide.Suffix);
   g.SetCell(g.ColumnByHeader("Mass"), r, ui::FormatFloat("#.###", peptide.mass));
   g.SetCell(g.ColumnByHeader("Mass Error (Da)"), r, ui::FormatFloat("#.###", e));

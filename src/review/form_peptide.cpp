@@ -59,7 +59,7 @@ std::pair<int, int> ResultPeptide(const TScanResult& r, int strip) {
 
 }  // namespace
 
-Mobility MobilityState(const std::string& sequence, int charge) {
+Mobility MobilityState(std::string_view sequence, int charge) {
   int nR = 0, nH = 0;
   for (size_t i = 0; i + 1 < sequence.size(); ++i) {
     nR += sequence[i] == 'R';
@@ -270,7 +270,7 @@ void TFormPeptide::DrawExpectedFragmentsB() {
   DrawExpected(2, flanks->PreThree, peptide->sequence);
 }
 
-void TFormPeptide::DrawExpected(int strip, const std::string& preThree, const std::string& sequence) {
+void TFormPeptide::DrawExpected(int strip, std::string_view preThree, std::string_view sequence) {
   const TScanResult* r = CurrentResultRecord();
   const TScan* scan = ScanAt(r ? r->ScanID : CurrentScan);
   const int charge = scan ? scan->numcharge : 0;
@@ -308,7 +308,7 @@ void TFormPeptide::DrawOverlay(int strip, int position, bool yz) {
   const auto [protein, peptideIndex] = ResultPeptide(*r, strip);
   const TPeptide* peptide = PeptideAt(protein, peptideIndex);
   if (peptide == nullptr) return;
-  const std::string& sequence = peptide->sequence;
+  const std::string sequence(peptide->sequence);
   const int length = static_cast<int>(sequence.size());
   const int t = peptide->PreThree.empty() ? position : position - 6;
   const int residue = t / 2 + 1;

@@ -79,7 +79,7 @@ class TFormPeptide : public ui::Form {
   void ClearStrip(int strip);
   void DrawPeptide(int strip, int R, int P, int E);
   void FragIon(int strip, int protein, int peptide, int n, const std::string& ion);
-  void DrawExpected(int strip, const std::string& preThree, const std::string& sequence);
+  void DrawExpected(int strip, std::string_view preThree, std::string_view sequence);
   void DrawOverlay(int strip, int position, bool yz);
   void Redraw(int strip);
   void WireStrip(int strip);
@@ -96,4 +96,4 @@ extern TFormPeptide* FormPeptide;
 // Proton mobility of a peptide at a precursor charge, from the R and H before its
 // C-terminal residue.
 enum class Mobility { Mobile, PartiallyMobile, NonMobile };
-Mobility MobilityState(const std::string& sequence, int charge);
+Mobility MobilityState(std::string_view sequence, int charge);

@@ -248,7 +248,7 @@ void TFormProteins::ResultGridProteinsClick() {
     const int row = NextRow(grid);
     grid.SetCell(protId, row, Int(CurrentProtein));
     grid.SetCell(pepId, row, Int(static_cast<int64_t>(k)));
-    grid.SetCell(sequence, row, pep.sequence);
+    grid.SetCell(sequence, row, std::string(pep.sequence));
     grid.SetCell(mass, row, ui::FormatFloat("#.###", pep.mass));
     grid.SetCell(observations, row, Int(pep.Extra.Get().observations));
     grid.SetCell(first, row, Int(pep.FirstRes));
@@ -321,7 +321,7 @@ void TFormProteins::StringGridPeptidesClick() {
 
 void TFormProteins::ListPeptideProteins() {
   if (!ValidPeptide(CurrentProtein, CurrentPeptide)) return;
-  const std::string sequence = Proteins[CurrentProtein].Peptides[CurrentPeptide].sequence;
+  const std::string sequence(Proteins[CurrentProtein].Peptides[CurrentPeptide].sequence);
   ui::StringGrid& grid = StringGridIdenticals;
   StartList(grid);
   const int name = grid.ColumnByHeader("Protein"), peptide = grid.ColumnByHeader("Peptide"),

@@ -18,7 +18,7 @@ bool InList(int i, size_t size) { return i >= 1 && static_cast<size_t>(i) < size
 std::string PeptideSequence(int protein, int peptide) {
   if (!InList(protein, Proteins.size())) return {};
   const auto& peptides = Proteins[static_cast<size_t>(protein)].Peptides;
-  return InList(peptide, peptides.size()) ? peptides[static_cast<size_t>(peptide)].sequence : std::string();
+  return InList(peptide, peptides.size()) ? std::string(peptides[static_cast<size_t>(peptide)].sequence) : std::string();
 }
 
 template <class T>

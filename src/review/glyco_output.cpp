@@ -46,8 +46,8 @@ void WriteGlycoRow(const RowWriter& put, int r, const TGlyresult& g) {
   put("Score", N(g.score));
   if (protein) put("Protein", protein->Name);
   if (peptide) {
-    put("Peptide", peptide->sequence);
-    put("Domain", peptide->Extra.Get().Domain);
+    put("Peptide", std::string(peptide->sequence));
+    put("Domain", std::string(peptide->Extra.Get().Domain));
     put("Modification", peptide->Suffix);
     put("Peptide mass (unmodified)", F3(static_cast<double>(peptide->mass) - peptide->modmass));
     put("Modification mass", F3(peptide->modmass));

@@ -263,8 +263,8 @@ void WriteRow(Target& grid, const LinearReportColumns& columns, int row, int32_t
     out.Set(F::Protein, protein ? protein->Name : "");
     grid.SetCellColor(columns[F::Protein], row, protein && protein->isdecoy ? kDecoyColor : ui::clWhite);
   }
-  out.Set(F::Peptide, peptide ? peptide->sequence.str() : "");
-  out.Set(F::Domain, peptide ? peptide->Extra.Get().Domain.str() : "");
+  out.Set(F::Peptide, peptideOrBlank.sequence);
+  out.Set(F::Domain, peptideOrBlank.Extra.Get().Domain);
   if (peptide && peptide->mass > 0) out.Number(F::PeptideMass, "#.###", peptide->mass);
   if (!r.ModificationDescription.empty()) {
     out.Set(F::Modification, r.ModificationDescription);
@@ -274,7 +274,11 @@ void WriteRow(Target& grid, const LinearReportColumns& columns, int row, int32_t
   out.Number(F::MassErrorDa, "#.###", r.mass_error);
   out.Number(F::MassErrorPpm, "#.###", r.error_ppm);
   AddRemarks(r, scan);
-  out.Set(F::Notes, r.hasA1ion ? r.note + "; hasA1-ion" : r.note);
+  if (r.hasA1ion) {
+    out.Set(F::Notes, r.note + "; hasA1-ion");
+  } else {
+    out.Set(F::Notes, r.note);
+  }
   if (protein) {
     out.Int(F::FirstResidue, peptideOrBlank.FirstRes);
     out.Int(F::LastResidue, lastResidue);

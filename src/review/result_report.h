@@ -38,6 +38,9 @@ class ReportRowCells {
   void Set(typename Columns::Field f, const std::string& text) const {
     if (columns_[f] >= 0) grid_.SetCell(columns_[f], row_, text);
   }
+  void Set(typename Columns::Field f, const SharedText& text) const {
+    if (columns_[f] >= 0) grid_.SetCell(columns_[f], row_, std::string(text));
+  }
   void Number(typename Columns::Field f, const char* pattern, double x) const {
     if (columns_[f] >= 0) grid_.SetCell(columns_[f], row_, ui::FormatFloat(pattern, x));
   }

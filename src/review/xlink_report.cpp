@@ -158,7 +158,7 @@ void WriteXlinkResultRow(ui::StringGrid& grid, const XlinkReportColumns& columns
   out.Set(F::ProteinA, proteinA.Name);
   out.Set(F::PeptideA, a.sequence);
   out.Set(F::ProteinC, r.ProteinCID > 0 ? proteinC.Name : "");
-  out.Set(F::PeptideC, r.PeptideCID > 0 ? c.sequence.str() : "");
+  out.Set(F::PeptideC, r.PeptideCID > 0 ? std::string(c.sequence) : std::string());
   out.Set(F::ProteinB, proteinB.Name);
   out.Set(F::PeptideB, b.sequence);
   setMass(F::PeptideAMass, a.mass);
@@ -178,7 +178,7 @@ void WriteXlinkResultRow(ui::StringGrid& grid, const XlinkReportColumns& columns
   out.Int(F::Charge, scan.numcharge);
   out.Number(F::ParentIntensity, "#.###", scan.PrecursorIntensity);
   if (columns[F::Formula] >= 0)
-    out.Set(F::Formula, ElementalFormula(a.sequence + b.sequence + (hasC ? c.sequence : std::string())));
+    out.Set(F::Formula, ElementalFormula(a.sequence + b.sequence + (hasC ? std::string(c.sequence) : std::string())));
   out.Set(F::Fragmentation, file.FragmentMode);
   out.Int(F::XResA, link.AbsoluteResA);
   out.Int(F::XResB, link.AbsoluteResB);

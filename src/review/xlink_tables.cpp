@@ -47,8 +47,8 @@ void ListCandidates(ui::StringGrid& grid, const CandidateFilter& filter) {
     if (!listed || x.ProteinA <= 0 || x.ProteinB <= 0) continue;
     const int row = grid.RowCount() - 1;
     grid.SetRowCount(row + 2);
-    auto set = [&](CandidateField f, const std::string& text) {
-      if (col[f] >= 0) grid.SetCell(col[f], row, text);
+    auto set = [&](CandidateField f, std::string_view text) {
+      if (col[f] >= 0) grid.SetCell(col[f], row, std::string(text));
     };
     const TPeptide* a = PeptideAt(x.ProteinA, x.PeptideA);
     const TPeptide* b = PeptideAt(x.ProteinB, x.PeptideB);

@@ -321,7 +321,7 @@ void MarkSequons(const GlycoSettings& settings) {
     if (!protein.IncludeProtein || protein.Peptides.size() < 3) continue;
     for (size_t k = 1; k < protein.Peptides.size(); ++k) {
       TPeptide& peptide = protein.Peptides[k];
-      const std::string& s = peptide.sequence;
+      const std::string_view s = peptide.sequence.str();
       const size_t length = s.size();
       // 1-based residue of the peptide; past its end an empty residue.
       auto at = [&](size_t m) { return m >= 1 && m <= length ? s[m - 1] : '\0'; };

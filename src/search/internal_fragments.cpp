@@ -33,7 +33,7 @@ void AppendBothCharges(const std::string& sequence, float mass, bool tagCharge, 
 template <typename Visit>
 void ForEachInternalPiece(const TPeptide& peptide, Visit visit) {
   const int set = peptide.SResidueSet == "B" ? 1 : 0;
-  const std::string& s = peptide.sequence;
+  const std::string_view s = peptide.sequence.str();
   const int length = static_cast<int>(s.size());
   for (int start = 2; start <= length - 1; ++start) {
     float mass = 0;

@@ -954,7 +954,7 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
     }
     constexpr size_t kTextAhead = 4;
     if (c + kTextAhead < blockEnd)
-      __builtin_prefetch(&peptides[static_cast<size_t>((*cands)[c + kTextAhead].peptide)].sequence.str());
+      peptides[static_cast<size_t>((*cands)[c + kTextAhead].peptide)].sequence.Prefetch();
     const Candidate cand = (*cands)[c];
     if (cand.scan != scan) {
       if (AbortSearch) {

@@ -36,7 +36,7 @@ void SetActivity(const char* text) {
   if (ui::Label* label = MainWindow().activity) label->SetCaption(text);
 }
 
-TLzeroResult HitOf(int precursor, int protein, int peptideIndex, int first, const std::string& sequence) {
+TLzeroResult HitOf(int precursor, int protein, int peptideIndex, int first, std::string_view sequence) {
   TLzeroResult r;
   r.PrecursorPointer = precursor;
   r.ProteinPointer = protein;
@@ -90,7 +90,7 @@ void TakeDigest(const TProtein& digested, int protein, ProteinPeptides& out) {
     out.mass.push_back(p.mass);
     out.index.push_back(static_cast<int32_t>(l));
     out.first.push_back(p.FirstRes);
-    out.sequence.push_back(p.sequence);
+    out.sequence.emplace_back(p.sequence);
   }
 }
 

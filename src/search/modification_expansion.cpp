@@ -85,7 +85,7 @@ bool PositionAllowed(char terminal, size_t position, size_t length) {
 // modification's kind is free and the site code allows the position.
 bool SiteTaken(int mod, const SiteMatcher& site, const TPeptide& peptide, int position) {
   const Tmodification& m = Modifications[mod];
-  const std::string& sequence = peptide.sequence;
+  const std::string_view sequence = peptide.sequence.str();
   return site.Matches(sequence, position) && ModificationSiteFree(peptide, position, mod) &&
          PositionAllowed(TerminalCode(m.terminal), static_cast<size_t>(position), sequence.size());
 }

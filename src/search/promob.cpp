@@ -82,7 +82,7 @@ class PairLookup {
 // Calls emit(mz, charge, residues) for every ion of the ladder, site by site and charge
 // by charge within a site. Each site sums its own residues in single precision.
 template <typename IsPair, typename Emit>
-void ForEachProMobIon(const std::string& s, Series series, int maxCharge, const IsPair& isPair, Emit emit) {
+void ForEachProMobIon(std::string_view s, Series series, int maxCharge, const IsPair& isPair, Emit emit) {
   const int length = static_cast<int>(s.size());
   const double water = ResidueSets.empty() ? 0.0 : static_cast<double>(ResidueSets[0].water);
   const double h = HydrogenMass;
@@ -117,7 +117,7 @@ void BuildLadder(const TPeptide* peptide, Series series, int maxCharge) {
   });
 }
 
-void LadderMz(const std::string& sequence, Series series, int maxCharge, const PairLookup& pairs,
+void LadderMz(std::string_view sequence, Series series, int maxCharge, const PairLookup& pairs,
               std::vector<float>& out) {
   out.clear();
   ForEachProMobIon(sequence, series, maxCharge, pairs, [&](float mz, int, int) { out.push_back(mz); });
@@ -194,8 +194,7 @@ void ScoreResultsByScan(Qualifies qualifies, bool resetOthers) {
     std::vector<float> y, b;
     void For(const TPeptide* p, int z, const PairLookup& pairs) {
       if (p == peptide && z == charge) return;
-      static const std::string none;
-      const std::string& sequence = p != nullptr ? p->sequence : none;
+      const std::string_view sequence = p != nullptr ? p->sequence.str() : std::string_view();
       LadderMz(sequence, Series::Y, z, pairs, y);
       LadderMz(sequence, Series::B, z, pairs, b);
       peptide = p;

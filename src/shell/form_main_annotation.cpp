@@ -56,11 +56,10 @@ IonRow RowOf(const std::string& ion, std::string& prefix) {
   return IonRow::None;
 }
 
-const std::string& SequenceOf(int protein, int peptide) {
-  static const std::string none;
-  if (!ValidIndex(protein, Proteins.size())) return none;
+std::string SequenceOf(int protein, int peptide) {
+  if (!ValidIndex(protein, Proteins.size())) return {};
   const auto& peptides = Proteins[static_cast<size_t>(protein)].Peptides;
-  return ValidIndex(peptide, peptides.size()) ? peptides[static_cast<size_t>(peptide)].sequence : none;
+  return ValidIndex(peptide, peptides.size()) ? std::string(peptides[static_cast<size_t>(peptide)].sequence) : std::string();
 }
 
 // Calls matched(k) for every fragment k of CidFragment that a peak at m matches as the

@@ -36,7 +36,7 @@ Identification IdentificationOf(const ResultsByScan& results, int scan) {
   const auto of = results.Of(scan);
   if (of.empty()) return id;
   const TScanResult& r = ScanResults[static_cast<size_t>(of.back())];
-  return {true, r.ProteinAID, r.PeptideAID, r.ProteinBID, r.PeptideBID, r.ModificationDescription, r.resultscore};
+  return {true, r.ProteinAID, r.PeptideAID, r.ProteinBID, r.PeptideBID, std::string(r.ModificationDescription), r.resultscore};
 }
 
 bool Agree(const Identification& a, const Identification& b) {
@@ -56,7 +56,7 @@ std::string ProteinName(int protein) {
 std::string PeptideSequence(int protein, int peptide) {
   if (protein < 0 || protein >= static_cast<int>(Proteins.size())) return {};
   const auto& peptides = Proteins[static_cast<size_t>(protein)].Peptides;
-  return peptide >= 0 && peptide < static_cast<int>(peptides.size()) ? peptides[static_cast<size_t>(peptide)].sequence
+  return peptide >= 0 && peptide < static_cast<int>(peptides.size()) ? std::string(peptides[static_cast<size_t>(peptide)].sequence)
                                                                        : std::string();
 }
 

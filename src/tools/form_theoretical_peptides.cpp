@@ -140,12 +140,12 @@ void TFormTheoreticalPeptides::ListPeptides(int MyCutoff) {
                                     std::to_string(i),
                                     std::to_string(j),
                                     protein.Name,
-                                    p.sequence,
+                                    std::string(p.sequence),
                                     p.IsUniqueSequence ? "Y" : "N",
-                                    p.SResidueSet,
+                                    std::string(p.SResidueSet),
                                     std::to_string(p.FirstRes),
                                     std::to_string(last),
-                                    p.Extra.Get().Domain,
+                                    std::string(p.Extra.Get().Domain),
                                     ui::FormatFloat("#.###", p.mass),
                                     ChargedMass(p.mass, 1),
                                     ChargedMass(p.mass, 2),
@@ -258,7 +258,7 @@ void TFormTheoreticalPeptides::FindIdenticalPeptides() {
         const TPeptide& p = protein.Peptides[static_cast<size_t>(partner.peptide)];
         if (row >= grid.RowCount()) grid.SetRowCount(row + 1);
         grid.SetCell(0, row, protein.Name);
-        grid.SetCell(1, row, p.sequence);
+        grid.SetCell(1, row, std::string(p.sequence));
         grid.SetCell(2, row, ui::FormatFloat("#.###", p.mass));
         grid.SetCell(3, row, "n/a");
         ++row;

@@ -333,7 +333,7 @@ TEST_F(FapProfilesTest, ProfilesMatchThePlainLoop) {
   }
   for (int s = 0; s < 60; ++s) {
     const TProtein& p = Proteins[1 + static_cast<size_t>(s % 30)];
-    const std::string& seq = p.Peptides[1 + static_cast<size_t>(s % 4)].sequence;
+    const std::string seq(p.Peptides[1 + static_cast<size_t>(s % 4)].sequence);
     std::vector<Peak> peaks;
     for (size_t j = 1; j < seq.size(); ++j)
       for (int z = 1; z <= 3; ++z)

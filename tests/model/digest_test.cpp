@@ -31,7 +31,7 @@ std::vector<Piece> WorkingPieces() {
   std::vector<Piece> out;
   for (size_t i = 1; i < WorkProtein.Peptides.size(); ++i) {
     const TPeptide& p = WorkProtein.Peptides[i];
-    out.push_back({p.sequence, p.FirstRes, p.MissedCleavages, p.SResidueSet});
+    out.push_back({std::string(p.sequence), p.FirstRes, p.MissedCleavages, std::string(p.SResidueSet)});
   }
   return out;
 }

@@ -108,8 +108,9 @@ TEST_F(RecordsTest, ClearGlobalListsResetsCountersIndicesAndScratchRecords) {
                     CurrentPeptideB, CurrentPeptideC, CurrentResult, SelectedProtein, CurrentGlycoResult})
     EXPECT_EQ(v, 0);
   for (const std::string* s : std::initializer_list<const std::string*>{&RefWorkScan.title, &CompWorkScan.title,
-                                                                        &WorkProtein.Name, &WorkPeptide.sequence.str()})
+                                                                        &WorkProtein.Name})
     EXPECT_TRUE(s->empty());
+  EXPECT_TRUE(WorkPeptide.sequence.empty());
   EXPECT_EQ(FragmentCount(CidFragment), 0);
 }
 

@@ -302,7 +302,7 @@ TEST(SharedTextTest, ReadsLikeATextAndWritingReplacesOnlyThisCopy) {
   copy = "ACDM";
   EXPECT_EQ(sequence, "ACDMK");
   EXPECT_EQ(copy, "ACDM");
-  copy = copy.str() + "R";  // from its own text
+  copy = std::string(copy.str()) + "R";
   EXPECT_EQ(copy, "ACDMR");
   EXPECT_EQ("[" + sequence + "]", "[ACDMK]");
   EXPECT_EQ(sequence.substr(1, 2), "CD");

@@ -198,7 +198,7 @@ TEST_F(XlinkReport, AnyThreadCountListsAsOneThread) {
           out.push_back(std::to_string(n) + ":" + g.Cells(col, row) + "|" + std::to_string(g.CellColor(col, row)) +
                         "|" + std::to_string(g.CellFontColor(col, row)));
     }
-    for (const TScanResult& r : ScanResults) out.push_back(r.note);
+    for (const TScanResult& r : ScanResults) out.emplace_back(r.note);
     for (int line = logged; line < LogCount(); ++line) out.push_back(FormDebug->Minfo.Lines[line]);
     return out;
   };

@@ -75,7 +75,7 @@ TEST_F(SearchRunTest, ASimulatedRunIsIdentifiedAmongThousandsOfProteinsWithDecoy
       ++accepted;
       if (p.isdecoy) ++acceptedDecoys;
     }
-    if (SameMass(p.Peptides[static_cast<size_t>(r.PeptideAID)].sequence) == SameMass(run[s - 1].peptide)) ++own;
+    if (SameMass(std::string(p.Peptides[static_cast<size_t>(r.PeptideAID)].sequence)) == SameMass(run[s - 1].peptide)) ++own;
   }
   std::cout << own << " of " << run.size() << " scans with their own peptide on top, " << decoys
             << " decoys among " << identified << " top results, " << acceptedDecoys << " among the " << accepted
@@ -101,7 +101,7 @@ TEST_F(SearchRunTest, ALinearSearchOfRealAlbuminDataFindsPublishedIdentification
     const int top = Scans[s].Topresult;
     if (it == published.end() || top < 1) continue;
     const TScanResult& r = ScanResults[static_cast<size_t>(top)];
-    const std::string& sequence = Proteins[static_cast<size_t>(r.ProteinAID)].Peptides[static_cast<size_t>(r.PeptideAID)].sequence;
+    const std::string sequence(Proteins[static_cast<size_t>(r.ProteinAID)].Peptides[static_cast<size_t>(r.PeptideAID)].sequence);
     if (SameMass(sequence) == it->second) ++found;
   }
   std::cout << found << " of " << published.size() << " published linear identifications found as top results\n";

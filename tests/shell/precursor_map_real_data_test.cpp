@@ -24,7 +24,7 @@ TEST_F(SearchRunTest, ThePrecursorMapDrawsPublishedLinearIdentificationsAsPeptid
     const int top = Scans[s].Topresult;
     if (it == published.end() || top < 1) return false;
     const TScanResult& r = ScanResults[static_cast<size_t>(top)];
-    return SameMass(Proteins[r.ProteinAID].Peptides[r.PeptideAID].sequence) == it->second;
+    return SameMass(std::string(Proteins[r.ProteinAID].Peptides[r.PeptideAID].sequence)) == it->second;
   };
   int holding = 0, asPeptide = 0;
   for (size_t k = 1; k < UniquePrecursors.size(); ++k) {

@@ -165,8 +165,7 @@ TEST_F(SearchRunTest, ScoresKeepTheirOrderWhenIntensitiesAreScaled) {
       const TScanResult& x = ScanResults[r];
       EXPECT_TRUE(std::isfinite(x.resultscore)) << r;
       EXPECT_LT(x.resultscore, 1000) << r;
-      const std::string& peptide =
-          Proteins[static_cast<size_t>(x.ProteinAID)].Peptides[static_cast<size_t>(x.PeptideAID)].sequence;
+      const std::string peptide(Proteins[static_cast<size_t>(x.ProteinAID)].Peptides[static_cast<size_t>(x.PeptideAID)].sequence);
       scored[x.ScanID].emplace_back(x.resultscore, peptide);
     }
     Ranking ranking;

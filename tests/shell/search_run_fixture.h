@@ -86,7 +86,7 @@ class SearchRunTest : public RunPreparationProgramTest {
       if (top < 1 || static_cast<size_t>(top) >= ScanResults.size()) continue;
       const TScanResult& r = ScanResults[static_cast<size_t>(top)];
       const TProtein& p = Proteins[static_cast<size_t>(r.ProteinAID)];
-      found[static_cast<int>(s)] = {p.Name, p.Peptides[static_cast<size_t>(r.PeptideAID)].sequence, r.resultscore};
+      found[static_cast<int>(s)] = {p.Name, std::string(p.Peptides[static_cast<size_t>(r.PeptideAID)].sequence), r.resultscore};
     }
     return found;
   }

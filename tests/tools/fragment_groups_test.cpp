@@ -238,7 +238,7 @@ TEST_F(FragmentGroupsTest, PhosphoLossesOnAnyThreadCount) {
     omp_set_num_threads(threads);
     AnnotatePhosphoLosses();
     std::vector<std::string> out;
-    for (const TScanResult& r : ScanResults) out.push_back(r.note);
+    for (const TScanResult& r : ScanResults) out.emplace_back(r.note);
     for (const int s : scans)
       for (int p = 1; p <= 4; ++p) out.push_back(Label(s, p));
     return out;

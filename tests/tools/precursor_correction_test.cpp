@@ -91,7 +91,7 @@ class PrecursorCorrection : public PrecursorWindowTest {
   std::vector<std::string> Notes() const {
     std::vector<std::string> notes;
     for (size_t r = 1; r < ScanResults.size(); ++r) {
-      const std::string& n = ScanResults[r].note;
+      const std::string n(ScanResults[r].note);
       notes.push_back(n.substr(0, n.find(" (note: ")));
     }
     return notes;
