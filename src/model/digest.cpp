@@ -116,7 +116,8 @@ void RuleBasedDigest(const SearchSettings& settings, const RuleDigest& how) {
   ResetWorkingPeptides();
 
   std::string buffer;
-  const std::string_view s = WithoutLineBreaks(DigestTarget().Sequence, buffer);
+  SharedText::Cutter cutter(WithoutLineBreaks(DigestTarget().Sequence, buffer));
+  const std::string_view s = cutter.Whole();
   const CutMask mask = MakeCutMask(s, rules);
   if (mask.sites == 0) {
     OfferWhole(limits, UseResidueSetA, UseResidueSetB, force);
@@ -156,7 +157,7 @@ void RuleBasedDigest(const SearchSettings& settings, const RuleDigest& how) {
     for (int set = 0; set < 2; ++set) {
       if (!use[set]) continue;
       const MeasuredPiece measured{text, residueMass[set].data() + offset, running[set][piece.first],
-                                   basic[piece.first]};
+                                   basic[piece.first], nullptr, 0, &cutter};
       AddPeptide(limits, measured, piece.first, false, set == 0 ? kSetA : kSetB, piece.missed, force);
     }
   });
@@ -353,12 +354,13 @@ void DigestNonSpecific(const SearchSettings& settings, int set) {
   const PeptideLimits& limits = settings.peptide;
   const std::string& letter = set == 1 ? kSetB : kSetA;
   std::string buffer;
-  const std::string_view s = WithoutLineBreaks(DigestTarget().Sequence, buffer);
+  SharedText::Cutter cutter(WithoutLineBreaks(DigestTarget().Sequence, buffer));
+  const std::string_view s = cutter.Whole();
   const std::vector<float> masses = ResidueMasses(s, set);
   int64_t count = 0;
   // A piece never starts at the last residue.
   for (size_t start = 0; start + 1 < s.size(); ++start) {
-    MeasuredPiece piece{{}, masses.data() + start, 0.0f, 0};
+    MeasuredPiece piece{{}, masses.data() + start, 0.0f, 0, nullptr, 0, &cutter};
     for (size_t end = start; end < s.size(); ++end) {
       piece.residueSum += masses[end];
       piece.basicResidues += IsBasic(s[end]);
@@ -377,7 +379,8 @@ void DigestSemiSpecific(int set) { DigestSemiSpecific(CurrentSearchSettings(), s
 void DigestSemiSpecific(const SearchSettings& settings, int set) {
   const PeptideLimits& limits = settings.peptide;
   std::string buffer;
-  const std::string_view s = WithoutLineBreaks(DigestTarget().Sequence, buffer);
+  SharedText::Cutter cutter(WithoutLineBreaks(DigestTarget().Sequence, buffer));
+  const std::string_view s = cutter.Whole();
   const std::vector<float> masses = ResidueMasses(s, set);
   // A protein makes thousands of pieces: each reads its residue masses from one array of
   // the protein's per residue set instead of holding a copy.
@@ -410,7 +413,7 @@ void DigestSemiSpecific(const SearchSettings& settings, int set) {
     const std::string_view piece = s.substr(start, end - start + 1);
     for (int k = 0; k < 2; ++k) {
       if (!use[k]) continue;
-      const MeasuredPiece measured{piece, nullptr, pieceSum[k], basic, &sequenceMasses[k], start};
+      const MeasuredPiece measured{piece, nullptr, pieceSum[k], basic, &sequenceMasses[k], start, &cutter};
       AddPeptide(limits, measured, static_cast<int>(start + 1), true, k == 0 ? kSetA : kSetB, 0, false);
     }
   };

@@ -226,6 +226,8 @@ void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int fir
   const TPeptide& before = list[list.size() - 2];
   if (before.FirstRes == first && before.sequence.size() == n && before.sequence == sequence) {
     p.sequence = before.sequence;
+  } else if (piece.cutter) {
+    p.sequence = piece.cutter->Of(sequence);
   } else {
     p.sequence.assign(sequence);
   }

@@ -44,6 +44,8 @@ struct MeasuredPiece {
   // ResMass then reads them in place (a window) instead of holding a copy.
   const ResidueArray<float>* sequenceMasses = nullptr;
   size_t residuesBefore = 0;
+  // When the sequence is a view of the cutter's text, the piece's text is a slice of it.
+  SharedText::Cutter* cutter = nullptr;
 };
 void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int first, bool semi,
                 const std::string& set, int missed, bool force);

@@ -1,6 +1,8 @@
 // An immutable text that copies of a peptide share: a copy costs a pointer. It reads like
-// a std::string_view; writing replaces the whole text. Texts of one character (the
-// residue set "A" or "B") are kept once for the whole program and cost no allocation.
+// a std::string_view; writing replaces the whole text. The characters sit in the counted
+// block itself (one allocation), texts of one to three characters (residue sets, flanking
+// residues) are kept once for the whole program and cost no allocation, and the pieces of
+// a digest read slices of their protein's text (see Cutter).
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -12,73 +14,81 @@
 
 class SharedText {
  public:
-  using size_type = std::string::size_type;
+  class Cutter;
+  using size_type = std::string_view::size_type;
   using const_iterator = std::string_view::const_iterator;
-  static constexpr size_type npos = std::string::npos;
+  static constexpr size_type npos = std::string_view::npos;
 
   SharedText() = default;
-  explicit SharedText(std::string_view text) { Take(text); }
-  explicit SharedText(const std::string& text) { Take(text); }
-  explicit SharedText(std::string&& text) { Take(std::move(text)); }
-  explicit SharedText(const char* text) { Take(std::string_view(text)); }
-  SharedText(const SharedText& other) : block_(other.block_) { Acquire(block_); }
-  SharedText(SharedText&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  explicit SharedText(std::string_view text) : handle_(Make(text)) {}
+  explicit SharedText(const std::string& text) : handle_(Make(text)) {}
+  explicit SharedText(const char* text) : handle_(Make(text)) {}
+  SharedText(const SharedText& other) : handle_(other.handle_) { Acquire(handle_); }
+  SharedText(SharedText&& other) noexcept : handle_(std::exchange(other.handle_, 0)) {}
   SharedText& operator=(const SharedText& other) {
-    if (block_ == other.block_) return *this;
-    Acquire(other.block_);
-    Release();
-    block_ = other.block_;
+    if (handle_ == other.handle_) return *this;
+    Acquire(other.handle_);
+    Release(handle_);
+    handle_ = other.handle_;
     return *this;
   }
   SharedText& operator=(SharedText&& other) noexcept {
     if (this != &other) {
-      Release();
-      block_ = std::exchange(other.block_, nullptr);
+      Release(handle_);
+      handle_ = std::exchange(other.handle_, 0);
     }
     return *this;
   }
   SharedText& operator=(std::string_view text) { return Replace(text); }
   SharedText& operator=(const std::string& text) { return Replace(text); }
-  SharedText& operator=(std::string&& text) { return Replace(std::move(text)); }
-  SharedText& operator=(const char* text) { return Replace(std::string_view(text)); }
-  ~SharedText() { Release(); }
+  SharedText& operator=(const char* text) { return Replace(text); }
+  ~SharedText() { Release(handle_); }
 
-  std::string_view str() const { return block_ ? std::string_view(block_->text) : std::string_view(); }
+  // Valid while this text (or a copy of it) holds these characters.
+  std::string_view str() const {
+    if (handle_ == 0) return {};
+    if (handle_ & kSliceTag) {
+      const Slice* s = SliceOf(handle_);
+      return {s->chars, s->size};
+    }
+    const Text* t = TextOf(handle_);
+    return {t->Chars(), t->size};
+  }
   operator std::string_view() const { return str(); }
 
   size_type size() const { return str().size(); }
   size_type length() const { return str().size(); }
-  bool empty() const { return str().empty(); }
+  bool empty() const { return handle_ == 0; }
   char operator[](size_type i) const { return str()[i]; }
   char front() const { return str().front(); }
   char back() const { return str().back(); }
   const char* data() const { return str().data(); }
   // Starts loading the text ahead of a read.
-  void Prefetch() const { __builtin_prefetch(block_); }
+  void Prefetch() const { __builtin_prefetch(reinterpret_cast<const void*>(handle_ & ~kSliceTag)); }
   const_iterator begin() const { return str().begin(); }
   const_iterator end() const { return str().end(); }
   std::string substr(size_type pos = 0, size_type n = npos) const { return std::string(str().substr(pos, n)); }
   size_type find(std::string_view what, size_type pos = 0) const { return str().find(what, pos); }
   size_type find(char c, size_type pos = 0) const { return str().find(c, pos); }
-  int compare(std::string_view other) const { return std::string_view(str()).compare(other); }
+  int compare(std::string_view other) const { return str().compare(other); }
 
   void assign(std::string_view text) { Replace(text); }
   void clear() {
-    Release();
-    block_ = nullptr;
+    Release(handle_);
+    handle_ = 0;
   }
 
   // Both hold the same text, not merely equal ones.
-  bool SharesWith(const SharedText& other) const { return block_ && block_ == other.block_; }
+  bool SharesWith(const SharedText& other) const { return handle_ && handle_ == other.handle_; }
 
   friend bool operator==(const SharedText& a, const SharedText& b) {
-    return a.block_ == b.block_ || a.str() == b.str();
+    return a.handle_ == b.handle_ || a.str() == b.str();
   }
   friend bool operator==(const SharedText& a, std::string_view b) { return a.str() == b; }
   friend bool operator==(const SharedText& a, const std::string& b) { return a.str() == b; }
   friend bool operator==(const SharedText& a, const char* b) { return a.str() == b; }
   friend auto operator<=>(const SharedText& a, const SharedText& b) { return a.str() <=> b.str(); }
-  friend auto operator<=>(const SharedText& a, std::string_view b) { return std::string_view(a.str()) <=> b; }
+  friend auto operator<=>(const SharedText& a, std::string_view b) { return a.str() <=> b; }
   friend std::string operator+(const SharedText& a, std::string_view b) { return Join(a.str(), b); }
   friend std::string operator+(std::string_view a, const SharedText& b) { return Join(a, b.str()); }
   friend std::string operator+(const SharedText& a, const SharedText& b) { return Join(a.str(), b.str()); }
@@ -86,16 +96,38 @@ class SharedText {
   friend std::string operator+(const std::string& a, const SharedText& b) { return Join(a, b.str()); }
   friend std::string operator+(const SharedText& a, const char* b) { return Join(a.str(), b); }
   friend std::string operator+(const char* a, const SharedText& b) { return Join(a, b.str()); }
-  friend std::string operator+(const SharedText& a, char b) { return std::string(a.str()) + b; }
-  friend std::string operator+(char a, const SharedText& b) { return a + std::string(b.str()); }
+  friend std::string operator+(const SharedText& a, char b) { return Join(a.str(), std::string_view(&b, 1)); }
+  friend std::string operator+(char a, const SharedText& b) { return Join(std::string_view(&a, 1), b.str()); }
   friend std::ostream& operator<<(std::ostream& out, const SharedText& t) { return out << t.str(); }
 
  private:
-  struct Block {
-    std::atomic<uint32_t> owners{1};
-    bool everlasting = false;  // one of the one-character texts: never counted or freed
-    std::string text;
+  // A counted text: this header, then its characters.
+  struct Text {
+    std::atomic<uint32_t> owners;  // 0 for the program's own short texts: never counted or freed
+    uint32_t size;
+    const char* Chars() const { return reinterpret_cast<const char*>(this + 1); }
   };
+  // A slice of a text, one of a run of slices counted together (see Cutter).
+  struct Slice {
+    const char* chars;
+    uint32_t size;
+    uint32_t index;  // within its run
+  };
+  struct Run {
+    std::atomic<uint32_t> owners;
+    uint32_t capacity;
+    Text* whole;  // held by the run
+    Slice* Slices() { return reinterpret_cast<Slice*>(this + 1); }
+  };
+  static constexpr uintptr_t kSliceTag = 1;
+
+  struct Adopt {};
+  SharedText(Adopt, uintptr_t handle) : handle_(handle) {}
+  static const Slice* SliceOf(uintptr_t h) { return reinterpret_cast<const Slice*>(h & ~kSliceTag); }
+  static const Text* TextOf(uintptr_t h) { return reinterpret_cast<const Text*>(h); }
+  static Run* RunOf(const Slice* s) {
+    return reinterpret_cast<Run*>(const_cast<Slice*>(s - s->index)) - 1;
+  }
 
   static std::string Join(std::string_view a, std::string_view b) {
     std::string joined;
@@ -103,47 +135,60 @@ class SharedText {
     joined.append(a).append(b);
     return joined;
   }
-  static Block* OneCharacter(char c) {
-    struct Table {
-      Block blocks[256];
-      Table() {
-        for (int i = 0; i < 256; ++i) {
-          blocks[i].everlasting = true;
-          blocks[i].text.assign(1, static_cast<char>(i));
-        }
-      }
-    };
-    static Table table;
-    return &table.blocks[static_cast<unsigned char>(c)];
-  }
-  static void Acquire(Block* block) {
-    if (block && !block->everlasting) block->owners.fetch_add(1, std::memory_order_relaxed);
-  }
-  void Release() {
-    if (block_ && !block_->everlasting && block_->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block_;
-  }
-  template <typename Text>
-  void Take(Text&& text) {
-    if (text.empty()) {
-      block_ = nullptr;
-    } else if (text.size() == 1) {
-      block_ = OneCharacter(text[0]);
-    } else {
-      block_ = new Block;
-      block_->text.assign(std::forward<Text>(text));
+  // The handle of a new text holding `text`: 0 when empty, the program's own for a short one.
+  static uintptr_t Make(std::string_view text);
+  static Text* NewText(std::string_view text, uint32_t owners);
+  static void FreeRun(Run* run);
+  static void Acquire(uintptr_t h) {
+    if (h == 0) return;
+    if (h & kSliceTag) {
+      RunOf(SliceOf(h))->owners.fetch_add(1, std::memory_order_relaxed);
+      return;
     }
+    auto& owners = const_cast<Text*>(TextOf(h))->owners;
+    if (owners.load(std::memory_order_relaxed) != 0) owners.fetch_add(1, std::memory_order_relaxed);
   }
-  template <typename Text>
-  SharedText& Replace(Text&& text) {
-    Block* old = block_;
-    Take(std::forward<Text>(text));
-    std::swap(old, block_);
-    Release();
-    block_ = old;
+  static void Release(uintptr_t h) {
+    if (h == 0) return;
+    if (h & kSliceTag) {
+      Run* run = RunOf(SliceOf(h));
+      if (run->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeRun(run);
+      return;
+    }
+    Text* t = const_cast<Text*>(TextOf(h));
+    if (t->owners.load(std::memory_order_relaxed) != 0 && t->owners.fetch_sub(1, std::memory_order_acq_rel) == 1)
+      ::operator delete(t);
+  }
+  // The new text is made before the old is let go: `text` may be a view of the old one.
+  SharedText& Replace(std::string_view text) {
+    const uintptr_t old = handle_;
+    handle_ = Make(text);
+    Release(old);
     return *this;
   }
 
-  Block* block_ = nullptr;  // null while empty
+  uintptr_t handle_ = 0;  // 0 while empty; a Text*, or a Slice* tagged with kSliceTag
+};
+
+// Cuts many slices of one text: each costs 16 bytes in runs the cutter fills, instead of an
+// allocation of its own, and keeps the whole text alive. One thread uses a cutter; the
+// slices it hands out may be copied and dropped on any thread.
+class SharedText::Cutter {
+ public:
+  explicit Cutter(std::string_view whole);
+  ~Cutter();
+  Cutter(const Cutter&) = delete;
+  Cutter& operator=(const Cutter&) = delete;
+
+  // The cutter's own copy of the whole text; views into it can be cut by Of.
+  std::string_view Whole() const { return {whole_->Chars(), whole_->size}; }
+  // `piece` as a slice when it lies inside Whole(), otherwise as a text of its own.
+  SharedText Of(std::string_view piece);
+
+ private:
+  Text* whole_;
+  Run* run_ = nullptr;  // the run being filled; the cutter holds one count of it
+  uint32_t used_ = 0;
 };
 
 template <>
