@@ -12,12 +12,12 @@ void ResidueArray<T>::Free(Node* n) {
     Node* below = nullptr;
     if (n->patched) {
       Patch* p = reinterpret_cast<Patch*>(n);
-      below = p->below ? CountedNode(p->below) : nullptr;
+      below = CountedNode(p->below);
       p->~Patch();
       ::operator delete(p);
     } else {
       reinterpret_cast<Whole*>(n)->~Whole();
-      ::operator delete(n, std::align_val_t(kWholeAlign));
+      ::operator delete(n);
     }
     n = below;
     if (n && n->owners.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
@@ -27,12 +27,16 @@ void ResidueArray<T>::Free(Node* n) {
 template <typename T>
 auto ResidueArray<T>::Base(uint64_t w) -> const Node* {
   while (!(w & kInline) && AsNode(w)->patched) w = reinterpret_cast<const Patch*>(AsNode(w))->below;
-  return CountedNode(w);
+  // Every word of zeros reads the same array of zeros: this node stands for it.
+  static const Node zeros{};
+  return IsZeros(w) ? &zeros : CountedNode(w);
 }
 
 template <typename T>
 auto ResidueArray<T>::AllocateWhole(size_t capacity) -> Whole* {
-  void* raw = ::operator new(sizeof(Whole) + capacity * sizeof(T), std::align_val_t(kWholeAlign));
+  // The heap's own alignment (16 here) is what a word window needs; an address with any
+  // of its low bits set only makes windows of that array take blocks.
+  void* raw = ::operator new(sizeof(Whole) + capacity * sizeof(T));
   Whole* w = new (raw) Whole;
   w->head.owners.store(1, std::memory_order_relaxed);
   w->head.size = 0;
@@ -78,8 +82,12 @@ void ResidueArray<T>::CopyTo(std::span<T> out) const {
   int count = 0;
   const uint64_t bottom = CollectPatches<Node, Patch>(word_, kInline, patches, count);
   count = std::min(count, 8);
-  if (bottom & kInline) {
-    const size_t n = std::min(out.size(), InlineSize(bottom));
+  if (IsZeros(bottom)) {
+    const size_t n = std::min(out.size(), WordSize(bottom));
+    std::fill_n(out.data(), n, T());
+    if (ZerosPosition(bottom) < n) out[ZerosPosition(bottom)] = ZerosValue(bottom);
+  } else if (bottom & kInline) {
+    const size_t n = std::min(out.size(), WindowSize(bottom));
     // Word windows too stay within their whole array.
     if (n > 0) {
       std::memcpy(out.data() + 1, InlineWhole(bottom)->values() + InlineShift(bottom) + 1, (n - 1) * sizeof(T));
@@ -118,8 +126,7 @@ ResidueArray<T> ResidueArray<T>::Window(const ResidueArray& base, size_t shift, 
   }
   ResidueArray whole = base;
   if (!whole.IsWhole()) whole.Mutable();
-  const T zero = T();
-  if (std::memcmp(&first, &zero, sizeof(T)) == 0) {
+  if (IsZero(first)) {
     if (const uint64_t w = WordWindow(reinterpret_cast<const Whole*>(AsNode(whole.word_)), shift, n)) {
       whole.word_ = 0;  // the window takes over this count
       window.word_ = w;
@@ -148,7 +155,7 @@ bool ResidueArray<T>::IsWindow() const {
     if (p->position & kWindow) return true;
     w = p->below;
   }
-  return w != 0;
+  return w != 0 && WindowSize(w) != 0;
 }
 
 template <typename T>
@@ -166,12 +173,13 @@ bool ResidueArray<T>::Unique() const {
 template <typename T>
 int ResidueArray<T>::Patches() const {
   int count = 0;
-  for (uint64_t w = word_; w && !(w & kInline) && AsNode(w)->patched;) {
+  uint64_t w = word_;
+  for (; w && !(w & kInline) && AsNode(w)->patched;) {
     const Patch* p = reinterpret_cast<const Patch*>(AsNode(w));
     count += (p->position & kWindow) == 0;
     w = p->below;
   }
-  return count;
+  return count + (IsZeros(w) && !IsZero(ZerosValue(w)));
 }
 
 template <typename T>
@@ -195,6 +203,13 @@ void ResidueArray<T>::Set(size_t i, T value) {
     reinterpret_cast<Whole*>(CountedNode(word_))->values()[i] = value;
     return;
   }
+  // Zeros with no other value, or with it on this residue, take this one instead.
+  if (IsZeros(word_) && (ZerosPosition(word_) == i || IsZero(ZerosValue(word_)))) {
+    if (const uint64_t w = ZerosWord(WordSize(word_), i, value)) {
+      word_ = w;
+      return;
+    }
+  }
   if (!(word_ & kInline)) {
     // A patch of this copy alone on the same residue takes the new value.
     Node* top = CountedNode(word_);
@@ -206,11 +221,12 @@ void ResidueArray<T>::Set(size_t i, T value) {
       }
     }
   }
-  // The links down to the whole array; a window, either kind, counts as one.
+  // The links down to the whole array; a window, either kind, counts as one, and so
+  // does a value held in a word of zeros.
   int links = 0;
   uint64_t w = word_;
   for (; !(w & kInline) && AsNode(w)->patched; w = reinterpret_cast<const Patch*>(AsNode(w))->below) ++links;
-  if (w & kInline) ++links;
+  if (w & kInline) links += WindowSize(w) != 0 || !IsZero(ZerosValue(w));
   if (links >= kMaxPatches) {
     Mutable()[i] = value;
     return;
@@ -234,7 +250,15 @@ void ResidueArray<T>::assign(size_t n, const T& value) {
     clear();
     return;
   }
-  if (!(Unique() && reinterpret_cast<Whole*>(CountedNode(word_))->capacity >= n)) {
+  const bool keep = Unique() && reinterpret_cast<Whole*>(CountedNode(word_))->capacity >= n;
+  if (!keep && IsZero(value)) {
+    if (const uint64_t w = ZerosWord(n, 0, T())) {
+      Release(word_);
+      word_ = w;
+      return;
+    }
+  }
+  if (!keep) {
     Whole* w = AllocateWhole(n);
     Release(word_);
     word_ = reinterpret_cast<uintptr_t>(&w->head);
@@ -269,9 +293,17 @@ void ResidueArray<T>::resize(size_t n, const T& value) {
 
 template <typename T>
 void ResidueArray<T>::Assign(const T* values, size_t n) {
-  // assign leaves a whole array of this copy alone, n values long.
-  assign(n, T());
-  if (n != 0) std::memcpy(reinterpret_cast<Whole*>(CountedNode(word_))->values(), values, n * sizeof(T));
+  if (n == 0) {
+    clear();
+    return;
+  }
+  if (!(Unique() && reinterpret_cast<Whole*>(CountedNode(word_))->capacity >= n)) {
+    Whole* w = AllocateWhole(n);
+    Release(word_);
+    word_ = reinterpret_cast<uintptr_t>(&w->head);
+  }
+  std::memcpy(reinterpret_cast<Whole*>(CountedNode(word_))->values(), values, n * sizeof(T));
+  CountedNode(word_)->size = static_cast<uint32_t>(n);
 }
 
 template <typename T>

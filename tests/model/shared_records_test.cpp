@@ -140,10 +140,12 @@ TEST(ResidueArrayTest, CopiesWrittenInAnyOrderKeepTheirOwnValues) {
               EXPECT_TRUE(arrays[k].Unique());
             }
             break;
-          case 8:
-            arrays[k].assign(random() % 4, v);
-            oracle[k].assign(arrays[k].size(), v);
+          case 8: {
+            const int32_t fill = v % 2 ? v : 0;  // zeros are held in the word
+            arrays[k].assign(random() % 4, fill);
+            oracle[k].assign(arrays[k].size(), fill);
             break;
+          }
           case 9: {
             const size_t shift = random() % (oracle[k].size() + 1);
             const size_t n = random() % 8;
@@ -274,7 +276,7 @@ TEST(ResidueArrayTest, WindowsInTheWordOrInABlockReadAndWriteAlike) {
     for (size_t i = 1; i < c.n; ++i) want[i] = values[i + c.shift];
     want[0] = c.first;
     Array window = Array::Window(base, c.shift, c.n, c.first);
-    EXPECT_EQ(window.IsWordWindow(), c.inWord);
+    EXPECT_EQ(window.InWord(), c.inWord);
     EXPECT_TRUE(window.IsWindow());
     EXPECT_TRUE(window.SharesBaseWith(base));
     EXPECT_EQ(window.Patches(), 0);
@@ -336,12 +338,92 @@ TEST(ResidueArrayTest, WindowsInTheWordOrInABlockReadAndWriteAlike) {
   {
     const Array gone{0, 1.5f, 2.5f, 3.5f};
     kept = Array::Window(gone, 1, 3);
-    ASSERT_TRUE(kept.IsWordWindow());
+    ASSERT_TRUE(kept.InWord());
     patchedKept = kept;
     patchedKept.Set(1, 9);
   }
   kept = Array();
   ExpectValues(patchedKept, {0, 9, 3.5f});
+}
+
+// An array of zeros is held in the word with at most one other value: a second value,
+// a size or position past the word's limits, or a non-zero fill takes a block. Either
+// way the array reads as a vector does, its copies keep their values, and it reads the
+// same array of zeros as the copy it was written over.
+TEST(ResidueArrayTest, ZerosInTheWordReadAndWriteAsAVector) {
+  using Array = ResidueArray<int32_t>;
+  const size_t maxSize = Array::kWordZerosSize, maxPosition = Array::kWordZerosPosition;
+  struct Case {
+    const char* name;
+    size_t n;
+    std::vector<std::pair<size_t, int32_t>> writes;
+    bool inWord;
+    int patches;
+  };
+  const Case cases[] = {
+      {"zeros", 6, {}, true, 0},
+      {"one value", 6, {{2, 9}}, true, 1},
+      {"the same residue again", 6, {{2, 9}, {2, -4}}, true, 1},
+      {"a value written back to 0", 6, {{2, 9}, {2, 0}}, true, 0},
+      {"past the end", 6, {{6, 9}}, true, 0},
+      {"a second residue", 6, {{2, 9}, {4, 7}}, false, 2},
+      {"size and position at the limits", maxSize, {{maxPosition, 3}}, true, 1},
+      {"position past the limit", maxPosition + 2, {{maxPosition + 1, 3}}, false, 1},
+      {"size past the limit", maxSize + 1, {{1, 3}}, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Array a;
+    a.assign(c.n, 0);
+    const Array zeros = a;
+    std::vector<int32_t> want(c.n);
+    for (const auto& [position, value] : c.writes) {
+      a.Set(position, value);
+      if (position < want.size()) want[position] = value;
+    }
+    EXPECT_EQ(a.InWord(), c.inWord);
+    EXPECT_EQ(a.Patches(), c.patches);
+    EXPECT_FALSE(a.IsWindow());
+    EXPECT_TRUE(a.SharesBaseWith(zeros));
+    ExpectValues(a, want);
+    ExpectValues(zeros, std::vector<int32_t>(c.n));
+
+    Array copy = a;
+    EXPECT_TRUE(copy.SharesWith(a));
+    copy.Set(c.n - 1, 5);
+    std::vector<int32_t> copyWant = want;
+    copyWant[c.n - 1] = 5;
+    ExpectValues(copy, copyWant);
+    ExpectValues(a, want);
+
+    Array own = a;
+    own.Mutable()[0] = 8;
+    EXPECT_TRUE(own.Unique());
+    std::vector<int32_t> ownWant = want;
+    ownWant[0] = 8;
+    ExpectValues(own, ownWant);
+
+    Array grown = a, shrunk = a;
+    grown.push_back(4);
+    std::vector<int32_t> grownWant = want;
+    grownWant.push_back(4);
+    ExpectValues(grown, grownWant);
+    shrunk.resize(3);
+    ExpectValues(shrunk, std::vector<int32_t>(want.begin(), want.begin() + 3));
+
+    const Array window = Array::Window(a, 1, 3);
+    ExpectValues(window, {0, want[2], want[3]});
+    ExpectValues(a, want);
+  }
+
+  // Only a fill whose bytes are all zero is held in the word: -0.0 keeps its sign.
+  ResidueArray<float> zero, negative;
+  zero.assign(4, 0.0f);
+  negative.assign(4, -0.0f);
+  EXPECT_TRUE(zero.InWord());
+  EXPECT_FALSE(negative.InWord());
+  EXPECT_TRUE(std::signbit(negative[2]));
+  EXPECT_FALSE(std::signbit(zero[2]));
 }
 
 // Stacks of copies made and dropped on several threads, in either order: the counts hold,
