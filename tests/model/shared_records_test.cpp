@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <thread>
@@ -139,17 +140,20 @@ TEST(ResidueArrayTest, CopiesWrittenInAnyOrderKeepTheirOwnValues) {
               EXPECT_TRUE(arrays[k].Unique());
             }
             break;
-          case 8:
-            arrays[k].assign(random() % 4, v);
-            oracle[k].assign(arrays[k].size(), v);
+          case 8: {
+            const int32_t fill = v % 2 ? v : 0;  // zeros are held in the word
+            arrays[k].assign(random() % 4, fill);
+            oracle[k].assign(arrays[k].size(), fill);
             break;
+          }
           case 9: {
             const size_t shift = random() % (oracle[k].size() + 1);
             const size_t n = random() % 8;
+            const int32_t first = v % 2 ? v : 0;  // entry 0 of a digest piece's window is 0
             std::vector<int32_t> want(n);
             for (size_t i = 1; i < n; ++i) want[i] = i + shift < oracle[k].size() ? oracle[k][i + shift] : 0;
-            if (n > 0) want[0] = v;
-            arrays.push_back(ResidueArray<int32_t>::Window(arrays[k], shift, n, v));
+            if (n > 0) want[0] = first;
+            arrays.push_back(ResidueArray<int32_t>::Window(arrays[k], shift, n, first));
             oracle.push_back(want);
             break;
           }
@@ -239,6 +243,189 @@ TEST(ResidueArrayTest, WindowsShareTheirBaseUntilWritten) {
   ExpectValues(sequence, {0, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f});
 }
 
+// A window with entry 0 zero and a shift and size within the word's limits takes no
+// block of its own; one past a limit, or with any other entry 0, gets a block. Both
+// kinds read alike and take copies, patches, Mutable and resizing alike, and the base
+// ends alone once they are gone.
+TEST(ResidueArrayTest, WindowsInTheWordOrInABlockReadAndWriteAlike) {
+  using Array = ResidueArray<float>;
+  const size_t maxShift = Array::kWordWindowShift, maxSize = Array::kWordWindowSize;
+  std::vector<float> values(maxShift + maxSize + 2);
+  for (size_t i = 1; i < values.size(); ++i) values[i] = static_cast<float>(i) + 0.25f;
+  const Array base(values);
+  struct Case {
+    const char* name;
+    size_t shift, n;
+    float first;
+    bool inWord;
+  };
+  const Case cases[] = {
+      {"small", 3, 5, 0.0f, true},
+      {"one entry", 0, 1, 0.0f, true},
+      {"shift at the limit", maxShift, 4, 0.0f, true},
+      {"shift past the limit", maxShift + 1, 4, 0.0f, false},
+      {"size at the limit", 10, maxSize, 0.0f, true},
+      {"size past the limit", 10, maxSize + 1, 0.0f, false},
+      {"both at the limit, to the end of base", maxShift, maxSize, 0.0f, true},
+      {"entry 0 set", 3, 5, 2.0f, false},
+      {"entry 0 a negative zero", 3, 5, -0.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> want(c.n);
+    for (size_t i = 1; i < c.n; ++i) want[i] = values[i + c.shift];
+    want[0] = c.first;
+    Array window = Array::Window(base, c.shift, c.n, c.first);
+    EXPECT_EQ(window.InWord(), c.inWord);
+    EXPECT_TRUE(window.IsWindow());
+    EXPECT_TRUE(window.SharesBaseWith(base));
+    EXPECT_EQ(window.Patches(), 0);
+    EXPECT_FALSE(window.Unique());
+    ExpectValues(window, want);
+    EXPECT_EQ(std::signbit(window[0]), std::signbit(c.first));
+
+    Array copy = window;
+    EXPECT_TRUE(copy.SharesWith(window));
+    std::vector<float> patched = want;
+    copy.Set(c.n - 1, 99);
+    patched[c.n - 1] = 99;
+    copy.Set(c.n, 98);  // past the end: nothing
+    EXPECT_EQ(copy.Patches(), 1);
+    EXPECT_TRUE(copy.SharesBaseWith(base));
+    ExpectValues(copy, patched);
+
+    // Past the stack limit the writer reads an array of its own.
+    Array deep = window;
+    std::vector<float> deepWant = want;
+    for (int i = 0; i <= Array::kMaxPatches; ++i) {
+      Array next = deep;
+      next.Set(static_cast<size_t>(i) % c.n, static_cast<float>(i));
+      deepWant[static_cast<size_t>(i) % c.n] = static_cast<float>(i);
+      deep = next;
+      ExpectValues(deep, deepWant);
+    }
+    EXPECT_FALSE(deep.SharesBaseWith(base));
+
+    Array own = window;
+    own.Mutable()[0] = 7;
+    EXPECT_TRUE(own.Unique());
+    EXPECT_FALSE(own.SharesBaseWith(base));
+    std::vector<float> ownWant = want;
+    ownWant[0] = 7;
+    ExpectValues(own, ownWant);
+
+    Array grown = window, shrunk = window;
+    grown.resize(c.n + 2, 5);
+    std::vector<float> grownWant = want;
+    grownWant.resize(c.n + 2, 5);
+    ExpectValues(grown, grownWant);
+    shrunk.resize(1);
+    ExpectValues(shrunk, {c.first});
+
+    // A window of a window reads through both shifts.
+    if (c.n > 2) {
+      const Array inner = Array::Window(window, 1, c.n - 1);
+      std::vector<float> innerWant(want.begin() + 1, want.end());
+      innerWant[0] = 0;
+      ExpectValues(inner, innerWant);
+    }
+    ExpectValues(window, want);
+  }
+  EXPECT_TRUE(base.Unique()) << "every window let go of the base";
+
+  // Windows outlive the array they read: they hold it until the last is gone.
+  Array kept, patchedKept;
+  {
+    const Array gone{0, 1.5f, 2.5f, 3.5f};
+    kept = Array::Window(gone, 1, 3);
+    ASSERT_TRUE(kept.InWord());
+    patchedKept = kept;
+    patchedKept.Set(1, 9);
+  }
+  kept = Array();
+  ExpectValues(patchedKept, {0, 9, 3.5f});
+}
+
+// An array of zeros is held in the word with at most one other value: a second value,
+// a size or position past the word's limits, or a non-zero fill takes a block. Either
+// way the array reads as a vector does, its copies keep their values, and it reads the
+// same array of zeros as the copy it was written over.
+TEST(ResidueArrayTest, ZerosInTheWordReadAndWriteAsAVector) {
+  using Array = ResidueArray<int32_t>;
+  const size_t maxSize = Array::kWordZerosSize, maxPosition = Array::kWordZerosPosition;
+  struct Case {
+    const char* name;
+    size_t n;
+    std::vector<std::pair<size_t, int32_t>> writes;
+    bool inWord;
+    int patches;
+  };
+  const Case cases[] = {
+      {"zeros", 6, {}, true, 0},
+      {"one value", 6, {{2, 9}}, true, 1},
+      {"the same residue again", 6, {{2, 9}, {2, -4}}, true, 1},
+      {"a value written back to 0", 6, {{2, 9}, {2, 0}}, true, 0},
+      {"past the end", 6, {{6, 9}}, true, 0},
+      {"a second residue", 6, {{2, 9}, {4, 7}}, false, 2},
+      {"size and position at the limits", maxSize, {{maxPosition, 3}}, true, 1},
+      {"position past the limit", maxPosition + 2, {{maxPosition + 1, 3}}, false, 1},
+      {"size past the limit", maxSize + 1, {{1, 3}}, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Array a;
+    a.assign(c.n, 0);
+    const Array zeros = a;
+    std::vector<int32_t> want(c.n);
+    for (const auto& [position, value] : c.writes) {
+      a.Set(position, value);
+      if (position < want.size()) want[position] = value;
+    }
+    EXPECT_EQ(a.InWord(), c.inWord);
+    EXPECT_EQ(a.Patches(), c.patches);
+    EXPECT_FALSE(a.IsWindow());
+    EXPECT_TRUE(a.SharesBaseWith(zeros));
+    ExpectValues(a, want);
+    ExpectValues(zeros, std::vector<int32_t>(c.n));
+
+    Array copy = a;
+    EXPECT_TRUE(copy.SharesWith(a));
+    copy.Set(c.n - 1, 5);
+    std::vector<int32_t> copyWant = want;
+    copyWant[c.n - 1] = 5;
+    ExpectValues(copy, copyWant);
+    ExpectValues(a, want);
+
+    Array own = a;
+    own.Mutable()[0] = 8;
+    EXPECT_TRUE(own.Unique());
+    std::vector<int32_t> ownWant = want;
+    ownWant[0] = 8;
+    ExpectValues(own, ownWant);
+
+    Array grown = a, shrunk = a;
+    grown.push_back(4);
+    std::vector<int32_t> grownWant = want;
+    grownWant.push_back(4);
+    ExpectValues(grown, grownWant);
+    shrunk.resize(3);
+    ExpectValues(shrunk, std::vector<int32_t>(want.begin(), want.begin() + 3));
+
+    const Array window = Array::Window(a, 1, 3);
+    ExpectValues(window, {0, want[2], want[3]});
+    ExpectValues(a, want);
+  }
+
+  // Only a fill whose bytes are all zero is held in the word: -0.0 keeps its sign.
+  ResidueArray<float> zero, negative;
+  zero.assign(4, 0.0f);
+  negative.assign(4, -0.0f);
+  EXPECT_TRUE(zero.InWord());
+  EXPECT_FALSE(negative.InWord());
+  EXPECT_TRUE(std::signbit(negative[2]));
+  EXPECT_FALSE(std::signbit(zero[2]));
+}
+
 // Stacks of copies made and dropped on several threads, in either order: the counts hold,
 // so the base ends alone with its values (the sanitizers see a double free or leak).
 TEST(ResidueArrayTest, StackedCopiesOnManyThreadsCountTheirOwners) {
@@ -247,7 +434,8 @@ TEST(ResidueArrayTest, StackedCopiesOnManyThreadsCountTheirOwners) {
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&base, t] {
       for (int i = 0; i < 500; ++i) {
-        std::vector<ResidueArray<int32_t>> chain{base};
+        // Half the chains rest on a window of base that reads the same values.
+        std::vector<ResidueArray<int32_t>> chain{i % 2 ? base : ResidueArray<int32_t>::Window(base, 0, 5)};
         for (size_t d = 1; d < 5; ++d) {
           chain.push_back(chain.back());
           chain.back().Set(d, t + 1);
