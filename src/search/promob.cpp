@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -150,9 +151,11 @@ bool IsCrosslink(const TScanResult& r) { return r.Crosslink; }
 // results are then scored in index order, in blocks spread over threads (a result's
 // scores depend on its own peptide and scan alone), and consecutive results of one
 // peptide and charge share its ladders. CidFragment ends as the plain loop leaves it.
-// With resetOthers the scores of the results left out become 0.
-template <typename Qualifies>
-void ScoreResultsByScan(Qualifies qualifies, bool resetOthers) {
+// With resetOthers the scores of the results left out become 0. scanStep(s) runs for every
+// scan before any result is scored, resultStep(r) for every result after its own scores,
+// each on the thread that did the rest of its scan or result.
+template <typename Qualifies, typename ScanStep, typename ResultStep>
+void ScoreResultsByScan(Qualifies qualifies, bool resetOthers, ScanStep scanStep, ResultStep resultStep) {
   const PairLookup pairs;
   const int last = LastResultIndex();
   const int threads = ScoringThreads();
@@ -182,6 +185,7 @@ void ScoreResultsByScan(Qualifies qualifies, bool resetOthers) {
         peaks.Add(scan, 1, [&](size_t j) { return ProMobPeak(scan, j); });
       else
         peaks.Add(scan, 1, [](size_t) { return false; });
+      scanStep(s);
     }
   });
   auto viewOf = [&](int scan) {
@@ -213,12 +217,13 @@ void ScoreResultsByScan(Qualifies qualifies, bool resetOthers) {
     Ladders ladders;
     for (size_t r = std::max<size_t>(first, 1); r < end; ++r) {
       TScanResult& result = ScanResults[r];
-      if (!qualifies(result)) {
-        if (resetOthers) result.YIFFYScore = result.YIFFBScore = 0;
-        continue;
+      if (qualifies(result)) {
+        // A result naming no scan has no charge and nothing to match.
+        score(result, ScanRecord(result.ScanID) != nullptr ? viewOf(result.ScanID) : SortedPeaks::View{}, ladders);
+      } else if (resetOthers) {
+        result.YIFFYScore = result.YIFFBScore = 0;
       }
-      // A result naming no scan has no charge and nothing to match.
-      score(result, ScanRecord(result.ScanID) != nullptr ? viewOf(result.ScanID) : SortedPeaks::View{}, ladders);
+      resultStep(r);
     }
   });
   // The last scored result's b ions stay in CidFragment.
@@ -332,7 +337,13 @@ void YiffScoreAllResultsPlain() {
 
 void YiffScoreAllResults() {
   SetProgressMax(LastResultIndex());
-  ScoreResultsByScan(QualifiesForAll, true);
+  ScoreResultsByScan(QualifiesForAll, true, [](size_t) {}, [](size_t) {});
+  SetProgressPosition(0);
+}
+
+void YiffScoreAllResults(const std::function<void(size_t)>& scanStep, const std::function<void(size_t)>& resultStep) {
+  SetProgressMax(LastResultIndex());
+  ScoreResultsByScan(QualifiesForAll, true, scanStep, resultStep);
   SetProgressPosition(0);
 }
 
@@ -341,7 +352,7 @@ void YiffScoreCrosslinksPlain() {
     if (ScanResults[static_cast<size_t>(r)].Crosslink) YiffScoreResult(r);
 }
 
-void YiffScoreCrosslinks() { ScoreResultsByScan(IsCrosslink, false); }
+void YiffScoreCrosslinks() { ScoreResultsByScan(IsCrosslink, false, [](size_t) {}, [](size_t) {}); }
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "search/result_scoring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,7 +13,9 @@
 #include "model/main_window.h"
 #include "model/peak_types.h"
 #include "model/settings.h"
+#include "model/spectrum_utils.h"
 #include "search/internal_fragments.h"
+#include "search/promob.h"
 #include "search/scoring_records.h"
 #include "search/sorted_peaks.h"
 #include "ui/host.h"
@@ -154,6 +157,48 @@ void RunCrunch(Crunch crunchScan) {
 }
 
 }  // namespace
+
+// The three steps read and write each result's own records and its scan's: one walk
+// of the scans and one of the results do all three, each result's steps in the order
+// the steps run, and the scans' top results are taken afterwards as ScoreResults does.
+void YiffSnrAndLinearScores(const ResultGroups& byScan) {
+  const int threads = ScoringThreads();
+  const size_t snrLast = static_cast<size_t>(std::max<long>(
+      std::min<long>(ResultCount, static_cast<long>(ScanResults.size()) - 1), 0));
+  constexpr int kNoiseThreshold = 5;  // that of CalculateSNR
+  std::vector<ScanNoise> noise(Scans.size());
+  // One thread takes each scan's top result as it goes, in index order, as the plain loop.
+  std::vector<int32_t> scanOf(threads > 1 ? ScanResults.size() : 0, -1);
+  if (threads == 1)
+    for (TScan& scan : Scans) {
+      scan.Topresult = 0;
+      scan.Topscore = 0;
+    }
+  YiffScoreAllResults(
+      [&](size_t s) {
+        if (s >= 1) noise[s] = NoiseOfScan(Scans[s], kNoiseThreshold);
+      },
+      [&](size_t i) {
+        TScanResult& r = ScanResults[i];
+        if (i <= snrLast && CountsForSNR(r, false)) SetResultSNR(r, noise[static_cast<size_t>(r.ScanID)]);
+        if (r.Crosslink) return;
+        r.resultscore = 0;
+        if (!ScoreLinear(r)) return;
+        if (threads == 1)
+          TakeTopResult(static_cast<int>(i), r, Scans[static_cast<size_t>(r.ScanID)]);
+        else
+          scanOf[i] = r.ScanID;
+      });
+  LogCalculatingSNR();
+  if (threads == 1) return;
+  SpreadGroups(byScan, 0, 256, [&](size_t s, const int* first, const int* end) {
+    TScan& scan = Scans[s];
+    scan.Topresult = 0;
+    scan.Topscore = 0;
+    for (const int* i = first; i != end; ++i)
+      if (scanOf[static_cast<size_t>(*i)] >= 0) TakeTopResult(*i, ScanResults[static_cast<size_t>(*i)], scan);
+  });
+}
 
 void ScoreLinearResults() { ScoreResults(false, true, nullptr, ScoreLinear); }
 void ScoreLinearResults(const ResultGroups& byScan) { ScoreResults(false, true, &byScan, ScoreLinear); }

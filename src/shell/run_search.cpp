@@ -161,9 +161,7 @@ void ScoreResultsAndProteins(TFormMain& m, const SearchSettings& settings) {
   // by a fresh one).
   ResultGroups byProtein = AllResultsByProtein(), byScan = AllResultsByScan();
   CalculateResultIntensityScore(byProtein);
-  YiffScoreAllResults();
-  CalculateSNR();
-  ScoreLinearResults(byScan);
+  YiffSnrAndLinearScores(byScan);
   PeptideObservationStats(byProtein);
   if (m.CbCheckAdducts.Checked()) {
     FormDMIonFist->IonFistResults();

@@ -12,8 +12,10 @@
 #include "model/spectrum_utils.h"
 #include "search/internal_fragments.h"
 #include "search/peptide_observations.h"
+#include "search/promob.h"
 #include "search/protein_scoring.h"
 #include "search/result_scoring.h"
+#include "search/scoring_records.h"
 #include "scoring_fixture.h"
 
 namespace {
@@ -332,6 +334,7 @@ class ScoringDifferential : public ScoringTest {
     // No plain loop of their own: on one thread they are their own oracle.
     ExpectSame("CalculateSNR", CalculateSNR, [] { CalculateSNR(); });
     ExpectSame("CalculateCrosslinkSNR", CalculateCrosslinkSNR, [] { CalculateCrosslinkSNR(); });
+    ExpectYiffSnrAndLinearSame();
     ExpectSame("CalculateResidueCoverage", CalculateResidueCoverage, [] { CalculateResidueCoverage(); });
     ExpectResultWalksSame();
     ExpectSame("PeptideObservationStats", PeptideObservationStatsPlain, [] { PeptideObservationStats(); });
@@ -340,6 +343,26 @@ class ScoringDifferential : public ScoringTest {
     ExpectSame("AssignResults", [] { AssignResultsPlain(ScoringSettings{}); }, [] { AssignResults(ScoringSettings{}); });
     ExpectSame("RankProteins", RankProteinsPlain, [] { RankProteins(); });
     ExpectSame("PurgePoorProteins", [] { PurgePoorProteinsPlain(MinScore); }, [] { PurgePoorProteins(MinScore); });
+  }
+
+  // The three steps the search runs in one walk, against each step's plain loop in turn;
+  // also with ResultCount short of the last result, whose later results keep their SNR.
+  void ExpectYiffSnrAndLinearSame() {
+    for (const bool fewerCounted : {false, true}) {
+      auto counted = [fewerCounted] {
+        if (fewerCounted) ResultCount = static_cast<int>(ScanResults.size() - 1) / 2;
+      };
+      auto plain = [&] {
+        counted();
+        YiffScoreAllResultsPlain();
+        CalculateSNR();
+        ScoreLinearResultsPlain();
+      };
+      ExpectSame(fewerCounted ? "YiffSnrAndLinearScores, fewer counted" : "YiffSnrAndLinearScores", plain, [&] {
+        counted();
+        YiffSnrAndLinearScores(AllResultsByScan());
+      });
+    }
   }
 
   // The steps that walk the results once, without ladders or peaks: cheap enough for
@@ -406,6 +429,7 @@ TEST_F(ScoringDifferential, ManyResultsMatchTheirPlainLoopsOnAnyThreadCount) {
       for (size_t r = 20000; later >= 0 && r < ScanResults.size(); ++r) ScanResults[r].Crosslink = later == 1;
       ExpectSame("YiffScoreAllResults", YiffScoreAllResultsPlain, [] { YiffScoreAllResults(); });
       ExpectSame("YiffScoreCrosslinks", YiffScoreCrosslinksPlain, [] { YiffScoreCrosslinks(); });
+      ExpectYiffSnrAndLinearSame();
     }
     if (HasFatalFailure()) return;
   }
