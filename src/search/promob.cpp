@@ -354,11 +354,12 @@ void YiffScoreCrosslinksPlain() {
 
 void YiffScoreCrosslinks() { ScoreResultsByScan(IsCrosslink, false, [](size_t) {}, [](size_t) {}); }
 
-namespace {
-
 bool CountsForYiffScore(const TScanResult& r) {
   return r.Frag_Monos >= MinFragments && r.resultscore >= MinScore && !r.Crosslink;
 }
+
+namespace {
+
 int32_t YiffYScore(const TScanResult& r) { return r.YIFFYScore; }
 
 }  // namespace

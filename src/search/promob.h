@@ -50,6 +50,9 @@ void SumYiffScores();
 class ResultGroups;
 void SumYiffScores(const ResultGroups& byProtein);
 void SumYiffScoresPlain();
+// Whether the result's YIFFYScore counts in its protein's L2YIFFscore.
+struct TScanResult;
+bool CountsForYiffScore(const TScanResult& r);
 
 // The level-1 count of one peptide against the ions in CidFragment: pairs (ion, top peak
 // of a scan of a unique precursor within ToleranceDa of the peptide's mass) within 0.4.

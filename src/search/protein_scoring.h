@@ -45,6 +45,10 @@ void SumHighScoresPlain();
 // Voskelscore of every protein.
 void CalculateFinalProteinScore();
 void CalculateFinalProteinScore(const ResultGroups& byProtein);
+// ScorePeptides, CalculateResidueCoverage, SumYiffScores and CalculateFinalProteinScore
+// one after the other, with the log lines the search writes around SumYiffScores, in one
+// walk of the proteins.
+void ScoreProteinsFromResults(const ResultGroups& byProtein);
 // Ranking 1.. by Voskelscore, equal scores the higher index first; a protein scoring
 // below 0 gets the number of proteins + 1.
 void RankProteins();

@@ -427,3 +427,51 @@ void NormaliseResultScores() {
   for (float m : largest) TakeRoundedBest(m, best);
   SetNormalizedScores(best);
 }
+
+// The two steps read each result's score and scan: one walk finds every scan's highest
+// score and the largest score of each run of results, a second sets both steps' fields.
+// The largest of consecutive runs, taken in order, move the rounded best as the plain
+// walk does (see NormaliseResultScores).
+void CheckRedundancyAndNormalise() {
+  const int threads = ScoringThreads();
+  if (threads == 1) {
+    CheckResultRedundancyPlain();
+    NormaliseResultScoresPlain();
+    return;
+  }
+  ui::LogStatus("Checking result redundancy");
+  const size_t n = ScanResults.size(), scans = Scans.size();
+  const size_t runs = std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(n / 4096, 1));
+  std::vector<std::vector<float>> highest(runs);
+  std::vector<float> largest(runs, -std::numeric_limits<float>::infinity());
+  SpreadBlocks(runs, 1, threads, nullptr, [&](size_t c, size_t) {
+    std::vector<float>& h = highest[c];
+    h.assign(scans, 0);
+    float m = -std::numeric_limits<float>::infinity();
+    for (size_t i = n * c / runs; i < n * (c + 1) / runs; ++i) {
+      const TScanResult& r = ScanResults[i];
+      if (ScanRecord(r.ScanID) != nullptr && r.resultscore > h[static_cast<size_t>(r.ScanID)])
+        h[static_cast<size_t>(r.ScanID)] = r.resultscore;
+      if (r.resultscore > m) m = r.resultscore;
+    }
+    largest[c] = m;
+  });
+  SpreadBlocks(scans, 4096, threads, nullptr, [&](size_t first, size_t end) {
+    for (size_t s = first; s < end; ++s) {
+      float best = 0;
+      for (const std::vector<float>& h : highest)
+        if (h[s] > best) best = h[s];
+      Scans[s].HighestScore = best;
+    }
+  });
+  int64_t best = 0;
+  for (float m : largest) TakeRoundedBest(m, best);
+  SpreadBlocks(n, 4096, threads, nullptr, [best](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+      TScanResult& r = ScanResults[i];
+      const TScan* scan = ScanRecord(r.ScanID);
+      r.BestForScan = scan != nullptr && static_cast<double>(scan->HighestScore) - r.resultscore <= 0.5;
+      if (best >= 1) r.NormalizedScore = RoundToInt32(static_cast<double>(r.resultscore) / static_cast<double>(best) * 100);
+    }
+  });
+}

@@ -47,3 +47,6 @@ void CheckResultRedundancyPlain();
 // NormalizedScore of every result against the largest rounded score, unless that is below 1.
 void NormaliseResultScores();
 void NormaliseResultScoresPlain();
+// CheckResultRedundancy and NormaliseResultScores one after the other, in two walks of
+// the results instead of five.
+void CheckRedundancyAndNormalise();

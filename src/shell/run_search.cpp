@@ -159,7 +159,8 @@ void ScoreResultsAndProteins(TFormMain& m, const SearchSettings& settings) {
   // These steps add no result and change no result's protein or scan: they share one
   // grouping of the results by each (the adduct check, which lets windows run, is followed
   // by a fresh one).
-  ResultGroups byProtein = AllResultsByProtein(), byScan = AllResultsByScan();
+  auto groups = AllResultsByProteinAndScan();
+  ResultGroups byProtein = std::move(groups.first), byScan = std::move(groups.second);
   CalculateResultIntensityScore(byProtein);
   YiffSnrAndLinearScores(byScan);
   PeptideObservationStats(byProtein);
@@ -179,14 +180,7 @@ void ScoreResultsAndProteins(TFormMain& m, const SearchSettings& settings) {
   ScoringSettings scoring = settings.scoring;
   scoring.internalValidation = internal;
   AssignResults(scoring, byProtein);
-  ScorePeptides();
-  CalculateResidueCoverage();
-
-  ui::LogStatus("matching expected fragmentation");
-  SumYiffScores(byProtein);
-  ui::Log(ui::TimeText() + " - Done: matching expected fragmentation");
-
-  CalculateFinalProteinScore(byProtein);
+  ScoreProteinsFromResults(byProtein);
   RankProteins();
   if (MS1ScanCount > 1) QuantifyProteins(settings.ms1);
   if (!m.RbForwardAll.Checked()) PurgeRememberingProteins(MinScore);
@@ -462,11 +456,9 @@ void RunSearch() {
 
   MS1Part(settings.ms1);
 
-  CalculateCrosslinkPrecursorIons();
-  FindCrosslinkPrecursorPeaks();
+  CrosslinkPrecursorIonsAndPeaks();
   AnnotatePhosphoLosses();
-  CheckResultRedundancy();
-  NormaliseResultScores();
+  CheckRedundancyAndNormalise();
   OutputSearchResults();
   FormParentScans->PeptidesChanged();
 

@@ -365,9 +365,34 @@ class ScoringDifferential : public ScoringTest {
     }
   }
 
+  // The groups by protein and by scan built together, against each built alone.
+  void ExpectGroupsSame() {
+    auto lists = [](const ResultGroups& groups) {
+      std::vector<std::vector<int>> out(groups.size());
+      for (size_t g = 0; g < groups.size(); ++g) out[g].assign(groups.begin(g), groups.end(g));
+      return out;
+    };
+    Multithreading = false;
+    const auto byProtein = lists(AllResultsByProtein()), byScan = lists(AllResultsByScan());
+    for (int threads : threadCounts_) {
+      Multithreading = threads > 1;
+#ifdef _OPENMP
+      omp_set_num_threads(threads);
+#endif
+      const auto both = AllResultsByProteinAndScan();
+      EXPECT_EQ(lists(both.first), byProtein) << threads << " threads";
+      EXPECT_EQ(lists(both.second), byScan) << threads << " threads";
+    }
+    Multithreading = false;
+#ifdef _OPENMP
+    omp_set_num_threads(defaultThreads_);
+#endif
+  }
+
   // The steps that walk the results once, without ladders or peaks: cheap enough for
   // runs of many thousand results.
   void ExpectResultWalksSame() {
+    ExpectGroupsSame();
     ExpectSame("CalculateResultIntensityScore", CalculateResultIntensityScorePlain, [] { CalculateResultIntensityScore(); });
     ExpectSame("CalculateFragmentScore", CalculateFragmentScorePlain, [] { CalculateFragmentScore(); });
     ExpectSame("CalculateInternalFragmentScore", CalculateInternalFragmentScorePlain,
@@ -375,8 +400,26 @@ class ScoringDifferential : public ScoringTest {
     ExpectSame("SumYiffScores", SumYiffScoresPlain, [] { SumYiffScores(); });
     ExpectSame("SumHighScores", SumHighScoresPlain, [] { SumHighScores(); });
     ExpectSame("ScorePeptides", ScorePeptidesPlain, [] { ScorePeptides(); });
+    ExpectSame(
+        "ScoreProteinsFromResults",
+        [] {
+          ScorePeptidesPlain();
+          CalculateResidueCoverage();
+          ui::LogStatus("matching expected fragmentation");
+          SumYiffScoresPlain();
+          ui::Log(ui::TimeText() + " - Done: matching expected fragmentation");
+          CalculateFinalProteinScore();
+        },
+        [] { ScoreProteinsFromResults(AllResultsByProtein()); });
     ExpectSame("CheckResultRedundancy", CheckResultRedundancyPlain, [] { CheckResultRedundancy(); });
     ExpectSame("NormaliseResultScores", NormaliseResultScoresPlain, [] { NormaliseResultScores(); });
+    ExpectSame(
+        "CheckRedundancyAndNormalise",
+        [] {
+          CheckResultRedundancyPlain();
+          NormaliseResultScoresPlain();
+        },
+        [] { CheckRedundancyAndNormalise(); });
   }
 
   // Small runs fit in one piece of work: two counts tell whether threading is on at all.
