@@ -12,6 +12,7 @@
 #include "model/loop_pump.h"
 #include "model/main_window.h"
 #include "model/settings.h"
+#include "search/peptide_observations.h"
 #include "search/promob.h"
 #include "search/scoring_records.h"
 #include "ui/host.h"
@@ -192,6 +193,27 @@ void CalculateFragmentScore(const ResultGroups& byProtein) {
   LogDone("Calculating fragmentation score");
 }
 void CalculateFragmentScore() { CalculateFragmentScore(AllResultsByProtein()); }
+
+// Both read only the protein's own results and write only its own records: one walk of
+// the proteins does both.
+void PeptideObservationsAndFragmentScore(const ResultGroups& byProtein) {
+  if (ScoringThreads() == 1) {
+    PeptideObservationStats(byProtein);
+    CalculateFragmentScore(byProtein);
+    return;
+  }
+  ui::LogStatus("Calculating fragmentation score");
+  if (!Proteins.empty()) Proteins[0].FragmentScore = 0;
+  SpreadGroups(byProtein, 1, 4, [&](size_t p, const int* first, const int* end) {
+    ProteinPeptideObservations(p, first, end);
+    int32_t sum = 0;
+    for (const int* r = first; r != end; ++r)
+      if (const TScanResult& result = ScanResults[static_cast<size_t>(*r)]; CountsForFragmentScore(result))
+        sum = SaturateToInt32(int64_t{sum} + FragTotal(result));
+    Proteins[p].FragmentScore = sum;
+  });
+  LogDone("Calculating fragmentation score");
+}
 
 void CalculateInternalFragmentScorePlain() {
   ui::LogStatus("Calculating Internal fragmentation score");

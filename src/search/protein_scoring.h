@@ -23,6 +23,9 @@ void CalculateFragmentScorePlain();
 void CalculateInternalFragmentScore();
 void CalculateInternalFragmentScore(const ResultGroups& byProtein);
 void CalculateInternalFragmentScorePlain();
+// PeptideObservationStats and CalculateFragmentScore one after the other, in one walk of
+// the proteins.
+void PeptideObservationsAndFragmentScore(const ResultGroups& byProtein);
 
 // Results scoring at least minScanScore (a text that is no whole number raises its error
 // here) are counted in their peptide's observations (which keep counting across calls)

@@ -163,19 +163,25 @@ void ScoreResultsAndProteins(TFormMain& m, const SearchSettings& settings) {
   ResultGroups byProtein = std::move(groups.first), byScan = std::move(groups.second);
   CalculateResultIntensityScore(byProtein);
   YiffSnrAndLinearScores(byScan);
-  PeptideObservationStats(byProtein);
-  if (m.CbCheckAdducts.Checked()) {
-    FormDMIonFist->IonFistResults();
-    byProtein = AllResultsByProtein();
-    byScan = AllResultsByScan();
+  bool internal = false;
+  if (!m.CbCheckAdducts.Checked() && !m.CbInternalValidation.Checked()) {
+    // Nothing runs between the two: one walk of the proteins does both.
+    PeptideObservationsAndFragmentScore(byProtein);
+  } else {
+    PeptideObservationStats(byProtein);
+    if (m.CbCheckAdducts.Checked()) {
+      FormDMIonFist->IonFistResults();
+      byProtein = AllResultsByProtein();
+      byScan = AllResultsByScan();
+    }
+    internal = m.CbInternalValidation.Checked();
+    if (internal) {
+      CountInternalFragmentHits();
+      CalculateDoubleFragmentationScores();
+    }
+    CalculateFragmentScore(byProtein);
+    if (internal) CalculateInternalFragmentScore(byProtein);
   }
-  const bool internal = m.CbInternalValidation.Checked();
-  if (internal) {
-    CountInternalFragmentHits();
-    CalculateDoubleFragmentationScores();
-  }
-  CalculateFragmentScore(byProtein);
-  if (internal) CalculateInternalFragmentScore(byProtein);
   CrunchResults(byScan);
   ScoringSettings scoring = settings.scoring;
   scoring.internalValidation = internal;

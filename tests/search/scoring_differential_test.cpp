@@ -395,6 +395,13 @@ class ScoringDifferential : public ScoringTest {
     ExpectGroupsSame();
     ExpectSame("CalculateResultIntensityScore", CalculateResultIntensityScorePlain, [] { CalculateResultIntensityScore(); });
     ExpectSame("CalculateFragmentScore", CalculateFragmentScorePlain, [] { CalculateFragmentScore(); });
+    ExpectSame(
+        "PeptideObservationsAndFragmentScore",
+        [] {
+          PeptideObservationStatsPlain();
+          CalculateFragmentScorePlain();
+        },
+        [] { PeptideObservationsAndFragmentScore(AllResultsByProtein()); });
     ExpectSame("CalculateInternalFragmentScore", CalculateInternalFragmentScorePlain,
                [] { CalculateInternalFragmentScore(); });
     ExpectSame("SumYiffScores", SumYiffScoresPlain, [] { SumYiffScores(); });
