@@ -39,7 +39,10 @@ void YiffScoreAllResultsPlain();
 // The same, with later steps done in the same walks, on the thread that did the rest:
 // scanStep(s) for every scan s before any result is scored, resultStep(r) for every result
 // r from 1 on after its own scores. Each may write only its own scan's or result's records.
-void YiffScoreAllResults(const std::function<void(size_t)>& scanStep, const std::function<void(size_t)>& resultStep);
+// byScan: every result grouped by scan (search/scoring_records.h).
+class ResultGroups;
+void YiffScoreAllResults(const ResultGroups& byScan, const std::function<void(size_t)>& scanStep,
+                         const std::function<void(size_t)>& resultStep);
 // Every cross-link result, on its peptide A.
 void YiffScoreCrosslinks();
 void YiffScoreCrosslinksPlain();

@@ -175,6 +175,7 @@ void YiffSnrAndLinearScores(const ResultGroups& byScan) {
       scan.Topscore = 0;
     }
   YiffScoreAllResults(
+      byScan,
       [&](size_t s) {
         if (s >= 1) noise[s] = NoiseOfScan(Scans[s], kNoiseThreshold);
       },
