@@ -57,12 +57,13 @@ void ScoreResult(TScanResult& r, const TScan& scan, int fragments, int residues,
   r.resultscore = s;
 }
 
-void TakeTopResult(int index, const TScanResult& r, TScan& scan) {
-  if (r.resultscore > scan.Topscore) {
+void TakeTopResult(int index, float score, TScan& scan) {
+  if (score > scan.Topscore) {
     scan.Topresult = index;
-    scan.Topscore = RoundToInt32(r.resultscore);
+    scan.Topscore = RoundToInt32(score);
   }
 }
+void TakeTopResult(int index, const TScanResult& r, TScan& scan) { TakeTopResult(index, r.resultscore, scan); }
 
 template <typename Score>
 void ScoreResultsPlain(bool crosslinks, bool resetScans, Score score) {
@@ -168,7 +169,10 @@ void YiffSnrAndLinearScores(const ResultGroups& byScan) {
   constexpr int kNoiseThreshold = 5;  // that of CalculateSNR
   std::vector<ScanNoise> noise(Scans.size());
   // One thread takes each scan's top result as it goes, in index order, as the plain loop.
+  // Threads keep each scored result's scan and score beside the list, where the scans'
+  // walks read them: a scan's results lie scattered over the list.
   std::vector<int32_t> scanOf(threads > 1 ? ScanResults.size() : 0, -1);
+  std::vector<float> scoreOf(scanOf.size());
   if (threads == 1)
     for (TScan& scan : Scans) {
       scan.Topresult = 0;
@@ -185,10 +189,12 @@ void YiffSnrAndLinearScores(const ResultGroups& byScan) {
         if (r.Crosslink) return;
         r.resultscore = 0;
         if (!ScoreLinear(r)) return;
-        if (threads == 1)
+        if (threads == 1) {
           TakeTopResult(static_cast<int>(i), r, Scans[static_cast<size_t>(r.ScanID)]);
-        else
+        } else {
           scanOf[i] = r.ScanID;
+          scoreOf[i] = r.resultscore;
+        }
       });
   LogCalculatingSNR();
   if (threads == 1) return;
@@ -197,7 +203,7 @@ void YiffSnrAndLinearScores(const ResultGroups& byScan) {
     scan.Topresult = 0;
     scan.Topscore = 0;
     for (const int* i = first; i != end; ++i)
-      if (scanOf[static_cast<size_t>(*i)] >= 0) TakeTopResult(*i, ScanResults[static_cast<size_t>(*i)], scan);
+      if (scanOf[static_cast<size_t>(*i)] >= 0) TakeTopResult(*i, scoreOf[static_cast<size_t>(*i)], scan);
   });
 }
 
