@@ -31,75 +31,86 @@ void CheckCrosslinkersSelected() {
     if (linker.Selected) AnyCrosslinkerSelected = true;
 }
 
-void CalculateCrosslinkPrecursorIons() {
-  const long n = static_cast<long>(ScanResults.size());
-  const int threads = Multithreading ? MaxSearchThreads() : 1;
-  // Each result's table depends on that result alone.
-#pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1 && n > 8192)
-  for (long i = 1; i < n; ++i) {
-    TScanResult& r = ScanResults[static_cast<size_t>(i)];
-    const TScan* scan = ScanOf(r);
-    const float precursor = scan ? scan->precursor : 0;
-    const float massA = PeptideMass(r.ProteinAID, r.PeptideAID);
-    const int top = scan ? scan->numcharge : 0;
-    if (!r.Crosslink && !r.PrecursorIon.Allocated()) {
-      TprecursorIons::ByCharge pepA{};
-      for (int z = 1; z <= 3 && z <= top; ++z) pepA[static_cast<size_t>(z)] = Mz(massA, z);
-      r.PrecursorIon.SetLinear(precursor, pepA);
-      continue;
-    }
-    TprecursorIons& ions = r.PrecursorIon.Edit();
-    for (auto* a : {&ions.MypepA, &ions.mypepAX, &ions.mypepB, &ions.mypepBX, &ions.mypepC, &ions.mypepCX,
-                    &ions.mypepAXM, &ions.mypepBXM, &ions.mypepCXM})
-      a->fill(0);
-    ions.MyPrec[1] = precursor;
-    float linkerA = 0, linkerB = 0;
-    if (r.ICrosslinker >= 0 && static_cast<size_t>(r.ICrosslinker) < Crosslinkers.size()) {
-      const TTypecrosslinker& linker = Crosslinkers[static_cast<size_t>(r.ICrosslinker)];
-      linkerA = linker.MassA != 0 ? linker.MassA : linker.mass;
-      linkerB = linker.MassB != 0 ? linker.MassB : linker.mass;
-    }
-    const float massB = PeptideMass(r.ProteinBID, r.PeptideBID);
-    const float massC = PeptideMass(r.ProteinCID, r.PeptideCID);
-    for (int z = 1; z <= 3 && z <= top; ++z) {
-      ions.MypepA[z] = Mz(massA, z);
-      if (!r.Crosslink) continue;
-      ions.mypepAX[z] = Mz(massA + linkerA, z);
-      ions.mypepB[z] = Mz(massB, z);
-      ions.mypepBX[z] = Mz(massB + linkerB, z);
-      ions.mypepC[z] = Mz(massC, z);
-      ions.mypepCX[z] = Mz(massC + linkerB, z);
-    }
+namespace {
+
+void PrecursorIonsOf(TScanResult& r) {
+  const TScan* scan = ScanOf(r);
+  const float precursor = scan ? scan->precursor : 0;
+  const float massA = PeptideMass(r.ProteinAID, r.PeptideAID);
+  const int top = scan ? scan->numcharge : 0;
+  if (!r.Crosslink && !r.PrecursorIon.Allocated()) {
+    TprecursorIons::ByCharge pepA{};
+    for (int z = 1; z <= 3 && z <= top; ++z) pepA[static_cast<size_t>(z)] = Mz(massA, z);
+    r.PrecursorIon.SetLinear(precursor, pepA);
+    return;
+  }
+  TprecursorIons& ions = r.PrecursorIon.Edit();
+  for (auto* a : {&ions.MypepA, &ions.mypepAX, &ions.mypepB, &ions.mypepBX, &ions.mypepC, &ions.mypepCX,
+                  &ions.mypepAXM, &ions.mypepBXM, &ions.mypepCXM})
+    a->fill(0);
+  ions.MyPrec[1] = precursor;
+  float linkerA = 0, linkerB = 0;
+  if (r.ICrosslinker >= 0 && static_cast<size_t>(r.ICrosslinker) < Crosslinkers.size()) {
+    const TTypecrosslinker& linker = Crosslinkers[static_cast<size_t>(r.ICrosslinker)];
+    linkerA = linker.MassA != 0 ? linker.MassA : linker.mass;
+    linkerB = linker.MassB != 0 ? linker.MassB : linker.mass;
+  }
+  const float massB = PeptideMass(r.ProteinBID, r.PeptideBID);
+  const float massC = PeptideMass(r.ProteinCID, r.PeptideCID);
+  for (int z = 1; z <= 3 && z <= top; ++z) {
+    ions.MypepA[z] = Mz(massA, z);
+    if (!r.Crosslink) continue;
+    ions.mypepAX[z] = Mz(massA + linkerA, z);
+    ions.mypepB[z] = Mz(massB, z);
+    ions.mypepBX[z] = Mz(massB + linkerB, z);
+    ions.mypepC[z] = Mz(massC, z);
+    ions.mypepCX[z] = Mz(massC + linkerB, z);
   }
 }
 
-void FindCrosslinkPrecursorPeaks() {
+void PrecursorPeaksOf(TScanResult& r) {
+  bool pa = false, pax = false, pb = false, pbx = false;
+  const TScan* scan = ScanOf(r);
+  if (r.Crosslink && scan) {
+    const TprecursorIons ions = r.PrecursorIon.Get();
+    for (int z = 1; z <= 3; ++z)
+      for (size_t p = 1; p < scan->mz.size(); ++p) {
+        if (p < scan->peaktype.size() && scan->peaktype[p] == kIsotope) continue;
+        const float mz = scan->mz[p];
+        if (std::fabs(mz - ions.MypepA[z]) <= 0.5f) pa = true;
+        if (std::fabs(mz - ions.mypepAX[z]) <= 0.5f) pax = true;
+        if (std::fabs(mz - ions.mypepB[z]) <= 0.5f) pb = true;
+        if (std::fabs(mz - ions.mypepBX[z]) <= 0.5f) pbx = true;
+      }
+  }
+  // A result without any of them keeps its extra record unmade.
+  if (pa || pax || pb || pbx || r.Extra.Allocated()) {
+    TScanResultExtra& e = r.Extra.Edit();
+    e.HasPA = pa;
+    e.HasPAX = pax;
+    e.HasPB = pb;
+    e.HasPBX = pbx;
+  }
+}
+
+// Each result's table and flags depend on that result alone: results 1.. in blocks over threads.
+template <typename Step>
+void EveryResult(Step step) {
   const long n = static_cast<long>(ScanResults.size());
   const int threads = Multithreading ? MaxSearchThreads() : 1;
 #pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1 && n > 8192)
-  for (long i = 1; i < n; ++i) {
-    TScanResult& r = ScanResults[static_cast<size_t>(i)];
-    bool pa = false, pax = false, pb = false, pbx = false;
-    const TScan* scan = ScanOf(r);
-    if (r.Crosslink && scan) {
-      const TprecursorIons ions = r.PrecursorIon.Get();
-      for (int z = 1; z <= 3; ++z)
-        for (size_t p = 1; p < scan->mz.size(); ++p) {
-          if (p < scan->peaktype.size() && scan->peaktype[p] == kIsotope) continue;
-          const float mz = scan->mz[p];
-          if (std::fabs(mz - ions.MypepA[z]) <= 0.5f) pa = true;
-          if (std::fabs(mz - ions.mypepAX[z]) <= 0.5f) pax = true;
-          if (std::fabs(mz - ions.mypepB[z]) <= 0.5f) pb = true;
-          if (std::fabs(mz - ions.mypepBX[z]) <= 0.5f) pbx = true;
-        }
-    }
-    // A result without any of them keeps its extra record unmade.
-    if (pa || pax || pb || pbx || r.Extra.Allocated()) {
-      TScanResultExtra& e = r.Extra.Edit();
-      e.HasPA = pa;
-      e.HasPAX = pax;
-      e.HasPB = pb;
-      e.HasPBX = pbx;
-    }
-  }
+  for (long i = 1; i < n; ++i) step(ScanResults[static_cast<size_t>(i)]);
+}
+
+}  // namespace
+
+void CalculateCrosslinkPrecursorIons() { EveryResult(PrecursorIonsOf); }
+
+void FindCrosslinkPrecursorPeaks() { EveryResult(PrecursorPeaksOf); }
+
+void CrosslinkPrecursorIonsAndPeaks() {
+  EveryResult([](TScanResult& r) {
+    PrecursorIonsOf(r);
+    PrecursorPeaksOf(r);
+  });
 }

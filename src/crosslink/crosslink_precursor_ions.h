@@ -16,3 +16,5 @@ void CalculateCrosslinkPrecursorIons();
 // HasPA, HasPAX, HasPB, HasPBX of every result: for a cross-link result, a peak of its
 // scan that is no "isotope" peak lies within 0.5 m/z of the ion at some charge 1..3.
 void FindCrosslinkPrecursorPeaks();
+// Both, each result's table followed by its flags, in one walk of the results.
+void CrosslinkPrecursorIonsAndPeaks();

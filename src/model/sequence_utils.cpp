@@ -45,21 +45,12 @@ struct ResidueCharges {
   int nD = 0, nE = 0, nC = 0, nY = 0, nH = 0, nK = 0, nR = 0;
 };
 
+// A count for every character value: a branch per residue mispredicts on every other one.
 ResidueCharges CountChargedResidues(std::string_view sequence) {
-  ResidueCharges n;
-  for (char c : sequence) {
-    switch (c) {
-      case 'D': ++n.nD; break;
-      case 'E': ++n.nE; break;
-      case 'C': ++n.nC; break;
-      case 'Y': ++n.nY; break;
-      case 'H': ++n.nH; break;
-      case 'K': ++n.nK; break;
-      case 'R': ++n.nR; break;
-      default: break;
-    }
-  }
-  return n;
+  std::array<int, 256> count{};
+  for (char c : sequence) ++count[static_cast<unsigned char>(c)];
+  auto of = [&](char c) { return count[static_cast<unsigned char>(c)]; };
+  return {of('D'), of('E'), of('C'), of('Y'), of('H'), of('K'), of('R')};
 }
 
 // The pH steps of the search and the powers of ten of every term at each step, worked

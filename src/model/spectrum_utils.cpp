@@ -40,18 +40,12 @@ void RaiseCharge(TScan& s) {
 }
 
 void CalculateResultSNR(bool crosslinks, int threshold) {
-  ui::Log(ui::TimeText() + " : Calculating SNR");
+  LogCalculatingSNR();
   const long last = std::min<long>(ResultCount, static_cast<long>(ScanResults.size()) - 1);
-  auto counted = [&](const TScanResult& r) {
-    return r.Crosslink == crosslinks && r.ScanID >= 1 && r.ScanID < static_cast<int>(Scans.size());
-  };
+  auto counted = [&](const TScanResult& r) { return CountsForSNR(r, crosslinks); };
   // The noise depends on the scan alone: summed once for each scan with a result, the
   // scans and then the results spread over threads.
-  struct Noise {
-    double sum = 0;
-    int count = -1;  // no result on the scan
-  };
-  std::vector<Noise> noiseOf(Scans.size());
+  std::vector<ScanNoise> noiseOf(Scans.size(), ScanNoise{0, -1});  // count -1: no result on the scan
   const int threads = Multithreading ? MaxSearchThreads() : 1;
   // Results of one scan may fall to different threads: each marks it with the same store.
 #pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1)
@@ -61,33 +55,46 @@ void CalculateResultSNR(bool crosslinks, int threshold) {
   const long scans = static_cast<long>(Scans.size());
 #pragma omp parallel for schedule(dynamic, 64) num_threads(threads) if (threads > 1)
   for (long i = 1; i < scans; ++i) {
-    Noise& n = noiseOf[static_cast<size_t>(i)];
+    ScanNoise& n = noiseOf[static_cast<size_t>(i)];
     if (n.count < 0) continue;
-    const TScan& s = Scans[static_cast<size_t>(i)];
-    for (size_t k = 1; k < s.mz.size(); ++k) {
-      const int relative = PeakValue(s.RelativeIntensity, k, 0);
-      if (IsIsotope(s, k) || PeakValue(s.Ioncount, k, 0) != 0 || relative <= threshold || s.mz[k] <= 250) continue;
-      n.sum += relative;
-      ++n.count;
-    }
+    n = NoiseOfScan(Scans[static_cast<size_t>(i)], threshold);
   }
 #pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1)
   for (long r = 1; r <= last; ++r) {
     TScanResult& result = ScanResults[static_cast<size_t>(r)];
-    if (!counted(result)) continue;
-    const Noise& n = noiseOf[static_cast<size_t>(result.ScanID)];
-    if (n.count == 0) {
-      result.AverageRelativeMissIntensity = 0;
-      result.SNR = 1.0f;
-      continue;
-    }
-    const double noise = n.sum / n.count;
-    result.AverageRelativeMissIntensity = static_cast<int32_t>(ui::Round(noise));
-    result.SNR = static_cast<float>(result.AverageRelativeHitIntensity / noise);
+    if (counted(result)) SetResultSNR(result, noiseOf[static_cast<size_t>(result.ScanID)]);
   }
 }
 
 }  // namespace
+
+void LogCalculatingSNR() { ui::Log(ui::TimeText() + " : Calculating SNR"); }
+
+bool CountsForSNR(const TScanResult& r, bool crosslinks) {
+  return r.Crosslink == crosslinks && r.ScanID >= 1 && r.ScanID < static_cast<int>(Scans.size());
+}
+
+ScanNoise NoiseOfScan(const TScan& s, int threshold) {
+  ScanNoise n;
+  for (size_t k = 1; k < s.mz.size(); ++k) {
+    const int relative = PeakValue(s.RelativeIntensity, k, 0);
+    if (IsIsotope(s, k) || PeakValue(s.Ioncount, k, 0) != 0 || relative <= threshold || s.mz[k] <= 250) continue;
+    n.sum += relative;
+    ++n.count;
+  }
+  return n;
+}
+
+void SetResultSNR(TScanResult& result, const ScanNoise& n) {
+  if (n.count == 0) {
+    result.AverageRelativeMissIntensity = 0;
+    result.SNR = 1.0f;
+    return;
+  }
+  const double noise = n.sum / n.count;
+  result.AverageRelativeMissIntensity = static_cast<int32_t>(ui::Round(noise));
+  result.SNR = static_cast<float>(result.AverageRelativeHitIntensity / noise);
+}
 
 void CheckCharges() {
   ui::Log(ui::TimeText() + "Status: Checking charges");  // no " - " after the time on this line

@@ -21,3 +21,18 @@ void SkipLowIntensityScans();
 // peak has no measurable noise: the result keeps the neutral SNR 1 and a miss intensity 0.
 void CalculateSNR();
 void CalculateCrosslinkSNR();
+
+// The pieces of CalculateSNR, for a step that walks the scans and results anyway: the
+// log line it opens with; whether it sets a result's SNR (a result of the kind asked for,
+// naming a scan); a scan's noise peaks (RelativeIntensity above threshold); and the
+// result's miss intensity and SNR from them.
+struct TScan;
+struct TScanResult;
+struct ScanNoise {
+  double sum = 0;
+  int count = 0;
+};
+void LogCalculatingSNR();
+bool CountsForSNR(const TScanResult& r, bool crosslinks);
+ScanNoise NoiseOfScan(const TScan& s, int threshold);
+void SetResultSNR(TScanResult& result, const ScanNoise& n);

@@ -57,16 +57,19 @@ void PeptideObservationStats() { PeptideObservationStats(AllResultsByProtein());
 
 void PeptideObservationStats(const ResultGroups& byProtein) {
   SpreadBlocks(Proteins.size(), 4, ScoringThreads(), nullptr, [&](size_t firstProtein, size_t endProtein) {
-    for (size_t p = std::max<size_t>(firstProtein, 1); p < endProtein; ++p) {
-      auto& peptides = Proteins[p].Peptides;
-      for (size_t k = 1; k < peptides.size(); ++k) ResetBest(peptides[k]);
-      for (const int* r = byProtein.begin(p); r != byProtein.end(p); ++r) {
-        const TScanResult& result = ScanResults[static_cast<size_t>(*r)];
-        if (result.Crosslink || !(result.resultscore > 10)) continue;
-        if (result.PeptideAID < 1 || result.PeptideAID >= static_cast<int>(peptides.size())) continue;
-        Observe(peptides[static_cast<size_t>(result.PeptideAID)], result, *r);
-      }
-      for (size_t k = 1; k < peptides.size(); ++k) AverageRetention(peptides[k]);
-    }
+    for (size_t p = std::max<size_t>(firstProtein, 1); p < endProtein; ++p)
+      ProteinPeptideObservations(p, byProtein.begin(p), byProtein.end(p));
   });
+}
+
+void ProteinPeptideObservations(size_t protein, const int* first, const int* end) {
+  auto& peptides = Proteins[protein].Peptides;
+  for (size_t k = 1; k < peptides.size(); ++k) ResetBest(peptides[k]);
+  for (const int* r = first; r != end; ++r) {
+    const TScanResult& result = ScanResults[static_cast<size_t>(*r)];
+    if (result.Crosslink || !(result.resultscore > 10)) continue;
+    if (result.PeptideAID < 1 || result.PeptideAID >= static_cast<int>(peptides.size())) continue;
+    Observe(peptides[static_cast<size_t>(result.PeptideAID)], result, *r);
+  }
+  for (size_t k = 1; k < peptides.size(); ++k) AverageRetention(peptides[k]);
 }

@@ -3,6 +3,7 @@
 //
 // Index bases: Proteins, Peptides, ScanResults and Scans 1-based. Retention times in s.
 #pragma once
+#include <cstddef>
 
 // Resets BestScore, BestResult and CumRetn (not observations, which keeps counting across
 // calls), then counts every non-cross-link result scoring above 10 for its peptide A.
@@ -11,5 +12,7 @@ void PeptideObservationStats();
 // The same, on every result grouped by protein (search/scoring_records.h).
 class ResultGroups;
 void PeptideObservationStats(const ResultGroups& byProtein);
+// The same for one protein 1.. and its results [first, end), in index order.
+void ProteinPeptideObservations(size_t protein, const int* first, const int* end);
 // The same, one loop over the results in index order.
 void PeptideObservationStatsPlain();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -150,26 +151,31 @@ bool IsCrosslink(const TScanResult& r) { return r.Crosslink; }
 // results are then scored in index order, in blocks spread over threads (a result's
 // scores depend on its own peptide and scan alone), and consecutive results of one
 // peptide and charge share its ladders. CidFragment ends as the plain loop leaves it.
-// With resetOthers the scores of the results left out become 0.
-template <typename Qualifies>
-void ScoreResultsByScan(Qualifies qualifies, bool resetOthers) {
+// With resetOthers the scores of the results left out become 0. scanStep(s) runs for every
+// scan before any result is scored, resultStep(r) for every result after its own scores,
+// each on the thread that did the rest of its scan or result.
+// byScan: every result grouped by scan, or null: the scans whose peaks are sorted are then
+// found in a walk of the results.
+template <typename Qualifies, typename ScanStep, typename ResultStep>
+void ScoreResultsByScan(Qualifies qualifies, bool resetOthers, const ResultGroups* byScan, ScanStep scanStep,
+                        ResultStep resultStep) {
   const PairLookup pairs;
   const int last = LastResultIndex();
   const int threads = ScoringThreads();
   const size_t scanCount = Scans.size();
+  // Scans with a result to score; with the groups, scans with any result.
   std::vector<uint8_t> hasResults(scanCount, 0);
-  // Each block's last result scored: the last of all is the one whose ions stay behind.
-  constexpr size_t kResultsPerMark = 16384;
-  std::vector<int> lastOfBlock((static_cast<size_t>(last) + kResultsPerMark) / kResultsPerMark, 0);
-  SpreadBlocks(static_cast<size_t>(last) + 1, kResultsPerMark, threads, nullptr, [&](size_t first, size_t end) {
-    for (size_t r = std::max<size_t>(first, 1); r < end; ++r) {
-      const TScanResult& result = ScanResults[r];
-      if (!qualifies(result)) continue;
-      lastOfBlock[first / kResultsPerMark] = static_cast<int>(r);
-      if (ScanRecord(result.ScanID) != nullptr)
-        std::atomic_ref<uint8_t>(hasResults[static_cast<size_t>(result.ScanID)]).store(1, std::memory_order_relaxed);
-    }
-  });
+  if (byScan != nullptr) {
+    for (size_t s = 0; s < scanCount && s < byScan->size(); ++s) hasResults[s] = byScan->begin(s) != byScan->end(s);
+  } else {
+    SpreadBlocks(static_cast<size_t>(last) + 1, 16384, threads, nullptr, [&](size_t first, size_t end) {
+      for (size_t r = std::max<size_t>(first, 1); r < end; ++r) {
+        const TScanResult& result = ScanResults[r];
+        if (qualifies(result) && ScanRecord(result.ScanID) != nullptr)
+          std::atomic_ref<uint8_t>(hasResults[static_cast<size_t>(result.ScanID)]).store(1, std::memory_order_relaxed);
+      }
+    });
+  }
   // The sorted peaks of scans [b * kScansPerBlock, ...), one group per scan.
   constexpr size_t kScansPerBlock = 256;
   std::vector<SortedPeaks> blocks((scanCount + kScansPerBlock - 1) / kScansPerBlock);
@@ -182,6 +188,7 @@ void ScoreResultsByScan(Qualifies qualifies, bool resetOthers) {
         peaks.Add(scan, 1, [&](size_t j) { return ProMobPeak(scan, j); });
       else
         peaks.Add(scan, 1, [](size_t) { return false; });
+      scanStep(s);
     }
   });
   auto viewOf = [&](int scan) {
@@ -208,16 +215,21 @@ void ScoreResultsByScan(Qualifies qualifies, bool resetOthers) {
     result.YIFFBScore = CountLadderMatches(ladders.b, view);
     result.YIFFExpected = expected < 0 ? 0 : expected;
   };
-  SpreadBlocks(static_cast<size_t>(last) + 1, 1024, threads, nullptr, [&](size_t first, size_t end) {
+  // Each block's last result scored: the last of all is the one whose ions stay behind.
+  constexpr size_t kResultsPerBlock = 1024;
+  std::vector<int> lastOfBlock((static_cast<size_t>(last) + kResultsPerBlock) / kResultsPerBlock, 0);
+  SpreadBlocks(static_cast<size_t>(last) + 1, kResultsPerBlock, threads, nullptr, [&](size_t first, size_t end) {
     Ladders ladders;
     for (size_t r = std::max<size_t>(first, 1); r < end; ++r) {
       TScanResult& result = ScanResults[r];
-      if (!qualifies(result)) {
-        if (resetOthers) result.YIFFYScore = result.YIFFBScore = 0;
-        continue;
+      if (qualifies(result)) {
+        lastOfBlock[first / kResultsPerBlock] = static_cast<int>(r);
+        // A result naming no scan has no charge and nothing to match.
+        score(result, ScanRecord(result.ScanID) != nullptr ? viewOf(result.ScanID) : SortedPeaks::View{}, ladders);
+      } else if (resetOthers) {
+        result.YIFFYScore = result.YIFFBScore = 0;
       }
-      // A result naming no scan has no charge and nothing to match.
-      score(result, ScanRecord(result.ScanID) != nullptr ? viewOf(result.ScanID) : SortedPeaks::View{}, ladders);
+      resultStep(r);
     }
   });
   // The last scored result's b ions stay in CidFragment.
@@ -331,7 +343,14 @@ void YiffScoreAllResultsPlain() {
 
 void YiffScoreAllResults() {
   SetProgressMax(LastResultIndex());
-  ScoreResultsByScan(QualifiesForAll, true);
+  ScoreResultsByScan(QualifiesForAll, true, nullptr, [](size_t) {}, [](size_t) {});
+  SetProgressPosition(0);
+}
+
+void YiffScoreAllResults(const ResultGroups& byScan, const std::function<void(size_t)>& scanStep,
+                         const std::function<void(size_t)>& resultStep) {
+  SetProgressMax(LastResultIndex());
+  ScoreResultsByScan(QualifiesForAll, true, &byScan, scanStep, resultStep);
   SetProgressPosition(0);
 }
 
@@ -340,13 +359,14 @@ void YiffScoreCrosslinksPlain() {
     if (ScanResults[static_cast<size_t>(r)].Crosslink) YiffScoreResult(r);
 }
 
-void YiffScoreCrosslinks() { ScoreResultsByScan(IsCrosslink, false); }
-
-namespace {
+void YiffScoreCrosslinks() { ScoreResultsByScan(IsCrosslink, false, nullptr, [](size_t) {}, [](size_t) {}); }
 
 bool CountsForYiffScore(const TScanResult& r) {
   return r.Frag_Monos >= MinFragments && r.resultscore >= MinScore && !r.Crosslink;
 }
+
+namespace {
+
 int32_t YiffYScore(const TScanResult& r) { return r.YIFFYScore; }
 
 }  // namespace

@@ -9,6 +9,8 @@
 // The ladders use the plain residue masses of set A whatever the peptide's set and
 // modifications; each m/z is computed in double from a single-precision residue sum.
 #pragma once
+#include <cstddef>
+#include <functional>
 
 // Fills ProMobTable with its 95 pairs and their mobile, partially mobile and non-mobile flags.
 void InitProMobTable();
@@ -34,6 +36,13 @@ void YiffScoreResult(int result);
 // of all; CidFragment is left with the last scored result's b ions.
 void YiffScoreAllResults();
 void YiffScoreAllResultsPlain();
+// The same, with later steps done in the same walks, on the thread that did the rest:
+// scanStep(s) for every scan s before any result is scored, resultStep(r) for every result
+// r from 1 on after its own scores. Each may write only its own scan's or result's records.
+// byScan: every result grouped by scan (search/scoring_records.h).
+class ResultGroups;
+void YiffScoreAllResults(const ResultGroups& byScan, const std::function<void(size_t)>& scanStep,
+                         const std::function<void(size_t)>& resultStep);
 // Every cross-link result, on its peptide A.
 void YiffScoreCrosslinks();
 void YiffScoreCrosslinksPlain();
@@ -44,6 +53,9 @@ void SumYiffScores();
 class ResultGroups;
 void SumYiffScores(const ResultGroups& byProtein);
 void SumYiffScoresPlain();
+// Whether the result's YIFFYScore counts in its protein's L2YIFFscore.
+struct TScanResult;
+bool CountsForYiffScore(const TScanResult& r);
 
 // The level-1 count of one peptide against the ions in CidFragment: pairs (ion, top peak
 // of a scan of a unique precursor within ToleranceDa of the peptide's mass) within 0.4.

@@ -12,6 +12,8 @@
 #include "model/loop_pump.h"
 #include "model/main_window.h"
 #include "model/settings.h"
+#include "search/peptide_observations.h"
+#include "search/promob.h"
 #include "search/scoring_records.h"
 #include "ui/host.h"
 #include "ui/log.h"
@@ -192,6 +194,27 @@ void CalculateFragmentScore(const ResultGroups& byProtein) {
 }
 void CalculateFragmentScore() { CalculateFragmentScore(AllResultsByProtein()); }
 
+// Both read only the protein's own results and write only its own records: one walk of
+// the proteins does both.
+void PeptideObservationsAndFragmentScore(const ResultGroups& byProtein) {
+  if (ScoringThreads() == 1) {
+    PeptideObservationStats(byProtein);
+    CalculateFragmentScore(byProtein);
+    return;
+  }
+  ui::LogStatus("Calculating fragmentation score");
+  if (!Proteins.empty()) Proteins[0].FragmentScore = 0;
+  SpreadGroups(byProtein, 1, 4, [&](size_t p, const int* first, const int* end) {
+    ProteinPeptideObservations(p, first, end);
+    int32_t sum = 0;
+    for (const int* r = first; r != end; ++r)
+      if (const TScanResult& result = ScanResults[static_cast<size_t>(*r)]; CountsForFragmentScore(result))
+        sum = SaturateToInt32(int64_t{sum} + FragTotal(result));
+    Proteins[p].FragmentScore = sum;
+  });
+  LogDone("Calculating fragmentation score");
+}
+
 void CalculateInternalFragmentScorePlain() {
   ui::LogStatus("Calculating Internal fragmentation score");
   SumPerProteinPlain(&TProtein::InternalFragmentScore, CountsForInternalFragmentScore, DoubleFragmentations);
@@ -294,28 +317,33 @@ void ScorePeptides() {
   ui::LogStatus("Done scoring peptides");
 }
 
+namespace {
+
+void CoverProtein(TProtein& protein) {
+  const int64_t length = static_cast<int64_t>(protein.Sequence.size());
+  protein.ResidueCoverage = 0;
+  protein.ResidueCovered.resize(static_cast<size_t>(length) + 1, false);
+  std::fill(protein.ResidueCovered.begin(), protein.ResidueCovered.begin() + length, false);
+  // Every entry: after expansion the last one is a real copy, not the digest's blank end.
+  for (const TPeptide& peptide : protein.Peptides) {
+    if (peptide.Extra.Get().observations <= 0 || peptide.sequence.empty()) continue;
+    const int64_t first = std::max<int64_t>(int64_t{peptide.FirstRes} - 1, 0);
+    const int64_t end = std::min<int64_t>(int64_t{peptide.FirstRes} - 1 + static_cast<int64_t>(peptide.sequence.size()), length);
+    for (int64_t i = first; i < end; ++i) protein.ResidueCovered[static_cast<size_t>(i)] = true;
+  }
+  if (length > 0) {
+    const auto covered = std::count(protein.ResidueCovered.begin(), protein.ResidueCovered.begin() + length, true);
+    protein.ResidueCoverage = static_cast<float>(static_cast<double>(covered) / static_cast<double>(length) * 100);
+  }
+}
+
+}  // namespace
+
 void CalculateResidueCoverage() {
   ui::LogStatus("Calculating coverage");
   // Each protein's coverage is its own: the proteins are spread over threads.
   SpreadBlocks(Proteins.size(), 4, ScoringThreads(), nullptr, [](size_t firstProtein, size_t endProtein) {
-    for (size_t p = std::max<size_t>(firstProtein, 1); p < endProtein; ++p) {
-      TProtein& protein = Proteins[p];
-      const int64_t length = static_cast<int64_t>(protein.Sequence.size());
-      protein.ResidueCoverage = 0;
-      protein.ResidueCovered.resize(static_cast<size_t>(length) + 1, false);
-      std::fill(protein.ResidueCovered.begin(), protein.ResidueCovered.begin() + length, false);
-      // Every entry: after expansion the last one is a real copy, not the digest's blank end.
-      for (const TPeptide& peptide : protein.Peptides) {
-        if (peptide.Extra.Get().observations <= 0 || peptide.sequence.empty()) continue;
-        const int64_t first = std::max<int64_t>(int64_t{peptide.FirstRes} - 1, 0);
-        const int64_t end = std::min<int64_t>(int64_t{peptide.FirstRes} - 1 + static_cast<int64_t>(peptide.sequence.size()), length);
-        for (int64_t i = first; i < end; ++i) protein.ResidueCovered[static_cast<size_t>(i)] = true;
-      }
-      if (length > 0) {
-        const auto covered = std::count(protein.ResidueCovered.begin(), protein.ResidueCovered.begin() + length, true);
-        protein.ResidueCoverage = static_cast<float>(static_cast<double>(covered) / static_cast<double>(length) * 100);
-      }
-    }
+    for (size_t p = std::max<size_t>(firstProtein, 1); p < endProtein; ++p) CoverProtein(Proteins[p]);
   });
   LogDone("Calculating coverage");
 }
@@ -353,18 +381,70 @@ void SumHighScores(const ResultGroups& byProtein) {
 }
 void SumHighScores() { SumHighScores(AllResultsByProtein()); }
 
+namespace {
+
+void LogFinalScoreStart() { ui::LogStatus("Calculating final Voskel score for each protein)"); }
+void LogFinalScoreDone() { ui::Log(ui::TimeText() + " - Done: Calculating Voskel scores.)"); }
+
+void SetFinalScore(TProtein& p) {
+  double score = 1.5 * p.CumulatedScanScoreHI + p.FragmentScore + static_cast<double>(p.L2PeptideCoverage) +
+                 p.peptidescore + p.L2YIFFscore;
+  if (p.InternalFragmentScore >= 1) score += p.InternalFragmentScore;
+  p.Voskelscore = static_cast<float>(score);
+}
+
+}  // namespace
+
 void CalculateFinalProteinScore() { CalculateFinalProteinScore(AllResultsByProtein()); }
 void CalculateFinalProteinScore(const ResultGroups& byProtein) {
-  ui::LogStatus("Calculating final Voskel score for each protein)");
+  LogFinalScoreStart();
   for (TProtein& p : Proteins) p.Voskelscore = 0;
   SumHighScores(byProtein);
-  for (TProtein& p : Proteins) {
-    double score = 1.5 * p.CumulatedScanScoreHI + p.FragmentScore + static_cast<double>(p.L2PeptideCoverage) +
-                   p.peptidescore + p.L2YIFFscore;
-    if (p.InternalFragmentScore >= 1) score += p.InternalFragmentScore;
-    p.Voskelscore = static_cast<float>(score);
+  for (TProtein& p : Proteins) SetFinalScore(p);
+  LogFinalScoreDone();
+}
+
+// Each step writes only its own protein's fields from its own peptides and results, and
+// no window runs between them: one walk of the proteins does all four.
+void ScoreProteinsFromResults(const ResultGroups& byProtein) {
+  if (ScoringThreads() == 1) {
+    ScorePeptides();
+    CalculateResidueCoverage();
+    ui::LogStatus("matching expected fragmentation");
+    SumYiffScores(byProtein);
+    ui::Log(ui::TimeText() + " - Done: matching expected fragmentation");
+    CalculateFinalProteinScore(byProtein);
+    return;
   }
-  ui::Log(ui::TimeText() + " - Done: Calculating Voskel scores.)");
+  ui::LogStatus("Scoring peptides");
+  ui::LogStatus("Done scoring peptides");
+  ui::LogStatus("Calculating coverage");
+  LogDone("Calculating coverage");
+  ui::LogStatus("matching expected fragmentation");
+  ui::Log(ui::TimeText() + " - Done: matching expected fragmentation");
+  LogFinalScoreStart();
+  if (Proteins.empty()) return LogFinalScoreDone();
+  // Protein 0 takes no result and keeps its peptides: its sums are 0.
+  Proteins[0].L2YIFFscore = 0;
+  Proteins[0].CumulatedScanScoreHI = 0;
+  SetFinalScore(Proteins[0]);
+  const TScanResult* blank = ScanResults.empty() ? nullptr : &ScanResults[0];
+  SpreadGroups(byProtein, 1, 4, [&](size_t p, const int* first, const int* end) {
+    TProtein& protein = Proteins[p];
+    ScoreProteinPeptides(protein);
+    CoverProtein(protein);
+    int32_t yiff = 0;
+    int64_t high = blank != nullptr && blank->ProteinAID == static_cast<int>(p) ? HighScorePart(*blank) : 0;
+    for (const int* r = first; r != end; ++r) {
+      const TScanResult& result = ScanResults[static_cast<size_t>(*r)];
+      if (CountsForYiffScore(result)) yiff = SaturateToInt32(int64_t{yiff} + result.YIFFYScore);
+      high += HighScorePart(result);
+    }
+    protein.L2YIFFscore = yiff;
+    protein.CumulatedScanScoreHI = SaturateToInt32(high);
+    SetFinalScore(protein);
+  });
+  LogFinalScoreDone();
 }
 
 void RankProteinsPlain() {

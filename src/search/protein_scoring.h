@@ -23,6 +23,9 @@ void CalculateFragmentScorePlain();
 void CalculateInternalFragmentScore();
 void CalculateInternalFragmentScore(const ResultGroups& byProtein);
 void CalculateInternalFragmentScorePlain();
+// PeptideObservationStats and CalculateFragmentScore one after the other, in one walk of
+// the proteins.
+void PeptideObservationsAndFragmentScore(const ResultGroups& byProtein);
 
 // Results scoring at least minScanScore (a text that is no whole number raises its error
 // here) are counted in their peptide's observations (which keep counting across calls)
@@ -45,6 +48,10 @@ void SumHighScoresPlain();
 // Voskelscore of every protein.
 void CalculateFinalProteinScore();
 void CalculateFinalProteinScore(const ResultGroups& byProtein);
+// ScorePeptides, CalculateResidueCoverage, SumYiffScores and CalculateFinalProteinScore
+// one after the other, with the log lines the search writes around SumYiffScores, in one
+// walk of the proteins.
+void ScoreProteinsFromResults(const ResultGroups& byProtein);
 // Ranking 1.. by Voskelscore, equal scores the higher index first; a protein scoring
 // below 0 gets the number of proteins + 1.
 void RankProteins();

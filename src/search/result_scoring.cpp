@@ -1,5 +1,6 @@
 #include "search/result_scoring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,7 +13,9 @@
 #include "model/main_window.h"
 #include "model/peak_types.h"
 #include "model/settings.h"
+#include "model/spectrum_utils.h"
 #include "search/internal_fragments.h"
+#include "search/promob.h"
 #include "search/scoring_records.h"
 #include "search/sorted_peaks.h"
 #include "ui/host.h"
@@ -54,12 +57,13 @@ void ScoreResult(TScanResult& r, const TScan& scan, int fragments, int residues,
   r.resultscore = s;
 }
 
-void TakeTopResult(int index, const TScanResult& r, TScan& scan) {
-  if (r.resultscore > scan.Topscore) {
+void TakeTopResult(int index, float score, TScan& scan) {
+  if (score > scan.Topscore) {
     scan.Topresult = index;
-    scan.Topscore = RoundToInt32(r.resultscore);
+    scan.Topscore = RoundToInt32(score);
   }
 }
+void TakeTopResult(int index, const TScanResult& r, TScan& scan) { TakeTopResult(index, r.resultscore, scan); }
 
 template <typename Score>
 void ScoreResultsPlain(bool crosslinks, bool resetScans, Score score) {
@@ -154,6 +158,54 @@ void RunCrunch(Crunch crunchScan) {
 }
 
 }  // namespace
+
+// The three steps read and write each result's own records and its scan's: one walk
+// of the scans and one of the results do all three, each result's steps in the order
+// the steps run, and the scans' top results are taken afterwards as ScoreResults does.
+void YiffSnrAndLinearScores(const ResultGroups& byScan) {
+  const int threads = ScoringThreads();
+  const size_t snrLast = static_cast<size_t>(std::max<long>(
+      std::min<long>(ResultCount, static_cast<long>(ScanResults.size()) - 1), 0));
+  constexpr int kNoiseThreshold = 5;  // that of CalculateSNR
+  std::vector<ScanNoise> noise(Scans.size());
+  // One thread takes each scan's top result as it goes, in index order, as the plain loop.
+  // Threads keep each scored result's scan and score beside the list, where the scans'
+  // walks read them: a scan's results lie scattered over the list.
+  std::vector<int32_t> scanOf(threads > 1 ? ScanResults.size() : 0, -1);
+  std::vector<float> scoreOf(scanOf.size());
+  if (threads == 1)
+    for (TScan& scan : Scans) {
+      scan.Topresult = 0;
+      scan.Topscore = 0;
+    }
+  YiffScoreAllResults(
+      byScan,
+      [&](size_t s) {
+        if (s >= 1) noise[s] = NoiseOfScan(Scans[s], kNoiseThreshold);
+      },
+      [&](size_t i) {
+        TScanResult& r = ScanResults[i];
+        if (i <= snrLast && CountsForSNR(r, false)) SetResultSNR(r, noise[static_cast<size_t>(r.ScanID)]);
+        if (r.Crosslink) return;
+        r.resultscore = 0;
+        if (!ScoreLinear(r)) return;
+        if (threads == 1) {
+          TakeTopResult(static_cast<int>(i), r, Scans[static_cast<size_t>(r.ScanID)]);
+        } else {
+          scanOf[i] = r.ScanID;
+          scoreOf[i] = r.resultscore;
+        }
+      });
+  LogCalculatingSNR();
+  if (threads == 1) return;
+  SpreadGroups(byScan, 0, 256, [&](size_t s, const int* first, const int* end) {
+    TScan& scan = Scans[s];
+    scan.Topresult = 0;
+    scan.Topscore = 0;
+    for (const int* i = first; i != end; ++i)
+      if (scanOf[static_cast<size_t>(*i)] >= 0) TakeTopResult(*i, scoreOf[static_cast<size_t>(*i)], scan);
+  });
+}
 
 void ScoreLinearResults() { ScoreResults(false, true, nullptr, ScoreLinear); }
 void ScoreLinearResults(const ResultGroups& byScan) { ScoreResults(false, true, &byScan, ScoreLinear); }
@@ -381,4 +433,52 @@ void NormaliseResultScores() {
   int64_t best = 0;
   for (float m : largest) TakeRoundedBest(m, best);
   SetNormalizedScores(best);
+}
+
+// The two steps read each result's score and scan: one walk finds every scan's highest
+// score and the largest score of each run of results, a second sets both steps' fields.
+// The largest of consecutive runs, taken in order, move the rounded best as the plain
+// walk does (see NormaliseResultScores).
+void CheckRedundancyAndNormalise() {
+  const int threads = ScoringThreads();
+  if (threads == 1) {
+    CheckResultRedundancyPlain();
+    NormaliseResultScoresPlain();
+    return;
+  }
+  ui::LogStatus("Checking result redundancy");
+  const size_t n = ScanResults.size(), scans = Scans.size();
+  const size_t runs = std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(n / 4096, 1));
+  std::vector<std::vector<float>> highest(runs);
+  std::vector<float> largest(runs, -std::numeric_limits<float>::infinity());
+  SpreadBlocks(runs, 1, threads, nullptr, [&](size_t c, size_t) {
+    std::vector<float>& h = highest[c];
+    h.assign(scans, 0);
+    float m = -std::numeric_limits<float>::infinity();
+    for (size_t i = n * c / runs; i < n * (c + 1) / runs; ++i) {
+      const TScanResult& r = ScanResults[i];
+      if (ScanRecord(r.ScanID) != nullptr && r.resultscore > h[static_cast<size_t>(r.ScanID)])
+        h[static_cast<size_t>(r.ScanID)] = r.resultscore;
+      if (r.resultscore > m) m = r.resultscore;
+    }
+    largest[c] = m;
+  });
+  SpreadBlocks(scans, 4096, threads, nullptr, [&](size_t first, size_t end) {
+    for (size_t s = first; s < end; ++s) {
+      float best = 0;
+      for (const std::vector<float>& h : highest)
+        if (h[s] > best) best = h[s];
+      Scans[s].HighestScore = best;
+    }
+  });
+  int64_t best = 0;
+  for (float m : largest) TakeRoundedBest(m, best);
+  SpreadBlocks(n, 4096, threads, nullptr, [best](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+      TScanResult& r = ScanResults[i];
+      const TScan* scan = ScanRecord(r.ScanID);
+      r.BestForScan = scan != nullptr && static_cast<double>(scan->HighestScore) - r.resultscore <= 0.5;
+      if (best >= 1) r.NormalizedScore = RoundToInt32(static_cast<double>(r.resultscore) / static_cast<double>(best) * 100);
+    }
+  });
 }

@@ -17,6 +17,9 @@ class ResultGroups;
 void ScoreLinearResults();
 void ScoreLinearResults(const ResultGroups& byScan);
 void ScoreLinearResultsPlain();
+// YiffScoreAllResults, CalculateSNR and ScoreLinearResults one after the other, as they
+// leave every record, list and log line, in one walk of the scans and one of the results.
+void YiffSnrAndLinearScores(const ResultGroups& byScan);
 // The same for the cross-link results: coverage over both peptides, no floor at 0.
 void ScoreCrosslinkResults();
 void ScoreCrosslinkResultsPlain();
@@ -44,3 +47,6 @@ void CheckResultRedundancyPlain();
 // NormalizedScore of every result against the largest rounded score, unless that is below 1.
 void NormaliseResultScores();
 void NormaliseResultScoresPlain();
+// CheckResultRedundancy and NormaliseResultScores one after the other, in two walks of
+// the results instead of five.
+void CheckRedundancyAndNormalise();

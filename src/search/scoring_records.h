@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/globals.h"
@@ -167,6 +168,23 @@ inline ResultGroups AllResultsByProtein() {
 }
 inline ResultGroups AllResultsByScan() {
   return GroupResultsByScan([](const TScanResult&) { return true; });
+}
+
+// Both of the above, each result read once for the two keys.
+inline std::pair<ResultGroups, ResultGroups> AllResultsByProteinAndScan() {
+  const size_t n = static_cast<size_t>(LastResultIndex()) + 1;
+  std::vector<int32_t> byProtein(n), byScan(n);
+  byProtein[0] = byScan[0] = -1;
+  const size_t proteins = Proteins.size(), scans = Scans.size();
+  SpreadBlocks(n, 16384, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
+    for (size_t r = std::max<size_t>(first, 1); r < end; ++r) {
+      const TScanResult& result = ScanResults[r];
+      const int64_t protein = result.ProteinAID, scan = result.ScanID;
+      byProtein[r] = protein >= 1 && static_cast<size_t>(protein) < proteins ? static_cast<int32_t>(protein) : -1;
+      byScan[r] = scan >= 0 && static_cast<size_t>(scan) < scans ? static_cast<int32_t>(scan) : -1;
+    }
+  });
+  return {ResultGroups(proteins, byProtein), ResultGroups(scans, byScan)};
 }
 
 // Round (halves to even) into an Integer field, saturated at its limits.

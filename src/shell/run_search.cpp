@@ -159,36 +159,34 @@ void ScoreResultsAndProteins(TFormMain& m, const SearchSettings& settings) {
   // These steps add no result and change no result's protein or scan: they share one
   // grouping of the results by each (the adduct check, which lets windows run, is followed
   // by a fresh one).
-  ResultGroups byProtein = AllResultsByProtein(), byScan = AllResultsByScan();
+  auto groups = AllResultsByProteinAndScan();
+  ResultGroups byProtein = std::move(groups.first), byScan = std::move(groups.second);
   CalculateResultIntensityScore(byProtein);
-  YiffScoreAllResults();
-  CalculateSNR();
-  ScoreLinearResults(byScan);
-  PeptideObservationStats(byProtein);
-  if (m.CbCheckAdducts.Checked()) {
-    FormDMIonFist->IonFistResults();
-    byProtein = AllResultsByProtein();
-    byScan = AllResultsByScan();
+  YiffSnrAndLinearScores(byScan);
+  bool internal = false;
+  if (!m.CbCheckAdducts.Checked() && !m.CbInternalValidation.Checked()) {
+    // Nothing runs between the two: one walk of the proteins does both.
+    PeptideObservationsAndFragmentScore(byProtein);
+  } else {
+    PeptideObservationStats(byProtein);
+    if (m.CbCheckAdducts.Checked()) {
+      FormDMIonFist->IonFistResults();
+      byProtein = AllResultsByProtein();
+      byScan = AllResultsByScan();
+    }
+    internal = m.CbInternalValidation.Checked();
+    if (internal) {
+      CountInternalFragmentHits();
+      CalculateDoubleFragmentationScores();
+    }
+    CalculateFragmentScore(byProtein);
+    if (internal) CalculateInternalFragmentScore(byProtein);
   }
-  const bool internal = m.CbInternalValidation.Checked();
-  if (internal) {
-    CountInternalFragmentHits();
-    CalculateDoubleFragmentationScores();
-  }
-  CalculateFragmentScore(byProtein);
-  if (internal) CalculateInternalFragmentScore(byProtein);
   CrunchResults(byScan);
   ScoringSettings scoring = settings.scoring;
   scoring.internalValidation = internal;
   AssignResults(scoring, byProtein);
-  ScorePeptides();
-  CalculateResidueCoverage();
-
-  ui::LogStatus("matching expected fragmentation");
-  SumYiffScores(byProtein);
-  ui::Log(ui::TimeText() + " - Done: matching expected fragmentation");
-
-  CalculateFinalProteinScore(byProtein);
+  ScoreProteinsFromResults(byProtein);
   RankProteins();
   if (MS1ScanCount > 1) QuantifyProteins(settings.ms1);
   if (!m.RbForwardAll.Checked()) PurgeRememberingProteins(MinScore);
@@ -464,11 +462,9 @@ void RunSearch() {
 
   MS1Part(settings.ms1);
 
-  CalculateCrosslinkPrecursorIons();
-  FindCrosslinkPrecursorPeaks();
+  CrosslinkPrecursorIonsAndPeaks();
   AnnotatePhosphoLosses();
-  CheckResultRedundancy();
-  NormaliseResultScores();
+  CheckRedundancyAndNormalise();
   OutputSearchResults();
   FormParentScans->PeptidesChanged();
 

@@ -143,21 +143,28 @@ TEST_F(CrosslinkPrecursorIonsTest, SameTablesAndFlagsForAnyThreadCount) {
 #ifdef _OPENMP
   const int defaultThreads = omp_get_max_threads();
 #endif
+  // The two steps one after the other on one thread, against them and the one walk that
+  // does both on each count.
   std::vector<std::string> expected;
-  for (int threads : {1, 2, 4, 8}) {
-    SCOPED_TRACE(testing::Message() << threads << " threads");
-    ScanResults = start;
-    Multithreading = threads > 1;
+  for (int threads : {1, 2, 4, 8})
+    for (const bool oneWalk : {false, true}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads" << (oneWalk ? ", one walk" : ""));
+      ScanResults = start;
+      Multithreading = threads > 1;
 #ifdef _OPENMP
-    omp_set_num_threads(threads);
+      omp_set_num_threads(threads);
 #endif
-    CalculateCrosslinkPrecursorIons();
-    FindCrosslinkPrecursorPeaks();
-    const std::vector<std::string> got = observed();
-    if (expected.empty()) expected = got;
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "result " << i;
-  }
+      if (oneWalk) {
+        CrosslinkPrecursorIonsAndPeaks();
+      } else {
+        CalculateCrosslinkPrecursorIons();
+        FindCrosslinkPrecursorPeaks();
+      }
+      const std::vector<std::string> got = observed();
+      if (expected.empty()) expected = got;
+      ASSERT_EQ(got.size(), expected.size());
+      for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "result " << i;
+    }
 #ifdef _OPENMP
   omp_set_num_threads(defaultThreads);
 #endif

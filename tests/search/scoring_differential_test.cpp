@@ -12,8 +12,10 @@
 #include "model/spectrum_utils.h"
 #include "search/internal_fragments.h"
 #include "search/peptide_observations.h"
+#include "search/promob.h"
 #include "search/protein_scoring.h"
 #include "search/result_scoring.h"
+#include "search/scoring_records.h"
 #include "scoring_fixture.h"
 
 namespace {
@@ -332,6 +334,7 @@ class ScoringDifferential : public ScoringTest {
     // No plain loop of their own: on one thread they are their own oracle.
     ExpectSame("CalculateSNR", CalculateSNR, [] { CalculateSNR(); });
     ExpectSame("CalculateCrosslinkSNR", CalculateCrosslinkSNR, [] { CalculateCrosslinkSNR(); });
+    ExpectYiffSnrAndLinearSame();
     ExpectSame("CalculateResidueCoverage", CalculateResidueCoverage, [] { CalculateResidueCoverage(); });
     ExpectResultWalksSame();
     ExpectSame("PeptideObservationStats", PeptideObservationStatsPlain, [] { PeptideObservationStats(); });
@@ -342,18 +345,88 @@ class ScoringDifferential : public ScoringTest {
     ExpectSame("PurgePoorProteins", [] { PurgePoorProteinsPlain(MinScore); }, [] { PurgePoorProteins(MinScore); });
   }
 
+  // The three steps the search runs in one walk, against each step's plain loop in turn;
+  // also with ResultCount short of the last result, whose later results keep their SNR.
+  void ExpectYiffSnrAndLinearSame() {
+    for (const bool fewerCounted : {false, true}) {
+      auto counted = [fewerCounted] {
+        if (fewerCounted) ResultCount = static_cast<int>(ScanResults.size() - 1) / 2;
+      };
+      auto plain = [&] {
+        counted();
+        YiffScoreAllResultsPlain();
+        CalculateSNR();
+        ScoreLinearResultsPlain();
+      };
+      ExpectSame(fewerCounted ? "YiffSnrAndLinearScores, fewer counted" : "YiffSnrAndLinearScores", plain, [&] {
+        counted();
+        YiffSnrAndLinearScores(AllResultsByScan());
+      });
+    }
+  }
+
+  // The groups by protein and by scan built together, against each built alone.
+  void ExpectGroupsSame() {
+    auto lists = [](const ResultGroups& groups) {
+      std::vector<std::vector<int>> out(groups.size());
+      for (size_t g = 0; g < groups.size(); ++g) out[g].assign(groups.begin(g), groups.end(g));
+      return out;
+    };
+    Multithreading = false;
+    const auto byProtein = lists(AllResultsByProtein()), byScan = lists(AllResultsByScan());
+    for (int threads : threadCounts_) {
+      Multithreading = threads > 1;
+#ifdef _OPENMP
+      omp_set_num_threads(threads);
+#endif
+      const auto both = AllResultsByProteinAndScan();
+      EXPECT_EQ(lists(both.first), byProtein) << threads << " threads";
+      EXPECT_EQ(lists(both.second), byScan) << threads << " threads";
+    }
+    Multithreading = false;
+#ifdef _OPENMP
+    omp_set_num_threads(defaultThreads_);
+#endif
+  }
+
   // The steps that walk the results once, without ladders or peaks: cheap enough for
   // runs of many thousand results.
   void ExpectResultWalksSame() {
+    ExpectGroupsSame();
     ExpectSame("CalculateResultIntensityScore", CalculateResultIntensityScorePlain, [] { CalculateResultIntensityScore(); });
     ExpectSame("CalculateFragmentScore", CalculateFragmentScorePlain, [] { CalculateFragmentScore(); });
+    ExpectSame(
+        "PeptideObservationsAndFragmentScore",
+        [] {
+          PeptideObservationStatsPlain();
+          CalculateFragmentScorePlain();
+        },
+        [] { PeptideObservationsAndFragmentScore(AllResultsByProtein()); });
     ExpectSame("CalculateInternalFragmentScore", CalculateInternalFragmentScorePlain,
                [] { CalculateInternalFragmentScore(); });
     ExpectSame("SumYiffScores", SumYiffScoresPlain, [] { SumYiffScores(); });
     ExpectSame("SumHighScores", SumHighScoresPlain, [] { SumHighScores(); });
     ExpectSame("ScorePeptides", ScorePeptidesPlain, [] { ScorePeptides(); });
+    ExpectSame(
+        "ScoreProteinsFromResults",
+        [] {
+          ScorePeptidesPlain();
+          CalculateResidueCoverage();
+          ui::LogStatus("matching expected fragmentation");
+          SumYiffScoresPlain();
+          ui::Log(ui::TimeText() + " - Done: matching expected fragmentation");
+          CalculateFinalProteinScore();
+        },
+        [] { ScoreProteinsFromResults(AllResultsByProtein()); });
     ExpectSame("CheckResultRedundancy", CheckResultRedundancyPlain, [] { CheckResultRedundancy(); });
     ExpectSame("NormaliseResultScores", NormaliseResultScoresPlain, [] { NormaliseResultScores(); });
+    ExpectSame(
+        "CheckRedundancyAndNormalise",
+        [] {
+          CheckResultRedundancyPlain();
+          NormaliseResultScoresPlain();
+        },
+        [] { CheckRedundancyAndNormalise(); });
   }
 
   // Small runs fit in one piece of work: two counts tell whether threading is on at all.
@@ -406,6 +479,7 @@ TEST_F(ScoringDifferential, ManyResultsMatchTheirPlainLoopsOnAnyThreadCount) {
       for (size_t r = 20000; later >= 0 && r < ScanResults.size(); ++r) ScanResults[r].Crosslink = later == 1;
       ExpectSame("YiffScoreAllResults", YiffScoreAllResultsPlain, [] { YiffScoreAllResults(); });
       ExpectSame("YiffScoreCrosslinks", YiffScoreCrosslinksPlain, [] { YiffScoreCrosslinks(); });
+      ExpectYiffSnrAndLinearSame();
     }
     if (HasFatalFailure()) return;
   }
