@@ -231,7 +231,9 @@ class PeptideGroups {
   explicit PeptideGroups(const std::vector<TPeptide>& peptides) {
     // Groups found by sequence and residue set in a table kept with the lists: a map
     // made here cost an allocation per group.
-    namedBy_.assign(TableSizeFor(peptides.size()), NamedGroup{});
+    size_t named = 16;
+    while (named < 2 * peptides.size()) named *= 2;
+    namedBy_.assign(named, NamedGroup{});
     groups_.clear();
     classes_.clear();
     members_.clear();
