@@ -84,16 +84,6 @@ int FragmentChargeLimit(const TScan& scan, bool deconvolutedScans) {
   return scan.numcharge - 1;
 }
 
-bool PeakPasses(const TScan& scan, size_t peak, PeakFilter filter) {
-  const PeakLabel label = peak < scan.peaktype.size() ? scan.peaktype[peak] : PeakLabel();
-  if (filter == PeakFilter::Unlabelled) return label.empty();
-  return scan.mz[peak] > 10.0f && !label.empty() && !(label == kIsotope);
-}
-
-int PeakRelativeIntensity(const TScan& scan, size_t peak) {
-  return peak < scan.RelativeIntensity.size() ? scan.RelativeIntensity[peak] : 0;
-}
-
 FragmentHitCounts CountLabelledFragmentHits(int scanIndex) { return CountFragmentHits(scanIndex, PeakFilter::Labelled); }
 
 FragmentHitCounts CountUnlabelledFragmentHits(int scanIndex) {

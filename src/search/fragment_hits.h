@@ -64,10 +64,17 @@ inline bool CountableIon(char firstLetter, int z, int ionMaxCharge, int chargeLi
   if (z > chargeLimit || (ionMaxCharge >= 3 && ionMaxCharge < z)) return false;
   return firstLetter == 'b' || firstLetter == 'y' || firstLetter == 'c' || firstLetter == 'z';
 }
-bool PeakPasses(const TScan& scan, size_t peak, PeakFilter filter);
+// Inline: the run index asks it of every peak of a run.
+inline bool PeakPasses(const TScan& scan, size_t peak, PeakFilter filter) {
+  const PeakLabel label = peak < scan.peaktype.size() ? scan.peaktype[peak] : PeakLabel();
+  if (filter == PeakFilter::Unlabelled) return label.empty();
+  return scan.mz[peak] > 10.0f && !label.empty() && !(label == kIsotope);
+}
 // A hit peak's share of the mean hit intensity: below 100 percent and above m/z 200.
 inline bool CountsTowardHitIntensity(int relativeIntensity, float mz) { return relativeIntensity < 100 && mz > 200.0f; }
-int PeakRelativeIntensity(const TScan& scan, size_t peak);
+inline int PeakRelativeIntensity(const TScan& scan, size_t peak) {
+  return peak < scan.RelativeIntensity.size() ? scan.RelativeIntensity[peak] : 0;
+}
 
 // CidFragment's ions by m/z, for counting one ladder on many scans: each examined peak
 // looks up the ions within reach of it instead of testing every ion. The counts and every

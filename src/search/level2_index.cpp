@@ -116,18 +116,34 @@ void Level2RunIndex::BuildPlain() {
 
 namespace {
 
-// A searchable scan's peaks that pass the filter, by m/z; equal m/z keep the peaks' order.
-void PassingByMz(const TScan& scan, PeakFilter filter, std::vector<uint32_t>& order) {
-  order.clear();
-  for (size_t j = 1; j < scan.mz.size(); ++j)
-    if (PeakPasses(scan, j, filter) && !std::isnan(scan.mz[j])) order.push_back(static_cast<uint32_t>(j));
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return scan.mz[a] < scan.mz[b]; });
+// A searchable scan's peaks that pass each filter (labelled, unlabelled), by m/z; equal
+// m/z keep the peaks' order. Read in one pass; peaks mostly come in m/z order already,
+// which needs no sort.
+void PassingByMz(const TScan& scan, std::vector<uint32_t> (&order)[2]) {
+  order[0].clear();
+  order[1].clear();
+  for (size_t j = 1; j < scan.mz.size(); ++j) {
+    if (std::isnan(scan.mz[j])) continue;
+    if (PeakPasses(scan, j, PeakFilter::Labelled))
+      order[0].push_back(static_cast<uint32_t>(j));
+    else if (PeakPasses(scan, j, PeakFilter::Unlabelled))
+      order[1].push_back(static_cast<uint32_t>(j));
+  }
+  const auto byMz = [&](uint32_t a, uint32_t b) { return scan.mz[a] < scan.mz[b]; };
+  for (auto& o : order)
+    if (!std::is_sorted(o.begin(), o.end(), byMz)) std::stable_sort(o.begin(), o.end(), byMz);
 }
 
-size_t PassingCount(const TScan& scan, PeakFilter filter) {
-  size_t n = 0;
-  for (size_t j = 1; j < scan.mz.size(); ++j) n += PeakPasses(scan, j, filter) && !std::isnan(scan.mz[j]);
-  return n;
+// How many peaks pass each filter: labelled into counts[0], unlabelled into counts[1].
+void PassingCounts(const TScan& scan, size_t* counts) {
+  size_t labelled = 0, unlabelled = 0;
+  for (size_t j = 1; j < scan.mz.size(); ++j) {
+    if (std::isnan(scan.mz[j])) continue;
+    labelled += PeakPasses(scan, j, PeakFilter::Labelled);
+    unlabelled += PeakPasses(scan, j, PeakFilter::Unlabelled);
+  }
+  counts[0] = labelled;
+  counts[1] = unlabelled;
 }
 
 // Eight bits or more per peak, in a power of two of words; none for no peak.
@@ -137,8 +153,6 @@ size_t BinWords(size_t peaks) {
   while (words * 64 < 8 * peaks) words *= 2;
   return words;
 }
-
-constexpr PeakFilter kFilters[2] = {PeakFilter::Labelled, PeakFilter::Unlabelled};
 
 template <typename V>
 std::pair<char*, size_t> Bytes(V& v) {
@@ -169,7 +183,7 @@ void Level2RunIndex::BuildSpread(int threads) {
       const TScan& scan = Scans[s];
       scanInfo_[s] = {scan.precursormass, scan.FileID, FragmentChargeLimit(scan, false), scan.ConditionNumber};
       if (!searchable(s)) continue;
-      for (int f = 0; f < 2; ++f) counts[2 * s + static_cast<size_t>(f)] = PassingCount(scan, kFilters[f]);
+      PassingCounts(scan, &counts[2 * s]);
     }
   });
 
@@ -199,15 +213,16 @@ void Level2RunIndex::BuildSpread(int threads) {
   SpreadBlocks(pages.size(), 1, threads, nullptr, [&](size_t p, size_t) { MapForWriting(pages[p].first, pages[p].second); });
 
   SpreadBlocks(scanCount, kScansPerBlock, threads, nullptr, [&](size_t first, size_t end) {
-    std::vector<uint32_t> order;
+    std::vector<uint32_t> orders[2];
     for (size_t s = first; s < end; ++s) {
-      if (!searchable(s)) continue;
+      if (!searchable(s) || counts[2 * s] + counts[2 * s + 1] == 0) continue;
       const TScan& scan = Scans[s];
       const float halfAverage = scan.AverageIntensity / 2;
+      PassingByMz(scan, orders);
       for (int f = 0; f < 2; ++f) {
         const size_t range = 2 * s + static_cast<size_t>(f);
-        if (counts[range] == 0) continue;
-        PassingByMz(scan, kFilters[f], order);
+        const std::vector<uint32_t>& order = orders[f];
+        if (order.empty()) continue;
         size_t at = bounds_[range].peaks;
         for (uint32_t j : order) {
           const float mz = scan.mz[j];

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -29,6 +31,14 @@
 namespace {
 
 Level2RunIndex runIndex;
+
+// The run index being built on threads of its own (BeginLevel2Run) while this thread
+// goes on; PrepareLevel2Run waits for it.
+struct PendingIndex {
+  std::exception_ptr error;
+  std::unique_ptr<WorkerThread> thread;
+};
+std::unique_ptr<PendingIndex> pendingIndex;
 
 const TMGFfile& FileOf(const TScan& scan) {
   static const TMGFfile none;
@@ -123,7 +133,35 @@ void Level2FragmentSearchPlain() {
   EndProgress();
 }
 
-void PrepareLevel2Run() { runIndex.Build(CurrentSearchSettings().level2.multithreading ? MaxSearchThreads() : 1); }
+void BeginLevel2Run() {
+  pendingIndex.reset();
+  const int threads = CurrentSearchSettings().level2.multithreading ? MaxSearchThreads() : 1;
+  if (threads < 2) return;
+  auto pending = std::make_unique<PendingIndex>();
+  PendingIndex* const p = pending.get();
+  try {
+    pending->thread = std::make_unique<WorkerThread>([p, threads] {
+      try {
+        runIndex.Build(threads);
+      } catch (...) {
+        p->error = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread to spare: PrepareLevel2Run builds the tables
+  }
+  pendingIndex = std::move(pending);
+}
+
+void PrepareLevel2Run() {
+  if (pendingIndex) {
+    const std::unique_ptr<PendingIndex> pending = std::move(pendingIndex);
+    pending->thread.reset();
+    if (pending->error) std::rethrow_exception(pending->error);
+    return;
+  }
+  runIndex.Build(CurrentSearchSettings().level2.multithreading ? MaxSearchThreads() : 1);
+}
 
 
 
@@ -1042,6 +1080,7 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
 }  // namespace
 
 void ReleaseLevel2Run() {
+  pendingIndex.reset();
   ahead.reset();
   buffers.reset();
   runIndex = Level2RunIndex{};

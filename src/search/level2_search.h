@@ -21,6 +21,10 @@ void Level2FragmentSearchPlain();
 // final (after LabelETDPrecursorPeaks) and released when the run's deep search is done.
 void PrepareLevel2Run();
 void ReleaseLevel2Run();
+// With Multithreading on, starts building those tables on threads of their own, for the
+// steps before the deep search that leave the scans alone (the expansion of the
+// proteins); PrepareLevel2Run then waits for them. The scans must not change meanwhile.
+void BeginLevel2Run();
 // With Multithreading on, worker threads work out the deep search of these proteins
 // (indices into Proteins, in the order the search will take them) ahead of the search,
 // which applies each protein's work in this thread, in order, as the plain loop would.

@@ -5,13 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "model/globals.h"
@@ -231,14 +229,11 @@ class PeptideGroups {
   };
 
   explicit PeptideGroups(const std::vector<TPeptide>& peptides) {
-    using Key = std::pair<std::string_view, std::string_view>;
-    struct KeyHash {
-      size_t operator()(const Key& k) const {
-        return std::hash<std::string_view>{}(k.first) ^ (std::hash<std::string_view>{}(k.second) * 0x9e3779b97f4a7c15ULL);
-      }
-    };
-    std::unordered_map<Key, int32_t, KeyHash> ids;
-    ids.reserve(peptides.size());
+    // Groups found by sequence and residue set in a table kept with the lists: a map
+    // made here cost an allocation per group.
+    size_t named = 16;
+    while (named < 2 * peptides.size()) named *= 2;
+    namedBy_.assign(named, NamedGroup{});
     groups_.clear();
     classes_.clear();
     members_.clear();
@@ -247,12 +242,11 @@ class PeptideGroups {
     slots_.assign(TableSizeFor(peptides.size()), Slot{});
     for (size_t i = 0; i < peptides.size(); ++i) {
       const TPeptide& p = peptides[i];
-      const auto [it, fresh] = ids.try_emplace(Key(p.sequence, p.SResidueSet), static_cast<int32_t>(groups_.size()));
-      if (fresh) groups_.push_back({});
+      const int32_t group = GroupNamed(peptides, static_cast<int32_t>(i));
       candidate_.clear();
       const Traits traits{ContinueTextHash(kTextHashStart, p.Suffix), VariableSitesOf(p, candidate_),
                           !p.Extra.Get().DefModResidues.empty()};
-      Join(it->second, p, traits);
+      Join(group, p, traits);
     }
   }
 
@@ -392,6 +386,12 @@ class PeptideGroups {
     uint64_t key = 0;  // 0: empty
     int32_t head = kNone;
   };
+  // A group by the sequence and residue set of its first peptide.
+  struct NamedGroup {
+    uint64_t hash = 0;
+    int32_t group = kNone;  // kNone: empty
+    int32_t peptide = 0;
+  };
   static size_t TableSizeFor(size_t members) {
     size_t n = 64;
     while (n < 4 * members) n *= 2;
@@ -437,6 +437,26 @@ class PeptideGroups {
     slots_.swap(spare_);
   }
 
+  // The group of the peptide's sequence and residue set, a new one when it is the first
+  // of them.
+  int32_t GroupNamed(const std::vector<TPeptide>& peptides, int32_t peptide) {
+    const TPeptide& p = peptides[static_cast<size_t>(peptide)];
+    const std::string_view sequence = p.sequence, set = p.SResidueSet;
+    const uint64_t hash = ContinueTextHash(ContinueTextHash(kTextHashStart, sequence) ^ set.size(), set);
+    const size_t mask = namedBy_.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+      NamedGroup& slot = namedBy_[s];
+      if (slot.group == kNone) {
+        slot = {hash, static_cast<int32_t>(groups_.size()), peptide};
+        groups_.push_back({});
+        return slot.group;
+      }
+      if (slot.hash != hash) continue;
+      const TPeptide& named = peptides[static_cast<size_t>(slot.peptide)];
+      if (std::string_view(named.sequence) == sequence && std::string_view(named.SResidueSet) == set) return slot.group;
+    }
+  }
+
   // A member with the traits found for it last.
   void Join(int32_t group, const TPeptide& p, const Traits& traits) {
     const auto member = static_cast<int32_t>(members_.size());
@@ -477,6 +497,7 @@ class PeptideGroups {
     std::vector<uint64_t> candidate;  // the site codes of the candidate in hand
     std::string added;                // and the piece it adds to its source's text
     std::vector<Slot> slots, spare;
+    std::vector<NamedGroup> namedBy;
   };
   static Lists& ThreadLists() {
     thread_local Lists lists;
@@ -492,6 +513,7 @@ class PeptideGroups {
   std::string& added_ = lists_.added;
   std::vector<Slot>& slots_ = lists_.slots;
   std::vector<Slot>& spare_ = lists_.spare;
+  std::vector<NamedGroup>& namedBy_ = lists_.namedBy;
   size_t used_ = 0;
 };
 
@@ -630,20 +652,26 @@ void ExpandVariableIndexed(int mod, ExpansionTarget& target, const ModificationS
   AddModificationTo(work, mod, lastPosition);
 }
 
-void FixedToProtein(int mod, ExpansionTarget& target) {
+// With `plain`, each site is tested as written first, the modification read at every
+// residue; the whole-list expansion keeps that, to check the other against.
+void FixedToProtein(int mod, ExpansionTarget& target, bool plain) {
   if (!ValidModification(mod)) return;
   const Tmodification& m = Modifications[mod];
   std::vector<TPeptide>& peptides = target.peptides;
   const SequenceFilter filter(m.SequenceLimiter);
   const SiteMatcher site(m.residue);
+  const SiteTest test(mod);
   for (TPeptide& p : peptides)
     if (p.mass > kLightestModifiable) MarkSequenceFilter(p, m, filter);
   for (size_t k = 0; k < peptides.size(); ++k) {
     target.Step();
-    if (!(peptides[k].mass > kLightestModifiable) || !peptides[k].SeqMaskOK) continue;
+    TPeptide& p = peptides[k];
+    if (!(p.mass > kLightestModifiable) || !p.SeqMaskOK) continue;
+    const std::string_view sequence = p.sequence;
     // Later positions see the modifications placed at earlier ones.
-    for (int position = 1; position <= static_cast<int>(peptides[k].sequence.size()); ++position)
-      if (SiteTaken(mod, site, peptides[k], position)) AddFixedModificationTo(peptides[k], mod, position);
+    for (int position = 1; position <= static_cast<int>(sequence.size()); ++position)
+      if (plain ? SiteTaken(mod, site, p, position) : test.Allowed(sequence, position) && test.Free(p, position))
+        AddFixedModificationTo(p, mod, position);
   }
 }
 
@@ -676,7 +704,7 @@ void ExpandProtein(int phase, ExpansionTarget& target, const ModificationSetting
         continue;
       const int mod = static_cast<int>(i);
       if (m.Fixed) {
-        FixedToProtein(mod, target);
+        FixedToProtein(mod, target, duplicates == DuplicateSearch::WholeList);
         groups.reset();
       } else if (phase == 2) {
         VariableToProtein(mod, target, settings, duplicates, groups);
@@ -685,11 +713,11 @@ void ExpandProtein(int phase, ExpansionTarget& target, const ModificationSetting
   }
 }
 
-// On one thread a list being expanded grows in a buffer kept from protein to protein and
-// moves once into a list of its final size, mapped in one step: grown in place, it moved
-// and faulted in fresh memory at every doubling, then once more to trim. Worker threads
-// grow their copies in place: a list of its final size is often large enough to get
-// fresh pages of its own, and mapping them takes a lock every thread's faults wait on.
+// A list being expanded grows in a buffer its thread keeps from protein to protein and
+// moves once into a list of its final size: grown in place, it moved and faulted in fresh
+// memory at every doubling, then once more to trim. On one thread the final list is mapped
+// in one step; worker threads fault theirs in as they write it, since mapping a large list
+// ahead takes a lock every thread's faults wait on.
 std::vector<TPeptide>& ExpansionBuffer() {
   thread_local std::vector<TPeptide> buffer;
   return buffer;
@@ -731,11 +759,14 @@ void ExpandSpread(int phase, const std::vector<size_t>& treated, const Modificat
   OrderedWorkers<ExpandedProtein> workers(
       treated.size(), threads, kProteinsAhead, [&](size_t item, ExpandedProtein& out) {
         const int protein = static_cast<int>(treated[item]);
-        out.peptides = Proteins[static_cast<size_t>(protein)].Peptides;
-        ExpansionTarget target{protein, out.peptides, out.work, nullptr};
+        std::vector<TPeptide>& buffer = ExpansionBuffer();
+        const std::vector<TPeptide>& stored = Proteins[static_cast<size_t>(protein)].Peptides;
+        buffer.assign(stored.begin(), stored.end());
+        ExpansionTarget target{protein, buffer, out.work, nullptr};
         ExpandProtein(phase, target, settings, duplicates);
-        // The list grew copy by copy; the room it doubled into but did not use is let go.
-        out.peptides.shrink_to_fit();
+        out.peptides.reserve(buffer.size());
+        out.peptides.assign(std::make_move_iterator(buffer.begin()), std::make_move_iterator(buffer.end()));
+        buffer.clear();
         out.loaded = target.loaded;
       });
   for (size_t item = 0; item < treated.size(); ++item) {
@@ -892,7 +923,7 @@ void ApplyFixedModificationToProtein(int mod, int protein) {
   if (!ValidProtein(protein)) return;
   LoopPump pump;
   ExpansionTarget target{protein, Proteins[static_cast<size_t>(protein)].Peptides, WorkPeptide, &pump};
-  FixedToProtein(mod, target);
+  FixedToProtein(mod, target, true);
 }
 
 void ApplyVariableModificationToProtein(int mod, int protein, const ModificationSettings& settings,

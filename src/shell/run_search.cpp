@@ -434,17 +434,18 @@ void RunSearch() {
 
   m.Lprogress.SetCaption("Deep search");
   m.PgProgress.SetPosition(0);
-  if (m.CbDefMod.Checked()) ApplyDefinedModifications();
-  ApplyModifications(2, modifications);
-  if (m.CbAutoGlycanthrope.Checked() && m.CbIncludeETDGlycans.Checked()) GlycosylateProteins();
-  AssignDomains();
-
   {
-    // Released however the deep search ends: its worker threads read the lists.
+    // Released however the deep search ends: its worker threads read the lists. Its
+    // index of the scans is built beside the steps that change only the proteins.
     struct Level2Run {
-      Level2Run() { PrepareLevel2Run(); }
+      Level2Run() { BeginLevel2Run(); }
       ~Level2Run() { ReleaseLevel2Run(); }
     } run;
+    if (m.CbDefMod.Checked()) ApplyDefinedModifications();
+    ApplyModifications(2, modifications);
+    if (m.CbAutoGlycanthrope.Checked() && m.CbIncludeETDGlycans.Checked()) GlycosylateProteins();
+    AssignDomains();
+    PrepareLevel2Run();
     DeepSearchForwardedProteins(m);
   }
 

@@ -278,13 +278,18 @@ TEST_F(Level2Oracle, TheIndexedSearchLeavesWhatThePlainLoopLeaves) {
 // Spread over threads, the indexed search leaves exactly what it leaves in one, order
 // included: with the proteins worked out ahead by worker threads (all of them, or a list
 // that leaves one out, which the search then works out itself), and spread within a
-// protein when it is searched alone; on small runs and on runs of many scans.
+// protein when it is searched alone; with the run's index built on threads of its own
+// while this one goes on; on small runs and on runs of many scans.
 TEST_F(Level2Oracle, AnyThreadCountLeavesWhatOneThreadLeaves) {
   struct Way {
     const char* name;
     bool ahead;
     std::vector<int> list;
-  } const ways[] = {{"within a protein", false, {}}, {"ahead", true, {1, 2, 3}}, {"ahead but 2", true, {1, 3}}};
+    bool beside = false;  // the index begun apart, then waited for
+  } const ways[] = {{"within a protein", false, {}},
+                    {"ahead", true, {1, 2, 3}},
+                    {"ahead but 2", true, {1, 3}},
+                    {"index built beside", true, {1, 2, 3}, true}};
   int scans = 60, large = 0, proteins = 3;
   auto run = [&scans, &large, &proteins](uint32_t seed, int threads, const Way& way) {
     ClearGlobalLists();
@@ -292,6 +297,7 @@ TEST_F(Level2Oracle, AnyThreadCountLeavesWhatOneThreadLeaves) {
     SearchTest::Settings().level2.multithreading = true;
     SearchTest::Apply();
     omp_set_num_threads(threads);
+    if (way.beside) BeginLevel2Run();
     PrepareLevel2Run();
     if (way.ahead) StartLevel2Ahead(way.list);
     for (int p = 1; p <= proteins; ++p) {

@@ -1,6 +1,7 @@
 // The run index built on threads against the one-thread build: every table byte for byte,
 // on random runs with scans no search reads, scans with no passing peak, NaN and infinite
-// m/z, equal m/z and per-peak arrays shorter than the m/z list.
+// m/z, equal m/z, peaks in and out of m/z order and per-peak arrays shorter than the m/z
+// list.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -31,6 +32,11 @@ void MakeScans(uint32_t seed, int count) {
       if (coin(6) == 0 && !peaks.empty()) mz = peaks[static_cast<size_t>(coin(static_cast<int>(peaks.size())))].mz;
       peaks.push_back({mz, kind == 1 ? "" : kTypes[coin(5)], uniform(0, 200), coin(130)});
     }
+    // As most peak lists come: in m/z order, NaN last.
+    if (coin(3) == 0)
+      std::stable_sort(peaks.begin(), peaks.end(), [](const SearchTest::TestPeak& a, const SearchTest::TestPeak& b) {
+        return !std::isnan(a.mz) && (std::isnan(b.mz) || a.mz < b.mz);
+      });
     const int at = SearchTest::AddScan(coin(4) == 0 ? masses[coin(6)] : uniform(300, 4000), 1 + coin(5), peaks,
                                        coin(3));
     TScan& scan = Scans[static_cast<size_t>(at)];
