@@ -98,15 +98,13 @@ void MatchProtein(const ProteinPeptides& work, const PrecursorMassIndex& precurs
     int32_t peptide;  // position in `work`, whose order is the digest's
     bool operator<(const Pair& o) const { return precursor != o.precursor ? precursor < o.precursor : peptide < o.peptide; }
   };
-  std::vector<Pair> pairs;
-  std::vector<int32_t> window;
+  thread_local std::vector<Pair> pairs;
+  pairs.clear();
   for (size_t k = 0; k < work.mass.size(); ++k) {
     const float mass = work.mass[k];
-    window.clear();
-    precursors.Window(mass, tolerance, window);
-    for (int32_t i : window)
-      if (IsHit(UniquePrecursors[static_cast<size_t>(i)].precursormass, mass, tolerance))
-        pairs.push_back({i, static_cast<int32_t>(k)});
+    precursors.ForEachInWindow(mass, tolerance, [&](int32_t i, float precursorMass) {
+      if (IsHit(precursorMass, mass, tolerance)) pairs.push_back({i, static_cast<int32_t>(k)});
+    });
   }
   std::sort(pairs.begin(), pairs.end());
   for (const Pair& p : pairs) {
