@@ -407,7 +407,7 @@ TEST_F(LevelZeroTest, ABadDigestSettingRaisesFromEveryVariant) {
 }
 
 // Level zero's digests kept for the deep search's digest give every accepted protein the
-// list, count and log lines a fresh digest gives, on any thread count. Whatever changes
+// list, count and log lines both digests in one thread give, on any thread count. Whatever changes
 // between the two (a setting, the proteases, a residue mass or set, the mass range, a
 // protein's sequence, a protein added) is digested afresh.
 TEST_F(LevelZeroTest, KeptDigestsGiveWhatAFreshDigestGives) {
@@ -499,9 +499,11 @@ TEST_F(LevelZeroTest, KeptDigestsGiveWhatAFreshDigestGives) {
     return o;
   };
   for (const Change& change : changes) {
-    for (const int threads : {1, 2, 4, 8}) {
+    // The oracle: both digests in this thread.
+    const Observed fresh = run(change, 1, false);
+    // Where the kept digests no longer serve, every protein is digested again: four threads do.
+    for (const int threads : change.serves ? std::vector<int>{1, 2, 4, 8} : std::vector<int>{4}) {
       SCOPED_TRACE(std::string(change.name) + ", " + std::to_string(threads) + " threads");
-      const Observed fresh = run(change, threads, false);
       const Observed kept = run(change, threads, true);
       EXPECT_EQ(kept.log, fresh.log);
       EXPECT_EQ(kept.possible, fresh.possible);
