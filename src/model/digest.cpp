@@ -1,6 +1,8 @@
 #include "model/digest.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -209,17 +211,12 @@ float NonSpecificMassLimit(const DigestSettings& digest) {
 
 namespace {
 
-// Digests protein c into the digest target of this thread and hands over its list: the
-// target's entries followed by one blank entry.
-std::vector<TPeptide> DigestedList(const SearchSettings& settings, size_t c) {
-  TProtein& target = DigestTarget();
-  target.Name = Proteins[c].Name;
-  target.Sequence = Proteins[c].Sequence;
-  target.mass = Proteins[c].mass;
-  DigestProtein(settings, static_cast<int>(c), 2);
+// The working list of this thread's digest target moved into a list of its own, followed
+// by one blank entry; the working list is left reset.
+std::vector<TPeptide> HandOverWorkingList() {
   // The entries are moved over one by one: the working list keeps its capacity for the
   // next protein, and the protein's list is allocated once at its final size.
-  auto& work = target.Peptides;
+  auto& work = DigestTarget().Peptides;
   std::vector<TPeptide> peptides;
   peptides.reserve(std::max<size_t>(work.size(), 1) + 1);
   for (TPeptide& p : work) peptides.push_back(std::move(p));
@@ -229,53 +226,133 @@ std::vector<TPeptide> DigestedList(const SearchSettings& settings, size_t c) {
   return peptides;
 }
 
-// One protein digested on a worker thread, under the settings of one generation.
+// Digests protein c into the digest target of this thread and hands over its list: the
+// target's entries followed by one blank entry.
+std::vector<TPeptide> DigestedList(const SearchSettings& settings, size_t c) {
+  TProtein& target = DigestTarget();
+  target.Name = Proteins[c].Name;
+  target.Sequence = Proteins[c].Sequence;
+  target.mass = Proteins[c].mass;
+  DigestProtein(settings, static_cast<int>(c), 2);
+  return HandOverWorkingList();
+}
+
+// One protein digested on a worker thread, under the settings of one generation; or
+// kept digests handed to a worker to be freed.
 struct DigestedProtein {
   uint64_t generation = 0;
   std::vector<TPeptide> peptides;
   DigestSideEffects effects;
+  std::vector<std::unique_ptr<KeptDigest>> kept;
 };
 
 // How many proteins the workers may be ahead of the thread that applies them: far, since
 // one large protein can take as long as thousands of others.
 constexpr size_t kProteinsAhead = 4096;
+// Kept digests (and the lists they replaced) go to the workers in batches of this many.
+constexpr size_t kKeptPerDisposal = 64;
 
 // The proteins digested on worker threads and applied here in protein order, with their
 // log lines: what the plain loop leaves. A protein worked out under settings that have
-// changed since is digested again here.
-void DigestSpread(const std::vector<size_t>& proteins, int threads, LoopPump& pump) {
+// changed since is digested again here. A protein whose digest `kept` serves takes the
+// kept list and is not digested again.
+void DigestSpread(const std::vector<size_t>& proteins, int threads, LoopPump& pump, KeptDigests* kept) {
   const SearchSettings settings = pump.Settings();
   const uint64_t generation = ui::SettingsGeneration();
-  OrderedWorkers<DigestedProtein> workers(proteins.size(), threads, kProteinsAhead,
+  std::vector<std::unique_ptr<KeptDigest>> taken(proteins.size());
+  std::vector<size_t> fresh;  // the proteins the workers digest
+  const bool serves = kept && kept->Serves(settings);
+  for (size_t i = 0; i < proteins.size(); ++i) {
+    if (serves) taken[i] = kept->Take(proteins[i]);
+    if (!taken[i]) fresh.push_back(proteins[i]);
+  }
+  std::vector<std::unique_ptr<KeptDigest>> unused;
+  if (kept) unused = kept->TakeAll();
+  OrderedWorkers<DigestedProtein> workers(fresh.size(), threads, kProteinsAhead,
                                           [&](size_t item, DigestedProtein& out) {
                                             thread_local TProtein work;
                                             ScopedDigestTarget target(work);
                                             out.generation = generation;
                                             DigestAside(out.effects, [&] {
-                                              out.peptides = DigestedList(settings, proteins[item]);
+                                              out.peptides = DigestedList(settings, fresh[item]);
                                             });
                                           });
+  // Freeing thousands of lists would hold up this thread: the workers free them.
+  std::unique_ptr<DigestedProtein> trash;
+  auto throwAway = [&](std::unique_ptr<KeptDigest> digest) {
+    if (!digest) return;
+    if (!trash) trash = std::make_unique<DigestedProtein>();
+    trash->kept.push_back(std::move(digest));
+    if (trash->kept.size() == kKeptPerDisposal) workers.Dispose(std::move(trash));
+  };
+  for (std::unique_ptr<KeptDigest>& digest : unused) throwAway(std::move(digest));
   bool applied = false;
-  for (const size_t c : proteins) {
+  for (size_t i = 0; i < proteins.size(); ++i) {
+    const size_t c = proteins[i];
     if (pump.Poll() && pump.Aborted()) break;
-    std::unique_ptr<DigestedProtein> done = workers.TakeNext([&] {
-      pump.Poll();
-      return false;
-    });
-    if (done->generation != ui::SettingsGeneration()) {
+    std::unique_ptr<DigestedProtein> done;
+    if (!taken[i])
+      done = workers.TakeNext([&] {
+        pump.Poll();
+        return false;
+      });
+    if (generation != ui::SettingsGeneration()) {
+      throwAway(std::move(taken[i]));
       Proteins[c].Peptides = DigestedList(pump.Settings(), c);
       continue;
     }
     WorkProtein.Name = Proteins[c].Name;
     WorkProtein.Sequence = Proteins[c].Sequence;
     WorkProtein.mass = Proteins[c].mass;
-    ApplyDigestSideEffects(done->effects, c);
-    Proteins[c].Peptides.swap(done->peptides);
-    workers.Dispose(std::move(done));
+    if (taken[i]) {
+      ApplyDigestSideEffects(taken[i]->effects, c);
+      Proteins[c].Peptides.swap(taken[i]->peptides);
+      throwAway(std::move(taken[i]));
+    } else {
+      ApplyDigestSideEffects(done->effects, c);
+      Proteins[c].Peptides.swap(done->peptides);
+      workers.Dispose(std::move(done));
+    }
     applied = true;
   }
+  for (std::unique_ptr<KeptDigest>& digest : taken) throwAway(std::move(digest));
+  workers.Dispose(std::move(trash));
   // The working list as a digest in this thread leaves it.
   if (applied) ResetWorkingPeptides();
+}
+
+// What a digest reads besides the protein: the settings, the proteases they select, the
+// residue sets and masses and the run's precursor mass range.
+struct DigestState {
+  DigestSettings digest;
+  PeptideLimits peptide;
+  CleavageRules rules;
+  bool setA = false, setB = false;
+  float minParentMass = 0, maxParentMass = 0;
+  std::array<std::vector<float>, 2> residueMasses;
+};
+
+DigestState CurrentDigestState(const SearchSettings& settings) {
+  DigestState s;
+  s.digest = settings.digest;
+  s.peptide = settings.peptide;
+  s.rules = MergeCleavageRules(SelectedProteases(settings.digest));
+  s.setA = UseResidueSetA;
+  s.setB = UseResidueSetB;
+  s.minParentMass = MinParentMass;
+  s.maxParentMass = MaxParentMass;
+  for (size_t k = 0; k < s.residueMasses.size(); ++k) s.residueMasses[k] = ResidueMassLookup[k].residue;
+  return s;
+}
+
+// Bit for bit: a NaN anywhere never serves.
+bool SameDigestState(const DigestState& a, const DigestState& b) {
+  auto sameFloat = [](float x, float y) { return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y); };
+  return a.digest == b.digest && a.peptide == b.peptide && a.rules.cutAfter == b.rules.cutAfter &&
+         a.rules.cutBefore == b.rules.cutBefore && a.rules.cancelRight == b.rules.cancelRight &&
+         a.rules.cancelLeft == b.rules.cancelLeft && a.setA == b.setA && a.setB == b.setB &&
+         sameFloat(a.minParentMass, b.minParentMass) && sameFloat(a.maxParentMass, b.maxParentMass) &&
+         a.residueMasses == b.residueMasses;
 }
 
 }  // namespace
@@ -297,7 +374,58 @@ void ApplyDigestSideEffects(const DigestSideEffects& effects, size_t protein) {
   if (effects.possiblePeptides && protein < Proteins.size()) Proteins[protein].LZPossiblePeptides = *effects.possiblePeptides;
 }
 
-void DigestProteins(bool all) {
+void DigestToKeep(const SearchSettings& settings, size_t protein, KeptDigest& out) {
+  const TProtein& p = Proteins[protein];
+  out.name = p.Name;
+  out.sequence = p.Sequence;
+  TProtein& target = DigestTarget();
+  target.Name = p.Name;
+  target.Sequence = p.Sequence;
+  target.mass = p.mass;
+  DigestAside(out.effects, [&] { DigestProtein(settings, static_cast<int>(protein), 0); });
+  out.peptides = HandOverWorkingList();
+}
+
+struct KeptDigests::State : DigestState {};
+
+KeptDigests::KeptDigests() = default;
+KeptDigests::~KeptDigests() = default;
+
+void KeptDigests::Open(const SearchSettings& settings) {
+  kept_.clear();
+  state_.reset();
+  // Level zero never cuts semi-specific pieces; the deep search's digest would.
+  if (settings.digest.semiSpecific && !settings.digest.nonSpecific) return;
+  state_ = std::make_unique<State>(State{CurrentDigestState(settings)});
+  kept_.resize(Proteins.size());
+}
+
+void KeptDigests::Keep(size_t protein, std::unique_ptr<KeptDigest> digest) {
+  if (state_ && protein < kept_.size()) kept_[protein] = std::move(digest);
+}
+
+bool KeptDigests::Serves(const SearchSettings& settings) const {
+  if (!state_ || (settings.digest.semiSpecific && !settings.digest.nonSpecific)) return false;
+  return SameDigestState(*state_, CurrentDigestState(settings));
+}
+
+std::unique_ptr<KeptDigest> KeptDigests::Take(size_t protein) {
+  if (protein >= kept_.size() || protein >= Proteins.size() || !kept_[protein]) return nullptr;
+  const KeptDigest& k = *kept_[protein];
+  if (k.name != Proteins[protein].Name || k.sequence != Proteins[protein].Sequence) return nullptr;
+  return std::move(kept_[protein]);
+}
+
+std::vector<std::unique_ptr<KeptDigest>> KeptDigests::TakeAll() {
+  std::vector<std::unique_ptr<KeptDigest>> all;
+  for (std::unique_ptr<KeptDigest>& k : kept_)
+    if (k) all.push_back(std::move(k));
+  kept_.clear();
+  state_.reset();
+  return all;
+}
+
+void DigestProteins(bool all, KeptDigests* kept) {
   LoopPump pump;
   const SearchSettings& settings = pump.Settings();
   std::vector<size_t> proteins;
@@ -306,9 +434,11 @@ void DigestProteins(bool all) {
   // A missed-cleavage text that is no number raises its error here, in this thread.
   const bool spread = settings.level2.multithreading && settings.digest.missedCleavages.Ok() && proteins.size() > 1;
   if (spread && MaxSearchThreads() > 1) {
-    DigestSpread(proteins, MaxSearchThreads(), pump);
+    DigestSpread(proteins, MaxSearchThreads(), pump, kept);
     return;
   }
+  // Taking a kept list saves work only for the threaded digest.
+  if (kept) kept->TakeAll();
   for (size_t c = 1; c < Proteins.size(); ++c) {
     // A protein's digest is long enough to look at the clock before each.
     if (pump.Poll() && pump.Aborted()) break;

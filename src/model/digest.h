@@ -13,10 +13,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "model/protein.h"
 #include "model/search_settings.h"
 
 // What a digest on a worker thread would write to the log and to the protein list; the
@@ -32,12 +34,54 @@ void DigestAside(DigestSideEffects& effects, const std::function<void()>& digest
 // Writes what DigestAside kept, as the digest would have, for Proteins[protein].
 void ApplyDigestSideEffects(const DigestSideEffects& effects, size_t protein);
 
+// One protein's digest made early and kept for DigestProteins: level zero digests every
+// included protein, and with every protein forwarded the deep search's digest would make
+// the same lists again.
+struct KeptDigest {
+  std::string name, sequence;      // of the protein as it was digested
+  std::vector<TPeptide> peptides;  // as DigestProteins gives them: the entries, one blank entry
+  DigestSideEffects effects;
+};
+
+// Digests Proteins[protein] on this thread's digest target into `out` (no semi-specific
+// pieces), what the digest writes kept in `out.effects`.
+void DigestToKeep(const SearchSettings& settings, size_t protein, KeptDigest& out);
+
+// The kept digests of one search, by protein. A kept list is handed over only while the
+// settings and the residue masses, proteases and mass range the digest reads are those it
+// was made with, and only for a protein whose name and sequence are unchanged.
+class KeptDigests {
+ public:
+  KeptDigests();
+  ~KeptDigests();
+  KeptDigests(const KeptDigests&) = delete;
+  KeptDigests& operator=(const KeptDigests&) = delete;
+
+  // Starts keeping digests made with `settings` as the program stands now. Nothing is kept
+  // when DigestProteins would cut other pieces than level zero (semi-specific ones).
+  void Open(const SearchSettings& settings);
+  bool IsOpen() const { return state_ != nullptr; }
+  void Keep(size_t protein, std::unique_ptr<KeptDigest> digest);
+  // True when a digest with `settings` would now make what was kept.
+  bool Serves(const SearchSettings& settings) const;
+  // The kept digest of Proteins[protein] when it is that protein's; null otherwise.
+  std::unique_ptr<KeptDigest> Take(size_t protein);
+  // Whatever is still kept; none is kept afterwards.
+  std::vector<std::unique_ptr<KeptDigest>> TakeAll();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  std::vector<std::unique_ptr<KeptDigest>> kept_;
+};
+
 // Digests every protein with L1accept (every protein when `all`) and gives it the working
 // list followed by one blank entry: its peptides sit at 1..size-2. Lets window messages
 // run through a LoopPump, and follows settings changed meanwhile from the next protein on.
 // ABORT stops it before the next protein: the proteins digested keep their new lists,
-// the others the lists they had.
-void DigestProteins(bool all);
+// the others the lists they had. With Multithreading, a protein whose digest `kept` serves
+// takes the kept list instead of being digested again; `kept` is left empty.
+void DigestProteins(bool all, KeptDigests* kept = nullptr);
 
 // Digests WorkProtein (Name and Sequence set by the caller). The semi-specific digest runs
 // only for a mode above 0. The rule-based digest writes LZPossiblePeptides of

@@ -36,14 +36,14 @@ void SetActivity(const char* text) {
   if (ui::Label* label = MainWindow().activity) label->SetCaption(text);
 }
 
-TLzeroResult HitOf(int precursor, int protein, int peptideIndex, int first, std::string_view sequence) {
+TLzeroResult HitOf(int precursor, int protein, int peptideIndex, const TPeptide& peptide) {
   TLzeroResult r;
   r.PrecursorPointer = precursor;
   r.ProteinPointer = protein;
   r.PeptidePointer = peptideIndex;
-  r.PeptideSeq = sequence;
-  r.PeptideFirst = first;
-  r.PeptideLast = first + static_cast<int32_t>(sequence.size()) - 1;
+  r.PeptideSeq = peptide.sequence;
+  r.PeptideFirst = peptide.FirstRes;
+  r.PeptideLast = peptide.FirstRes + static_cast<int32_t>(peptide.sequence.size()) - 1;
   return r;
 }
 
@@ -72,25 +72,21 @@ int LastProtein() { return static_cast<int>(Proteins.size()) - 1; }
 // What matching needs of one protein's taking-part digest peptides.
 struct ProteinPeptides {
   int protein = 0;
+  const std::vector<TPeptide>* digest = nullptr;
   std::vector<float> mass;
   std::vector<int32_t> index;  // in the digest
-  std::vector<int32_t> first;
-  std::vector<std::string> sequence;
 };
 
-void TakeDigest(const TProtein& digested, int protein, ProteinPeptides& out) {
+void TakeDigest(const std::vector<TPeptide>& digested, int protein, ProteinPeptides& out) {
   out.protein = protein;
+  out.digest = &digested;
   out.mass.clear();
   out.index.clear();
-  out.first.clear();
-  out.sequence.clear();
-  for (size_t l = 1; l < digested.Peptides.size(); ++l) {
-    const TPeptide& p = digested.Peptides[l];
+  for (size_t l = 1; l < digested.size(); ++l) {
+    const TPeptide& p = digested[l];
     if (!LevelZeroPeptideTakesPart(p)) continue;
     out.mass.push_back(p.mass);
     out.index.push_back(static_cast<int32_t>(l));
-    out.first.push_back(p.FirstRes);
-    out.sequence.emplace_back(p.sequence);
   }
 }
 
@@ -102,26 +98,25 @@ void MatchProtein(const ProteinPeptides& work, const PrecursorMassIndex& precurs
     int32_t peptide;  // position in `work`, whose order is the digest's
     bool operator<(const Pair& o) const { return precursor != o.precursor ? precursor < o.precursor : peptide < o.peptide; }
   };
-  std::vector<Pair> pairs;
-  std::vector<int32_t> window;
+  thread_local std::vector<Pair> pairs;
+  pairs.clear();
   for (size_t k = 0; k < work.mass.size(); ++k) {
     const float mass = work.mass[k];
-    window.clear();
-    precursors.Window(mass, tolerance, window);
-    for (int32_t i : window)
-      if (IsHit(UniquePrecursors[static_cast<size_t>(i)].precursormass, mass, tolerance))
-        pairs.push_back({i, static_cast<int32_t>(k)});
+    precursors.ForEachInWindow(mass, tolerance, [&](int32_t i, float precursorMass) {
+      if (IsHit(precursorMass, mass, tolerance)) pairs.push_back({i, static_cast<int32_t>(k)});
+    });
   }
   std::sort(pairs.begin(), pairs.end());
   for (const Pair& p : pairs) {
-    const auto k = static_cast<size_t>(p.peptide);
-    hits.push_back(HitOf(p.precursor, work.protein, work.index[k], work.first[k], work.sequence[k]));
+    const int32_t l = work.index[static_cast<size_t>(p.peptide)];
+    hits.push_back(HitOf(p.precursor, work.protein, l, (*work.digest)[static_cast<size_t>(l)]));
   }
 }
 
-// One protein digested and matched on a worker thread.
+// One protein digested and matched on a worker thread; its digest kept whole when asked.
 struct ZeroProtein {
   DigestSideEffects digest;
+  std::unique_ptr<KeptDigest> kept;
   std::vector<TLzeroResult> hits;
 };
 
@@ -131,9 +126,9 @@ constexpr size_t kProteinsAhead = 4096;
 
 // The threaded search: each protein digested and matched on a worker thread, the hits and
 // what the digest writes applied here in protein order, so the lists, log lines and
-// fields are those of the digest in this thread. Returns the next free index of
-// LevelZeroResults.
-int SearchSpread(const SearchSettings& settings, int threads, int progressEvery) {
+// fields are those of the digest in this thread. Each protein's digest goes to `keep`
+// when it serves. Returns the next free index of LevelZeroResults.
+int SearchSpread(const SearchSettings& settings, int threads, int progressEvery, KeptDigests* keep) {
   const float tolerance = ToleranceOf(settings);
   LevelZeroResults.assign(1, TLzeroResult{});
   PrecursorMassIndex precursors;
@@ -141,19 +136,26 @@ int SearchSpread(const SearchSettings& settings, int threads, int progressEvery)
   std::vector<int> included;
   for (int j = 1; j <= LastProtein(); ++j)
     if (Proteins[static_cast<size_t>(j)].IncludeProtein) included.push_back(j);
+  const bool keeping = keep && keep->Serves(settings);
   OrderedWorkers<ZeroProtein> workers(included.size(), threads, kProteinsAhead, [&](size_t item, ZeroProtein& out) {
     thread_local TProtein work;
     thread_local ProteinPeptides taking;
     ScopedDigestTarget target(work);
     const int j = included[item];
-    DigestAside(out.digest, [&] {
-      const TProtein& p = Proteins[static_cast<size_t>(j)];
-      work.Name = p.Name;
-      work.Sequence = p.Sequence;
-      work.mass = p.mass;
-      DigestProtein(settings, j, 0);
-    });
-    TakeDigest(work, j, taking);
+    if (keeping) {
+      out.kept = std::make_unique<KeptDigest>();
+      DigestToKeep(settings, static_cast<size_t>(j), *out.kept);
+      TakeDigest(out.kept->peptides, j, taking);
+    } else {
+      DigestAside(out.digest, [&] {
+        const TProtein& p = Proteins[static_cast<size_t>(j)];
+        work.Name = p.Name;
+        work.Sequence = p.Sequence;
+        work.mass = p.mass;
+        DigestProtein(settings, j, 0);
+      });
+      TakeDigest(work.Peptides, j, taking);
+    }
     MatchProtein(taking, precursors, tolerance, out.hits);
   });
   // A protein's hits wait in its worker's list and join LevelZeroResults in runs, just
@@ -191,7 +193,12 @@ int SearchSpread(const SearchSettings& settings, int threads, int progressEvery)
         pump.Poll(flush);
         return false;
       });
-      ApplyDigestSideEffects(done->digest, static_cast<size_t>(j));
+      if (done->kept) {
+        ApplyDigestSideEffects(done->kept->effects, static_cast<size_t>(j));
+        keep->Keep(static_cast<size_t>(j), std::move(done->kept));
+      } else {
+        ApplyDigestSideEffects(done->digest, static_cast<size_t>(j));
+      }
       ++applied;
       pendingHits += done->hits.size();
       pending.push_back(std::move(done));
@@ -234,7 +241,7 @@ int SearchSorted(const SearchSettings& settings, int progressEvery, bool countHe
     CurrentProtein = j;
     protein.LZObs = 0;
     DigestIntoWorkProtein(settings, j);
-    TakeDigest(WorkProtein, j, work);
+    TakeDigest(WorkProtein.Peptides, j, work);
     hits.clear();
     MatchProtein(work, precursors, tolerance, hits);
     if (countHere) {
@@ -280,7 +287,7 @@ void LevelZeroSearchPlain(const SearchSettings& settings) {
         const TPeptide& peptide = WorkProtein.Peptides[l];
         if (!LevelZeroPeptideTakesPart(peptide) || !IsHit(u.precursormass, peptide.mass, tolerance)) continue;
         ++k;
-        LevelZeroResults.push_back(HitOf(static_cast<int>(i), j, static_cast<int>(l), peptide.FirstRes, peptide.sequence));
+        LevelZeroResults.push_back(HitOf(static_cast<int>(i), j, static_cast<int>(l), peptide));
         NotePrecursorMatch(u, j);
         if (k == 3) protein.LZPASS = true;
       }
@@ -319,13 +326,13 @@ void LevelZeroSearch(const SearchSettings& settings) {
 
 void ThreadedLevelZero(int threads) { ThreadedLevelZero(CurrentSearchSettings(), threads); }
 
-void ThreadedLevelZero(const SearchSettings& settings, int threads) {
+void ThreadedLevelZero(const SearchSettings& settings, int threads, KeptDigests* keep) {
   ui::Log("Beginning threaded level zero search");
   SetProgressMax(LastProtein());
   SetProgressPosition(0);
   // A missed-cleavage text that is no number raises its error from the digest in this thread.
   const int spread = threads > 0 ? threads : MaxSearchThreads();
-  const int next = spread > 1 && settings.digest.missedCleavages.Ok() ? SearchSpread(settings, spread, 10)
+  const int next = spread > 1 && settings.digest.missedCleavages.Ok() ? SearchSpread(settings, spread, 10, keep)
                                                                        : SearchSorted(settings, 10, false);
   ui::Log("RP is now: " + std::to_string(next));
   ui::Log("Length of results is now: " + std::to_string(LevelZeroResults.size() - 1));
@@ -334,9 +341,9 @@ void ThreadedLevelZero(const SearchSettings& settings, int threads) {
   ui::Log("Ended threaded level zero search");
 }
 
-void RunLevelZero(const SearchSettings& settings) {
+void RunLevelZero(const SearchSettings& settings, KeptDigests* keep) {
   if (settings.level2.multithreading)
-    ThreadedLevelZero(settings);
+    ThreadedLevelZero(settings, 0, keep);
   else
     LevelZeroSearch(settings);
 }

@@ -13,6 +13,8 @@
 #include "model/protein.h"
 #include "model/search_settings.h"
 
+class KeptDigests;
+
 bool LevelZeroPrecursorTakesPart(const TUniquePrecursor& precursor);
 bool LevelZeroPeptideTakesPart(const TPeptide& peptide);
 
@@ -22,11 +24,12 @@ void LevelZeroSearch();
 void LevelZeroSearch(const SearchSettings& settings);
 // The same hits and fields, the proteins digested and matched on `threads` worker
 // threads (0: as many as the machine offers) and applied in protein order, log lines
-// and WorkProtein included; then TallyLZResults and the scoring steps.
+// and WorkProtein included; then TallyLZResults and the scoring steps. With `keep` open,
+// each protein's digest is kept there for the deep search's digest.
 void ThreadedLevelZero(int threads = 0);
-void ThreadedLevelZero(const SearchSettings& settings, int threads = 0);
+void ThreadedLevelZero(const SearchSettings& settings, int threads = 0, KeptDigests* keep = nullptr);
 // The variant the Multithreading menu chooses.
-void RunLevelZero(const SearchSettings& settings);
+void RunLevelZero(const SearchSettings& settings, KeptDigests* keep = nullptr);
 
 // The straight loop over proteins, precursors and peptides that the fast forms must
 // agree with; the scoring steps included.

@@ -41,13 +41,21 @@ class PrecursorMassIndex {
   // Appends to `out` the indices of the precursors whose mass lies in centre ± halfWidth
   // (widened), in ascending precursor index.
   void Window(double centre, double halfWidth, std::vector<int32_t>& out) const {
+    const size_t first = out.size();
+    ForEachInWindow(centre, halfWidth, [&](int32_t index, float) { out.push_back(index); });
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+  }
+
+  // Calls take(index, mass) for the precursors whose mass lies in centre ± halfWidth
+  // (widened), in ascending mass; the mass is the precursor's own, so a caller's exact test
+  // needs no read of the precursor.
+  template <typename Take>
+  void ForEachInWindow(double centre, double halfWidth, Take&& take) const {
     const double slack = 1e-3 + 1e-5 * std::abs(centre);
     const double lo = centre - halfWidth - slack, hi = centre + halfWidth + slack;
-    const size_t first = out.size();
     auto it = std::lower_bound(mass_.begin(), mass_.end(), lo, [](float m, double v) { return m < v; });
     for (size_t k = static_cast<size_t>(it - mass_.begin()); k < mass_.size() && mass_[k] <= hi; ++k)
-      out.push_back(order_[k]);
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+      take(order_[k], mass_[k]);
   }
 
   bool Empty() const { return order_.empty(); }

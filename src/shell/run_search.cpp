@@ -397,8 +397,12 @@ void RunSearch() {
     ResetProteinCoverage();
   }
 
+  // With every protein forwarded, the deep search digests again the proteins level zero
+  // digests: level zero's lists are kept for it.
+  KeptDigests digests;
+  if (settings.level2.multithreading && settings.prefilter.forwardAll && m.RbL2.Checked()) digests.Open(settings);
   if (LastProtein() > 100 || m.RbL0.Checked()) {
-    RunLevelZero(settings);
+    RunLevelZero(settings, &digests);
     PopulateLevel0Table();
   }
   if (m.RbL0.Checked()) {
@@ -425,7 +429,7 @@ void RunSearch() {
   if (m.RbScramDecoys.Checked()) AddScrambledDecoys();
   // Only what the deep search reads: a semi-specific digest of every loaded protein
   // would cost memory and time for proteins no later step searches.
-  DigestProteins(false);
+  DigestProteins(false, &digests);
   AssignFlankingResidues(settings.level2.multithreading ? MaxSearchThreads() : 1);
   m.PgProgress.SetPosition(0);
   m.Lprogress.SetCaption("");

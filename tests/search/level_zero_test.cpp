@@ -1,6 +1,7 @@
 // Level zero: the precursor and peptide conditions, the scoring steps by hand, and the
 // fast and threaded forms against the plain loop.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <chrono>
 #include <climits>
@@ -11,7 +12,10 @@
 #include <tuple>
 #include <vector>
 
+#include "model/digest.h"
 #include "model/globals.h"
+#include "model/peptide_state.h"
+#include "model/residues.h"
 #include "model/settings.h"
 #include "search/level_zero.h"
 #include "search/prefilter_fixture.h"
@@ -32,6 +36,11 @@ const std::vector<Variant>& Variants() {
       {"threaded x2", [](const SearchSettings& s) { ThreadedLevelZero(s, 2); }},
       {"threaded x4", [](const SearchSettings& s) { ThreadedLevelZero(s, 4); }},
       {"threaded x8", [](const SearchSettings& s) { ThreadedLevelZero(s, 8); }},
+      {"threaded x4, digests kept", [](const SearchSettings& s) {
+         KeptDigests kept;
+         kept.Open(s);
+         ThreadedLevelZero(s, 4, &kept);
+       }},
   };
   return v;
 }
@@ -395,4 +404,131 @@ TEST_F(LevelZeroTest, ABadDigestSettingRaisesFromEveryVariant) {
   SearchSettings s = Settings();
   s.digest.missedCleavages = StrictInt{0, "Eskip is no whole number"};
   for (const Variant& v : Variants()) EXPECT_THROW(v.run(s), std::exception) << v.name;
+}
+
+// Level zero's digests kept for the deep search's digest give every accepted protein the
+// list, count and log lines both digests in one thread give, on any thread count. Whatever changes
+// between the two (a setting, the proteases, a residue mass or set, the mass range, a
+// protein's sequence, a protein added) is digested afresh.
+TEST_F(LevelZeroTest, KeptDigestsGiveWhatAFreshDigestGives) {
+  std::vector<std::string> log;
+  ui::AttachLogSink([&](const std::string& line) { log.push_back(line); });
+  struct Restore {
+    int threads = omp_get_max_threads();
+    ~Restore() {
+      ui::DetachLogSink();
+      omp_set_num_threads(threads);
+    }
+  } restore;
+  Settings().level2.multithreading = true;
+  Settings().prefilter.ms1ToleranceDa = StrictFloat{0.05};
+  prefilter_data::MakeSpace(Settings(), 11, 16, 100, 5, 0.06f, 60, 200);
+  // Without a cleavage site: both digests write a line for it.
+  for (size_t p : {4u, 9u}) std::erase_if(Proteins[p].Sequence, [](char c) { return c == 'K' || c == 'R'; });
+  Proteins[6].IncludeProtein = false;  // accepted, but level zero leaves it out
+  for (size_t p = 1; p < Proteins.size(); ++p) Proteins[p].L1accept = p % 5 != 0;
+  Apply();
+  const SearchSettings settings = Settings();
+  const auto proteins = Proteins;
+  const auto precursors = UniquePrecursors;
+  const auto lookup = ResidueMassLookup;
+  const auto proteases = Proteases;
+  const bool setB = UseResidueSetB;
+  const float maxParent = MaxParentMass;
+
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+    bool serves;  // the kept digests still serve as a whole
+  };
+  const Change changes[] = {
+      {"nothing", [] {}, true},
+      {"missed cleavages", [] { Settings().digest.missedCleavages = StrictInt{2}; }, false},
+      {"minimum length", [] { Settings().peptide.minLength = 8; }, false},
+      {"semi-specific", [] { Settings().digest.semiSpecific = Settings().peptide.semiDigest = true; }, false},
+      {"protease rules", [] { Proteases[2].PX1.clear(); }, false},
+      {"residue mass", [] { ResidueMassLookup[0].residue['G'] += 1; }, false},
+      {"residue set", [] { UseResidueSetB = true; }, false},
+      {"mass range", [] { MaxParentMass = 1500; }, false},
+      {"a sequence", [] { Proteins[3].Sequence[10] = Proteins[3].Sequence[10] == 'W' ? 'G' : 'W'; }, true},
+      {"a protein added", [] {
+         const int p = AddProtein(Proteins[2].Sequence);
+         Proteins[static_cast<size_t>(p)].L1accept = true;
+       }, true},
+  };
+  struct Observed {
+    std::vector<std::vector<std::string>> peptides;
+    std::vector<int32_t> possible;
+    std::vector<std::string> log;
+    std::string workName;
+    size_t workPeptides = 0;
+  };
+  auto reset = [&](int threads) {
+    Settings() = settings;
+    Apply();
+    Proteins = proteins;
+    UniquePrecursors = precursors;
+    ResidueMassLookup = lookup;
+    Proteases = proteases;
+    UseResidueSetB = setB;
+    MaxParentMass = maxParent;
+    omp_set_num_threads(threads);
+  };
+  // Level zero, then the change, then the deep search's digest.
+  auto run = [&](const Change& change, int threads, bool keep) {
+    reset(threads);
+    KeptDigests kept;
+    if (keep) kept.Open(settings);
+    ThreadedLevelZero(settings, threads, &kept);
+    change.make();
+    Apply();
+    if (keep && threads > 1) EXPECT_EQ(kept.Serves(Settings()), change.serves);
+    log.clear();
+    DigestProteins(false, &kept);
+    EXPECT_FALSE(kept.IsOpen());
+    EXPECT_TRUE(kept.TakeAll().empty());
+    Observed o;
+    for (const TProtein& p : Proteins) {
+      std::vector<std::string>& list = o.peptides.emplace_back();
+      for (const TPeptide& peptide : p.Peptides) list.push_back(PeptideState(peptide));
+      o.possible.push_back(p.LZPossiblePeptides);
+    }
+    o.log = log;
+    o.workName = WorkProtein.Name;
+    o.workPeptides = WorkProtein.Peptides.size();
+    return o;
+  };
+  for (const Change& change : changes) {
+    // The oracle: both digests in this thread.
+    const Observed fresh = run(change, 1, false);
+    // Where the kept digests no longer serve, every protein is digested again: four threads do.
+    for (const int threads : change.serves ? std::vector<int>{1, 2, 4, 8} : std::vector<int>{4}) {
+      SCOPED_TRACE(std::string(change.name) + ", " + std::to_string(threads) + " threads");
+      const Observed kept = run(change, threads, true);
+      EXPECT_EQ(kept.log, fresh.log);
+      EXPECT_EQ(kept.possible, fresh.possible);
+      EXPECT_EQ(kept.workName, fresh.workName);
+      EXPECT_EQ(kept.workPeptides, fresh.workPeptides);
+      ASSERT_EQ(kept.peptides.size(), fresh.peptides.size());
+      for (size_t p = 1; p < fresh.peptides.size(); ++p) EXPECT_EQ(kept.peptides[p], fresh.peptides[p]) << "protein " << p;
+      if (std::string(change.name) != "nothing") continue;
+      EXPECT_EQ(std::count_if(fresh.log.begin(), fresh.log.end(),
+                              [](const std::string& line) { return line.find("cannot be digested") != std::string::npos; }),
+                2);
+      EXPECT_GT(fresh.peptides[1].size(), 10u);
+    }
+  }
+
+  // The kept list is the one handed over: a list marked here reaches its protein.
+  reset(4);
+  KeptDigests kept;
+  kept.Open(settings);
+  ThreadedLevelZero(settings, 4, &kept);
+  std::unique_ptr<KeptDigest> first = kept.Take(1);
+  ASSERT_TRUE(first);
+  ASSERT_GT(first->peptides.size(), 2u);
+  first->peptides[1].MissedCleavages = 99;
+  kept.Keep(1, std::move(first));
+  DigestProteins(false, &kept);
+  EXPECT_EQ(Proteins[1].Peptides[1].MissedCleavages, 99);
 }
