@@ -355,6 +355,19 @@ void CheckResultRedundancyPlain() {
   }
 }
 
+// Each scan's highest score: the highest of what every run of results kept aside for it
+// (a maximum, so the split does not matter).
+static void SetHighestScores(const std::vector<std::vector<float>>& highest, int threads) {
+  SpreadBlocks(Scans.size(), 4096, threads, nullptr, [&](size_t first, size_t end) {
+    for (size_t s = first; s < end; ++s) {
+      float best = 0;
+      for (const std::vector<float>& h : highest)
+        if (h[s] > best) best = h[s];
+      Scans[s].HighestScore = best;
+    }
+  });
+}
+
 // Each scan's highest score: every run of results keeps its scans' highest aside, and a
 // scan takes the highest of the runs' (a maximum, so the split does not matter). Then
 // each result against its scan's. One thread walks the results in index order.
@@ -374,14 +387,7 @@ void CheckResultRedundancy() {
         h[static_cast<size_t>(r.ScanID)] = r.resultscore;
     }
   });
-  SpreadBlocks(scans, 4096, threads, nullptr, [&](size_t first, size_t end) {
-    for (size_t s = first; s < end; ++s) {
-      float best = 0;
-      for (const std::vector<float>& h : highest)
-        if (h[s] > best) best = h[s];
-      Scans[s].HighestScore = best;
-    }
-  });
+  SetHighestScores(highest, threads);
   SpreadBlocks(ScanResults.size(), 4096, ScoringThreads(), nullptr, [](size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
       TScanResult& r = ScanResults[i];
@@ -463,14 +469,7 @@ void CheckRedundancyAndNormalise() {
     }
     largest[c] = m;
   });
-  SpreadBlocks(scans, 4096, threads, nullptr, [&](size_t first, size_t end) {
-    for (size_t s = first; s < end; ++s) {
-      float best = 0;
-      for (const std::vector<float>& h : highest)
-        if (h[s] > best) best = h[s];
-      Scans[s].HighestScore = best;
-    }
-  });
+  SetHighestScores(highest, threads);
   int64_t best = 0;
   for (float m : largest) TakeRoundedBest(m, best);
   SpreadBlocks(n, 4096, threads, nullptr, [best](size_t first, size_t end) {
