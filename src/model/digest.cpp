@@ -211,6 +211,14 @@ float NonSpecificMassLimit(const DigestSettings& digest) {
 
 namespace {
 
+// This thread's digest target takes protein c's name, sequence and mass.
+void LoadDigestTarget(size_t c) {
+  TProtein& target = DigestTarget();
+  target.Name = Proteins[c].Name;
+  target.Sequence = Proteins[c].Sequence;
+  target.mass = Proteins[c].mass;
+}
+
 // The working list of this thread's digest target moved into a list of its own, followed
 // by one blank entry; the working list is left reset.
 std::vector<TPeptide> HandOverWorkingList() {
@@ -229,10 +237,7 @@ std::vector<TPeptide> HandOverWorkingList() {
 // Digests protein c into the digest target of this thread and hands over its list: the
 // target's entries followed by one blank entry.
 std::vector<TPeptide> DigestedList(const SearchSettings& settings, size_t c) {
-  TProtein& target = DigestTarget();
-  target.Name = Proteins[c].Name;
-  target.Sequence = Proteins[c].Sequence;
-  target.mass = Proteins[c].mass;
+  LoadDigestTarget(c);
   DigestProtein(settings, static_cast<int>(c), 2);
   return HandOverWorkingList();
 }
@@ -378,10 +383,7 @@ void DigestToKeep(const SearchSettings& settings, size_t protein, KeptDigest& ou
   const TProtein& p = Proteins[protein];
   out.name = p.Name;
   out.sequence = p.Sequence;
-  TProtein& target = DigestTarget();
-  target.Name = p.Name;
-  target.Sequence = p.Sequence;
-  target.mass = p.mass;
+  LoadDigestTarget(protein);
   DigestAside(out.effects, [&] { DigestProtein(settings, static_cast<int>(protein), 0); });
   out.peptides = HandOverWorkingList();
 }
