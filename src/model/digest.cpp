@@ -134,11 +134,16 @@ void RuleBasedDigest(const SearchSettings& settings, const RuleDigest& how) {
   const size_t length = s.size();
   std::vector<float> residueMass[2];
   std::vector<float> running[2];
+  // Each piece reads its residue masses from one array of the protein's per residue set
+  // (a window) instead of holding a copy of its own.
+  ResidueArray<float> sequenceMasses[2];
   const bool use[2] = {how.setA, how.setB};
   for (int set = 0; set < 2; ++set) {
     if (!use[set]) continue;
     residueMass[set] = ResidueMasses(s, set);
     running[set].assign(length + 1, 0.0f);
+    sequenceMasses[set].assign(length + 1, 0.0f);
+    std::copy(residueMass[set].begin(), residueMass[set].end(), sequenceMasses[set].Mutable().begin() + 1);
   }
   std::vector<int> basic(length + 1, 0);
   std::vector<int> reached(length + 1, -1);  // by first residue: the last residue summed
@@ -158,8 +163,8 @@ void RuleBasedDigest(const SearchSettings& settings, const RuleDigest& how) {
     const size_t offset = static_cast<size_t>(text.data() - s.data());
     for (int set = 0; set < 2; ++set) {
       if (!use[set]) continue;
-      const MeasuredPiece measured{text, residueMass[set].data() + offset, running[set][piece.first],
-                                   basic[piece.first], nullptr, 0, &cutter};
+      const MeasuredPiece measured{text, nullptr, running[set][piece.first], basic[piece.first],
+                                   &sequenceMasses[set], offset, &cutter};
       AddPeptide(limits, measured, piece.first, false, set == 0 ? kSetA : kSetB, piece.missed, force);
     }
   });
