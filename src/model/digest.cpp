@@ -78,6 +78,15 @@ std::vector<float> ResidueMasses(std::string_view s, int set) {
   return masses;
 }
 
+// The same masses as residues 1..n of a per-residue array (entry 0 empty): the pieces of a
+// digest read their masses from it (a window) instead of holding copies of their own.
+ResidueArray<float> SequenceMassArray(const std::vector<float>& masses) {
+  ResidueArray<float> array;
+  array.assign(masses.size() + 1, 0.0f);
+  std::copy(masses.begin(), masses.end(), array.Mutable().begin() + 1);
+  return array;
+}
+
 std::vector<const Tprotease*> SelectedProteases(const DigestSettings& digest) {
   std::vector<const Tprotease*> selected;
   for (int k : digest.proteaseRows)
@@ -134,16 +143,13 @@ void RuleBasedDigest(const SearchSettings& settings, const RuleDigest& how) {
   const size_t length = s.size();
   std::vector<float> residueMass[2];
   std::vector<float> running[2];
-  // Each piece reads its residue masses from one array of the protein's per residue set
-  // (a window) instead of holding a copy of its own.
   ResidueArray<float> sequenceMasses[2];
   const bool use[2] = {how.setA, how.setB};
   for (int set = 0; set < 2; ++set) {
     if (!use[set]) continue;
     residueMass[set] = ResidueMasses(s, set);
     running[set].assign(length + 1, 0.0f);
-    sequenceMasses[set].assign(length + 1, 0.0f);
-    std::copy(residueMass[set].begin(), residueMass[set].end(), sequenceMasses[set].Mutable().begin() + 1);
+    sequenceMasses[set] = SequenceMassArray(residueMass[set]);
   }
   std::vector<int> basic(length + 1, 0);
   std::vector<int> reached(length + 1, -1);  // by first residue: the last residue summed
@@ -494,10 +500,11 @@ void DigestNonSpecific(const SearchSettings& settings, int set) {
   SharedText::Cutter cutter(WithoutLineBreaks(DigestTarget().Sequence, buffer));
   const std::string_view s = cutter.Whole();
   const std::vector<float> masses = ResidueMasses(s, set);
+  const ResidueArray<float> sequenceMasses = SequenceMassArray(masses);
   int64_t count = 0;
   // A piece never starts at the last residue.
   for (size_t start = 0; start + 1 < s.size(); ++start) {
-    MeasuredPiece piece{{}, masses.data() + start, 0.0f, 0, nullptr, 0, &cutter};
+    MeasuredPiece piece{{}, nullptr, 0.0f, 0, &sequenceMasses, start, &cutter};
     for (size_t end = start; end < s.size(); ++end) {
       piece.residueSum += masses[end];
       piece.basicResidues += IsBasic(s[end]);
@@ -519,16 +526,13 @@ void DigestSemiSpecific(const SearchSettings& settings, int set) {
   SharedText::Cutter cutter(WithoutLineBreaks(DigestTarget().Sequence, buffer));
   const std::string_view s = cutter.Whole();
   const std::vector<float> masses = ResidueMasses(s, set);
-  // A protein makes thousands of pieces: each reads its residue masses from one array of
-  // the protein's per residue set instead of holding a copy.
   const bool use[2] = {UseResidueSetA, UseResidueSetB};
   std::vector<float> setMasses[2];
   ResidueArray<float> sequenceMasses[2];
   for (int k = 0; k < 2; ++k) {
     if (!use[k]) continue;
     setMasses[k] = k == set ? masses : ResidueMasses(s, k);
-    sequenceMasses[k].assign(s.size() + 1, 0.0f);
-    std::copy(setMasses[k].begin(), setMasses[k].end(), sequenceMasses[k].Mutable().begin() + 1);
+    sequenceMasses[k] = SequenceMassArray(setMasses[k]);
   }
   // Extends a piece from `start`, handing every piece inside the window to `take` with its
   // residue sum in each set and its basic residues, kept running as the piece grows (the

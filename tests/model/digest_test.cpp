@@ -246,6 +246,21 @@ TEST_F(DigestTest, NonSpecificDigestWithinTheMassWindow) {
     EXPECT_EQ(WorkingPieces().size(), 4u);
     EXPECT_TRUE(Logged("Status: Performing non-specific digest with a maximum peptide mass of: 150.5 Da"));
   }
+
+  // Each piece reads the masses of its own residues, wherever it starts.
+  MaxParentMass = 1000;
+  FormMain->EMaxPeptideMass.SetText("400");
+  Digest("GASPVTCW");
+  size_t checked = 0;
+  for (const TPeptide& p : WorkProtein.Peptides) {
+    if (p.sequence.empty()) continue;
+    SCOPED_TRACE(std::string(p.sequence.str()) + " at " + std::to_string(p.FirstRes));
+    ASSERT_EQ(p.ResMass.size(), p.sequence.size() + 1);
+    for (size_t i = 1; i <= p.sequence.size(); ++i)
+      EXPECT_EQ(p.ResMass[i], ResidueMass(static_cast<unsigned char>(p.sequence[i - 1]), 0));
+    ++checked;
+  }
+  EXPECT_GT(checked, 10u);
 }
 
 TEST_F(DigestTest, SemiSpecificDigestKeepsTheScanMassRange) {
