@@ -155,16 +155,22 @@ struct TPeptide {
   int32_t MissedCleavages = 0;
   int32_t mass_matches = 0;
   bool MassMatched = false;
-  bool SemiTryptic = false;
-  bool SeqMaskOK = false;
-  bool CrossLinkableA = false;
-  bool CrossLinkableB = false;
-  bool CrossLinkableC = false;
-  bool CrosslinkableN = false;
-  bool IsUniqueSequence = false;
-  bool IsUniqueMAss = false;
+  // Flags packed a byte for each step that writes them, so that two threads never write
+  // one byte: the digest and the expansion, which own a protein's list while they run;
+  // the cross-link activation, which gives each protein's peptides to one thread; the
+  // test of unique peptides, on one thread.
+  bool SemiTryptic : 1 = false;
+  bool SeqMaskOK : 1 = false;
+  bool : 0;
+  bool CrossLinkableA : 1 = false;
+  bool CrossLinkableB : 1 = false;
+  bool CrossLinkableC : 1 = false;
+  bool CrosslinkableN : 1 = false;
+  bool : 0;
+  bool IsUniqueSequence : 1 = false;
+  bool IsUniqueMAss : 1 = false;
 };
-static_assert(sizeof(TPeptide) <= 88, "a peptide record is kept for every digest piece, millions of them");
+static_assert(sizeof(TPeptide) <= 80, "a peptide record is kept for every digest piece, millions of them");
 
 struct TProtein {
   // Indexed by residue-table entry 1..20; element 0 unused.
