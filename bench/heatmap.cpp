@@ -51,7 +51,7 @@ TFormCrossLinkHeatmap& Window() {
       TPeptide& pep = protein.Peptides[k];
       pep.FirstRes = 1 + static_cast<int>(random() % (residues - 12));
       pep.sequence = protein.Sequence.substr(static_cast<size_t>(pep.FirstRes) - 1, 10);
-      pep.Suffix = k % 5 == 0 ? "+6BS3" : "";
+      if (k % 5 == 0) pep.Mods.Edit().Suffix = "+6BS3";
     }
   }
   auto site = [&](int p) {

@@ -42,7 +42,7 @@ TPeptide MakePeptide(std::string_view sequence, int firstRes, float modmass) {
   TPeptide p;
   p.sequence = sequence;
   p.FirstRes = firstRes;
-  p.modmass = modmass;
+  if (modmass != 0) p.Mods.Edit().modmass = modmass;
   p.SResidueSet = "A";
   double mass = PeptideWaterMass + modmass;
   for (char c : sequence) mass += ResidueMass(static_cast<unsigned char>(c), 0);
@@ -162,7 +162,7 @@ Run& SetUpRun() {
       result.error_ppm = unit(random) * 10;
       result.AverageRelativeHitIntensity = 10 + static_cast<int>(unit(random) * 50);
       result.SNR = 1 + unit(random) * 4;
-      result.ResultGroup = Proteins[static_cast<size_t>(p)].Peptides[static_cast<size_t>(k)].modmass != 0 ? 3 : 2;
+      result.ResultGroup = Proteins[static_cast<size_t>(p)].Peptides[static_cast<size_t>(k)].Mods.Get().modmass != 0 ? 3 : 2;
       ++Scans[static_cast<size_t>(result.ScanID)].Scanresults;
       Scans[static_cast<size_t>(result.ScanID)].matched = 1;
     }

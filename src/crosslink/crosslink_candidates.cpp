@@ -44,8 +44,7 @@ int FirstTargetPosition(std::string_view sequence, const std::string& target) {
 }
 
 bool ResidueModified(const TPeptide& peptide, int position) {
-  return position >= 1 && static_cast<size_t>(position) < peptide.ResidueSmod.size() &&
-         peptide.ResidueSmod[static_cast<size_t>(position)] > 0;
+  return position >= 1 && SlotAt(peptide.Mods.Get().ResidueSmod, static_cast<size_t>(position)) > 0;
 }
 
 void ActivateCrosslinkPeptides(const CrosslinkSettings& settings, int threads) {
@@ -63,7 +62,7 @@ void ActivateCrosslinkPeptides(const CrosslinkSettings& settings, int threads) {
     for (size_t j = 1; j < peptides.size(); ++j) {
       TPeptide& p = peptides[j];
       if (static_cast<int64_t>(p.sequence.size()) < minLength) continue;
-      if (!p.Suffix.empty() && !settings.linkModified) continue;
+      if (!p.Mods.Get().Suffix.empty() && !settings.linkModified) continue;
       p.CrossLinkableA = LinkableBy(p.sequence, rA);
       p.CrossLinkableB = LinkableBy(p.sequence, rB);
       if (linker->amine && p.FirstRes == 1) p.CrosslinkableN = p.CrossLinkableA = p.CrossLinkableB = true;
@@ -85,10 +84,11 @@ bool AddCrosslinkCandidate(const std::string& description, const PendingCrosslin
   if (a == nullptr || b == nullptr) return false;
   const int positionA = pending.positionA == 0 ? 1 : pending.positionA;
   const int positionB = pending.positionB == 0 ? 1 : pending.positionB;
-  if (a->Modifications >= 1) {
+  if (a->Mods.Get().Modifications >= 1) {
     std::string sites;
-    for (size_t k = 1; k < a->ResidueSmod.size(); ++k)
-      if (a->ResidueSmod[k] > 0) sites.append(1, ' ').append(std::to_string(k));
+    const ResidueArray<int32_t>& smod = a->Mods.Get().ResidueSmod;
+    for (size_t k = 1; k < smod.size(); ++k)
+      if (smod[k] > 0) sites.append(1, ' ').append(std::to_string(k));
     if (!sites.empty()) ui::Log("Debug: modified residues of peptide A:" + sites);
   }
   if (ResidueModified(*a, positionA) || ResidueModified(*b, positionB)) return false;
@@ -105,8 +105,8 @@ bool AddCrosslinkCandidate(const std::string& description, const PendingCrosslin
   c.ProteinB = pending.proteinB;
   c.PeptideA = pending.peptideA;
   c.PeptideB = pending.peptideB;
-  c.ModificationA = a->Suffix;
-  c.ModificationB = b->Suffix;
+  c.ModificationA = a->Mods.Get().Suffix;
+  c.ModificationB = b->Mods.Get().Suffix;
   c.Icrosslinker = CurrentCrosslinker;
   c.RelativeResA = positionA;
   c.RelativeResB = positionB;
@@ -156,7 +156,7 @@ void SetPairMasses(Tcrosslink& c, const MassOf& massOf) {
   const auto [mAA, mAB] = massOf(c.ProteinA, c.PeptideA, *a);
   const auto [mBA, mBB] = massOf(c.ProteinB, c.PeptideB, *b);
   const float linker = LinkerMassOf(c);
-  const auto pairMass = [&](float massA, float massB) { return massA + massB + linker + a->modmass + b->modmass; };
+  const auto pairMass = [&](float massA, float massB) { return massA + massB + linker + a->Mods.Get().modmass + b->Mods.Get().modmass; };
   c.MAA = pairMass(mAA, mBA);
   c.MAB = pairMass(mAA, mBB);
   c.MBA = pairMass(mAB, mBA);
@@ -180,7 +180,7 @@ class UnmodifiedMasses {
     bySequence.reserve(named.size());
     for (const int32_t k : named) bySequence.try_emplace(std::string_view(protein.Peptides[static_cast<size_t>(k)].sequence.str()));
     for (const TPeptide& p : protein.Peptides) {
-      if (p.modmass != 0) continue;
+      if (p.Mods.Get().modmass != 0) continue;
       for (int set = 0; set < 2; ++set) {
         if (!(p.SResidueSet == kSetNames[set])) continue;
         const auto it = bySequence.find(std::string_view(p.sequence.str()));
@@ -234,7 +234,7 @@ void CalculateResidueSetPairMassesPlain() {
   // The first unmodified peptide of this sequence built from the set; 0 when none.
   const auto massIn = [](int protein, const TPeptide& peptide, int set) {
     for (const TPeptide& p : Proteins[static_cast<size_t>(protein)].Peptides)
-      if (p.sequence == peptide.sequence && p.SResidueSet == kSetNames[set] && p.modmass == 0) return p.mass;
+      if (p.sequence == peptide.sequence && p.SResidueSet == kSetNames[set] && p.Mods.Get().modmass == 0) return p.mass;
     return 0.0f;
   };
   const auto massOf = [&massIn](int protein, int, const TPeptide& peptide) {

@@ -145,7 +145,7 @@ void CountCrosslinkDeadEnds() {
     TProtein& protein = Proteins[static_cast<size_t>(result.ProteinAID)];
     if (!Names(protein.Peptides, result.PeptideAID)) continue;
     const TPeptide& peptide = protein.Peptides[static_cast<size_t>(result.PeptideAID)];
-    if (!peptide.DeadEndModified || !Names(protein.Peptides, peptide.Extra.Get().ParentPeptide)) continue;
+    if (!peptide.Mods.Get().DeadEndModified || !Names(protein.Peptides, peptide.Extra.Get().ParentPeptide)) continue;
     protein.Peptides[static_cast<size_t>(peptide.Extra.Get().ParentPeptide)].Extra.Edit().DeadEndObserved = true;
     protein.HasDeadEnds = true;
   }

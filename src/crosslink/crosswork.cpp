@@ -111,8 +111,8 @@ void AppendCandidate(int32_t i, int32_t k, int32_t a, int32_t b, float m, float 
   c.ProteinB = k;
   c.PeptideA = a;
   c.PeptideB = b;
-  c.ModificationA = pa.Suffix;
-  c.ModificationB = pb.Suffix;
+  c.ModificationA = pa.Mods.Get().Suffix;
+  c.ModificationB = pb.Mods.Get().Suffix;
   c.Icrosslinker = CurrentCrosslinker;
   c.RelativeResA = FirstTarget(pa.sequence, linker.TargetResA);
   c.RelativeResB = FirstTarget(pb.sequence, linker.TargetResB);

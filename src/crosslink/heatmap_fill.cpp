@@ -55,7 +55,7 @@ const TPeptide* DeadEndPeptide(const TScanResult& r, int protein, int cutoff) {
   const auto& peptides = Proteins[static_cast<size_t>(protein)].Peptides;
   if (r.PeptideAID < 0 || static_cast<size_t>(r.PeptideAID) >= peptides.size()) return nullptr;
   const TPeptide& pep = peptides[static_cast<size_t>(r.PeptideAID)];
-  return HasDeadEndLinker(pep.Suffix) ? &pep : nullptr;
+  return HasDeadEndLinker(pep.Mods.Get().Suffix) ? &pep : nullptr;
 }
 
 bool BetweenProteins(const TScanResult& r, int pa, int pb) {

@@ -251,8 +251,8 @@ void AddTrinityCandidates() {
     c.PeptideB = b.second;
     c.ProteinC = mid.first;
     c.PeptideC = mid.second;
-    c.ModificationA = pa.Suffix;
-    c.ModificationB = pb.Suffix;
+    c.ModificationA = pa.Mods.Get().Suffix;
+    c.ModificationB = pb.Mods.Get().Suffix;
     c.Icrosslinker = CurrentCrosslinker;
     c.RelativeResA = Xodys.positionA;
     c.RelativeResB = Xodys.positionB;

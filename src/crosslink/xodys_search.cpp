@@ -30,7 +30,7 @@ XodysSearchState Xodys;
 bool PassesXodysPeptideFilters(const TPeptide& p, const CrosslinkSettings& s) {
   if (s.observedOnly && !p.Extra.Get().LenientObservedAbove) return false;
   if (s.deadEndOnly && !p.Extra.Get().DeadEndObserved) return false;
-  return p.Suffix.empty() || s.linkModified;
+  return p.Mods.Get().Suffix.empty() || s.linkModified;
 }
 
 
@@ -245,7 +245,7 @@ bool AppendPendingPair(float massB, int32_t firstResB, const std::string* suffix
   c.ProteinB = Xodys.proteinB;
   c.PeptideA = Xodys.peptideA;
   c.PeptideB = Xodys.peptideB;
-  c.ModificationA = a.Suffix;
+  c.ModificationA = a.Mods.Get().Suffix;
   if (suffixB != nullptr) c.ModificationB = *suffixB;
   c.Icrosslinker = CurrentCrosslinker;
   c.RelativeResA = Xodys.positionA == 0 ? 1 : Xodys.positionA;
@@ -455,7 +455,7 @@ void FindPartnersIndexed(const XodysIndex& ix, XodysScratch& m, int x, int prote
     if (const std::optional<float> d = PartnerFits(protein, a, e.protein, e.peptide, e.site, target, inter, s)) {
       const TPeptide& b = PeptideOf(e.protein, e.peptide);
       out.push_back({e.protein, e.peptide, SiteOfB(e.protein, e.peptide), *d,
-                     PairHash(KeyOf(CurrentCrosslinker, protein, a, e.protein, e.peptide)), b.mass, b.FirstRes, !b.Suffix.empty()});
+                     PairHash(KeyOf(CurrentCrosslinker, protein, a, e.protein, e.peptide)), b.mass, b.FirstRes, !b.Mods.Get().Suffix.empty()});
     }
 }
 
@@ -499,7 +499,7 @@ void AcceptFoundPartner(int proteinA, const PartnerHit& hit, int positionA, bool
   Xodys.massError = hit.massError;
   Xodys.positionA = positionA;
   Xodys.positionB = hit.position;
-  AppendPendingPair(hit.mass, hit.firstRes, hit.modified ? &PeptideOf(hit.protein, hit.peptide).Suffix : nullptr);
+  AppendPendingPair(hit.mass, hit.firstRes, hit.modified ? &PeptideOf(hit.protein, hit.peptide).Mods.Get().Suffix : nullptr);
   if (!inter) Proteins[static_cast<size_t>(proteinA)].HasIntraProteinXlinks = true;
 }
 
@@ -850,5 +850,5 @@ void AssignXodysLinkSites() {
 
 bool AddXodysCandidate() {
   const TPeptide& b = PeptideOf(Xodys.proteinB, Xodys.peptideB);
-  return AppendPendingPair(b.mass, b.FirstRes, &b.Suffix);
+  return AppendPendingPair(b.mass, b.FirstRes, &b.Mods.Get().Suffix);
 }

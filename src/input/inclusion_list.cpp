@@ -70,8 +70,8 @@ std::string Comment(const TScanResult& r) {
   if (r.ProteinAID > 0 && static_cast<size_t>(r.ProteinAID) < Proteins.size()) {
     const auto& peptides = Proteins[static_cast<size_t>(r.ProteinAID)].Peptides;
     if (r.PeptideAID > 0 && static_cast<size_t>(r.PeptideAID) < peptides.size() &&
-        !peptides[static_cast<size_t>(r.PeptideAID)].Suffix.empty())
-      text += " (" + peptides[static_cast<size_t>(r.PeptideAID)].Suffix + ")";
+        !peptides[static_cast<size_t>(r.PeptideAID)].Mods.Get().Suffix.empty())
+      text += " (" + peptides[static_cast<size_t>(r.PeptideAID)].Mods.Get().Suffix + ")";
   }
   if (!r.Crosslink) return text;
   text = "XL " + text;

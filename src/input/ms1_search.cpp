@@ -368,7 +368,7 @@ void ReportRow(ui::StringGrid& grid, const std::vector<int>& columns, int row, s
     put(first + 1, std::string(e->sequence));
     put(first + 2, std::string(e->SResidueSet));
     put(first == 2 ? 5 : 11, ui::FormatFloat("#.###", e->mass));
-    put(first == 2 ? 6 : 12, e->Suffix);
+    put(first == 2 ? 6 : 12, e->Mods.Get().Suffix);
   };
   put(0, std::to_string(r));
   put(1, std::to_string(result.MS1Scan));

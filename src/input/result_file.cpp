@@ -105,10 +105,10 @@ void AddPeptides(Lines& out) {
       out.Add("<Peptide>", Int(static_cast<int64_t>(j)));
       out.Add("<Sequence> ", OneLine(peptide.sequence));
       out.Add("<First> ", Int(peptide.FirstRes));
-      out.Add("<Suffix> ", OneLine(peptide.Suffix));
+      out.Add("<Suffix> ", OneLine(peptide.Mods.Get().Suffix));
       out.Add("<Mass> ", Mass(peptide.mass));
-      out.Add("<Modifications> ", Int(peptide.Modifications));
-      out.Add("<Mod mass> ", Mass(peptide.modmass));
+      out.Add("<Modifications> ", Int(peptide.Mods.Get().Modifications));
+      out.Add("<Mod mass> ", Mass(peptide.Mods.Get().modmass));
       out.Add("<Glyco res> ", Int(peptide.Extra.Get().GlycoRes));
       out.Add("");
     }

@@ -65,31 +65,8 @@ void ReuseBuffers(TPeptide& p) {
   spareMasses.pop_back();
 }
 
-// An array of n empty slots that every new peptide of that length shares until it
-// writes a slot: most peptides never carry a modification, glycan or link.
-template <typename Array>
-const Array& EmptySlots(size_t n) {
-  thread_local std::vector<Array> byLength;
-  if (byLength.size() <= n) byLength.resize(n + 1);
-  Array& slots = byLength[n];
-  if (slots.size() != n) slots.assign(n, typename Array::value_type());
-  return slots;
-}
-
-// The slot arrays of n residues, indices 1..n, all empty.
-void SizeSlotArrays(TPeptide& p, size_t n) {
-  p.ResidueSmod = EmptySlots<ResidueArray<int32_t>>(n + 1);
-  p.ResidueNmod = p.ResidueSmod;
-  p.ResidueCmod = p.ResidueSmod;
-  p.ResidueGlycan = p.ResidueSmod;
-  p.ResidueCrosslinkable = EmptySlots<SharedArray<bool>>(n + 1);
-}
-
-// Per-residue arrays of n residues, indices 1..n, all slots empty.
-void SizeResidueArrays(TPeptide& p, size_t n) {
-  p.ResMass.assign(n + 1, 0.0f);
-  SizeSlotArrays(p, n);
-}
+// Residue masses of n residues, indices 1..n; the slots stay empty, with no record.
+void SizeResidueArrays(TPeptide& p, size_t n) { p.ResMass.assign(n + 1, 0.0f); }
 
 // Fills ResMass from the lookup of the set and returns the running float sum.
 float FillResidueMasses(TPeptide& p, std::string_view sequence, int set) {
@@ -120,28 +97,29 @@ const Tmodification* ModificationAt(int mod) {
 }
 
 // The slot array that records a modification of this chemistry; null for other kinds.
-template <typename Peptide>
-auto SlotOf(Peptide& p, const std::string& chemistry) -> decltype(&p.ResidueSmod) {
+template <typename Mods>
+auto SlotOf(Mods& mods, const std::string& chemistry) -> decltype(&mods.ResidueSmod) {
   const auto slot = ModificationSlot(chemistry);
-  return slot ? &(p.*slot) : nullptr;
+  return slot ? &(mods.*slot) : nullptr;
 }
 
 // The steps shared by variable and fixed modifications; the suffix gets
 // `marker` name(position).
 void ApplyModification(TPeptide& p, int mod, int position, std::string_view marker, bool countIt) {
   const Tmodification& m = Modifications[mod];
+  TPeptideMods& mods = p.Mods.Edit();
   // Appended piece by piece: the expansion writes a suffix for every candidate it tries.
   char digits[16];
   const char* end = std::to_chars(std::begin(digits), std::end(digits), position).ptr;
-  p.Suffix.append(marker).append(m.Name).append(1, '(').append(digits, static_cast<size_t>(end - digits)).append(1, ')');
+  mods.Suffix.append(marker).append(m.Name).append(1, '(').append(digits, static_cast<size_t>(end - digits)).append(1, ')');
   p.mass = static_cast<float>(double(p.mass) + m.mass);
   p.ResMass.Set(position, static_cast<float>(double(p.ResMass[position]) + m.mass));
-  if (auto* slot = SlotOf(p, m.chemistry)) slot->Set(position, mod);
-  if (countIt && !m.Fixed) ++p.Modifications;
-  p.modmass = static_cast<float>(double(p.modmass) + m.mass);
-  if (p.FirstModRes == 0) p.FirstModRes = position;
-  if (m.Xlinker) p.DeadEndModified = true;
-  p.HighestModPriority = std::max(p.HighestModPriority, m.Priority);
+  if (auto* slot = SlotOf(mods, m.chemistry)) SetSlot(*slot, p.ResMass.size(), position, mod);
+  if (countIt && !m.Fixed) ++mods.Modifications;
+  mods.modmass = static_cast<float>(double(mods.modmass) + m.mass);
+  if (mods.FirstModRes == 0) mods.FirstModRes = position;
+  if (m.Xlinker) mods.DeadEndModified = true;
+  mods.HighestModPriority = std::max(mods.HighestModPriority, m.Priority);
 }
 
 
@@ -155,8 +133,8 @@ bool SameDefModSites(const TPeptide& p, const TPeptide& w) {
   if (p.Extra.Get().DefModResidues.size() != w.Extra.Get().DefModResidues.size()) return false;
   for (const int32_t r : p.Extra.Get().DefModResidues) {
     const auto at = static_cast<size_t>(r);
-    if (!IsDefModResidue(w, at) || at >= p.ResidueSmod.size() || at >= w.ResidueSmod.size() ||
-        p.ResidueSmod[at] != w.ResidueSmod[at])
+    if (!IsDefModResidue(w, at) || at >= p.ResMass.size() || at >= w.ResMass.size() ||
+        SlotAt(p.Mods.Get().ResidueSmod, at) != SlotAt(w.Mods.Get().ResidueSmod, at))
       return false;
   }
   return true;
@@ -180,9 +158,11 @@ int SharedVariableModifications(const TPeptide& p, const TPeptide& w) {
       if (static_cast<size_t>(mod) < Modifications.size() && !Modifications[mod].Fixed) ++k;
     }
   };
-  count(p.ResidueSmod, w.ResidueSmod, true);
-  count(p.ResidueCmod, w.ResidueCmod, false);
-  count(p.ResidueNmod, w.ResidueNmod, false);
+  const TPeptideMods& pm = p.Mods.Get();
+  const TPeptideMods& wm = w.Mods.Get();
+  count(pm.ResidueSmod, wm.ResidueSmod, true);
+  count(pm.ResidueCmod, wm.ResidueCmod, false);
+  count(pm.ResidueNmod, wm.ResidueNmod, false);
   return k;
 }
 
@@ -237,7 +217,6 @@ void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int fir
   p.MissedCleavages = missed;
   p.maxcharge = 1 + piece.basicResidues;
   if (piece.sequenceMasses) {
-    SizeSlotArrays(p, n);
     p.ResMass = ResidueArray<float>::Window(*piece.sequenceMasses, piece.residuesBefore, n + 1);
   } else {
     ReuseBuffers(p);
@@ -334,14 +313,11 @@ void AppendPeptideCopy(std::vector<TPeptide>& list, const TPeptide& from) {
 }
 
 void MovePeptideCopy(std::vector<TPeptide>& list, TPeptide& from) {
-  // A moved record keeps its plain fields in `from`; its side record goes with the move,
-  // so the observations are put back. The suffix is copied: `from` keeps its buffer for
-  // the next text, the list an exact one.
+  // A moved record keeps its plain fields in `from`; its side records go with the move,
+  // so the observations are put back.
   const bool kept = from.Extra.Allocated();
   const RunObservations mine = ObservationsOf(from);
   TPeptide& copy = list.emplace_back(std::move(from));
-  from.Suffix.swap(copy.Suffix);
-  copy.Suffix = from.Suffix;
   ClearObservations(copy);
   if (kept) SetObservations(from, mine);
 }
@@ -358,26 +334,25 @@ void AddFixedModificationTo(TPeptide& peptide, int mod, int position) {
   ApplyModification(peptide, mod, position, " fix:", false);
 }
 
-ResidueArray<int32_t> TPeptide::*ModificationSlot(const std::string& chemistry) {
-  if (chemistry == "X" || chemistry == "S") return &TPeptide::ResidueSmod;
-  if (chemistry == "C") return &TPeptide::ResidueCmod;
-  if (chemistry == "N") return &TPeptide::ResidueNmod;
+ResidueArray<int32_t> TPeptideMods::*ModificationSlot(const std::string& chemistry) {
+  if (chemistry == "X" || chemistry == "S") return &TPeptideMods::ResidueSmod;
+  if (chemistry == "C") return &TPeptideMods::ResidueCmod;
+  if (chemistry == "N") return &TPeptideMods::ResidueNmod;
   return nullptr;
 }
 
 bool ModificationPositionValid(const TPeptide& p, int position) {
-  return position >= 1 && static_cast<size_t>(position) < p.ResMass.size() &&
-         static_cast<size_t>(position) < p.ResidueSmod.size() && static_cast<size_t>(position) < p.ResidueCmod.size() &&
-         static_cast<size_t>(position) < p.ResidueNmod.size();
+  // A slot array written is as long as the peptide, so the residue masses bound them all.
+  return position >= 1 && static_cast<size_t>(position) < p.ResMass.size();
 }
 
 bool ModificationSiteFree(const TPeptide& peptide, int position, int mod) {
   const Tmodification* m = ModificationAt(mod);
   if (!m) return false;
-  const auto* slot = SlotOf(peptide, m->chemistry);
+  const auto* slot = SlotOf(peptide.Mods.Get(), m->chemistry);
   if (!slot) return true;
-  if (position < 0 || static_cast<size_t>(position) >= slot->size()) return false;
-  return (*slot)[position] <= 0;
+  if (position < 0 || static_cast<size_t>(position) >= peptide.ResMass.size()) return false;
+  return SlotAt(*slot, static_cast<size_t>(position)) <= 0;
 }
 
 void LoadWorkingPeptide(int protein, int peptide) {
@@ -413,8 +388,8 @@ bool SameModifiedPeptide(const TPeptide& p, const TPeptide& w) {
   if (p.sequence != w.sequence || p.SResidueSet != w.SResidueSet) return false;
   // A different mass means different modifications, whatever the slots say.
   if (std::abs(double(p.mass) - double(w.mass)) > 0.001) return false;
-  if (p.Suffix == w.Suffix) return true;
+  if (p.Mods.Get().Suffix == w.Mods.Get().Suffix) return true;
   if (!SameDefModSites(p, w)) return false;
   const int k = SharedVariableModifications(p, w);
-  return k >= 1 && k >= w.Modifications;
+  return k >= 1 && k >= w.Mods.Get().Modifications;
 }

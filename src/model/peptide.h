@@ -99,7 +99,7 @@ void AddModificationTo(TPeptide& peptide, int mod, int position);
 void AddFixedModificationTo(TPeptide& peptide, int mod, int position);
 bool ModificationSiteFree(const TPeptide& peptide, int position, int mod);
 // The slot array that records a modification of this chemistry; null for kinds without one.
-ResidueArray<int32_t> TPeptide::*ModificationSlot(const std::string& chemistry);
+ResidueArray<int32_t> TPeptideMods::*ModificationSlot(const std::string& chemistry);
 // A residue a modification can be added at: AddModificationTo leaves the peptide alone otherwise.
 bool ModificationPositionValid(const TPeptide& p, int position);
 // The duplicate test of the modification expansion: same sequence, residue set and mass

@@ -6,7 +6,8 @@
 // 1..n; its Domain, DefMod, DefGlycosylation and DefXlink lists are 1-based. Peptides keeps
 // a blank entry 0; after a digest it also ends in a blank entry, so the digest's peptides
 // sit at 1..size-2 and later additions are appended after that blank. A peptide's
-// per-residue arrays have length n + 1 and use 1..n. An index field names the list it
+// per-residue arrays have length n + 1 and use 1..n (a slot array may be empty: no slot
+// taken). An index field names the list it
 // points into; 0 means none in a 1-based list.
 // Units: masses in Da, float storage; sums of intensities that can pass 32 bits are int64.
 #pragma once
@@ -101,46 +102,75 @@ struct TPeptideExtra {
   bool observedinMS1 = false;
 };
 
+// The modifications a peptide carries: made by the first modification, glycan or
+// predefined site written to it, so that the many digest pieces that get none cost a
+// pointer. A modified copy shares its source's record until it changes it.
+//
+// An empty slot array reads as every slot empty, as long as the peptide (ResMass); a
+// writer sizes it first (SetSlot).
+struct TPeptideMods {
+  std::string Suffix;  // modification text, one piece per modification applied
+  // Per-residue arrays, shared by the modified copies of a peptide: a copy holds only the
+  // residues it changed beside the array of its source.
+  ResidueArray<int32_t> ResidueSmod;  // index into Modifications, 0 = none (see DefModResidues)
+  ResidueArray<int32_t> ResidueNmod;
+  ResidueArray<int32_t> ResidueCmod;
+  ResidueArray<int32_t> ResidueGlycan;
+  SharedArray<bool> ResidueCrosslinkable;
+  float modmass = 0;
+  int32_t Modifications = 0;
+  int32_t FirstModRes = 0;
+  int32_t HighestModPriority = 0;
+  bool DeadEndModified = false;
+};
+
+// Slot i of a slot array; past its end (an empty array included) the slot is empty.
+inline int32_t SlotAt(const ResidueArray<int32_t>& array, size_t i) { return i < array.size() ? array[i] : 0; }
+// Writes slot i, sizing an empty array to `length` empty slots first (held in the array's
+// word up to a few thousand residues: no block).
+inline void SetSlot(ResidueArray<int32_t>& array, size_t length, size_t i, int32_t value) {
+  if (array.empty()) array.assign(length, 0);
+  array.Set(i, value);
+}
+
 // Every digest piece and every modified copy is one of these, so the record is kept
-// small: fields grouped by size (no padding), rare fields in Extra.
+// small: fields grouped by size (no padding), modifications in Mods and other rare
+// fields in Extra.
 struct TPeptide {
   // Texts a modified copy keeps from its base are shared with it.
   SharedText sequence;
   SharedText PreThree;
   SharedText PostThree;
   SharedText SResidueSet;  // "A" or "B"
-  std::string Suffix;      // modification text, one piece per modification applied
-  // Per-residue arrays, shared by the modified copies of a peptide: a copy holds only the
-  // residues it changed beside the array of its source.
+  // Residue masses 1..n, modifications included; shared by the modified copies of a
+  // peptide, a copy holding the residues it changed beside the array of its source.
   ResidueArray<float> ResMass;
-  ResidueArray<int32_t> ResidueSmod;  // index into Modifications, 0 = none (see DefModResidues)
-  ResidueArray<int32_t> ResidueNmod;
-  ResidueArray<int32_t> ResidueCmod;
-  ResidueArray<int32_t> ResidueGlycan;
-  SharedArray<bool> ResidueCrosslinkable;
+  // Read with Mods.Get(), written with Mods.Edit(); copies share it until one writes.
+  SharedRecord<TPeptideMods> Mods;
   // Read with Extra.Get(), written with Extra.Edit(); a copy copies it only when made.
   LazyRecord<TPeptideExtra> Extra;
   int32_t FirstRes = 0;  // position of the first residue in the protein, 1-based
   float mass = 0;        // neutral mass, modifications included
-  float modmass = 0;
-  int32_t Modifications = 0;
   int32_t maxcharge = 0;
   int32_t MissedCleavages = 0;
-  int32_t FirstModRes = 0;
-  int32_t HighestModPriority = 0;
   int32_t mass_matches = 0;
   bool MassMatched = false;
-  bool SemiTryptic = false;
-  bool SeqMaskOK = false;
-  bool CrossLinkableA = false;
-  bool CrossLinkableB = false;
-  bool CrossLinkableC = false;
-  bool CrosslinkableN = false;
-  bool DeadEndModified = false;
-  bool IsUniqueSequence = false;
-  bool IsUniqueMAss = false;
+  // Flags packed a byte for each step that writes them, so that two threads never write
+  // one byte: the digest and the expansion, which own a protein's list while they run;
+  // the cross-link activation, which gives each protein's peptides to one thread; the
+  // test of unique peptides, on one thread.
+  bool SemiTryptic : 1 = false;
+  bool SeqMaskOK : 1 = false;
+  bool : 0;
+  bool CrossLinkableA : 1 = false;
+  bool CrossLinkableB : 1 = false;
+  bool CrossLinkableC : 1 = false;
+  bool CrosslinkableN : 1 = false;
+  bool : 0;
+  bool IsUniqueSequence : 1 = false;
+  bool IsUniqueMAss : 1 = false;
 };
-static_assert(sizeof(TPeptide) <= 168, "a peptide record is copied millions of times by the expansion");
+static_assert(sizeof(TPeptide) <= 80, "a peptide record is kept for every digest piece, millions of them");
 
 struct TProtein {
   // Indexed by residue-table entry 1..20; element 0 unused.

@@ -364,11 +364,11 @@ std::string TFormChart::ResultTitle() const {
   const TPeptide* a = peptide(r.ProteinAID, r.PeptideAID);
   if (a == nullptr) return {};
   std::string text(a->sequence);
-  if (!a->Suffix.empty()) text += "(" + a->Suffix + ")";
+  if (!a->Mods.Get().Suffix.empty()) text += "(" + a->Mods.Get().Suffix + ")";
   if (r.ProteinBID > 0 && r.PeptideBID > 0) {
     if (const TPeptide* b = peptide(r.ProteinBID, r.PeptideBID)) {
       text += " X " + b->sequence;
-      if (!b->Suffix.empty()) text += "(" + b->Suffix + ")";
+      if (!b->Mods.Get().Suffix.empty()) text += "(" + b->Mods.Get().Suffix + ")";
     }
   }
   const TScan* scan = ValidIndex(r.ScanID, Scans.size()) ? &Scans[static_cast<size_t>(r.ScanID)] : nullptr;

@@ -110,7 +110,7 @@ void TFormOverscan::AnnotateModification() {
   ShowProteinDefinitions(r.ProteinAID);
   ui::StringGrid& defs = FormMain->SgDefMod;
   const int row = AppendDefinitionRow(defs);
-  defs.SetCell(defs.ColumnByHeader("Residue No."), row, ui::IntToStr(peptide.FirstRes + peptide.FirstModRes - 1));
+  defs.SetCell(defs.ColumnByHeader("Residue No."), row, ui::IntToStr(peptide.FirstRes + peptide.Mods.Get().FirstModRes - 1));
   defs.SetCell(defs.ColumnByHeader("Description"), row, std::string(r.ModificationDescription));
   defs.SetCell(defs.ColumnByHeader("Mass"), row, ui::FormatFloat("#.###", r.ModificationMass));
   defs.SetCell(defs.ColumnByHeader("Variable (Y/N)"), row, "N");

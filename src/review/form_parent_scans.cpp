@@ -157,7 +157,7 @@ void TFormParentScans::ListConflict(const PeptideRef& ref, float massDa) {
   g.SetRowCount(r + 1);
   g.SetCell(g.ColumnByHeader("Protein"), r, protein.Name);
   g.SetCell(g.ColumnByHeader("Peptide"), r, std::string(peptide.sequence));
-  g.SetCell(g.ColumnByHeader("Mod"), r, peptide.Suffix);
+  g.SetCell(g.ColumnByHeader("Mod"), r, peptide.Mods.Get().Suffix);
   g.SetCell(g.ColumnByHeader("Mass"), r, ui::FormatFloat("#.###", peptide.mass));
   g.SetCell(g.ColumnByHeader("Mass Error (Da)"), r, ui::FormatFloat("#.###", e));
 }

@@ -22,7 +22,7 @@ void TFormTimeLine::PopulateTimelineByPeptides() {
   for (size_t i = 1; i < Proteins.size(); ++i)
     for (size_t j = 1; j < Proteins[i].Peptides.size(); ++j) {
       const TPeptide& p = Proteins[i].Peptides[j];
-      if (p.Extra.Get().BestResult > 0) BarSeriesTimeline.Add(p.Extra.Get().AvgRETN, p.mass, p.sequence + " " + p.Suffix, ui::clBlue);
+      if (p.Extra.Get().BestResult > 0) BarSeriesTimeline.Add(p.Extra.Get().AvgRETN, p.mass, p.sequence + " " + p.Mods.Get().Suffix, ui::clBlue);
     }
   Chart1.EndUpdate();
 }

@@ -48,9 +48,9 @@ void WriteGlycoRow(const RowWriter& put, int r, const TGlyresult& g) {
   if (peptide) {
     put("Peptide", std::string(peptide->sequence));
     put("Domain", std::string(peptide->Extra.Get().Domain));
-    put("Modification", peptide->Suffix);
-    put("Peptide mass (unmodified)", F3(static_cast<double>(peptide->mass) - peptide->modmass));
-    put("Modification mass", F3(peptide->modmass));
+    put("Modification", peptide->Mods.Get().Suffix);
+    put("Peptide mass (unmodified)", F3(static_cast<double>(peptide->mass) - peptide->Mods.Get().modmass));
+    put("Modification mass", F3(peptide->Mods.Get().modmass));
     put("First residue", N(peptide->FirstRes));
     put("Last residue", N(peptide->FirstRes + static_cast<int64_t>(peptide->sequence.size()) - 1));
   }

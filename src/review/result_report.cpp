@@ -269,7 +269,7 @@ void WriteRow(Target& grid, const LinearReportColumns& columns, int row, int32_t
   if (!r.ModificationDescription.empty()) {
     out.Set(F::Modification, r.ModificationDescription);
     out.Number(F::ModMass, "#.###", r.ModificationMass);
-    if (peptide) out.Int(F::ModRes, peptide->FirstRes + peptide->FirstModRes - 1);
+    if (peptide) out.Int(F::ModRes, peptide->FirstRes + peptide->Mods.Get().FirstModRes - 1);
   }
   out.Number(F::MassErrorDa, "#.###", r.mass_error);
   out.Number(F::MassErrorPpm, "#.###", r.error_ppm);

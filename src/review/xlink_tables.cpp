@@ -57,10 +57,10 @@ void ListCandidates(ui::StringGrid& grid, const CandidateFilter& filter) {
     set(XLink, ui::IntToStr(static_cast<int64_t>(i)));
     set(ProteinA, NameOf(x.ProteinA));
     set(PeptideA, a ? a->sequence.str() : "");
-    set(ModificationA, a ? a->Suffix : "");
+    set(ModificationA, a ? a->Mods.Get().Suffix : "");
     set(ProteinB, NameOf(x.ProteinB));
     set(PeptideB, b ? b->sequence.str() : "");
-    set(ModificationB, b ? b->Suffix : "");
+    set(ModificationB, b ? b->Mods.Get().Suffix : "");
     set(ProteinC, hasC ? NameOf(x.ProteinC) : "");
     set(PeptideC, c ? c->sequence.str() : "");
     set(ResA, ui::IntToStr(x.AbsoluteResA));

@@ -59,8 +59,8 @@ void AddPredefinedDisulfideBonds() {
           c.ProteinA = c.ProteinB = static_cast<int32_t>(i);
           c.PeptideA = static_cast<int32_t>(k);
           c.PeptideB = static_cast<int32_t>(l);
-          c.ModificationA = a.Suffix;
-          c.ModificationB = b.Suffix;
+          c.ModificationA = a.Mods.Get().Suffix;
+          c.ModificationB = b.Mods.Get().Suffix;
           c.RelativeResA = pair.ResA - a.FirstRes + 1;
           c.RelativeResB = pair.ResB - b.FirstRes + 1;
           c.AbsoluteResA = pair.ResA;

@@ -155,9 +155,9 @@ void FillScanResult(TScanResult& r, int scanIndex, int condition, int proteinInd
   if (peptide != nullptr && peptide->mass > 0)
     r.error_ppm = static_cast<float>(static_cast<double>(massError) / peptide->mass * 1000000.0);
   if (peptideIndex > 0 && peptide != nullptr) {
-    r.ModificationMass = peptide->modmass;
+    r.ModificationMass = peptide->Mods.Get().modmass;
     if (description != nullptr) r.ModificationDescription = std::move(*description);
-    else r.ModificationDescription = peptide->Suffix;
+    else r.ModificationDescription = peptide->Mods.Get().Suffix;
     const double residues = 2.0 * static_cast<double>(peptide->sequence.size()) - 1;
     r.FragmentCoverage = static_cast<int32_t>(ui::Round(monos / residues * 100));
   }

@@ -23,11 +23,10 @@ bool PositionAllowed(const std::string& terminal, size_t position, const TPeptid
 
 bool SiteTaken(const Tmodification& glycan, const TPeptide& peptide, size_t position) {
   if (peptide.sequence.size() < position) return false;
-  if (position >= peptide.ResidueSmod.size() || position >= peptide.ResidueGlycan.size() ||
-      position >= peptide.ResMass.size())
-    return false;
+  if (position >= peptide.ResMass.size()) return false;
   // One glycan per residue, and none on a modified one.
-  if (peptide.ResidueSmod[position] != 0 || peptide.ResidueGlycan[position] != 0) return false;
+  const TPeptideMods& mods = peptide.Mods.Get();
+  if (SlotAt(mods.ResidueSmod, position) != 0 || SlotAt(mods.ResidueGlycan, position) != 0) return false;
   if (!SitePatternMatches(peptide.sequence, static_cast<int>(position), glycan.residue)) return false;
   if (glycan.ResidueLimiter != 0 && int64_t(glycan.ResidueLimiter) != int64_t(peptide.FirstRes) + int64_t(position) - 1)
     return false;
@@ -41,20 +40,22 @@ TPeptide GlycanCopy(const TPeptide& source, const Tmodification& glycan, int32_t
   copy.FirstRes = source.FirstRes;
   copy.maxcharge = source.maxcharge;
   copy.ResMass = source.ResMass;
-  copy.ResidueGlycan = source.ResidueGlycan;
-  copy.ResidueSmod = source.ResidueSmod;
-  copy.ResidueNmod = source.ResidueNmod;
-  copy.ResidueCmod = source.ResidueCmod;
-  copy.ResidueCrosslinkable = source.ResidueCrosslinkable;
+  const TPeptideMods& from = source.Mods.Get();
+  TPeptideMods& mods = copy.Mods.Edit();
+  mods.ResidueGlycan = from.ResidueGlycan;
+  mods.ResidueSmod = from.ResidueSmod;
+  mods.ResidueNmod = from.ResidueNmod;
+  mods.ResidueCmod = from.ResidueCmod;
+  mods.ResidueCrosslinkable = from.ResidueCrosslinkable;
   if (!source.Extra.Get().DefModResidues.empty()) copy.Extra.Edit().DefModResidues = source.Extra.Get().DefModResidues;
 
   const double d = glycan.mass;
   copy.ResMass.Set(position, static_cast<float>(double(copy.ResMass[position]) + d));
-  copy.ResidueGlycan.Set(position, index);
+  SetSlot(mods.ResidueGlycan, copy.ResMass.size(), position, index);
   copy.mass = static_cast<float>(double(source.mass) + d);
-  copy.modmass = static_cast<float>(double(source.modmass) + d);
-  copy.Modifications = source.Modifications + 1;
-  copy.Suffix = source.Suffix + glycan.Name + "(" +
+  mods.modmass = static_cast<float>(double(from.modmass) + d);
+  mods.Modifications = from.Modifications + 1;
+  mods.Suffix = from.Suffix + glycan.Name + "(" +
                 std::to_string(int64_t(source.FirstRes) + int64_t(position) - 1) + ") ";
   return copy;
 }

@@ -58,7 +58,7 @@ bool PrecursorMatches(float peptideMass, float precursorMass, const Level2Settin
 int MatchGroup(int labelled, const TPeptide& peptide, const Level2Settings& settings) {
   if (labelled < MinFragments) return 1;
   if (!settings.reportHiScoring) return 0;
-  return peptide.modmass != 0 ? 3 : 2;
+  return peptide.Mods.Get().modmass != 0 ? 3 : 2;
 }
 
 // The result of one match on its labelled count L and unlabelled count U.
@@ -578,7 +578,7 @@ void MakeResults(ProteinWork& work, int proteinIndex, const Level2Settings& sett
     if (group == 0) continue;
     out.record = static_cast<int32_t>(work.texts.size());
     out.recordPart = 0;
-    work.texts.push_back(texts.Of(c.peptide, peptide.Suffix));
+    work.texts.push_back(texts.Of(c.peptide, peptide.Mods.Get().Suffix));
   }
 }
 

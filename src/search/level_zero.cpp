@@ -261,7 +261,7 @@ bool LevelZeroPrecursorTakesPart(const TUniquePrecursor& precursor) {
   return precursor.Charge < 3 && precursor.precursormass > 600.0f && precursor.Scans.size() > 2;
 }
 
-bool LevelZeroPeptideTakesPart(const TPeptide& peptide) { return peptide.mass > 600.0f && peptide.modmass == 0; }
+bool LevelZeroPeptideTakesPart(const TPeptide& peptide) { return peptide.mass > 600.0f && peptide.Mods.Get().modmass == 0; }
 
 void LevelZeroSearchPlain(const SearchSettings& settings) {
   ui::Log("Running level Zero search");

@@ -104,14 +104,13 @@ class SiteTest {
   // The slot of the modification's kind is free.
   bool Free(const TPeptide& peptide, int position) const {
     if (!slot_) return true;
-    const ResidueArray<int32_t>& slot = peptide.*slot_;
     const auto at = static_cast<size_t>(position);
-    return at < slot.size() && slot[at] <= 0;
+    return at < peptide.ResMass.size() && SlotAt(peptide.Mods.Get().*slot_, at) <= 0;
   }
 
  private:
   SiteMatcher site_;
-  ResidueArray<int32_t> TPeptide::*slot_;
+  ResidueArray<int32_t> TPeptideMods::*slot_;
   char terminal_;
 };
 
@@ -184,9 +183,10 @@ VariableSites VariableSitesOf(const TPeptide& p, std::vector<uint64_t>& codes) {
       AddSite(sites, codes.back());
     }
   };
-  add(p.ResidueSmod, kSideChain);
-  add(p.ResidueCmod, kCTerminal);
-  add(p.ResidueNmod, kNTerminal);
+  const TPeptideMods& mods = p.Mods.Get();
+  add(mods.ResidueSmod, kSideChain);
+  add(mods.ResidueCmod, kCTerminal);
+  add(mods.ResidueNmod, kNTerminal);
   return sites;
 }
 
@@ -244,7 +244,7 @@ class PeptideGroups {
       const TPeptide& p = peptides[i];
       const int32_t group = GroupNamed(peptides, static_cast<int32_t>(i));
       candidate_.clear();
-      const Traits traits{ContinueTextHash(kTextHashStart, p.Suffix), VariableSitesOf(p, candidate_),
+      const Traits traits{ContinueTextHash(kTextHashStart, p.Mods.Get().Suffix), VariableSitesOf(p, candidate_),
                           !p.Extra.Get().DefModResidues.empty()};
       Join(group, p, traits);
     }
@@ -268,7 +268,7 @@ class PeptideGroups {
     if (!c.changed) return c;
     const Tmodification& m = Modifications[mod];
     c.mass = static_cast<float>(double(from.mass) + m.mass);
-    c.modifications = from.Modifications + (m.Fixed ? 0 : 1);
+    c.modifications = from.Mods.Get().Modifications + (m.Fixed ? 0 : 1);
     char digits[16];
     const char* end = std::to_chars(std::begin(digits), std::end(digits), position).ptr;
     // The piece AddModificationTo appends to the text.
@@ -301,10 +301,10 @@ class PeptideGroups {
     auto massNear = [&](float mass) { return !(std::abs(double(mass) - double(candidate.mass)) > 0.001); };
     auto equal = [&](int32_t i) { return SameModifiedPeptide(peptides[static_cast<size_t>(i)], made()); };
     const Traits& traits = candidate.traits;
-    const std::string& base = peptides[static_cast<size_t>(source)].Suffix;
+    const std::string& base = peptides[static_cast<size_t>(source)].Mods.Get().Suffix;
     for (int32_t i = Find(g, kBySuffix, traits.suffix); i != kNone; i = members_[static_cast<size_t>(i)].sameSuffix) {
       const Member& m = members_[static_cast<size_t>(i)];
-      const std::string& text = peptides[static_cast<size_t>(i)].Suffix;
+      const std::string& text = peptides[static_cast<size_t>(i)].Mods.Get().Suffix;
       if (m.group == g && massNear(m.mass) && text.size() == base.size() + added_.size() &&
           text.compare(0, base.size(), base) == 0 && text.compare(base.size(), added_.size(), added_) == 0)
         return true;
@@ -518,7 +518,8 @@ class PeptideGroups {
 };
 
 bool EligibleForVariable(const TPeptide& p, const ModificationSettings& settings) {
-  return p.Modifications < settings.maxMod && p.Modifications <= static_cast<int64_t>(p.sequence.size()) &&
+  const int32_t modifications = p.Mods.Get().Modifications;
+  return modifications < settings.maxMod && modifications <= static_cast<int64_t>(p.sequence.size()) &&
          p.mass > kLightestModifiable;
 }
 
@@ -691,9 +692,14 @@ void VariableToProtein(int mod, ExpansionTarget& target, const ModificationSetti
 // is the caller's to reset.
 void ExpandProtein(int phase, ExpansionTarget& target, const ModificationSettings& settings,
                    DuplicateSearch duplicates) {
+  // Written only where they differ: a record shared with the stored list is copied on
+  // write, and a peptide without one reads them as 0.
   for (TPeptide& peptide : target.peptides) {
-    peptide.Modifications = 0;
-    peptide.HighestModPriority = 0;
+    const TPeptideMods& now = peptide.Mods.Get();
+    if (now.Modifications == 0 && now.HighestModPriority == 0) continue;
+    TPeptideMods& mods = peptide.Mods.Edit();
+    mods.Modifications = 0;
+    mods.HighestModPriority = 0;
   }
   // Kept from one variable modification to the next while no stored peptide changes.
   std::optional<PeptideGroups> groups;
@@ -803,23 +809,16 @@ TPeptide DefinedSiteCopy(const TPeptide& source, const TDefMod& site, int32_t nu
   copy.sequence = source.sequence;
   copy.FirstRes = source.FirstRes;
   copy.maxcharge = source.maxcharge;
-  copy.Modifications = source.Modifications;
   copy.SResidueSet = source.SResidueSet;
-  copy.DeadEndModified = source.DeadEndModified;
   copy.ResMass = source.ResMass;
-  copy.ResidueSmod = source.ResidueSmod;
-  copy.ResidueGlycan = source.ResidueGlycan;
-  copy.ResidueCrosslinkable = source.ResidueCrosslinkable;
-  // The copy's terminal slots start empty: the source's are shared when they are.
-  const size_t slots = source.sequence.size() + 1;
-  auto emptySlots = [&](ResidueArray<int32_t>& to, const ResidueArray<int32_t>& from) {
-    if (from.size() == slots && std::all_of(from.begin(), from.end(), [](int32_t v) { return v == 0; }))
-      to = from;
-    else
-      to.assign(slots, 0);
-  };
-  emptySlots(copy.ResidueNmod, source.ResidueNmod);
-  emptySlots(copy.ResidueCmod, source.ResidueCmod);
+  const TPeptideMods& from = source.Mods.Get();
+  TPeptideMods& mods = copy.Mods.Edit();
+  mods.Modifications = from.Modifications;
+  mods.DeadEndModified = from.DeadEndModified;
+  mods.ResidueSmod = from.ResidueSmod;
+  mods.ResidueGlycan = from.ResidueGlycan;
+  mods.ResidueCrosslinkable = from.ResidueCrosslinkable;
+  // The copy's terminal slots start empty.
   TPeptideExtra& extra = copy.Extra.Edit();
   extra.ParentPeptide = source.Extra.Get().ParentPeptide;
   extra.DefModResidues = source.Extra.Get().DefModResidues;
@@ -829,10 +828,10 @@ TPeptide DefinedSiteCopy(const TPeptide& source, const TDefMod& site, int32_t nu
 
   const double d = site.mass;
   copy.ResMass.Set(position, static_cast<float>(double(copy.ResMass[position]) + d));
-  copy.ResidueSmod.Set(position, number);
+  SetSlot(mods.ResidueSmod, copy.ResMass.size(), position, number);
   copy.mass = static_cast<float>(double(source.mass) + d);
-  copy.modmass = static_cast<float>(double(source.modmass) + d);
-  copy.Suffix = source.Suffix + site.name + "(" + std::to_string(site.residue) + ")";
+  mods.modmass = static_cast<float>(double(from.modmass) + d);
+  mods.Suffix = from.Suffix + site.name + "(" + std::to_string(site.residue) + ")";
   return copy;
 }
 
@@ -846,7 +845,7 @@ void AddDefinedSiteCopies(TProtein& protein, LoopPump& pump) {
       const TPeptide& source = peptides[k];
       if (!Covers(source, site.residue)) continue;
       const auto position = static_cast<size_t>(int64_t(site.residue) - source.FirstRes + 1);
-      if (position >= source.ResMass.size() || position >= source.ResidueSmod.size()) continue;
+      if (position >= source.ResMass.size()) continue;
       if (static_cast<int64_t>(peptides.size()) - 1 > MaxExpandedPeptides) {
         ui::Log(TooManyCopiesHint(protein.Name));
         return;

@@ -23,8 +23,8 @@ namespace {
 constexpr float kLenientModMass = 10.0f;
 constexpr float kCrosslinkCountScore = 20.0f;
 
-bool Unmodified(const TPeptide& p) { return p.modmass == 0; }
-bool LenientlyModified(const TPeptide& p) { return p.modmass > kLenientModMass; }
+bool Unmodified(const TPeptide& p) { return p.Mods.Get().modmass == 0; }
+bool LenientlyModified(const TPeptide& p) { return p.Mods.Get().modmass > kLenientModMass; }
 
 void ShareLenientPlain(std::vector<TPeptide>& peptides) {
   for (size_t j = 1; j < peptides.size(); ++j) {

@@ -307,7 +307,7 @@ void TFormPrecursors::ReportMatchingScans(int Precursorentry, const ResultsBySca
       w.Set(r, PeptideID, Int(res.PeptideAID));
       w.Set(r, Protein, ValidProtein(res.ProteinAID) ? Proteins[static_cast<size_t>(res.ProteinAID)].Name : std::string());
       w.Set(r, Peptide, pep ? std::string(pep->sequence) : std::string());
-      w.Set(r, Modification, pep ? pep->Suffix : std::string());
+      w.Set(r, Modification, pep ? pep->Mods.Get().Suffix : std::string());
       w.Set(r, FragmentIons, Int(res.Frag_Total));
       w.Set(r, MassError, ui::FormatFloat("#.##", res.mass_error));
     }
@@ -436,7 +436,7 @@ void TFormPrecursors::DrawMSprecursorMatches(int U) {
     const TPeptide* c = hasC ? PeptideOf(m.PC, m.EC) : nullptr;
     auto name = [](bool has, int32_t p) { return has ? Proteins[static_cast<size_t>(p)].Name : std::string(); };
     auto seq = [](const TPeptide* p) { return p ? std::string(p->sequence) : std::string(); };
-    auto suffix = [](const TPeptide* p) { return p ? p->Suffix : std::string(); };
+    auto suffix = [](const TPeptide* p) { return p ? p->Mods.Get().Suffix : std::string(); };
     auto set = [](const TPeptide* p) { return p ? std::string(p->SResidueSet) : std::string(); };
     double mass = 0;
     for (const TPeptide* p : {a, b, c})

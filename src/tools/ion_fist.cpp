@@ -211,7 +211,7 @@ void TestAdductScan(int32_t j, const AdductReference& ref, const AdductRule& rul
   ui::Log("Adduct found in for: " + ref.peptide->sequence + "; scan: " + std::to_string(j) +
           " ; masss: " + ui::FormatFloat("#.###", offset) + " ref: " + std::to_string(ref.hits) +
           " obs: " + std::to_string(observed));
-  AppendOffsetResult(j, offset, h1, h2, "De-adduct", ref.peptide->Suffix + " + Unknown");
+  AppendOffsetResult(j, offset, h1, h2, "De-adduct", ref.peptide->Mods.Get().Suffix + " + Unknown");
 }
 
 void TestAdductScans(const AdductReference& ref, const AdductRule& rule, ScanVisit visit,
@@ -261,7 +261,7 @@ bool IonFistProbeRow(const IonFistRow& row, const IonFistSettings& settings, con
     const float coverage = fragments < 1 ? 0.0f : static_cast<float>(h1) / static_cast<float>(fragments) * 100.0f;
     if (!(coverage >= coverageBound || settings.minCoveragePercent == 0)) return;
     s.matched = 5;
-    AppendOffsetResult(m, offset, h1, h2, "ion-fist", peptide.Suffix + " + Unknown");
+    AppendOffsetResult(m, offset, h1, h2, "ion-fist", peptide.Mods.Get().Suffix + " + Unknown");
     if (hooks.onHit) hooks.onHit();
   };
 

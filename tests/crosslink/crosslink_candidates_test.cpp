@@ -49,7 +49,7 @@ TEST_F(CrosslinkCandidates, ActivationMarksWhatALinkerCanJoin) {
     CurrentCrosslinker = AddLinker("L", 138.068f, c.targetA, c.targetB, c.amine);
     const int p = AddPeptide(c.sequence);
     Pep(1, p).FirstRes = c.firstRes;
-    Pep(1, p).Suffix = c.suffix;
+    Pep(1, p).Mods.Edit().Suffix = c.suffix;
     Pep(1, p).CrossLinkableC = true;  // left over from an earlier linker
     CrosslinkSettings s;
     s.threePeptides = c.threePeptides;
@@ -73,8 +73,8 @@ class AddCandidate : public CrosslinkTest {
     b_ = AddPeptide("GGKLMR");
     Pep(1, a_).FirstRes = 11;
     Pep(1, b_).FirstRes = 40;
-    Pep(1, a_).ResidueSmod.assign(9, 0);
-    Pep(1, b_).ResidueSmod.assign(7, 0);
+    Pep(1, a_).Mods.Edit().ResidueSmod.assign(9, 0);
+    Pep(1, b_).Mods.Edit().ResidueSmod.assign(7, 0);
   }
   PendingCrosslink Pending(int positionA, int positionB) const {
     return {1, a_, 1, b_, positionA, positionB, 0.004f, 138.068f};
@@ -118,9 +118,9 @@ TEST_F(AddCandidate, ModifiedLinkResidueOnEitherPeptideIsRefused) {
     log_.clear();
     for (auto [p, pos] : {std::pair{a_, c.modA}, std::pair{b_, c.modB}}) {
       TPeptide& pep = Pep(1, p);
-      pep.ResidueSmod.assign(pep.ResidueSmod.size(), 0);
-      pep.Modifications = pos > 0 ? 1 : 0;
-      if (pos > 0) pep.ResidueSmod.Set(static_cast<size_t>(pos), 2);
+      pep.Mods.Edit().ResidueSmod.assign(pep.ResMass.size(), 0);
+      pep.Mods.Edit().Modifications = pos > 0 ? 1 : 0;
+      if (pos > 0) pep.Mods.Edit().ResidueSmod.Set(static_cast<size_t>(pos), 2);
     }
     EXPECT_EQ(AddCrosslinkCandidate("(Custom)", Pending(3, 3)), c.added) << c.name;
     int debugLines = 0;
@@ -152,7 +152,7 @@ TEST_F(CrosslinkCandidates, ResidueSetPairMassesUseEachCandidatesOwnLinker) {
     const int p = AddPeptide(seq);
     Pep(1, p).SResidueSet = set;
     Pep(1, p).mass = mass;
-    Pep(1, p).modmass = modmass;
+    Pep(1, p).Mods.Edit().modmass = modmass;
     return p;
   };
   const int aLight = peptide("PEPK", "A", 100), aHeavy = peptide("PEPK", "B", 104);
@@ -206,7 +206,7 @@ TEST_F(CrosslinkCandidates, ResidueSetPairMassesAgreeOnAnyThreadCount) {
         const int p = AddPeptide(seq, 0, protein);
         Pep(protein, p).SResidueSet = set;
         Pep(protein, p).mass = static_cast<float>(400 + rng() % 1600) + (set[0] == 'B' ? 4.0f : 0.0f);
-        Pep(protein, p).modmass = rng() % 4 == 0 ? 15.995f : 0.0f;
+        Pep(protein, p).Mods.Edit().modmass = rng() % 4 == 0 ? 15.995f : 0.0f;
       }
     }
   }

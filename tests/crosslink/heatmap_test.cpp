@@ -319,10 +319,10 @@ TEST_F(HeatmapWindow, TwoDeadEndResultsMarkTheirResidues) {
   peptides.resize(3);
   peptides[1].sequence = "KAK";  // residues 2 to 4
   peptides[1].FirstRes = 2;
-  peptides[1].Suffix = "+6BS3";
+  peptides[1].Mods.Edit().Suffix = "+6BS3";
   peptides[2].sequence = "AK";  // residues 5 and 6
   peptides[2].FirstRes = 5;
-  peptides[2].Suffix = "BS2G";
+  peptides[2].Mods.Edit().Suffix = "BS2G";
   auto deadEnd = [&](int peptide, float score) {
     TScanResult& r = ScanResults.emplace_back();
     r.ProteinAID = p;
@@ -625,7 +625,7 @@ TEST(HeatmapOracle, HashedGroupsAndCountsMatchThePlainLoops) {
       for (size_t k = 1; k < 4; ++k) {
         Proteins[p].Peptides[k].sequence = "KKKKK";
         Proteins[p].Peptides[k].FirstRes = static_cast<int>(k * 7);
-        Proteins[p].Peptides[k].Suffix = k == 2 ? "BS2G" : "6BS3";
+        Proteins[p].Peptides[k].Mods.Edit().Suffix = k == 2 ? "BS2G" : "6BS3";
       }
     }
     Scans.resize(20);

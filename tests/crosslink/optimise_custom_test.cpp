@@ -101,8 +101,8 @@ TEST_F(LinkSites, ARefusedOptimisedCandidateNeverTakesAResultElsewhere) {
   ScanResults[1].note = "kept";
   const int total = ScanResults[1].Frag_Total;
   Crosslinks.resize(2);
-  Pep(1, a_).ResidueSmod.assign(10, 0);
-  Pep(1, a_).ResidueSmod.Set(7, 1);
+  Pep(1, a_).Mods.Edit().ResidueSmod.assign(10, 0);
+  Pep(1, a_).Mods.Edit().ResidueSmod.Set(7, 1);
   OptimiseCrosslinks();
   EXPECT_EQ(Crosslinks.size(), 2u);
   EXPECT_EQ(ScanResults[1].Crosslinkpointer, c);

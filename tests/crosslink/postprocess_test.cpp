@@ -63,7 +63,7 @@ TEST_F(CrosslinkPostprocess, ReporterPeaksStrictlyAboveHalfTheAverage) {
 TEST_F(CrosslinkPostprocess, DeadEndsMarkTheParentPeptideAndCanLimitTheSelection) {
   const int parent = AddPeptide("PEKTIDEK");
   const int modified = AddPeptide("PEKTIDEK");
-  Pep(1, modified).DeadEndModified = true;
+  Pep(1, modified).Mods.Edit().DeadEndModified = true;
   Pep(1, modified).Extra.Edit().ParentPeptide = parent;
   const int other = AddProteinNamed("P2");
   Proteins[1].SelectedForCrosslink = Proteins[static_cast<size_t>(other)].SelectedForCrosslink = true;

@@ -43,11 +43,11 @@ class XodysOracle : public CrosslinkTest {
         TPeptide& pep = Pep(index, b);
         pep.FirstRes = Chance(0.2) ? first : first + Uniform(0, 3);
         first = pep.FirstRes + static_cast<int>(seq.size());
-        pep.ResidueSmod.assign(seq.size() + 1, 0);
-        if (pep.modmass != 0) {
-          pep.Suffix = " Oxidation";
-          pep.Modifications = 1;
-          pep.ResidueSmod.Set(static_cast<size_t>(Uniform(1, static_cast<int>(seq.size()))), 1);
+        pep.Mods.Edit().ResidueSmod.assign(seq.size() + 1, 0);
+        if (pep.Mods.Get().modmass != 0) {
+          pep.Mods.Edit().Suffix = " Oxidation";
+          pep.Mods.Edit().Modifications = 1;
+          pep.Mods.Edit().ResidueSmod.Set(static_cast<size_t>(Uniform(1, static_cast<int>(seq.size()))), 1);
         }
         pep.Extra.Edit().LenientObservedAbove = Chance(0.7);
         pep.Extra.Edit().DeadEndObserved = Chance(0.7);

@@ -207,8 +207,8 @@ TEST_F(Xodys, LinkSitesOfPartners) {
     const int b = AddPeptide(c.partner);
     Pep(1, a).FirstRes = 30;
     Pep(1, b).FirstRes = c.firstRes;
-    Pep(1, b).ResidueSmod.assign(c.partner.size() + 1, 0);
-    if (c.modifiedResidue > 0) Pep(1, b).ResidueSmod.Set(static_cast<size_t>(c.modifiedResidue), 1);
+    Pep(1, b).Mods.Edit().ResidueSmod.assign(c.partner.size() + 1, 0);
+    if (c.modifiedResidue > 0) Pep(1, b).Mods.Edit().ResidueSmod.Set(static_cast<size_t>(c.modifiedResidue), 1);
     PairScan(1, a, 1, b, 3, 0);
     RunIntra();
     if (c.expectedSite == 0) {
@@ -250,8 +250,8 @@ TEST_F(Xodys, ModifiedLinkResidueOfPeptideAOnResidueOne) {
   const int a = AddPeptide("KGALVPEDR");
   const int b = AddPeptide("WWKYFHHR");
   PairScan(1, a, 1, b, 3, 0);
-  Pep(1, a).ResidueSmod.assign(10, 0);
-  Pep(1, a).ResidueSmod.Set(1, 4);
+  Pep(1, a).Mods.Edit().ResidueSmod.assign(10, 0);
+  Pep(1, a).Mods.Edit().ResidueSmod.Set(1, 4);
   RunIntra();
   EXPECT_EQ(Crosslinks.size(), 1u);
 }

@@ -13,7 +13,7 @@ class InclusionListTest : public PeakListTest {
     Proteins.resize(2);
     Proteins[1].Peptides.resize(3);
     Proteins[1].Peptides[1].sequence = "PEPTIDEK";
-    Proteins[1].Peptides[1].Suffix = "Oxidation, M";
+    Proteins[1].Peptides[1].Mods.Edit().Suffix = "Oxidation, M";
     Proteins[1].Peptides[2].sequence = "LINKEDK";
     for (int i = 1; i <= n; ++i) {
       TScan s;

@@ -159,7 +159,7 @@ TEST_F(MS1SearchTest, TheReportPutsEachValueUnderItsHeader) {
   ui::StringGrid& grid = holder.grid;
   const int a = AddProtein({{999.5150f, 1}}, "Alpha");
   const int b = AddProtein({{1200.25f, 1}}, "Beta");
-  Proteins[b].Peptides[1].Suffix = "Ox";
+  Proteins[b].Peptides[1].Mods.Edit().Suffix = "Ox";
   AddScan(SurveyScan(0, 123, {{700.5f, 5000, 2, "", 42}}));
   for (int r = 0; r < 3; ++r) AddMS1Result(a, 1, 0, 1, 1);
   MS1Results[3].ProteinB = b;

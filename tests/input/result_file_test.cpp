@@ -37,10 +37,10 @@ TPeptide Peptide(const std::string& sequence, int first, const std::string& suff
   TPeptide p;
   p.sequence = sequence;
   p.FirstRes = first;
-  p.Suffix = suffix;
+  p.Mods.Edit().Suffix = suffix;
   p.mass = mass;
-  p.Modifications = mods;
-  p.modmass = modmass;
+  p.Mods.Edit().Modifications = mods;
+  p.Mods.Edit().modmass = modmass;
   return p;
 }
 

@@ -1,7 +1,7 @@
 // The whole state of a peptide as text, for differential tests: two steps that must leave
 // the same peptides compare these, so the failure shows the field that differs. Floats are
-// written in hexadecimal (every bit counts); the side record also tells whether it was made,
-// since a step that makes it for a peptide that gets nothing costs memory.
+// written in hexadecimal (every bit counts); the side records also tell whether they were
+// made, since a step that makes one for a peptide that gets nothing costs memory.
 #pragma once
 #include <sstream>
 #include <string>
@@ -42,20 +42,21 @@ inline std::string PeptideState(const TPeptide& p) {
   using peptide_state::List;
   std::ostringstream out;
   out << std::hexfloat << "sequence=" << p.sequence << " PreThree=" << p.PreThree << " PostThree=" << p.PostThree
-      << " SResidueSet=" << p.SResidueSet << " Suffix=" << p.Suffix;
+      << " SResidueSet=" << p.SResidueSet << " mods " << (p.Mods.Allocated() ? "made" : "none")
+      << " Suffix=" << p.Mods.Get().Suffix;
   List(out, "ResMass", p.ResMass);
-  List(out, "ResidueSmod", p.ResidueSmod);
-  List(out, "ResidueNmod", p.ResidueNmod);
-  List(out, "ResidueCmod", p.ResidueCmod);
-  List(out, "ResidueGlycan", p.ResidueGlycan);
-  List(out, "ResidueCrosslinkable", p.ResidueCrosslinkable);
-  out << " FirstRes=" << p.FirstRes << " mass=" << p.mass << " modmass=" << p.modmass
-      << " Modifications=" << p.Modifications << " maxcharge=" << p.maxcharge
-      << " MissedCleavages=" << p.MissedCleavages << " FirstModRes=" << p.FirstModRes
-      << " HighestModPriority=" << p.HighestModPriority << " mass_matches=" << p.mass_matches
+  List(out, "ResidueSmod", p.Mods.Get().ResidueSmod);
+  List(out, "ResidueNmod", p.Mods.Get().ResidueNmod);
+  List(out, "ResidueCmod", p.Mods.Get().ResidueCmod);
+  List(out, "ResidueGlycan", p.Mods.Get().ResidueGlycan);
+  List(out, "ResidueCrosslinkable", p.Mods.Get().ResidueCrosslinkable);
+  out << " FirstRes=" << p.FirstRes << " mass=" << p.mass << " modmass=" << p.Mods.Get().modmass
+      << " Modifications=" << p.Mods.Get().Modifications << " maxcharge=" << p.maxcharge
+      << " MissedCleavages=" << p.MissedCleavages << " FirstModRes=" << p.Mods.Get().FirstModRes
+      << " HighestModPriority=" << p.Mods.Get().HighestModPriority << " mass_matches=" << p.mass_matches
       << " MassMatched=" << p.MassMatched << " SemiTryptic=" << p.SemiTryptic << " SeqMaskOK=" << p.SeqMaskOK
       << " CrossLinkable=" << p.CrossLinkableA << p.CrossLinkableB << p.CrossLinkableC << p.CrosslinkableN
-      << " DeadEndModified=" << p.DeadEndModified << " IsUnique=" << p.IsUniqueSequence << p.IsUniqueMAss << ' '
+      << " DeadEndModified=" << p.Mods.Get().DeadEndModified << " IsUnique=" << p.IsUniqueSequence << p.IsUniqueMAss << ' '
       << PeptideExtraState(p);
   return out.str();
 }

@@ -48,7 +48,7 @@ TEST_F(PeptideTest, LengthMassAndChargeTests) {
   EXPECT_EQ(p.FirstRes, 1);  // 0 becomes 1
   EXPECT_EQ(p.MissedCleavages, 1);
   EXPECT_EQ(p.ResMass.size(), 6u);
-  EXPECT_EQ(p.ResidueCrosslinkable.size(), 6u);
+  EXPECT_FALSE(p.Mods.Allocated()) << "a piece without modifications has no record of them";
   EXPECT_FLOAT_EQ(p.ResMass[5], ResidueMass('K', 0));
   EXPECT_NEAR(p.mass, 4 * 57.02147 + 128.09496 + 18.01056, 0.0005);
 
@@ -119,18 +119,18 @@ TEST_F(PeptideTest, ModificationsThroughTheWorkingPeptide) {
   const float plain = WorkPeptide.mass;
   AddModificationToPeptide(1, 1);
   AddModificationToPeptide(3, 5);
-  EXPECT_EQ(WorkPeptide.Suffix, " Oxidation(1) Amidated(5)");
-  EXPECT_EQ(WorkPeptide.Modifications, 2);
-  EXPECT_EQ(WorkPeptide.FirstModRes, 1);
+  EXPECT_EQ(WorkPeptide.Mods.Get().Suffix, " Oxidation(1) Amidated(5)");
+  EXPECT_EQ(WorkPeptide.Mods.Get().Modifications, 2);
+  EXPECT_EQ(WorkPeptide.Mods.Get().FirstModRes, 1);
   EXPECT_NEAR(WorkPeptide.mass, plain + 15.9949 - 0.98402, 0.0005);
-  EXPECT_NEAR(WorkPeptide.modmass, 15.9949 - 0.98402, 0.0005);
+  EXPECT_NEAR(WorkPeptide.Mods.Get().modmass, 15.9949 - 0.98402, 0.0005);
   EXPECT_FALSE(WorkingPeptideExists(1));
   StoreWorkingPeptide(1);
   ASSERT_EQ(Proteins[1].Peptides.size(), 3u);
   const TPeptide& stored = Proteins[1].Peptides[2];
-  EXPECT_EQ(stored.ResidueSmod[1], 1);
-  EXPECT_EQ(stored.ResidueCmod[5], 3);
-  EXPECT_EQ(stored.ResidueSmod[5], 0);
+  EXPECT_EQ(stored.Mods.Get().ResidueSmod[1], 1);
+  EXPECT_EQ(stored.Mods.Get().ResidueCmod[5], 3);
+  EXPECT_EQ(stored.Mods.Get().ResidueSmod[5], 0);
   EXPECT_TRUE(WorkingPeptideExists(1));
 
   // The slot is taken now; another kind's slot on the same residue is not.
@@ -143,15 +143,15 @@ TEST_F(PeptideTest, ModificationsThroughTheWorkingPeptide) {
   // A dead-end modification marks the peptide and raises its priority.
   LoadWorkingPeptide(1, 1);
   AddModificationToPeptide(2, 2);
-  EXPECT_TRUE(WorkPeptide.DeadEndModified);
-  EXPECT_EQ(WorkPeptide.HighestModPriority, 2);
+  EXPECT_TRUE(WorkPeptide.Mods.Get().DeadEndModified);
+  EXPECT_EQ(WorkPeptide.Mods.Get().HighestModPriority, 2);
 
   // Fixed: counted in modmass and mass, not in Modifications.
   AddFixedModificationToPeptide(1, 1, 2, 4);
   const TPeptide& fixed = Proteins[1].Peptides[1];
-  EXPECT_EQ(fixed.Suffix, " fix:Carbamidomethyl(2)");
-  EXPECT_EQ(fixed.Modifications, 0);
-  EXPECT_NEAR(fixed.modmass, 57.02146, 0.0005);
+  EXPECT_EQ(fixed.Mods.Get().Suffix, " fix:Carbamidomethyl(2)");
+  EXPECT_EQ(fixed.Mods.Get().Modifications, 0);
+  EXPECT_NEAR(fixed.Mods.Get().modmass, 57.02146, 0.0005);
   EXPECT_NEAR(fixed.mass, plain + 57.02146, 0.0005);
 
   // Bad indices change nothing.
@@ -159,7 +159,7 @@ TEST_F(PeptideTest, ModificationsThroughTheWorkingPeptide) {
   AddModificationToPeptide(99, 1);
   AddModificationToPeptide(1, 0);
   AddModificationToPeptide(1, 11);
-  EXPECT_EQ(WorkPeptide.Suffix, before.Suffix);
+  EXPECT_EQ(WorkPeptide.Mods.Get().Suffix, before.Mods.Get().Suffix);
   EXPECT_EQ(WorkPeptide.mass, before.mass);
 }
 

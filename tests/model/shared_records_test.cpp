@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "model/lazy_table.h"
 #include "model/residue_array.h"
 #include "model/shared_array.h"
 #include "model/shared_text.h"
@@ -481,6 +482,81 @@ TEST(SharedRecordsTest, AssigningTheHeldArrayOrTextKeepsTheCountOfOwners) {
   const SharedText text(std::string("PEPTIDE"));
   exercise(text);  // a count left over would show as a leak
   EXPECT_EQ(text, "PEPTIDE");
+  SharedRecord<std::string> record;
+  record.Edit() = "a text too long to be held in the string itself";
+  exercise(record);
+  EXPECT_EQ(record.Get(), "a text too long to be held in the string itself");
+}
+
+struct Marks {
+  std::string text;
+  int32_t count = 0;
+};
+
+// Reading, or writing only where the record is made, makes none; each way of writing a
+// shared record gives the writer its own and leaves the others; a record held alone is
+// written in place.
+TEST(SharedRecordTest, MadeOnTheFirstWriteAndCopiedOnlyWhenShared) {
+  SharedRecord<Marks> none;
+  EXPECT_EQ(none.Get().count, 0);
+  EXPECT_EQ(none.EditIfMade(), nullptr);
+  SharedRecord<Marks> copyOfNone = none;
+  EXPECT_FALSE(none.Allocated() || copyOfNone.Allocated() || copyOfNone.SharesWith(none));
+
+  struct Case {
+    const char* name;
+    void (*write)(SharedRecord<Marks>&);
+    const char* text;
+    int32_t count;
+  };
+  const Case cases[] = {
+      {"Edit", [](SharedRecord<Marks>& r) { r.Edit().text += " more"; }, "base more", 1},
+      {"EditIfMade", [](SharedRecord<Marks>& r) { ++r.EditIfMade()->count; }, "base", 2},
+      {"Clear", [](SharedRecord<Marks>& r) { r.Clear(); }, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SharedRecord<Marks> base;
+    base.Edit() = {"base", 1};
+    SharedRecord<Marks> copy = base, sibling = base;
+    ASSERT_TRUE(copy.SharesWith(base));
+    c.write(copy);
+    EXPECT_EQ(copy.Get().text, c.text);
+    EXPECT_EQ(copy.Get().count, c.count);
+    EXPECT_FALSE(copy.SharesWith(base));
+    EXPECT_TRUE(sibling.SharesWith(base));
+    EXPECT_EQ(base.Get().text, "base");
+    EXPECT_EQ(base.Get().count, 1);
+  }
+  SharedRecord<Marks> alone;
+  const Marks* made = &alone.Edit();
+  alone.Edit().count = 3;
+  EXPECT_EQ(&alone.Get(), made) << "no other copy: written in place";
+  SharedRecord<Marks> moved = std::move(alone);
+  EXPECT_EQ(&moved.Get(), made);
+  EXPECT_FALSE(alone.Allocated());
+}
+
+// Copies made, written and dropped on several threads at once: each writer gets its own
+// record and the base ends alone with its own (the sanitizers see a double free or leak).
+TEST(SharedRecordTest, CopiesOnManyThreadsCountTheirOwners) {
+  SharedRecord<Marks> base;
+  base.Edit() = {"a base text longer than a short string", 7};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&base, t] {
+      for (int i = 0; i < 2000; ++i) {
+        std::vector<SharedRecord<Marks>> copies(3, base);
+        copies[1].Edit().count = t;
+        EXPECT_EQ(copies[1].Get().count, t);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  SharedRecord<Marks> last = base;
+  last.Edit().count = 8;
+  EXPECT_EQ(base.Get().count, 7);
+  EXPECT_EQ(base.Get().text, "a base text longer than a short string");
 }
 
 TEST(SharedTextTest, ReadsLikeATextAndWritingReplacesOnlyThisCopy) {

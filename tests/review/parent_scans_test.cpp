@@ -169,7 +169,7 @@ TEST_F(ParentScans, PeptidesWithinTheToleranceAreListedInListOrder) {
     Proteins[1].Peptides[static_cast<size_t>(e)].sequence = "PEP" + std::to_string(e);
     Proteins[1].Peptides[static_cast<size_t>(e)].mass = masses[e];
   }
-  Proteins[1].Peptides[2].Suffix = "Oxidation (M)";
+  Proteins[1].Peptides[2].Mods.Edit().Suffix = "Oxidation (M)";
   Proteins[2].Peptides[1].mass = 1000.25f;
   ToleranceDa = 0.5f;
   Click(AddRow({{"ScanID", "1"}}));

@@ -189,7 +189,7 @@ TEST_F(ResultListCommands, DeleteIgnoresTheProteinsResultsAsProteinAAndRebuildsT
 
 TEST_F(ResultListCommands, AnnotateModificationAddsTheSiteToTheProteinsDefinitions) {
   FormMain->ListFastaProteins();
-  Proteins[1].Peptides[2].FirstModRes = 3;  // TIDER from residue 6: the D, residue 8
+  Proteins[1].Peptides[2].Mods.Edit().FirstModRes = 3;  // TIDER from residue 6: the D, residue 8
   const int id = AddResult(3, 20, 1, 2);
   ScanResults[id].ModificationDescription = "Deamidation";
   ScanResults[id].ModificationMass = 0.98402f;

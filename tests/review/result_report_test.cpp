@@ -63,7 +63,7 @@ TEST_F(ResultReport, AModifiedPeptideBelowTheCutoffShowsItsModificationInTheLowG
   int id = AddResult(3, 8.0f);
   ScanResults[id].ModificationDescription = "Oxidation (M)";
   ScanResults[id].ModificationMass = 15.9949f;
-  Proteins[1].Peptides[1].FirstModRes = 1;
+  Proteins[1].Peptides[1].Mods.Edit().FirstModRes = 1;
   FormMain->ReportscanResults();
   int row = RowOf(2, id);
   ASSERT_EQ(row, 2);

@@ -189,7 +189,7 @@ TEST_F(SpectrumWindow, TrackBarRefusesWhileASearchRuns) {
 TEST_F(SpectrumWindow, TitleNamesThePeptidesOfTheShownResult) {
   Scans[1].numcharge = 3;
   Scans[1].precursormass = 1234.56789f;
-  Proteins[1].Peptides[1].Suffix = "Ox";
+  Proteins[1].Peptides[1].Mods.Edit().Suffix = "Ox";
   const int linear = AddResult(1, 20);
   ScanResults[linear].error_ppm = 2.5f;
   CurrentResult = linear;

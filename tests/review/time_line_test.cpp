@@ -23,7 +23,7 @@ TEST_F(TimeLine, ShowsItsControlsAndNothingBeforeASearch) {
 
 TEST_F(TimeLine, OneBarPerIdentifiedPeptideOfEachProtein) {
   LoadSmallSearch();
-  Proteins[1].Peptides[1].Suffix = "+Ox(M1)";
+  Proteins[1].Peptides[1].Mods.Edit().Suffix = "+Ox(M1)";
   PeptideObservationStats();
   for (int pass = 0; pass < 2; ++pass) {  // pressing again gives the same chart
     FormTimeLine->Button1.Click();

@@ -15,7 +15,7 @@ class DisulfideBonds : public ExpansionTest {
     const std::string sequence(50, 'C');
     const int p = AddProtein("Bonded", sequence,
                              {{std::string(8, 'C'), 8}, {std::string(11, 'C'), 10}, {std::string(11, 'C'), 35}});
-    PeptidesOf(p)[2].Suffix = " Oxidation(3)";
+    PeptidesOf(p)[2].Mods.Edit().Suffix = " Oxidation(3)";
     auto& pairs = Proteins[static_cast<size_t>(p)].DefXlink;
     pairs.emplace_back();
     pairs.push_back({a, b});
@@ -43,7 +43,7 @@ TEST_F(DisulfideBonds, OneCandidatePerCoveringPair) {
     EXPECT_EQ(c.ProteinB, p);
     EXPECT_EQ(c.PeptideA, i);
     EXPECT_EQ(c.PeptideB, 3);
-    EXPECT_EQ(c.ModificationA, a.Suffix);
+    EXPECT_EQ(c.ModificationA, a.Mods.Get().Suffix);
     EXPECT_EQ(c.RelativeResA, 12 - a.FirstRes + 1);
     EXPECT_EQ(c.RelativeResB, 6);
     EXPECT_EQ(c.AbsoluteResA, 12);

@@ -110,7 +110,7 @@ TEST_F(FragmentHits, TheA1IonIsLookedForOnEveryPeakAboveMz10) {
 TEST_F(FragmentHits, AddScanResultFillsTheResultFromTheStagingGlobals) {
   Proteins.resize(4);
   const int k = AddPeptide("PEPTK", 15.995f);
-  Proteins[1].Peptides[static_cast<size_t>(k)].Suffix = "Ox";
+  Proteins[1].Peptides[static_cast<size_t>(k)].Mods.Edit().Suffix = "Ox";
   Proteins[1].Peptides[static_cast<size_t>(k)].mass = 1000;
   const int s = AddScan(1000.01f, 2, {{300}});
   Scans[static_cast<size_t>(s)].ConditionNumber = 4;

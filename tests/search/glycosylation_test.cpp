@@ -29,7 +29,7 @@ class Glycosylation : public ExpansionTest {
   }
   static std::vector<std::string> CopySuffixes(int protein, size_t from) {
     std::vector<std::string> out;
-    for (size_t i = from; i < PeptidesOf(protein).size(); ++i) out.push_back(PeptidesOf(protein)[i].Suffix);
+    for (size_t i = from; i < PeptidesOf(protein).size(); ++i) out.push_back(PeptidesOf(protein)[i].Mods.Get().Suffix);
     return out;
   }
 };
@@ -42,9 +42,9 @@ TEST_F(Glycosylation, EverySetOfSitesOnceWithProteinResidueNumbers) {
   ASSERT_EQ(CopySuffixes(p, base),
             (std::vector<std::string>{"HexNAc(23) ", "HexNAc(27) ", "HexNAc(23) HexNAc(27) "}));
   const TPeptide& both = PeptidesOf(p).back();
-  EXPECT_EQ(both.ResidueGlycan[3], g);
-  EXPECT_EQ(both.ResidueGlycan[7], g);
-  EXPECT_EQ(both.Modifications, 2);
+  EXPECT_EQ(both.Mods.Get().ResidueGlycan[3], g);
+  EXPECT_EQ(both.Mods.Get().ResidueGlycan[7], g);
+  EXPECT_EQ(both.Mods.Get().Modifications, 2);
   EXPECT_FLOAT_EQ(both.mass, PeptidesOf(p)[1].mass + 2 * kHexNAc);
   EXPECT_FLOAT_EQ(both.ResMass[3], PeptidesOf(p)[1].ResMass[3] + kHexNAc);
   EXPECT_TRUE(Logged("now glycosylating proteins"));
@@ -79,7 +79,7 @@ TEST_F(Glycosylation, BlockedSites) {
   AddGlycan("HexNAc", "N", "0");
   AddGlycan("Hex", "N", "0", 162.05f);
   const int p = AddProtein({{"AGNGGK", 1}, {"AGNGGR", 7}});
-  PeptidesOf(p)[2].ResidueSmod.Set(3, 1);  // a modification on the N
+  SetSlot(PeptidesOf(p)[2].Mods.Edit().ResidueSmod, PeptidesOf(p)[2].ResMass.size(), 3, 1);  // a modification on the N
   const size_t base = PeptidesOf(p).size();
   GlycosylateProteins(AllChosen());
   // The second glycan goes onto the bare peptide, not onto the first glycan's copy.

@@ -177,7 +177,7 @@ class RandomRun {
         // Results carry their peptide's text: empty, one letter (kept once for the
         // program), short or long.
         static const char* const kSuffixes[] = {"", "X", " Oxidation(3)", " Oxidation(1) Phospho(2) Deamidation(5)"};
-        Proteins[p].Peptides.back().Suffix = kSuffixes[Coin(4)];
+        Proteins[p].Peptides.back().Mods.Edit().Suffix = kSuffixes[Coin(4)];
       }
       // Copies of a peptide sit after the blank entry, as modification expansion leaves them.
       Proteins[p].Peptides.push_back(Proteins[p].Peptides[1]);

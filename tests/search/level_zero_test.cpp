@@ -106,7 +106,7 @@ TEST_F(LevelZeroTest, PrecursorAndPeptideConditionsAtTheirBounds) {
   EXPECT_FALSE(LevelZeroPeptideTakesPart(p));
   p.mass = 600.01f;
   EXPECT_TRUE(LevelZeroPeptideTakesPart(p));
-  p.modmass = 15.99f;
+  p.Mods.Edit().modmass = 15.99f;
   EXPECT_FALSE(LevelZeroPeptideTakesPart(p));
 }
 

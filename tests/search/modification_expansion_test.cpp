@@ -22,14 +22,14 @@ ModificationSettings Limits(int64_t maxMod, double maxMassDa = 10000) {
 
 std::vector<std::string> SuffixesFrom(const std::vector<TPeptide>& peptides, size_t from) {
   std::vector<std::string> out;
-  for (size_t i = from; i < peptides.size(); ++i) out.push_back(peptides[i].Suffix);
+  for (size_t i = from; i < peptides.size(); ++i) out.push_back(peptides[i].Mods.Get().Suffix);
   return out;
 }
 
 std::vector<int> SmodPositions(const TPeptide& p) {
   std::vector<int> out;
-  for (size_t i = 1; i < p.ResidueSmod.size(); ++i)
-    if (p.ResidueSmod[i] != 0) out.push_back(static_cast<int>(i));
+  for (size_t i = 1; i < p.Mods.Get().ResidueSmod.size(); ++i)
+    if (p.Mods.Get().ResidueSmod[i] != 0) out.push_back(static_cast<int>(i));
   return out;
 }
 
@@ -49,10 +49,10 @@ TEST_P(VariableExpansion, CopiesEachSiteOnceUpToMaxMod) {
   ASSERT_EQ(SuffixesFrom(PeptidesOf(p), base),
             (std::vector<std::string>{" Phospho(2)", " Phospho(4)", " Phospho(2) Phospho(4)"}));
   const TPeptide& both = PeptidesOf(p).back();
-  EXPECT_EQ(both.Modifications, 2);
+  EXPECT_EQ(both.Mods.Get().Modifications, 2);
   EXPECT_EQ(SmodPositions(both), (std::vector<int>{2, 4}));
   EXPECT_FLOAT_EQ(both.mass, PeptidesOf(p)[1].mass + 2 * kPhospho);
-  EXPECT_EQ(PeptidesOf(p)[1].Modifications, 0) << "the source stays as it was";
+  EXPECT_EQ(PeptidesOf(p)[1].Mods.Get().Modifications, 0) << "the source stays as it was";
 }
 
 TEST_P(VariableExpansion, MakesNoCopyAboveTheMassLimit) {
@@ -96,44 +96,52 @@ TEST_F(ExpansionTest, CopiesShareTheArraysTheyDoNotChange) {
   ASSERT_EQ(peptides.size(), base + 3);
   const TPeptide& source = peptides[1];
   for (size_t k = base; k < peptides.size(); ++k) {
-    SCOPED_TRACE("copy " + peptides[k].Suffix);
+    SCOPED_TRACE("copy " + peptides[k].Mods.Get().Suffix);
     const TPeptide& copy = peptides[k];
     EXPECT_TRUE(copy.sequence.SharesWith(source.sequence));
     EXPECT_TRUE(copy.PreThree.SharesWith(source.PreThree));
     EXPECT_TRUE(copy.PostThree.SharesWith(source.PostThree));
     EXPECT_TRUE(copy.Extra.Get().Domain.SharesWith(source.Extra.Get().Domain));
     EXPECT_EQ(copy.SResidueSet, "A");
-    EXPECT_TRUE(copy.ResidueNmod.SharesWith(source.ResidueNmod));
-    EXPECT_TRUE(copy.ResidueCmod.SharesWith(source.ResidueCmod));
-    EXPECT_TRUE(copy.ResidueGlycan.SharesWith(source.ResidueGlycan));
-    EXPECT_TRUE(copy.ResidueCrosslinkable.SharesWith(source.ResidueCrosslinkable));
+    // A copy has a record of its modifications; the slot arrays it never wrote hold nothing.
+    ASSERT_TRUE(copy.Mods.Allocated());
+    EXPECT_TRUE(copy.Mods.Get().ResidueNmod.empty());
+    EXPECT_TRUE(copy.Mods.Get().ResidueCmod.empty());
+    EXPECT_TRUE(copy.Mods.Get().ResidueGlycan.empty());
+    EXPECT_TRUE(copy.Mods.Get().ResidueCrosslinkable.empty());
     // The modified residues are the copy's own, held beside the arrays of the source.
     EXPECT_TRUE(copy.ResMass.SharesBaseWith(source.ResMass));
-    EXPECT_TRUE(copy.ResidueSmod.SharesBaseWith(source.ResidueSmod));
-    EXPECT_EQ(copy.ResMass.Patches(), copy.Modifications);
-    EXPECT_EQ(copy.ResidueSmod.Patches(), copy.Modifications);
-    EXPECT_EQ(SmodPositions(copy).size(), static_cast<size_t>(copy.Modifications));
+    EXPECT_EQ(copy.ResMass.Patches(), copy.Mods.Get().Modifications);
+    EXPECT_EQ(copy.Mods.Get().ResidueSmod.Patches(), copy.Mods.Get().Modifications);
+    EXPECT_EQ(SmodPositions(copy).size(), static_cast<size_t>(copy.Mods.Get().Modifications));
     for (const int at : SmodPositions(copy))
       EXPECT_FLOAT_EQ(copy.ResMass[static_cast<size_t>(at)], source.ResMass[static_cast<size_t>(at)] + kPhospho);
   }
   EXPECT_EQ(peptides[1].ResMass.Patches(), 0) << "the source keeps its whole arrays";
+  EXPECT_FALSE(peptides[1].Mods.Allocated()) << "the expansion makes no record for a peptide it leaves unmodified";
 
-  // A modification added to one copy stays on that copy.
+  // A copy of the list shares the records; a modification added to one copy stays on it.
   const std::vector<TPeptide> before = peptides;
   TPeptide& changed = PeptidesOf(p)[base];
+  ASSERT_TRUE(changed.Mods.SharesWith(before[base].Mods));
   AddModificationTo(changed, acetyl, 1);
-  EXPECT_EQ(changed.ResidueNmod[1], acetyl);
+  EXPECT_FALSE(changed.Mods.SharesWith(before[base].Mods));
+  EXPECT_EQ(changed.Mods.Get().ResidueNmod[1], acetyl);
+  EXPECT_EQ(changed.Mods.Get().Suffix, before[base].Mods.Get().Suffix + " Acetyl(1)");
+  EXPECT_TRUE(before[base].Mods.Get().ResidueNmod.empty()) << "the record it shared stays as it was";
+  EXPECT_FLOAT_EQ(before[base].ResMass[1], source.ResMass[1]);
   EXPECT_FLOAT_EQ(changed.ResMass[1], before[base].ResMass[1] + 42.010565f);
   for (size_t k = 1; k < peptides.size(); ++k) {
     if (k == base) continue;
     SCOPED_TRACE("peptide " + std::to_string(k));
-    EXPECT_EQ(peptides[k].ResidueNmod, before[k].ResidueNmod);
+    EXPECT_EQ(peptides[k].Mods.Get().ResidueNmod, before[k].Mods.Get().ResidueNmod);
     EXPECT_EQ(peptides[k].ResMass, before[k].ResMass);
-    EXPECT_EQ(peptides[k].ResidueSmod, before[k].ResidueSmod);
-    EXPECT_EQ(peptides[k].Suffix, before[k].Suffix);
+    EXPECT_EQ(peptides[k].Mods.Get().ResidueSmod, before[k].Mods.Get().ResidueSmod);
+    EXPECT_EQ(peptides[k].Mods.Get().Suffix, before[k].Mods.Get().Suffix);
   }
   EXPECT_TRUE(changed.sequence.SharesWith(source.sequence)) << "a modification leaves the sequence shared";
-  EXPECT_TRUE(peptides[base + 1].ResidueNmod.SharesWith(source.ResidueNmod)) << "the others still share";
+  EXPECT_TRUE(peptides[base + 1].Mods.SharesWith(before[base + 1].Mods)) << "the others still share";
+  EXPECT_FALSE(peptides[1].Mods.Allocated()) << "the source still has none";
 }
 
 // A stored peptide can equal a candidate by only part of its sites: more sites whose
@@ -230,13 +238,13 @@ TEST_F(ExpansionTest, NothingSelectedLeavesProteinsUntouched) {
   AddModification("Phospho", "S", kPhospho, true);
   Modifications[1].FlagSelected = false;
   const int p = AddProtein({{"ASDSK", 1}});
-  PeptidesOf(p)[1].Modifications = 5;
+  PeptidesOf(p)[1].Mods.Edit().Modifications = 5;
   const auto before = PeptidesOf(p).size();
   ApplyModifications(2, Limits(3));
   EXPECT_TRUE(Proteins[static_cast<size_t>(p)].ResidueModified.empty());
   EXPECT_EQ(PeptidesOf(p).size(), before);
-  EXPECT_EQ(PeptidesOf(p)[1].Modifications, 5);
-  EXPECT_TRUE(PeptidesOf(p)[1].Suffix.empty());
+  EXPECT_EQ(PeptidesOf(p)[1].Mods.Get().Modifications, 5);
+  EXPECT_TRUE(PeptidesOf(p)[1].Mods.Get().Suffix.empty());
 }
 
 struct FixedCase {
@@ -266,7 +274,7 @@ TEST_F(ExpansionTest, FixedModificationsGoOnMatchingAllowedSites) {
     ApplyFixedModificationToProtein(mod, p);
     const TPeptide& pep = PeptidesOf(p)[1];
     EXPECT_EQ(SmodPositions(pep), c.modified) << c.residue << " " << c.terminal << " on " << c.sequence;
-    EXPECT_EQ(pep.Modifications, 0);
+    EXPECT_EQ(pep.Mods.Get().Modifications, 0);
   }
 }
 
@@ -280,15 +288,15 @@ TEST_F(ExpansionTest, PriorityLevelsAndPhases) {
   const size_t base = PeptidesOf(p).size();
 
   ApplyModifications(1, Limits(1));
-  EXPECT_EQ(PeptidesOf(p)[1].Suffix, " fix:Carbamidomethyl(2)");
+  EXPECT_EQ(PeptidesOf(p)[1].Mods.Get().Suffix, " fix:Carbamidomethyl(2)");
   EXPECT_EQ(PeptidesOf(p).size(), base);
   EXPECT_EQ(Proteins[static_cast<size_t>(p)].ResidueModified.size(), 201u);
 
   ApplyModifications(2, Limits(1));
-  EXPECT_EQ(PeptidesOf(p)[1].ResidueSmod[2], fix) << "the site was taken in phase 1";
-  EXPECT_EQ(PeptidesOf(p)[1].ResidueSmod[6], 0);
+  EXPECT_EQ(PeptidesOf(p)[1].Mods.Get().ResidueSmod[2], fix) << "the site was taken in phase 1";
+  EXPECT_EQ(PeptidesOf(p)[1].Mods.Get().ResidueSmod[6], 0);
   ASSERT_EQ(PeptidesOf(p).size(), base + 1);
-  EXPECT_EQ(PeptidesOf(p).back().ResidueSmod[3], var);
+  EXPECT_EQ(PeptidesOf(p).back().Mods.Get().ResidueSmod[3], var);
 }
 
 TEST_F(ExpansionTest, DecoysAndProteinsOutsideTheDeepSearchAreLeftAlone) {
@@ -318,7 +326,7 @@ TEST_F(ExpansionTest, AbortStopsAfterTheProteinInHand) {
     EXPECT_EQ(PeptidesOf(first).size(), 5u);
     EXPECT_EQ(PeptidesOf(second).size(), 3u);
     EXPECT_EQ(PeptidesOf(third).size(), 3u);
-    EXPECT_EQ(WorkPeptide.Suffix, " Phospho(4)") << "the working peptide of the last copy made";
+    EXPECT_EQ(WorkPeptide.Mods.Get().Suffix, " Phospho(4)") << "the working peptide of the last copy made";
   }
 }
 
@@ -390,34 +398,34 @@ int ProteinWithSites(const std::vector<std::pair<int, float>>& sites) {
 TEST_F(ExpansionTest, PredefinedSitesCopyEveryCoveringPeptide) {
   const int p = ProteinWithSites({{10, 79.966f}});
   const size_t base = PeptidesOf(p).size();
-  PeptidesOf(p)[1].ResidueNmod.Set(1, 4);  // the copy's terminal slots start empty all the same
-  PeptidesOf(p)[2].ResidueCmod.Set(5, 4);
+  // The copy's terminal slots start empty all the same.
+  SetSlot(PeptidesOf(p)[1].Mods.Edit().ResidueNmod, PeptidesOf(p)[1].ResMass.size(), 1, 4);
+  SetSlot(PeptidesOf(p)[2].Mods.Edit().ResidueCmod, PeptidesOf(p)[2].ResMass.size(), 5, 4);
   const std::vector<TPeptide> sources = PeptidesOf(p);
   ApplyDefinedModifications();
   ASSERT_EQ(PeptidesOf(p).size(), base + 2);
   for (size_t i = base; i < base + 2; ++i) {
     const TPeptide& copy = PeptidesOf(p)[i];
-    EXPECT_EQ(copy.Suffix, "Site1(10)");
+    EXPECT_EQ(copy.Mods.Get().Suffix, "Site1(10)");
     const TPeptide& source = PeptidesOf(p)[i - base + 1];
     const auto pos = static_cast<size_t>(10 - source.FirstRes + 1);
-    EXPECT_EQ(copy.ResidueSmod[pos], 1);
+    EXPECT_EQ(copy.Mods.Get().ResidueSmod[pos], 1);
     EXPECT_EQ(copy.Extra.Get().DefModResidues, (std::vector<int32_t>{static_cast<int32_t>(pos)}));
     EXPECT_FLOAT_EQ(copy.mass, source.mass + 79.966f);
     EXPECT_FLOAT_EQ(copy.ResMass[pos], source.ResMass[pos] + 79.966f);
-    EXPECT_EQ(copy.Modifications, source.Modifications);
-    const std::vector<int32_t> empty(source.sequence.size() + 1, 0);
-    EXPECT_EQ(copy.ResidueNmod, empty);
-    EXPECT_EQ(copy.ResidueCmod, empty);
+    EXPECT_EQ(copy.Mods.Get().Modifications, source.Mods.Get().Modifications);
+    EXPECT_TRUE(copy.Mods.Get().ResidueNmod.empty());
+    EXPECT_TRUE(copy.Mods.Get().ResidueCmod.empty());
     // The site's residue is the copy's own; the rest it reads from its source.
     EXPECT_TRUE(copy.ResMass.SharesBaseWith(source.ResMass));
-    EXPECT_EQ(copy.ResidueSmod.Patches(), source.ResidueSmod.Patches() + 1);
+    EXPECT_EQ(copy.Mods.Get().ResidueSmod.Patches(), source.Mods.Get().ResidueSmod.Patches() + 1);
   }
   for (size_t k = 1; k < base; ++k) {
     SCOPED_TRACE("source " + std::to_string(k));
     EXPECT_EQ(PeptidesOf(p)[k].ResMass, sources[k].ResMass);
-    EXPECT_EQ(PeptidesOf(p)[k].ResidueSmod, sources[k].ResidueSmod);
-    EXPECT_EQ(PeptidesOf(p)[k].ResidueNmod, sources[k].ResidueNmod);
-    EXPECT_EQ(PeptidesOf(p)[k].ResidueCmod, sources[k].ResidueCmod);
+    EXPECT_EQ(PeptidesOf(p)[k].Mods.Get().ResidueSmod, sources[k].Mods.Get().ResidueSmod);
+    EXPECT_EQ(PeptidesOf(p)[k].Mods.Get().ResidueNmod, sources[k].Mods.Get().ResidueNmod);
+    EXPECT_EQ(PeptidesOf(p)[k].Mods.Get().ResidueCmod, sources[k].Mods.Get().ResidueCmod);
   }
 }
 
@@ -440,7 +448,7 @@ TEST_F(ExpansionTest, PredefinedSiteIsNoModificationIndex) {
   const size_t before = PeptidesOf(p).size();
   ApplyModifications(2, Limits(2));
   std::set<std::string> suffixes;
-  for (size_t i = before; i < PeptidesOf(p).size(); ++i) suffixes.insert(PeptidesOf(p)[i].Suffix);
+  for (size_t i = before; i < PeptidesOf(p).size(); ++i) suffixes.insert(PeptidesOf(p)[i].Mods.Get().Suffix);
   EXPECT_TRUE(suffixes.count(" Oxidation(6)")) << "oxidation of M10 in the peptide from 5";
   EXPECT_TRUE(suffixes.count(" Oxidation(3)")) << "oxidation of M10 in the peptide from 8";
   EXPECT_TRUE(suffixes.count("Far(12) Oxidation(3)")) << "copies of a site past the list expand too";

@@ -68,7 +68,7 @@ class SearchTest : public testing::Test {
       mass += p.ResMass[i + 1];
     }
     if (!sequence.empty()) p.ResMass.Set(1, p.ResMass[1] + modmass);
-    p.modmass = modmass;
+    if (modmass != 0) p.Mods.Edit().modmass = modmass;
     p.mass = static_cast<float>(mass + modmass);
     auto& peptides = Proteins[static_cast<size_t>(protein)].Peptides;
     peptides.push_back(std::move(p));

@@ -94,7 +94,7 @@ TEST_F(SearchRunTest, OnlyPeptidesTheResultsNameGetASideRecord) {
     for (const TPeptide& peptide : Proteins[p].Peptides) {
       const TPeptideExtra& extra = peptide.Extra.Get();
       const bool named = extra.observations > 0 || extra.LenientObservedAbove;
-      EXPECT_EQ(peptide.Extra.Allocated(), named) << Proteins[p].Name << " " << peptide.sequence << peptide.Suffix;
+      EXPECT_EQ(peptide.Extra.Allocated(), named) << Proteins[p].Name << " " << peptide.sequence << peptide.Mods.Get().Suffix;
       ++(peptide.Extra.Allocated() ? made : plain);
     }
   EXPECT_GE(made, run.size());

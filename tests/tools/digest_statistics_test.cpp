@@ -4,7 +4,6 @@
 
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "model/globals.h"
@@ -92,7 +91,9 @@ TEST_F(TheoreticalPeptides, CrossLinkableTextNamesTheKindsOfSites) {
   std::vector<TPeptide> peptides;
   for (const Case& c : cases) {
     TPeptide p = Peptide("PEPTIDEK", 500);
-    std::tie(p.CrossLinkableA, p.CrossLinkableB, p.CrossLinkableC) = std::tie(c.a, c.b, c.c);
+    p.CrossLinkableA = c.a;
+    p.CrossLinkableB = c.b;
+    p.CrossLinkableC = c.c;
     peptides.push_back(p);
   }
   AddProtein("ALPHA", "", "PEPTIDEK", peptides);

@@ -332,7 +332,7 @@ class AdductTest : public IonFistTest {
 TEST_F(AdductTest, ReferencesAndCandidatesOfTheIdentifiedResults) {
   const int p = AddProtein({kTenResidues});
   Peptide(p, 1).mass = 1000.0f;
-  Peptide(p, 1).Suffix = "Ox(M)";
+  Peptide(p, 1).Mods.Edit().Suffix = "Ox(M)";
   struct Case {
     const char* what;
     float score;

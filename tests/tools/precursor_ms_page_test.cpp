@@ -104,7 +104,7 @@ TEST_F(PrecursorMSPage, AFeatureClickListsItsScansMatchesAndSpectra) {
     Proteins[p].Peptides.assign(2, TPeptide{});
     Proteins[p].Peptides[1].sequence = p == 1 ? "PEPK" : "KAR";
     Proteins[p].Peptides[1].mass = p == 1 ? 500.25f : 300.5f;
-    Proteins[p].Peptides[1].Suffix = p == 1 ? "" : "Ox";
+    Proteins[p].Peptides[1].Mods.Edit().Suffix = p == 1 ? "" : "Ox";
     Proteins[p].Peptides[1].SResidueSet = "A";
   }
   const int survey = AddSurvey({{300.0f, 5000}, {500.0f, 100}, {600.0f, 101}, {600.25f, 400}, {600.5f, 400}});

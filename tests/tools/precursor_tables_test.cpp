@@ -139,7 +139,7 @@ TEST_F(PrecursorTable, ParentScanRowsNameTheScanAndItsLastResult) {
   Proteins[1].Name = "ALPHA";
   Proteins[1].Peptides.assign(3, TPeptide{});
   Proteins[1].Peptides[2].sequence = "PEPTIDER";
-  Proteins[1].Peptides[2].Suffix = "Ox(M)";
+  Proteins[1].Peptides[2].Mods.Edit().Suffix = "Ox(M)";
   const int k = AddPrecursor(1000.0f, 100, 2);
   const int uncharged = AddScan(1000.0f, 101, 0, 25);
   UniquePrecursors[k].Scans.push_back(uncharged);
