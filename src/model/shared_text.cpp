@@ -79,7 +79,10 @@ SharedText::Cutter::Cutter(std::string_view whole) : whole_(NewWhole(whole)) {
 
 SharedText::Cutter::~Cutter() {
   if (run_ && run_->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeRun(run_);
-  ReleaseWhole(whole_);
+  // The cutter's own count and those it took ahead and did not hand out.
+  const uint32_t held = reserved_ + 1;
+  if (whole_->owners.fetch_sub(held, std::memory_order_acq_rel) == held)
+    ::operator delete(whole_, std::align_val_t(kWholeAlign));
 }
 
 SharedText SharedText::Cutter::Of(std::string_view piece) {
@@ -89,7 +92,13 @@ SharedText SharedText::Cutter::Of(std::string_view piece) {
   // Short texts cost nothing as they are; an empty one is no text at all.
   if (!inside || piece.size() <= 3) return SharedText(piece);
   if (inline_ && piece.size() <= kInlineSize && at - begin <= kInlineOffset) {
-    whole_->owners.fetch_add(1, std::memory_order_relaxed);
+    // Counts are taken in batches: one atomic add per batch instead of one per piece.
+    if (reserved_ == 0) {
+      constexpr uint32_t kBatch = 1024;
+      whole_->owners.fetch_add(kBatch, std::memory_order_relaxed);
+      reserved_ = kBatch;
+    }
+    --reserved_;
     return SharedText(Adopt{}, inline_ | ((at - begin) << kInlineOffsetShift) | (piece.size() << 2));
   }
   if (run_ == nullptr || used_ == run_->capacity) {

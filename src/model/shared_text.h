@@ -239,6 +239,7 @@ class SharedText::Cutter {
  private:
   Text* whole_;
   uintptr_t inline_ = 0;  // whole_'s address as a slice in the word takes it; 0 when it does not fit
+  uint32_t reserved_ = 0;  // counts of whole_ the cutter holds for slices it has yet to hand out
   Run* run_ = nullptr;  // the run being filled; the cutter holds one count of it
   uint32_t used_ = 0;
 };
