@@ -58,16 +58,31 @@ uintptr_t SharedText::Make(std::string_view text) {
   return reinterpret_cast<uintptr_t>(t);
 }
 
+SharedText::Text* SharedText::NewWhole(std::string_view text) {
+  if (text.size() > UINT32_MAX) throw std::length_error("text too long");
+  Text* t = static_cast<Text*>(::operator new(sizeof(Text) + text.size(), std::align_val_t(kWholeAlign)));
+  new (t) Text{{1}, static_cast<uint32_t>(text.size())};
+  std::memcpy(const_cast<char*>(t->Chars()), text.data(), text.size());
+  return t;
+}
+
 void SharedText::FreeRun(Run* run) {
-  Release(reinterpret_cast<uintptr_t>(run->whole));
+  ReleaseWhole(run->whole);
   ::operator delete(run);
 }
 
-SharedText::Cutter::Cutter(std::string_view whole) : whole_(NewText(whole, 1)) {}
+SharedText::Cutter::Cutter(std::string_view whole) : whole_(NewWhole(whole)) {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(whole_);
+  if (address % kWholeAlign == 0 && (address >> kAddressBits) == 0)
+    inline_ = ((address / kWholeAlign) << kInlineAddressShift) | kInlineTag;
+}
 
 SharedText::Cutter::~Cutter() {
   if (run_ && run_->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeRun(run_);
-  Release(reinterpret_cast<uintptr_t>(whole_));
+  // The cutter's own count and those it took ahead and did not hand out.
+  const uint32_t held = reserved_ + 1;
+  if (whole_->owners.fetch_sub(held, std::memory_order_acq_rel) == held)
+    ::operator delete(whole_, std::align_val_t(kWholeAlign));
 }
 
 SharedText SharedText::Cutter::Of(std::string_view piece) {
@@ -76,6 +91,16 @@ SharedText SharedText::Cutter::Of(std::string_view piece) {
   const bool inside = at >= begin && piece.size() <= whole_->size && at - begin <= whole_->size - piece.size();
   // Short texts cost nothing as they are; an empty one is no text at all.
   if (!inside || piece.size() <= 3) return SharedText(piece);
+  if (inline_ && piece.size() <= kInlineSize && at - begin <= kInlineOffset) {
+    // Counts are taken in batches: one atomic add per batch instead of one per piece.
+    if (reserved_ == 0) {
+      constexpr uint32_t kBatch = 1024;
+      whole_->owners.fetch_add(kBatch, std::memory_order_relaxed);
+      reserved_ = kBatch;
+    }
+    --reserved_;
+    return SharedText(Adopt{}, inline_ | ((at - begin) << kInlineOffsetShift) | (piece.size() << 2));
+  }
   if (run_ == nullptr || used_ == run_->capacity) {
     // Runs grow with the digest: a few pieces cost little, thousands cost few runs.
     constexpr uint32_t kFirstRun = 32;
@@ -84,7 +109,7 @@ SharedText SharedText::Cutter::Of(std::string_view piece) {
     if (run_ && run_->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeRun(run_);
     run_ = static_cast<Run*>(::operator new(sizeof(Run) + capacity * sizeof(Slice)));
     new (run_) Run{{1}, capacity, whole_};
-    Acquire(reinterpret_cast<uintptr_t>(whole_));
+    whole_->owners.fetch_add(1, std::memory_order_relaxed);
     used_ = 0;
   }
   Slice* slice = new (run_->Slices() + used_) Slice{piece.data(), static_cast<uint32_t>(piece.size()), used_};

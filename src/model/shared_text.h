@@ -2,11 +2,12 @@
 // a std::string_view; writing replaces the whole text. The characters sit in the counted
 // block itself (one allocation), texts of one to three characters (residue sets, flanking
 // residues) are kept once for the whole program and cost no allocation, and the pieces of
-// a digest read slices of their protein's text (see Cutter).
+// a digest read slices of their protein's text (see Cutter), most of them held in the word.
 #pragma once
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -46,6 +47,7 @@ class SharedText {
 
   // Valid while this text (or a copy of it) holds these characters.
   std::string_view str() const {
+    if (handle_ & kInlineTag) return {InlineChars(handle_), InlineSize(handle_)};
     if (handle_ == 0) return {};
     if (handle_ & kSliceTag) {
       const Slice* s = SliceOf(handle_);
@@ -64,7 +66,13 @@ class SharedText {
   char back() const { return str().back(); }
   const char* data() const { return str().data(); }
   // Starts loading the text ahead of a read.
-  void Prefetch() const { __builtin_prefetch(reinterpret_cast<const void*>(handle_ & ~kSliceTag)); }
+  void Prefetch() const {
+    if (handle_ & kInlineTag) {
+      __builtin_prefetch(InlineChars(handle_));
+    } else {
+      __builtin_prefetch(reinterpret_cast<const void*>(handle_ & ~kSliceTag));
+    }
+  }
   const_iterator begin() const { return str().begin(); }
   const_iterator end() const { return str().end(); }
   std::string substr(size_type pos = 0, size_type n = npos) const { return std::string(str().substr(pos, n)); }
@@ -77,6 +85,9 @@ class SharedText {
     Release(handle_);
     handle_ = 0;
   }
+
+  // A slice held in the word itself, with no block or run of its own.
+  bool InWord() const { return handle_ & kInlineTag; }
 
   // Both hold the same text, not merely equal ones.
   bool SharesWith(const SharedText& other) const { return handle_ && handle_ == other.handle_; }
@@ -120,11 +131,37 @@ class SharedText {
     Slice* Slices() { return reinterpret_cast<Slice*>(this + 1); }
   };
   static constexpr uintptr_t kSliceTag = 1;
+  // A slice held in the word itself: a count of the cutter's whole text (allocated at
+  // kWholeAlign), at an address below 2^47, with the slice's offset and size beside it.
+  // Bits 0-1 the tag, 2-8 the size, 9-24 the offset, 25-63 the address over kWholeAlign.
+  static constexpr uintptr_t kInlineTag = 2;
+  static constexpr size_t kWholeAlign = 256;
+  static constexpr int kInlineSizeBits = 7;
+  static constexpr int kInlineOffsetBits = 16;
+  static constexpr int kInlineOffsetShift = 2 + kInlineSizeBits;
+  static constexpr int kInlineAddressShift = kInlineOffsetShift + kInlineOffsetBits;
+  static constexpr int kAddressBits = 47;
+  static_assert(64 - kInlineAddressShift + 8 == kAddressBits, "the address fills the rest of the word");
+  static_assert(size_t(1) << 8 == kWholeAlign);
+
+ public:
+  // The longest slice, and the furthest offset into the whole text, a word holds.
+  static constexpr size_t kInlineSize = (size_t(1) << kInlineSizeBits) - 1;
+  static constexpr size_t kInlineOffset = (size_t(1) << kInlineOffsetBits) - 1;
+
+ private:
 
   struct Adopt {};
   SharedText(Adopt, uintptr_t handle) : handle_(handle) {}
   static const Slice* SliceOf(uintptr_t h) { return reinterpret_cast<const Slice*>(h & ~kSliceTag); }
   static const Text* TextOf(uintptr_t h) { return reinterpret_cast<const Text*>(h); }
+  static Text* InlineWhole(uintptr_t h) {
+    return reinterpret_cast<Text*>((h >> kInlineAddressShift) * kWholeAlign);
+  }
+  static const char* InlineChars(uintptr_t h) {
+    return InlineWhole(h)->Chars() + ((h >> kInlineOffsetShift) & kInlineOffset);
+  }
+  static size_t InlineSize(uintptr_t h) { return (h >> 2) & kInlineSize; }
   static Run* RunOf(const Slice* s) {
     return reinterpret_cast<Run*>(const_cast<Slice*>(s - s->index)) - 1;
   }
@@ -138,8 +175,16 @@ class SharedText {
   // The handle of a new text holding `text`: 0 when empty, the program's own for a short one.
   static uintptr_t Make(std::string_view text);
   static Text* NewText(std::string_view text, uint32_t owners);
+  static Text* NewWhole(std::string_view text);
+  static void ReleaseWhole(Text* whole) {
+    if (whole->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) ::operator delete(whole, std::align_val_t(kWholeAlign));
+  }
   static void FreeRun(Run* run);
   static void Acquire(uintptr_t h) {
+    if (h & kInlineTag) {
+      InlineWhole(h)->owners.fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
     if (h == 0) return;
     if (h & kSliceTag) {
       RunOf(SliceOf(h))->owners.fetch_add(1, std::memory_order_relaxed);
@@ -149,6 +194,10 @@ class SharedText {
     if (owners.load(std::memory_order_relaxed) != 0) owners.fetch_add(1, std::memory_order_relaxed);
   }
   static void Release(uintptr_t h) {
+    if (h & kInlineTag) {
+      ReleaseWhole(InlineWhole(h));
+      return;
+    }
     if (h == 0) return;
     if (h & kSliceTag) {
       Run* run = RunOf(SliceOf(h));
@@ -167,12 +216,14 @@ class SharedText {
     return *this;
   }
 
-  uintptr_t handle_ = 0;  // 0 while empty; a Text*, or a Slice* tagged with kSliceTag
+  uintptr_t handle_ = 0;  // 0 while empty; a Text*, a Slice* tagged with kSliceTag, or a slice in the word
 };
 
-// Cuts many slices of one text: each costs 16 bytes in runs the cutter fills, instead of an
-// allocation of its own, and keeps the whole text alive. One thread uses a cutter; the
-// slices it hands out may be copied and dropped on any thread.
+// Cuts many slices of one text, each keeping the whole text alive. A slice of at most
+// kInlineSize characters starting at most kInlineOffset in costs nothing beside its word;
+// any other (or every one, when the text's address does not fit a word) costs 16 bytes in
+// runs the cutter fills, instead of an allocation of its own. One thread uses a cutter;
+// the slices it hands out may be copied and dropped on any thread.
 class SharedText::Cutter {
  public:
   explicit Cutter(std::string_view whole);
@@ -187,6 +238,8 @@ class SharedText::Cutter {
 
  private:
   Text* whole_;
+  uintptr_t inline_ = 0;  // whole_'s address as a slice in the word takes it; 0 when it does not fit
+  uint32_t reserved_ = 0;  // counts of whole_ the cutter holds for slices it has yet to hand out
   Run* run_ = nullptr;  // the run being filled; the cutter holds one count of it
   uint32_t used_ = 0;
 };
