@@ -155,9 +155,13 @@ void TFormOverscan::OutputUniqueCrosslinks() {}
 
 void TFormOverscan::FitResultGridColumns() {
   const int threads = CurrentSearchSettings().level2.multithreading ? MaxSearchThreads() : 1;
+  std::array<uint64_t, 6> before{};
+  std::array<bool, 6> skipped{};
   for (int n = 1; n <= 5; ++n) {
     ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(n)];
-    if (grid.Generation() == fittedGeneration[static_cast<size_t>(n)]) continue;
+    before[static_cast<size_t>(n)] = grid.Generation();
+    skipped[static_cast<size_t>(n)] = grid.Generation() == fittedGeneration[static_cast<size_t>(n)];
+    if (skipped[static_cast<size_t>(n)]) continue;
     std::vector<int> hidden;
     for (int c = 0; c < grid.ColCount(); ++c)
       if (grid.ColWidth(c) == 0) hidden.push_back(c);
@@ -165,7 +169,19 @@ void TFormOverscan::FitResultGridColumns() {
     for (int c : hidden) grid.SetColWidth(c, 0);
   }
   for (const ColumnBox* group : clickOrder_) ColumnBoxClick(*group);
-  for (int n = 1; n <= 5; ++n) fittedGeneration[static_cast<size_t>(n)] = ResultGrids[static_cast<size_t>(n)]->Generation();
+  // Within an update, the count the grid will have when the update ends with nothing more
+  // changed: an update that saw a change ends with one notice more. When it is not known
+  // whether this update saw one, the next fit is done in full.
+  for (int n = 1; n <= 5; ++n) {
+    const auto at = static_cast<size_t>(n);
+    const ui::StringGrid& grid = *ResultGrids[at];
+    if (!grid.Updating())
+      fittedGeneration[at] = grid.Generation();
+    else if (grid.Generation() != before[at])
+      fittedGeneration[at] = grid.Generation() + 1;
+    else if (!skipped[at])
+      fittedGeneration[at] = kNeverFitted;
+  }
 }
 
 void TFormOverscan::ResultGridClickCell(int gridNumber, int col, int row) {

@@ -157,7 +157,8 @@ TEST_F(ResultListWindow, AClickedBoxStaysAppliedAfterAReport) {
 }
 
 // A fit with nothing changed since the last one keeps every width; after any change to a
-// grid that grid is fitted again.
+// grid that grid is fitted again. The reports fit inside an update of the grids, which
+// ends with a notice of its own; a change may come before or after that end.
 TEST_F(ResultListWindow, FitsAGridAgainAfterAnyChangeToIt) {
   ui::StringGrid& hi = *ResultGrids[1];
   const int peptide = hi.ColumnByHeader("Peptide"), snr = hi.ColumnByHeader("SNR");
@@ -186,18 +187,26 @@ TEST_F(ResultListWindow, FitsAGridAgainAfterAnyChangeToIt) {
        },
        fit(41), 0},
   };
-  for (const Case& c : cases) {
-    FormOverscan->ClearResultGrids();
-    hi.SetColWidth(snr, 0);
-    hi.SetCell(peptide, 1, longest);
-    FormOverscan->FitResultGridColumns();
-    const std::vector<int> fitted = widths();
-    c.make();
-    FormOverscan->FitResultGridColumns();
-    EXPECT_EQ(hi.ColWidth(peptide), c.peptideWidth) << c.change;
-    EXPECT_EQ(hi.ColWidth(snr), c.snrWidth) << c.change;
-    if (std::string(c.change) == "nothing") EXPECT_EQ(widths(), fitted);
-  }
+  enum class Update { None, EndsBeforeTheChange, EndsAfterTheChange };
+  for (const Update update : {Update::None, Update::EndsBeforeTheChange, Update::EndsAfterTheChange})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.change) + ", update " + std::to_string(static_cast<int>(update)));
+      FormOverscan->ClearResultGrids();
+      hi.SetColWidth(snr, 0);
+      hi.SetCell(peptide, 1, longest);
+      if (update != Update::None)
+        for (int n = 1; n <= 5; ++n) ResultGrids[n]->BeginUpdate();
+      FormOverscan->FitResultGridColumns();
+      const std::vector<int> fitted = widths();
+      if (update == Update::EndsAfterTheChange) c.make();
+      if (update != Update::None)
+        for (int n = 1; n <= 5; ++n) ResultGrids[n]->EndUpdate();
+      if (update != Update::EndsAfterTheChange) c.make();
+      FormOverscan->FitResultGridColumns();
+      EXPECT_EQ(hi.ColWidth(peptide), c.peptideWidth);
+      EXPECT_EQ(hi.ColWidth(snr), c.snrWidth);
+      if (std::string(c.change) == "nothing") EXPECT_EQ(widths(), fitted);
+    }
 }
 
 // ---- pies ----
