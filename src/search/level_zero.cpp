@@ -172,6 +172,7 @@ int SearchSpread(const SearchSettings& settings, int threads, int progressEvery,
   for (int j = 1; j <= LastProtein(); ++j)
     if (Proteins[static_cast<size_t>(j)].IncludeProtein) included.push_back(j);
   const bool keeping = keep && keep->Serves(settings);
+  ResetPrecursorMatches();
   RoomAhead room;
   OrderedWorkers<ZeroProtein> workers(included.size(), threads, kProteinsAhead, [&](size_t item, ZeroProtein& out) {
     thread_local TProtein work;
@@ -237,6 +238,10 @@ int SearchSpread(const SearchSettings& settings, int threads, int progressEvery,
       } else {
         ApplyDigestSideEffects(done->digest, static_cast<size_t>(j));
       }
+      // What a tally of the whole list would count, counted here while the workers run.
+      Proteins[static_cast<size_t>(j)].LZObs = static_cast<int32_t>(done->hits.size());
+      for (const TLzeroResult& h : done->hits)
+        NotePrecursorMatch(UniquePrecursors[static_cast<size_t>(h.PrecursorPointer)], j);
       ++applied;
       pendingHits += done->hits.size();
       pending.push_back(std::move(done));
@@ -370,11 +375,12 @@ void ThreadedLevelZero(const SearchSettings& settings, int threads, KeptDigests*
   SetProgressPosition(0);
   // A missed-cleavage text that is no number raises its error from the digest in this thread.
   const int spread = threads > 0 ? threads : MaxSearchThreads();
-  const int next = spread > 1 && settings.digest.missedCleavages.Ok() ? SearchSpread(settings, spread, 10, keep)
-                                                                       : SearchSorted(settings, 10, false);
+  // The threaded search counts each protein's hits as it applies them.
+  const bool spreadHere = spread > 1 && settings.digest.missedCleavages.Ok();
+  const int next = spreadHere ? SearchSpread(settings, spread, 10, keep) : SearchSorted(settings, 10, false);
   ui::Log("RP is now: " + std::to_string(next));
   ui::Log("Length of results is now: " + std::to_string(LevelZeroResults.size() - 1));
-  TallyLZResults();
+  if (!spreadHere) TallyLZResults();
   ScoreLevelZero(settings.prefilter, spread);
   ui::Log("Ended threaded level zero search");
 }
