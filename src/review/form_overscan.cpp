@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "model/search_settings.h"
 #include "model/search_threads.h"
@@ -12,6 +13,11 @@
 std::array<ui::StringGrid*, 6> ResultGrids{};
 
 namespace {
+
+// Each of ResultGrids' change count when its columns were last fitted: a grid that has not
+// changed since would be fitted to the widths it has.
+constexpr uint64_t kNeverFitted = ~uint64_t{0};
+std::array<uint64_t, 6> fittedGeneration{};
 
 const std::vector<std::string> kLinearIds{"ResultID", "ScanID", "ProteinAID", "PeptideAID"};
 const std::vector<std::string> kAllIds{"ResultID",   "ScanID",     "ProteinAID", "PeptideAID",
@@ -99,6 +105,7 @@ TFormOverscan::TFormOverscan() : ui::Form("FormOverscan", "Result list, scan by 
 void TFormOverscan::FormCreate() {
   ChartFreeGlycan.SetTitle("");
   ResultGrids = {nullptr};
+  fittedGeneration.fill(kNeverFitted);
   const char* names[] = {"SgHiScoring", "SgMassMatch", "StringGridMining", "StringGridModified",
                          "StringGridCrosslinked"};
   for (int n = 1; n <= 5; ++n)
@@ -148,8 +155,13 @@ void TFormOverscan::OutputUniqueCrosslinks() {}
 
 void TFormOverscan::FitResultGridColumns() {
   const int threads = CurrentSearchSettings().level2.multithreading ? MaxSearchThreads() : 1;
+  std::array<uint64_t, 6> before{};
+  std::array<bool, 6> skipped{};
   for (int n = 1; n <= 5; ++n) {
     ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(n)];
+    before[static_cast<size_t>(n)] = grid.Generation();
+    skipped[static_cast<size_t>(n)] = grid.Generation() == fittedGeneration[static_cast<size_t>(n)];
+    if (skipped[static_cast<size_t>(n)]) continue;
     std::vector<int> hidden;
     for (int c = 0; c < grid.ColCount(); ++c)
       if (grid.ColWidth(c) == 0) hidden.push_back(c);
@@ -157,6 +169,19 @@ void TFormOverscan::FitResultGridColumns() {
     for (int c : hidden) grid.SetColWidth(c, 0);
   }
   for (const ColumnBox* group : clickOrder_) ColumnBoxClick(*group);
+  // Within an update, the count the grid will have when the update ends with nothing more
+  // changed: an update that saw a change ends with one notice more. When it is not known
+  // whether this update saw one, the next fit is done in full.
+  for (int n = 1; n <= 5; ++n) {
+    const auto at = static_cast<size_t>(n);
+    const ui::StringGrid& grid = *ResultGrids[at];
+    if (!grid.Updating())
+      fittedGeneration[at] = grid.Generation();
+    else if (grid.Generation() != before[at])
+      fittedGeneration[at] = grid.Generation() + 1;
+    else if (!skipped[at])
+      fittedGeneration[at] = kNeverFitted;
+  }
 }
 
 void TFormOverscan::ResultGridClickCell(int gridNumber, int col, int row) {

@@ -15,11 +15,18 @@
 
 namespace {
 
-// Results per block a worker writes aside, and how many blocks it may be ahead: far, since
-// most results are listed nowhere and a block whose rows take fresh memory can take as
-// long as dozens of others.
-constexpr int32_t kRowsPerBlock = 1024;
+// With threads the results go in blocks a worker writes aside: blocks of whole stretches of
+// kStretch results, closed at about kRowsPerBlock listed rows or kResultsPerBlock results.
+// Where rows are dense a block is short, so the first rows come soon and a stretch of many
+// rows, slow on fresh memory, is spread over threads; where they are sparse it is long,
+// so this thread takes and wakes for fewer blocks. Workers may be kBlocksAhead blocks
+// ahead: far, since a block whose rows take fresh memory can take as long as dozens of others.
+constexpr int32_t kStretch = 256;
+constexpr int32_t kRowsPerBlock = 64;
+constexpr int32_t kResultsPerBlock = 8192;
 constexpr size_t kBlocksAhead = 128;
+// Fewer results than this are listed on this thread.
+constexpr int32_t kThreadedFrom = 1024;
 
 constexpr ui::Color kDecoyColor = 0x6666FF, kBestForScanColor = 0x008000, kOtherResultColor = 0x0000FF;
 
@@ -141,7 +148,7 @@ void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* prog
     grid.SetRowCount(row + 1);
     return row;
   };
-  if (threads <= 1 || last <= kRowsPerBlock) {
+  if (threads <= 1 || last <= kThreadedFrom) {
     for (int32_t i = 1; i <= last; ++i) {
       TScanResult& r = ScanResults[static_cast<size_t>(i)];
       if (r.Crosslink || r.ignore) continue;
@@ -167,12 +174,34 @@ void ListLinearResults(const LinearReportOptions& options, ui::ProgressBar* prog
   };
   std::array<int, 4> colCounts{};
   for (int n = 1; n <= 4; ++n) colCounts[static_cast<size_t>(n - 1)] = ResultGrids[static_cast<size_t>(n)]->ColCount();
-  const size_t blocks = static_cast<size_t>((last + kRowsPerBlock - 1) / kRowsPerBlock);
-  auto firstOf = [](size_t block) { return static_cast<int32_t>(block) * kRowsPerBlock + 1; };
+  // The rows each stretch lists, then the blocks: whatever the thread count, the same.
+  const int32_t stretches = (last + kStretch - 1) / kStretch;
+  std::vector<int32_t> rowsIn(static_cast<size_t>(stretches), 0);
+#pragma omp parallel for schedule(static, 16) num_threads(threads)
+  for (int32_t k = 0; k < stretches; ++k) {
+    const int32_t end = std::min(last, (k + 1) * kStretch);
+    int32_t listed = 0;
+    for (int32_t i = k * kStretch + 1; i <= end; ++i) {
+      const TScanResult& r = ScanResults[static_cast<size_t>(i)];
+      if (!r.Crosslink && !r.ignore && LinearResultGrid(r, options) != 0) ++listed;
+    }
+    rowsIn[static_cast<size_t>(k)] = listed;
+  }
+  std::vector<int32_t> firstOf{1};  // each block's first result, and one past the last block
+  int32_t rowsSoFar = 0;
+  for (int32_t k = 0; k < stretches; ++k) {
+    rowsSoFar += rowsIn[static_cast<size_t>(k)];
+    const int32_t end = std::min(last, (k + 1) * kStretch);
+    if (rowsSoFar >= kRowsPerBlock || end - firstOf.back() + 1 >= kResultsPerBlock || end == last) {
+      firstOf.push_back(end + 1);
+      rowsSoFar = 0;
+    }
+  }
+  const size_t blocks = firstOf.size() - 1;
   OrderedWorkers<ListedBlock> workers(blocks, threads, kBlocksAhead, [&](size_t block, ListedBlock& out) {
     for (int cols : colCounts) out.rows.emplace_back(cols);
-    const int32_t end = std::min(last, firstOf(block) + kRowsPerBlock - 1);
-    for (int32_t i = firstOf(block); i <= end; ++i) {
+    const int32_t end = firstOf[block + 1] - 1;
+    for (int32_t i = firstOf[block]; i <= end; ++i) {
       TScanResult& r = ScanResults[static_cast<size_t>(i)];
       if (r.Crosslink || r.ignore) continue;
       const int n = LinearResultGrid(r, options);

@@ -135,6 +135,7 @@ void Level2FragmentSearchPlain() {
 
 void BeginLevel2Run() {
   pendingIndex.reset();
+  AwaitLevel2Release();
   const int threads = CurrentSearchSettings().level2.multithreading ? MaxSearchThreads() : 1;
   if (threads < 2) return;
   auto pending = std::make_unique<PendingIndex>();
@@ -670,7 +671,7 @@ class Level2Ahead {
     return work;
   }
 
- private:
+  // Stops the workers and waits for them; they read the run's index and the proteins.
   void Stop() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -680,6 +681,7 @@ class Level2Ahead {
     threads_.clear();
   }
 
+ private:
   // How many proteins the workers may be ahead of the search: enough to keep every core
   // busy past a large protein, few enough to bound the outcomes held.
   static constexpr size_t kAhead = 192;
@@ -1079,12 +1081,39 @@ void SearchIndexed(const Level2RunIndex& index, TProtein& protein, int proteinIn
 
 }  // namespace
 
+namespace {
+
+// What a threaded run leaves behind, freed on a thread of its own while the search goes
+// on: freeing the workers' arrays and the index took the search thread several ms.
+std::unique_ptr<WorkerThread> release;
+
+}  // namespace
+
 void ReleaseLevel2Run() {
   pendingIndex.reset();
-  ahead.reset();
+  AwaitLevel2Release();
+  if (ahead) {
+    ahead->Stop();
+    struct Left {
+      std::unique_ptr<Level2Ahead> ahead;
+      std::unique_ptr<SearchBuffers> buffers;
+      Level2RunIndex index;
+    };
+    auto left = std::make_shared<Left>(Left{std::move(ahead), std::move(buffers), std::move(runIndex)});
+    runIndex = Level2RunIndex{};
+    try {
+      // The thread's copy is the only one, so the freeing happens there.
+      release = std::make_unique<WorkerThread>([left = std::move(left)]() mutable { left.reset(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: freed here, when `left` goes.
+    }
+    return;
+  }
   buffers.reset();
   runIndex = Level2RunIndex{};
 }
+
+void AwaitLevel2Release() { release.reset(); }
 
 namespace {
 

@@ -21,6 +21,9 @@ void Level2FragmentSearchPlain();
 // final (after LabelETDPrecursorPeaks) and released when the run's deep search is done.
 void PrepareLevel2Run();
 void ReleaseLevel2Run();
+// With Multithreading on, ReleaseLevel2Run frees what the workers leave on a thread of its
+// own; this waits until that is done.
+void AwaitLevel2Release();
 // With Multithreading on, starts building those tables on threads of their own, for the
 // steps before the deep search that leave the scans alone (the expansion of the
 // proteins); PrepareLevel2Run then waits for them. The scans must not change meanwhile.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,40 @@ struct ZeroProtein {
 // one large protein can take as long as thousands of others.
 constexpr size_t kProteinsAhead = 4096;
 
+// A list's room past its last entry, which the workers map between proteins a little
+// ahead of the thread that fills it, so that moving entries in does not stop that thread
+// for page faults. Mapping writes nothing, so a range the list has since left is harmless.
+class RoomAhead {
+ public:
+  // The room [written, end) of the list as the filling thread now has it.
+  void Set(const void* written, const void* end) {
+    const auto from = reinterpret_cast<uintptr_t>(written), to = reinterpret_cast<uintptr_t>(end);
+    std::lock_guard<std::mutex> lock(mutex_);
+    at_ = to == end_ ? std::max(at_, from) : from;
+    end_ = to;
+    written_ = from;
+  }
+  // Maps the next piece of room within the lead, up to a large page's end: two workers
+  // never clear the same page.
+  void MapSome() {
+    constexpr uintptr_t kLead = uintptr_t{4} << 20, kLargePage = uintptr_t{2} << 20;
+    uintptr_t from = 0, to = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const uintptr_t limit = std::min(end_, written_ + kLead);
+      if (at_ >= limit) return;
+      from = at_;
+      to = std::min(limit, (from + kLargePage) & ~(kLargePage - 1));
+      at_ = to;
+    }
+    MapForWriting(reinterpret_cast<void*>(from), to - from);
+  }
+
+ private:
+  std::mutex mutex_;
+  uintptr_t at_ = 0, end_ = 0, written_ = 0;
+};
+
 // The threaded search: each protein digested and matched on a worker thread, the hits and
 // what the digest writes applied here in protein order, so the lists, log lines and
 // fields are those of the digest in this thread. Each protein's digest goes to `keep`
@@ -137,6 +172,8 @@ int SearchSpread(const SearchSettings& settings, int threads, int progressEvery,
   for (int j = 1; j <= LastProtein(); ++j)
     if (Proteins[static_cast<size_t>(j)].IncludeProtein) included.push_back(j);
   const bool keeping = keep && keep->Serves(settings);
+  ResetPrecursorMatches();
+  RoomAhead room;
   OrderedWorkers<ZeroProtein> workers(included.size(), threads, kProteinsAhead, [&](size_t item, ZeroProtein& out) {
     thread_local TProtein work;
     thread_local ProteinPeptides taking;
@@ -157,6 +194,7 @@ int SearchSpread(const SearchSettings& settings, int threads, int progressEvery,
       TakeDigest(work.Peptides, j, taking);
     }
     MatchProtein(taking, precursors, tolerance, out.hits);
+    room.MapSome();
   });
   // A protein's hits wait in its worker's list and join LevelZeroResults in runs, just
   // before each pump and at the end: a pump sees the hits of every protein before it, and
@@ -182,6 +220,7 @@ int SearchSpread(const SearchSettings& settings, int threads, int progressEvery,
     }
     pending.clear();
     pendingHits = 0;
+    room.Set(LevelZeroResults.data() + LevelZeroResults.size(), LevelZeroResults.data() + LevelZeroResults.capacity());
   };
   LoopPump pump;
   int last = 0;
@@ -199,6 +238,10 @@ int SearchSpread(const SearchSettings& settings, int threads, int progressEvery,
       } else {
         ApplyDigestSideEffects(done->digest, static_cast<size_t>(j));
       }
+      // What a tally of the whole list would count, counted here while the workers run.
+      Proteins[static_cast<size_t>(j)].LZObs = static_cast<int32_t>(done->hits.size());
+      for (const TLzeroResult& h : done->hits)
+        NotePrecursorMatch(UniquePrecursors[static_cast<size_t>(h.PrecursorPointer)], j);
       ++applied;
       pendingHits += done->hits.size();
       pending.push_back(std::move(done));
@@ -332,11 +375,12 @@ void ThreadedLevelZero(const SearchSettings& settings, int threads, KeptDigests*
   SetProgressPosition(0);
   // A missed-cleavage text that is no number raises its error from the digest in this thread.
   const int spread = threads > 0 ? threads : MaxSearchThreads();
-  const int next = spread > 1 && settings.digest.missedCleavages.Ok() ? SearchSpread(settings, spread, 10, keep)
-                                                                       : SearchSorted(settings, 10, false);
+  // The threaded search counts each protein's hits as it applies them.
+  const bool spreadHere = spread > 1 && settings.digest.missedCleavages.Ok();
+  const int next = spreadHere ? SearchSpread(settings, spread, 10, keep) : SearchSorted(settings, 10, false);
   ui::Log("RP is now: " + std::to_string(next));
   ui::Log("Length of results is now: " + std::to_string(LevelZeroResults.size() - 1));
-  TallyLZResults();
+  if (!spreadHere) TallyLZResults();
   ScoreLevelZero(settings.prefilter, spread);
   ui::Log("Ended threaded level zero search");
 }

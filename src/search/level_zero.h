@@ -24,7 +24,8 @@ void LevelZeroSearch();
 void LevelZeroSearch(const SearchSettings& settings);
 // The same hits and fields, the proteins digested and matched on `threads` worker
 // threads (0: as many as the machine offers) and applied in protein order, log lines
-// and WorkProtein included; then TallyLZResults and the scoring steps. With `keep` open,
+// and WorkProtein included, each protein's hits counted as TallyLZResults counts them;
+// then the scoring steps. With `keep` open,
 // each protein's digest is kept there for the deep search's digest.
 void ThreadedLevelZero(int threads = 0);
 void ThreadedLevelZero(const SearchSettings& settings, int threads = 0, KeptDigests* keep = nullptr);

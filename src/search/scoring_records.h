@@ -78,9 +78,8 @@ class ResultGroups {
     });
   }
   // keys[r]: the group of result r (1..), -1 for none.
-  ResultGroups(size_t groupCount, const std::vector<int32_t>& keys) {
-    Build(groupCount, keys.data(), keys.size(), [](size_t) {});
-  }
+  ResultGroups(size_t groupCount, const std::vector<int32_t>& keys) : ResultGroups(groupCount, keys.data(), keys.size()) {}
+  ResultGroups(size_t groupCount, const int32_t* keys, size_t n) { Build(groupCount, keys, n, [](size_t) {}); }
 
   size_t size() const { return start_.size() - 2; }
   const int* begin(size_t g) const { return indices_.get() + start_[g]; }
@@ -173,7 +172,9 @@ inline ResultGroups AllResultsByScan() {
 // Both of the above, each result read once for the two keys.
 inline std::pair<ResultGroups, ResultGroups> AllResultsByProteinAndScan() {
   const size_t n = static_cast<size_t>(LastResultIndex()) + 1;
-  std::vector<int32_t> byProtein(n), byScan(n);
+  // Each key is first written by the thread that works out its result: zeroed up front,
+  // the lists took their page faults on this thread alone.
+  const std::unique_ptr<int32_t[]> byProtein(new int32_t[n]), byScan(new int32_t[n]);
   byProtein[0] = byScan[0] = -1;
   const size_t proteins = Proteins.size(), scans = Scans.size();
   SpreadBlocks(n, 16384, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
@@ -184,7 +185,9 @@ inline std::pair<ResultGroups, ResultGroups> AllResultsByProteinAndScan() {
       byScan[r] = scan >= 0 && static_cast<size_t>(scan) < scans ? static_cast<int32_t>(scan) : -1;
     }
   });
-  return {ResultGroups(proteins, byProtein), ResultGroups(scans, byScan)};
+  const int32_t* const proteinKeys = byProtein.get();
+  const int32_t* const scanKeys = byScan.get();
+  return {ResultGroups(proteins, proteinKeys, n), ResultGroups(scans, scanKeys, n)};
 }
 
 // Round (halves to even) into an Integer field, saturated at its limits.

@@ -458,6 +458,7 @@ void RunSearch() {
     ui::Log("Hint! The main search did not return any results... Try adjusting your search settings");
   ui::Log(ui::TimeText() + " Finished: Computing score for each result.");
   ScoreResultsAndProteins(m, settings);
+  AwaitLevel2Release();
 
   CrosslinkPart(m);
   GlycoPart(m);

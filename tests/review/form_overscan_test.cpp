@@ -2,6 +2,10 @@
 // and the result-distribution pies.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "input/ms1_search.h"
 #include "review/form_overscan.h"
 #include "review/result_fixture.h"
@@ -150,6 +154,59 @@ TEST_F(ResultListWindow, AClickedBoxStaysAppliedAfterAReport) {
   EXPECT_EQ(hi.ColWidth(hi.ColumnByHeader("Protein")), 0);
   EXPECT_EQ(hi.ColWidth(hi.ColumnByHeader("Mass error Da")), 100);
   EXPECT_EQ(hi.Cells(hi.ColumnByHeader("Protein"), 2), "ALPHA");
+}
+
+// A fit with nothing changed since the last one keeps every width; after any change to a
+// grid that grid is fitted again. The reports fit inside an update of the grids, which
+// ends with a notice of its own; a change may come before or after that end.
+TEST_F(ResultListWindow, FitsAGridAgainAfterAnyChangeToIt) {
+  ui::StringGrid& hi = *ResultGrids[1];
+  const int peptide = hi.ColumnByHeader("Peptide"), snr = hi.ColumnByHeader("SNR");
+  const std::string longest(40, 'W');
+  auto fit = [](size_t chars) { return static_cast<int>(chars) * 7 + 4; };
+  auto widths = [] {
+    std::vector<int> all;
+    for (int n = 1; n <= 5; ++n)
+      for (int c = 0; c < ResultGrids[n]->ColCount(); ++c) all.push_back(ResultGrids[n]->ColWidth(c));
+    return all;
+  };
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    int peptideWidth, snrWidth;
+  } cases[] = {
+      {"nothing", [] {}, fit(40), 0},
+      {"a longer text", [&] { hi.SetCell(peptide, 1, longest + "WW"); }, fit(42), 0},
+      {"a width set by hand", [&] { hi.SetColWidth(peptide, 5); }, fit(40), 0},
+      {"a hidden column shown by hand", [&] { hi.SetColWidth(snr, 30); }, fit(40), fit(3)},
+      {"a check box", [&] { hi.AddCheckBox(peptide, 1, true); }, fit(40) + 16, 0},
+      {"a row appended",
+       [&] {
+         hi.SetRowCount(hi.RowCount() + 1);
+         hi.SetCell(peptide, hi.RowCount() - 1, longest + "W");
+       },
+       fit(41), 0},
+  };
+  enum class Update { None, EndsBeforeTheChange, EndsAfterTheChange };
+  for (const Update update : {Update::None, Update::EndsBeforeTheChange, Update::EndsAfterTheChange})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.change) + ", update " + std::to_string(static_cast<int>(update)));
+      FormOverscan->ClearResultGrids();
+      hi.SetColWidth(snr, 0);
+      hi.SetCell(peptide, 1, longest);
+      if (update != Update::None)
+        for (int n = 1; n <= 5; ++n) ResultGrids[n]->BeginUpdate();
+      FormOverscan->FitResultGridColumns();
+      const std::vector<int> fitted = widths();
+      if (update == Update::EndsAfterTheChange) c.make();
+      if (update != Update::None)
+        for (int n = 1; n <= 5; ++n) ResultGrids[n]->EndUpdate();
+      if (update != Update::EndsAfterTheChange) c.make();
+      FormOverscan->FitResultGridColumns();
+      EXPECT_EQ(hi.ColWidth(peptide), c.peptideWidth);
+      EXPECT_EQ(hi.ColWidth(snr), c.snrWidth);
+      if (std::string(c.change) == "nothing") EXPECT_EQ(widths(), fitted);
+    }
 }
 
 // ---- pies ----

@@ -334,7 +334,7 @@ TEST_F(ResultReport, AnyThreadCountListsAsOneThread) {
     EXPECT_TRUE(got.notes == one.notes) << "the stored notes, groups or ignore flags differ";
     // Pumps follow the clock, so each run steps at positions of its own; every step shows
     // the rows one thread shows at that position.
-    int insideBlock = 0;  // steps with a listed result after them in their block of 1,024
+    int insideBlock = 0;  // steps with a listed result after them within the same 1,024 results
     for (const auto& [position, rowsThere] : got.rowsAtStep) {
       for (int i = position + 1; i <= std::min<int>(ResultCount, (position + 1023) / 1024 * 1024); ++i)
         if (!ScanResults[static_cast<size_t>(i)].Crosslink && !ScanResults[static_cast<size_t>(i)].ignore) {
