@@ -6,6 +6,7 @@
 #include "crosslink/heatmap_link.h"
 #include "crosslink/form_custom_xlink.h"
 #include "crosslink/form_pdb.h"
+#include "crosslink/pdb_structure.h"
 #include "crosslink/residue_header.h"
 #include "model/colour.h"
 #include "model/globals.h"
@@ -338,8 +339,8 @@ void TFormCrossLinkHeatmap::Button3Click() {
 
 void TFormCrossLinkHeatmap::BubbleSort() { std::sort(Sortarray.begin(), Sortarray.end()); }
 
-void TFormCrossLinkHeatmap::LayoutHeatmapByPDB() {
-  if (PDBResidues.size() < 2) return;
+bool TFormCrossLinkHeatmap::LayoutHeatmapByPDB() {
+  if (PDBResidues.size() < 2) return false;
   const std::string xa = Upper(EXA.Text()), xb = Upper(EXB.Text());
   Sortarray.assign(1, 0);
   // The first atom of every residue number: it names the header and keeps numbers unique.
@@ -352,6 +353,13 @@ void TFormCrossLinkHeatmap::LayoutHeatmapByPDB() {
     if (taken.emplace(a.ResNumber, true).second) Sortarray.push_back(a.ResNumber);
   }
   BubbleSort();
+  const int residues = static_cast<int>(Sortarray.size()) - 1;
+  if (residues > kMostMapResidues) {
+    ReportDistanceMapRefused("the map would hold " + std::to_string(residues) + " x " + std::to_string(residues) +
+                             " residues; at most " + std::to_string(kMostMapResidues) + " x " +
+                             std::to_string(kMostMapResidues) + " fit");
+    return false;
+  }
   xheatmap.BeginUpdate();
   xheatmap.Clear();
   xheatmap.SetRowCount(0);
@@ -372,6 +380,7 @@ void TFormCrossLinkHeatmap::LayoutHeatmapByPDB() {
   for (int c = 1; c < n; ++c) xheatmap.SetColWidth(c, 40);
   xheatmap.DefaultRowHeight = 20;
   xheatmap.EndUpdate();
+  return true;
 }
 
 void TFormCrossLinkHeatmap::PredictPDBXlinks() {
@@ -381,8 +390,7 @@ void TFormCrossLinkHeatmap::PredictPDBXlinks() {
     return;
   }
   Show();
-  LayoutHeatmapByPDB();
-  if (FormPDB != nullptr) FormPDB->ComputeTheoreticalDistances(false);
+  if (LayoutHeatmapByPDB() && FormPDB != nullptr) FormPDB->ComputeTheoreticalDistances(false);
 }
 
 void TFormCrossLinkHeatmap::TransferPDBXlinks() {

@@ -131,7 +131,8 @@ class TFormCrossLinkHeatmap : public ui::Form {
   // The structure side: "Load PDB", the theoretical map and "Search These".
   void Button3Click();
   // Axes of the residues of EXA/EXB in the loaded structure (and its first atom).
-  void LayoutHeatmapByPDB();
+  // False, with a message, when the chosen residues of the structure make too large a map.
+  bool LayoutHeatmapByPDB();
   void BubbleSort();
   void PredictPDBXlinks();
   // Appends the predicted pairs after the hunt list's last filled row.

@@ -93,6 +93,14 @@ void TFormPDB::LoadPDB() {
   if (report.models >= 2)
     ui::host().ShowMessage("Hint: This file contains " + std::to_string(report.models) +
                            " models. The first one will be displayed");
+  // An empty structure would otherwise look like a drawing that failed.
+  if (PDBResidues.size() < 2)
+    ui::host().ShowMessage("Hint: " + WithoutFolder(PDBFileName) + " holds no C-alpha atom (\"ATOM\" line of a \"CA\" atom)" +
+                           (report.models > 0 ? " before its first \"ENDMDL\" line" : "") +
+                           (report.skippedLines > 0 ? "; " + std::to_string(report.skippedLines) +
+                                                          " such lines could not be read (see the log)"
+                                                    : "") +
+                           ". Nothing is drawn.");
   for (const std::string& chain : NumberChainRuns(PDBResidues)) ChainListBox.Items.Add(chain);
   ChainListBox.CheckAll(true);
 }
@@ -179,6 +187,8 @@ void TFormPDB::ComputeTheoreticalDistances(bool flagInter) {
   bands.listed[1] = map.CbDc2.Checked();
   bands.listed[2] = map.CbDc3.Checked();
   bands.listed[3] = map.CbDc4.Checked();
+  if (const std::string why = DistanceMapRefusal(PDBResidues, bands, flagInter, map.xheatmap); !why.empty())
+    return ReportDistanceMapRefused(why);
   FillTheoreticalDistances(PDBResidues, bands, flagInter, map.xheatmap, map.SGPDBXlinks);
 }
 
@@ -208,7 +218,7 @@ void TFormPDB::CalcCrosslinkDistances(bool flagInter) {
     ui::host().ShowMessage("Hint: You have not yet selected any residues to cross-link.");
     return;
   }
-  map.LayoutHeatmapByPDB();
+  if (!map.LayoutHeatmapByPDB()) return;
   ComputeTheoreticalDistances(flagInter);
   map.Show();
 }

@@ -6,8 +6,10 @@
 #include <unordered_map>
 
 #include "crosslink/residue_header.h"
+#include "input/line_text.h"
 #include "ui/files.h"
 #include "ui/grid.h"
+#include "ui/host.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
@@ -22,16 +24,15 @@ std::string_view Trim(std::string_view s) {
 // Characters first..last (1-based, inclusive) of a line long enough to hold them.
 std::string_view Columns(std::string_view line, size_t first, size_t last) { return line.substr(first - 1, last - first + 1); }
 
+// A coordinate field holds eight characters ("%8.3f"), so a sound one lies well within
+// ±100,000 Å; anything beyond is no position, and an infinity would reach the map as "INF".
+constexpr double kFarthestCoordinate = 100000;
+
 bool ReadCoordinate(std::string_view field, float& out) {
   double v = 0;
-  if (!ui::TryStrToFloat(Trim(field), v) || !std::isfinite(v)) return false;
+  if (!ui::TryStrToFloat(Trim(field), v) || !std::isfinite(v) || std::fabs(v) > kFarthestCoordinate) return false;
   out = static_cast<float>(v);
   return true;
-}
-
-void SkipLine(const std::string& fileName, size_t lineNo, const std::string& why, PdbReadReport& report) {
-  ++report.skippedLines;
-  ui::Log("PDB file " + fileName + " line " + std::to_string(lineNo) + " skipped: " + why);
 }
 
 float Distance(const TPDBResidue& a, const TPDBResidue& b) {
@@ -141,60 +142,52 @@ PdbReadReport ReadPdbText(const std::string& text, const std::string& fileName, 
   PdbReadReport report;
   report.opened = true;
   std::vector<TPDBResidue>(1).swap(residues);
-  const std::string_view all(text);
-  for (size_t at = 0; at < all.size();) {
-    size_t end = all.find('\n', at);
-    if (end == std::string_view::npos) end = all.size();
-    if (all.substr(at, end - at).starts_with("ENDMDL")) ++report.models;
-    at = end + 1;
-  }
+  ForEachLine(text, true, [&](std::string_view line) { report.models += line.starts_with("ENDMDL"); });
+  BadLineLog bad(fileName);
+  auto skip = [&](size_t lineNo, const char* why) {
+    ++report.skippedLines;
+    bad.Report("PDB file " + fileName + " line " + std::to_string(lineNo) + " skipped: " + why);
+  };
   // The residue of the last entry, so that its alternate locations add nothing.
   std::string lastChain;
   int lastNumber = 0;
   char lastInsertion = ' ';
   size_t lineNo = 0;
-  for (size_t at = 0; at < all.size();) {
-    size_t end = all.find('\n', at);
-    if (end == std::string_view::npos) end = all.size();
-    std::string_view line = all.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    at = end + 1;
+  bool modelEnded = false;
+  ForEachLine(text, true, [&](std::string_view line) {
     ++lineNo;
-    if (line.starts_with("ENDMDL")) break;
-    if (!line.starts_with("ATOM") || line.size() < 15 || Columns(line, 14, 15) != "CA") continue;
-    if (line.size() < 54) {
-      SkipLine(fileName, lineNo, "too short for the coordinates", report);
-      continue;
+    if (modelEnded) return;
+    if (line.starts_with("ENDMDL")) {
+      modelEnded = true;
+      return;
     }
+    if (!line.starts_with("ATOM") || line.size() < 15 || Columns(line, 14, 15) != "CA") return;
+    if (line.size() < 54) return skip(lineNo, "too short for the coordinates");
     int64_t number = 0;
-    if (!ui::TryStrToInt(Trim(Columns(line, 23, 26)), number)) {
-      SkipLine(fileName, lineNo, "the residue number is not a whole number", report);
-      continue;
-    }
+    if (!ui::TryStrToInt(Trim(Columns(line, 23, 26)), number))
+      return skip(lineNo, "the residue number is not a whole number");
     TPDBResidue atom;
     if (!ReadCoordinate(Columns(line, 31, 38), atom.X) || !ReadCoordinate(Columns(line, 39, 46), atom.Y) ||
-        !ReadCoordinate(Columns(line, 47, 54), atom.Z)) {
-      SkipLine(fileName, lineNo, "a coordinate is not a number", report);
-      continue;
-    }
+        !ReadCoordinate(Columns(line, 47, 54), atom.Z))
+      return skip(lineNo, "a coordinate is not a number within 100000 of the origin");
     atom.ResNumber = static_cast<int32_t>(number);
     atom.Chain = std::string(Trim(Columns(line, 22, 22)));
     const char altLoc = line[16], insertion = line[26];
     if (altLoc != ' ' && residues.size() > 1 && atom.Chain == lastChain && atom.ResNumber == lastNumber &&
         insertion == lastInsertion)
-      continue;
+      return;
     atom.Residue = aaparser(std::string(Trim(Columns(line, 18, 20))));
     lastChain = atom.Chain;
     lastNumber = atom.ResNumber;
     lastInsertion = insertion;
     residues.push_back(std::move(atom));
-  }
+  });
   return report;
 }
 
 PdbReadReport ReadPdbFile(const std::string& path, std::vector<TPDBResidue>& residues) {
   std::string text, reason;
-  if (!ui::ReadWholeFile(path, text, reason)) {
+  if (!ReadTextFile(path, text, reason)) {
     PdbReadReport report;
     report.reason = reason;
     return report;
@@ -259,57 +252,115 @@ void FillTheoreticalDistancesPlain(const std::vector<TPDBResidue>& residues, con
   WritePairs(listed, map, pairs);
 }
 
+namespace {
+
+// Chains as small numbers, and the atoms of every residue number in file order.
+struct AtomIndex {
+  std::vector<int> chainOf;
+  std::unordered_map<int, std::vector<int>> byNumber;
+  std::vector<const std::vector<int>*> colAtoms;  // per readable column, null when absent
+
+  AtomIndex(const std::vector<TPDBResidue>& residues, const AxisNumbers& axes) : chainOf(residues.size(), 0) {
+    std::unordered_map<std::string, int> chainIds;
+    for (size_t i = 1; i < residues.size(); ++i) {
+      chainOf[i] = chainIds.emplace(residues[i].Chain, static_cast<int>(chainIds.size())).first->second;
+      byNumber[residues[i].ResNumber].push_back(static_cast<int>(i));
+    }
+    colAtoms.assign(axes.cols.size(), nullptr);
+    for (size_t c = 0; c < axes.cols.size(); ++c) {
+      auto it = byNumber.find(axes.colNumber[c]);
+      if (it != byNumber.end()) colAtoms[c] = &it->second;
+    }
+  }
+  const std::vector<int>* RowAtoms(int number) const {
+    auto it = byNumber.find(number);
+    return it == byNumber.end() ? nullptr : &it->second;
+  }
+};
+
+// Every pair the map measures, row by row and, within a row, atom by atom in file order:
+// visit(r, c, a, b, d) for the axes' row r and column c.
+template <class Visit>
+void WalkMeasuredPairs(const std::vector<TPDBResidue>& residues, const AxisNumbers& axes, const AtomIndex& index,
+                       bool flagInter, size_t r, Visit&& visit) {
+  const std::vector<int>* rowAtoms = index.RowAtoms(axes.rowNumber[r]);
+  if (rowAtoms == nullptr) return;
+  for (int i : *rowAtoms) {
+    const TPDBResidue& a = residues[static_cast<size_t>(i)];
+    const int chainA = index.chainOf[static_cast<size_t>(i)];
+    for (size_t c = 0; c < axes.cols.size(); ++c) {
+      if (index.colAtoms[c] == nullptr) continue;
+      int j = 0;
+      for (int k : *index.colAtoms[c])
+        if ((index.chainOf[static_cast<size_t>(k)] != chainA) == flagInter) {
+          j = k;
+          break;
+        }
+      if (j == 0) continue;
+      const TPDBResidue& b = residues[static_cast<size_t>(j)];
+      if (a.X + a.Y + a.Z + b.X + b.Y + b.Z == 0) continue;
+      visit(c, a, b, Distance(a, b));
+    }
+  }
+}
+
+}  // namespace
+
+std::string DistanceMapRefusal(const std::vector<TPDBResidue>& residues, const DistanceBands& bands, bool flagInter,
+                               const ui::StringGrid& map) {
+  const int rows = map.RowCount() - 1, cols = map.ColCount() - 1;
+  if (rows > kMostMapResidues || cols > kMostMapResidues)
+    return "the map would hold " + std::to_string(rows) + " x " + std::to_string(cols) + " residues; at most " +
+           std::to_string(kMostMapResidues) + " x " + std::to_string(kMostMapResidues) + " fit";
+  const AxisNumbers axes = ReadAxes(map);
+  const AtomIndex index(residues, axes);
+  size_t columnsPresent = 0;
+  for (const auto* atoms : index.colAtoms) columnsPresent += atoms != nullptr;
+  uint64_t measured = 0;
+  for (size_t r = 0; r < axes.rows.size(); ++r)
+    if (const std::vector<int>* atoms = index.RowAtoms(axes.rowNumber[r])) measured += atoms->size() * columnsPresent;
+  if (measured > kMostMeasuredPairs)
+    return "the structure's chains would give " + std::to_string(measured) + " residue pairs to measure; at most " +
+           std::to_string(kMostMeasuredPairs) + " fit";
+  uint64_t listed = 0;
+  for (size_t r = 0; r < axes.rows.size(); ++r)
+    WalkMeasuredPairs(residues, axes, index, flagInter, r, [&](size_t, const TPDBResidue&, const TPDBResidue&, float d) {
+      const int band = Band(bands, d);
+      listed += band >= 0 && bands.listed[band];
+    });
+  if (listed > kMostListedPairs)
+    return "the ticked distance bands would list " + std::to_string(listed) + " pairs; at most " +
+           std::to_string(kMostListedPairs) + " fit";
+  return {};
+}
+
 void FillTheoreticalDistances(const std::vector<TPDBResidue>& residues, const DistanceBands& bands, bool flagInter,
                               ui::StringGrid& map, ui::StringGrid& pairs) {
   const AxisNumbers axes = ReadAxes(map);
+  const AtomIndex index(residues, axes);
   std::vector<ListedPair> listed;
-  // Chains as small numbers, and the atoms of every residue number in file order.
-  std::unordered_map<std::string, int> chainIds;
-  std::vector<int> chainOf(residues.size(), 0);
-  std::unordered_map<int, std::vector<int>> byNumber;
-  for (size_t i = 1; i < residues.size(); ++i) {
-    chainOf[i] = chainIds.emplace(residues[i].Chain, static_cast<int>(chainIds.size())).first->second;
-    byNumber[residues[i].ResNumber].push_back(static_cast<int>(i));
-  }
-  std::vector<const std::vector<int>*> colAtoms(axes.cols.size(), nullptr);
-  for (size_t c = 0; c < axes.cols.size(); ++c) {
-    auto it = byNumber.find(axes.colNumber[c]);
-    if (it != byNumber.end()) colAtoms[c] = &it->second;
-  }
   // A row's cells take what the last of its atoms wrote there, so each is written once.
   std::vector<float> cellDistance(axes.cols.size());
   std::vector<char> written(axes.cols.size());
   map.BeginUpdate();
   for (size_t r = 0; r < axes.rows.size(); ++r) {
-    auto rowIt = byNumber.find(axes.rowNumber[r]);
-    if (rowIt == byNumber.end()) continue;
     std::fill(written.begin(), written.end(), 0);
-    for (int i : rowIt->second) {
-      const TPDBResidue& a = residues[static_cast<size_t>(i)];
-      const int chainA = chainOf[static_cast<size_t>(i)];
-      for (size_t c = 0; c < axes.cols.size(); ++c) {
-        if (colAtoms[c] == nullptr) continue;
-        int j = 0;
-        for (int k : *colAtoms[c])
-          if ((chainOf[static_cast<size_t>(k)] != chainA) == flagInter) {
-            j = k;
-            break;
-          }
-        if (j == 0) continue;
-        const TPDBResidue& b = residues[static_cast<size_t>(j)];
-        if (a.X + a.Y + a.Z + b.X + b.Y + b.Z == 0) continue;
-        const float d = Distance(a, b);
-        cellDistance[c] = d;
-        written[c] = 1;
-        const int band = Band(bands, d);
-        if (band >= 0 && bands.listed[band]) listed.push_back({&a, axes.rows[r], &b, axes.cols[c], d});
-      }
-    }
+    WalkMeasuredPairs(residues, axes, index, flagInter, r, [&](size_t c, const TPDBResidue& a, const TPDBResidue& b, float d) {
+      cellDistance[c] = d;
+      written[c] = 1;
+      const int band = Band(bands, d);
+      if (band >= 0 && bands.listed[band]) listed.push_back({&a, axes.rows[r], &b, axes.cols[c], d});
+    });
     for (size_t c = 0; c < axes.cols.size(); ++c)
       if (written[c]) WriteCell(map, axes.cols[c], axes.rows[r], Band(bands, cellDistance[c]), cellDistance[c]);
   }
   map.EndUpdate();
   WritePairs(listed, map, pairs);
+}
+
+void ReportDistanceMapRefused(const std::string& why) {
+  ui::host().ShowMessage("Hint: The distance map was not computed: " + why +
+                         ". Choose fewer residues to link, or a smaller structure.");
 }
 
 int SequencePosition(const std::vector<TPDBResidue>& residues, int residue, const std::string& chain) {

@@ -7,6 +7,7 @@
 // Bad input: a line too short or with a number that does not parse is skipped with a log
 // line naming file and line; the rest is kept.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,21 @@ struct DistanceBands {
   int limit[3] = {20, 30, 40};
   bool listed[4] = {true, false, false, false};
 };
+
+// The largest map the structure window fills: residues on each axis, pairs measured (each
+// atom of a row's residue number against every column), pairs listed. A 10,000-residue
+// selection or a million-atom file would otherwise run the memory out.
+inline constexpr int kMostMapResidues = 2000;
+inline constexpr uint64_t kMostMeasuredPairs = 50000000;
+inline constexpr uint64_t kMostListedPairs = 1000000;
+
+// Why the map of `map`'s axes would not fit (one of the limits above, with the count it
+// would reach), empty when it fits. Reads the headers as FillTheoreticalDistances does.
+std::string DistanceMapRefusal(const std::vector<TPDBResidue>& residues, const DistanceBands& bands, bool flagInter,
+                               const ui::StringGrid& map);
+
+// Tells the user why a map was not computed (a DistanceMapRefusal text).
+void ReportDistanceMapRefused(const std::string& why);
 
 // Writes the C-alpha distance of every row/column header pair of `map` (headers "K 12",
 // row 0 and column 0) into its cells, in the colour of its band, and appends the pairs of

@@ -70,12 +70,46 @@ bool LooksLikeUtf16WithoutMark(std::string_view text) {
   return std::max(even, odd) * 4 >= n;
 }
 
+namespace {
+
+bool HasUtf32Mark(std::string_view text) {
+  return text.size() >= 4 && (text.substr(0, 4) == std::string_view("\xFF\xFE\0\0", 4) ||
+                              text.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4));
+}
+
+// Why text whose start holds NUL bytes is refused: UTF-16 puts them in every other byte,
+// UTF-32 in three bytes of four; anything else is binary.
+std::string NulBytesReason(std::string_view text) {
+  const size_t n = std::min<size_t>(text.size(), 512) & ~size_t{3};
+  size_t inLane[4] = {0, 0, 0, 0};
+  for (size_t i = 0; i < n; ++i) inLane[i % 4] += text[i] == 0;
+  const size_t quarter = n / 4;
+  int full = 0, empty = 0;
+  for (size_t lane : inLane) {
+    full += lane * 8 >= quarter * 7;
+    empty += lane * 8 <= quarter;
+  }
+  if (full == 3 && empty == 1) return "it looks like UTF-32 text without a byte order mark; save it as UTF-8";
+  const size_t even = inLane[0] + inLane[2], odd = inLane[1] + inLane[3];
+  if (even * 8 <= odd || odd * 8 <= even) return "it looks like UTF-16 text without a byte order mark; save it as UTF-8";
+  return "it holds NUL bytes, as binary files do, and is no text file";
+}
+
+}  // namespace
+
+std::string EncodingRefusal(std::string_view start) {
+  if (HasUtf32Mark(start)) return "it is UTF-32 text; save it as UTF-8";
+  if (!Utf16Mark(start) && LooksLikeUtf16WithoutMark(start)) return NulBytesReason(start);
+  return {};
+}
+
 bool DecodeText(std::string& text, std::string& reason) {
+  if (std::string refusal = EncodingRefusal(text); !refusal.empty()) {
+    reason = std::move(refusal);
+    return false;
+  }
   if (const int mark = Utf16Mark(text)) {
     text = Utf16ToUtf8(text, mark == 2);
-  } else if (LooksLikeUtf16WithoutMark(text)) {
-    reason = "it looks like UTF-16 or UTF-32 text without a byte order mark; save it as UTF-8";
-    return false;
   } else if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     text.erase(0, 3);
   }
@@ -96,11 +130,10 @@ bool ReadFileLines(const std::string& path, std::string& reason, const std::func
     const size_t got = in.Read(block.data() + held, block.size() - held);
     bool last = held + got < block.size();
     std::string_view text(block.data(), held + got);
-    if (first && !Utf16Mark(text) && LooksLikeUtf16WithoutMark(text)) {
+    if (first) {
       // Refused on its first block: reading on would only hold more of what is refused.
-      std::string start(text.substr(0, 512));
-      DecodeText(start, reason);
-      return false;
+      reason = EncodingRefusal(text);
+      if (!reason.empty()) return false;
     }
     if (first && Utf16Mark(text)) {
       std::string whole(text);

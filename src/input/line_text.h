@@ -21,9 +21,12 @@ bool ReadFileLines(const std::string& path, std::string& reason, const std::func
 
 // Readers take UTF-8: a leading UTF-8 byte order mark is dropped, and UTF-16 text of
 // either byte order with its byte order mark is turned into UTF-8 (a lone surrogate
-// becomes U+FFFD). False, with the reason, for text that would read as garbage: UTF-16
-// or UTF-32 without a byte order mark.
+// becomes U+FFFD). False, with the reason, for text that would read as garbage
+// (EncodingRefusal).
 bool DecodeText(std::string& text, std::string& reason);
+// Why a text that begins with `start` is refused, named for what it is (UTF-32 with or
+// without its mark, UTF-16 without its mark, binary with NUL bytes); empty when it reads.
+std::string EncodingRefusal(std::string_view start);
 
 // The UTF-16 byte order mark that begins `text`: 1 little-endian, 2 big-endian, else 0.
 int Utf16Mark(std::string_view text);

@@ -117,6 +117,11 @@ class MGFReader {
     Fail(std::string(key) + " value '" + ClipForLog(value) + "' " + std::string(fault));
   }
   void NotANumber(std::string_view key, std::string_view value) { BadValue(key, value, "is not a number"); }
+  void ChargeTooHigh(std::string_view key, std::string_view value) {
+    faults_.Report("Error: " + fileName_ + " line " + ui::IntToStr(lineNo_) + ": " + std::string(key) + " value '" +
+                   ClipForLog(value) + "' is above the highest charge " + ui::IntToStr(kHighestCharge) +
+                   "; read as no charge");
+  }
 
   // A number that may be left empty (then 0).
   void OptionalFloat(std::string_view key, std::string_view value, float& field) {
@@ -154,6 +159,10 @@ class MGFReader {
     }
     int z = 0;
     if (n > 2 && !peaktext::LeadingCharge(parts[2], z)) return BadValue("peak charge", parts[2], "is no charge");
+    if (!ChargeUsable(z)) {
+      ChargeTooHigh("peak charge", parts[2]);
+      z = 0;
+    }
     anyCharge_ = anyCharge_ || z != 0;
     mz_.push_back(mz);
     intensity_.push_back(intensity);
@@ -169,7 +178,11 @@ class MGFReader {
       scan.charge.assign(line);
       // "2+", "2", "2+ and 3+" give 2; "2-" (negative mode) and a number beyond any
       // charge are refused rather than read as something else.
-      if (!peaktext::LeadingCharge(value(7), scan.numcharge)) BadValue("CHARGE", value(7), "is no positive charge");
+      if (!peaktext::LeadingCharge(value(7), scan.numcharge)) return BadValue("CHARGE", value(7), "is no positive charge");
+      if (!ChargeUsable(scan.numcharge)) {
+        ChargeTooHigh("CHARGE", value(7));
+        scan.numcharge = 0;
+      }
     } else if (StartsWith(line, "PEPMASS=")) {
       Pepmass(peaktext::Trim(value(8)));
     } else if (StartsWith(line, "PARENTINTENSITY=")) {
@@ -283,6 +296,7 @@ FileRead ReadMGFBlocks(ui::InputFile& in, const std::string& fileName, int fileN
     std::string_view text(block.data(), held + got);
     if (first) {
       r.empty = got == 0;
+      if (r.refused = EncodingRefusal(text); !r.refused.empty()) return r;
       if (const int mark = Utf16Mark(text)) {
         while (!last) {  // the rest of the file
           block.resize(block.size() * 2);
@@ -291,9 +305,6 @@ FileRead ReadMGFBlocks(ui::InputFile& in, const std::string& fileName, int fileN
         }
         block = Utf16ToUtf8(std::string_view(block.data(), got), mark == 2);
         text = block;
-      } else if (LooksLikeUtf16WithoutMark(text)) {
-        r.refused = "it looks like UTF-16 or UTF-32 text without a byte order mark; save it as UTF-8";
-        return r;
       }
       SkipByteOrderMark(text);
       ReserveScans(CountBlocks(text), text.size(), in.Size());

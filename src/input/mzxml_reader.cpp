@@ -214,7 +214,11 @@ class MzXMLReader {
       } else if (key == "precursorIntensity") {
         Float(key, value, s.PrecursorIntensity);
       } else if (key == "precursorCharge") {
-        Int(key, value, s.numcharge);
+        if (Int(key, value, s.numcharge) && !ChargeUsable(s.numcharge)) {
+          faults_.Report("Error: " + Where() + ": precursorCharge '" + ClipForLog(value) +
+                         "' is above the highest charge " + ui::IntToStr(kHighestCharge) + "; read as no charge");
+          s.numcharge = 0;
+        }
       } else if (key == "activationMethod") {
         s.MutableExtra().FragType.assign(TrimSpace(value));
       }

@@ -71,6 +71,13 @@ void StorePeaks(TScan& scan, const float* mz, const float* intensity, const int*
 inline constexpr float kHighestPeakMz = 100000.0f;
 inline bool PeakMzUsable(float mz) { return mz >= 0.0f && mz <= kHighestPeakMz; }
 
+// The highest precursor or peak charge the readers keep. Even intact proteins seldom carry
+// more than a few dozen charges, and every step that tries charges loops from the scan's
+// charge down to 1: a charge of 2147483647 would stall a load for hours. A higher charge
+// is reported with its file and line and read as unknown (0), the scan's other values kept.
+inline constexpr int kHighestCharge = 100;
+inline bool ChargeUsable(int z) { return z <= kHighestCharge; }
+
 // Neutral precursor mass from m/z and charge: mz * z - z * HydrogenMass, with z *
 // HydrogenMass taken in single precision and the rest in double. 0 when z is 0.
 float PrecursorMass(float mz, int z);

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -536,6 +537,102 @@ TEST_F(HivProtease, LysineMapsMatchABruteForce) {
     EXPECT_EQ(plainMap.ToTabText(), g.ToTabText());
     EXPECT_EQ(plainPairs.ToTabText(), H().SGPDBXlinks.ToTabText());
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string Utf16Le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
+// Every line end and encoding a structure file comes in reads the same atoms; what reads
+// nothing says so by name.
+TEST_F(StructureWindow, LineEndsAndEncodingsReadAlikeAndEmptyFilesSaySo) {
+  const std::string lf = Pdb({{.number = 1}, {.number = 2, .x = 5}, {.number = 3, .x = 9}});
+  auto with = [&](const char* end) { return std::regex_replace(lf, std::regex("\n"), end); };
+  const std::vector<std::pair<std::string, std::string>> reads = {
+      {"LF", lf}, {"CR LF", with("\r\n")}, {"CR", with("\r")}, {"UTF-16", Utf16Le(with("\r\n"))}};
+  for (const auto& [name, text] : reads) {
+    SCOPED_TRACE(name);
+    host_->messages.clear();
+    LoadText(text);
+    ASSERT_EQ(PDBResidues.size(), 4u);
+    EXPECT_EQ(PDBResidues[3].X, 9.0f);
+    EXPECT_TRUE(host_->messages.empty());
+  }
+  struct Refused {
+    const char* name;
+    std::string text;
+    const char* said;
+  };
+  const Refused refused[] = {
+      {"empty", "", "holds no C-alpha atom"},
+      {"tabs", "ATOM\t1\tCA\tLYS\tA\t1\t1.0\t2.0\t3.0\n", "holds no C-alpha atom"},
+      {"ENDMDL first", "ENDMDL\n" + lf, "before its first \"ENDMDL\" line"},
+      {"binary", std::string("\x7f" "ELF\0\0\0\0\0\0\0\0\0\0\0\0", 16) + std::string(600, '\0'), "is no text file"},
+      {"UTF-32", std::string("\xFF\xFE\0\0A\0\0\0", 8), "UTF-32"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.name);
+    host_->messages.clear();
+    LoadText(c.text);
+    EXPECT_EQ(PDBResidues.size(), 1u);
+    EXPECT_FALSE(PDBLoaded);
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_NE(host_->messages[0].find(c.said), std::string::npos) << host_->messages[0];
+  }
+}
+
+// A coordinate beyond any position is refused with its line; a flood of bad lines logs the
+// first few and a count.
+TEST_F(StructureWindow, OutOfRangeCoordinatesAreRefusedAndFloodsSummed) {
+  LoadText("HEADER\n" + Line({.number = 1}) + "\n" + Line({.number = 2}).replace(30, 8, "9.99e+99") + "\n" +
+           Line({.number = 3, .x = -999.5}) + "\n");
+  ASSERT_EQ(PDBResidues.size(), 3u);
+  EXPECT_EQ(PDBResidues[2].X, -999.5f);
+  EXPECT_TRUE(Logged("PDB file s.pdb line 3 skipped: a coordinate is not a number within 100000 of the origin"));
+
+  log_.clear();
+  std::string flood = "HEADER\n";
+  for (int i = 0; i < 5000; ++i) flood += "ATOM      1  CA  LYS A   1\n";
+  LoadText(flood);
+  EXPECT_EQ(PDBResidues.size(), 1u);
+  EXPECT_LE(log_.size(), 30u);
+  EXPECT_TRUE(Logged("4980")) << "the unshown lines are counted";
+}
+
+// A map too large for memory is refused before it is laid out, and one whose chains or
+// listed pairs would be too many before it is filled; the refusal names the limit.
+TEST_F(StructureWindow, TooLargeADistanceMapIsRefusedWithTheLimit) {
+  std::vector<Atom> atoms;
+  for (int n = 1; n <= kMostMapResidues + 1; ++n) atoms.push_back({.number = n, .x = n * 4.0});
+  LoadText(Pdb(atoms));
+  H().EXA.SetText("K");
+  H().EXB.SetText("K");
+  host_->messages.clear();
+  P().CalcCrosslinkDistances(false);
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_NE(host_->messages[0].find("2001 x 2001 residues; at most 2000 x 2000 fit"), std::string::npos)
+      << host_->messages[0];
+  EXPECT_LE(H().xheatmap.RowCount(), 1);
+
+  // 90 copies of one 120-residue chain, all within 20 Å: over a million pairs would be
+  // listed, though the map is small.
+  atoms.clear();
+  for (int chain = 0; chain < 90; ++chain)
+    for (int n = 1; n <= 120; ++n) atoms.push_back({.chain = static_cast<char>('!' + chain), .number = n, .x = 1 + n * 0.16});
+  LoadText(Pdb(atoms));
+  host_->messages.clear();
+  const int pairRows = H().SGPDBXlinks.RowCount();
+  P().CalcCrosslinkDistances(true);
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_NE(host_->messages[0].find("would list 1221480 pairs; at most 1000000 fit"), std::string::npos)
+      << host_->messages[0];
+  EXPECT_EQ(H().SGPDBXlinks.RowCount(), pairRows);
 }
 
 }  // namespace

@@ -115,7 +115,11 @@ TEST_F(FastaTest, FilesThatAreNoProteinTextAreRefused) {
       {"DEL after bare CR lines", ">sp|A\rPEP\r\x7f", "(byte 0x7F) in line 3"},
       {"no header line", "PEPTIDEKMLIKVK\nMTSK\n", "no FASTA header line"},
       {"an empty file", "", "no FASTA header line"},
-      {"UTF-16 without its mark", std::string(">\0s\0p\0\n\0", 8), "UTF-16"},
+      {"UTF-16 without its mark", std::string(">\0s\0p\0\n\0", 8), "UTF-16 text without"},
+      {"UTF-32 with its mark", std::string("\xFF\xFE\0\0>\0\0\0s\0\0\0p\0\0\0\n\0\0\0", 20), "it is UTF-32 text"},
+      {"UTF-32 big-endian with its mark", std::string("\0\0\xFE\xFF\0\0\0>\0\0\0s\0\0\0\n", 16), "it is UTF-32 text"},
+      {"UTF-32 without its mark", std::string(">\0\0\0s\0\0\0p\0\0\0\n\0\0\0", 16), "UTF-32 text without"},
+      {"300 NUL bytes near the start", ">sp|A\n" + std::string(300, '\0') + std::string(400, 'K') + "\n", "binary files"},
   };
   LoadAndImport(Fixture("fasta_shapes.fasta"));
   const auto before = FastaLines;

@@ -141,7 +141,7 @@ TEST_F(TextReaderTest, UTF16WithoutItsMarkIsRefusedByName) {
     EXPECT_TRUE(read.empty() || read == "not read") << read;
     const std::string reported = LogText() + (host_->messages.empty() ? "" : host_->messages[0]);
     EXPECT_NE(reported.find(path), std::string::npos) << reported;
-    EXPECT_NE(reported.find("UTF-16 or UTF-32 text without a byte order mark"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("UTF-16 text without a byte order mark"), std::string::npos) << reported;
   }
 }
 
