@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "input/line_text.h"
+#include "input/scan_peaks.h"
 #include "model/globals.h"
 #include "model/residues.h"
 #include "model/settings.h"
@@ -80,6 +81,12 @@ void ReadFragmentGroupFile(const DefinitionFile& file) {
     }
     if (!charge) {
       ReportSkipped(file, lineNo, "the charge \"" + ClipForLog(p[2]) + "\" is not a number");
+      continue;
+    }
+    // The ladders try every charge up to this one for every fragment.
+    if (*charge < 0 || *charge > kHighestCharge) {
+      ReportSkipped(file, lineNo, "the charge \"" + ClipForLog(p[2]) + "\" is not between 0 and " +
+                                      std::to_string(kHighestCharge));
       continue;
     }
     auto& ions = LossGroups[g].LossIon;

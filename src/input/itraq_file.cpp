@@ -1,5 +1,6 @@
 #include "input/itraq_file.h"
 
+#include "input/line_text.h"
 #include "model/globals.h"
 #include "model/text_utils.h"
 
@@ -29,6 +30,10 @@ void ReadItraqFile(const DefinitionFile& file) {
     const auto value = ReadMass(p[1]);
     if (!value) {
       ReportSkipped(file, lineNo, MassFault(key == "mass" ? "the mass" : "the reporter m/z", p[1]));
+      continue;
+    }
+    if (key != "mass" && *value <= 0) {
+      ReportSkipped(file, lineNo, "the reporter m/z \"" + ClipForLog(p[1]) + "\" is no positive m/z");
       continue;
     }
     if (key == "mass")

@@ -9,6 +9,9 @@
 
 #include "definition_test.h"
 #include "input/crosslinker_file.h"
+#include "input/fragment_groups.h"
+#include "input/ion_files.h"
+#include "input/itraq_file.h"
 #include "input/modification_file.h"
 #include "input/protease_file.h"
 #include "ui/controls.h"
@@ -84,6 +87,34 @@ TEST_F(DefinitionFaults, BadRecordsAreReportedAndTheRestKept) {
          EXPECT_EQ(list.Items.Items(), (std::vector<std::string>{"none", "Trypsin"}));
          EXPECT_EQ(Proteases.size(), 4u);
        }},
+      {"a reporter ion at m/z 0", "reporterions.txt", "Zero\t0\nTMT 126\t126.127726\n",
+       "the m/z \"0\" is no positive m/z; line skipped", 1,
+       [] {
+         ASSERT_EQ(ReporterIons.size(), 2u);
+         EXPECT_EQ(ReporterIons[1].Name, "TMT 126");
+       }},
+      {"an iTRAQ reporter below 0", "Itraq.txt", "name\tiTRAQ 114\nmass\t144.1\nRI\t-114.11\nRI\t114.11\n",
+       "the reporter m/z \"-114.11\" is no positive m/z; line skipped", 3,
+       [] {
+         ASSERT_EQ(ItraqLabels.size(), 1u);
+         EXPECT_EQ(ItraqLabels[0].RI.size(), 1u);
+       }},
+      {"an immonium ion of two residues", "immonium.txt", "KK\tImmonium KK\t101.1\nL/I\tImmonium L/I\t86.0964\n",
+       "the residue \"KK\" is not one residue letter; line skipped", 1,
+       [] {
+         ASSERT_EQ(ImmoniumIons.size(), 2u);
+         EXPECT_EQ(ImmoniumIons[1].residue, "L/I");
+       }},
+      {"an immonium ion of a letter beyond A-Z", "immonium.txt", "\xC3\x84\tImmonium\t101.1\n",
+       "the residue \"\xC3\x84\" is not one residue letter; line skipped", 1,
+       [] { EXPECT_EQ(ImmoniumIons.size(), 1u); }},
+      {"a fragment charge of a million", "fragments.txt", "group 1\nLosses\nwater\t-18.0106\t1000000\nammonia\t-17.0265\t3\n",
+       "the charge \"1000000\" is not between 0 and 100; line skipped", 3,
+       [] {
+         ASSERT_GE(LossGroups.size(), 2u);
+         ASSERT_EQ(LossGroups[1].LossIon.size(), 3u);
+         EXPECT_EQ(LossGroups[1].LossIon[1].description, "ammonia");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -95,6 +126,10 @@ TEST_F(DefinitionFaults, BadRecordsAreReportedAndTheRestKept) {
     if (c.file == "modifications.txt") ReadModificationFile(file, grid);
     if (c.file == "crosslinkers.txt") ReadCrosslinkerFile(file);
     if (c.file == "proteases.txt") ReadProteaseFile(file, list);
+    if (c.file == "reporterions.txt") ReadReporterIonFile(file);
+    if (c.file == "Itraq.txt") ReadItraqFile(file);
+    if (c.file == "immonium.txt") ReadImmoniumFile(file);
+    if (c.file == "fragments.txt") ReadFragmentGroupFile(file);
     EXPECT_EQ(Logged({c.file + ", line " + std::to_string(c.line) + ": " + c.logged}), 1) << ::testing::PrintToString(log_);
     c.check();
   }
