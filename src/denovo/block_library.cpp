@@ -1,6 +1,7 @@
 #include "denovo/block_library.h"
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -51,10 +52,12 @@ void ParseLines(const std::string& text, const std::string& name, const BlockLin
     }
     double mass = 0;
     int64_t z = 0;
-    const char* fault = count < 3                              ? "fewer than three fields"
-                        : !ui::TryStrToFloat(field[1], mass)   ? "the mass is not a number"
-                        : !ui::TryStrToInt(field[2], z)        ? "the third field is not a number"
-                                                               : nullptr;
+    // The number reader takes nan and inf; a mass must stay finite as the Single it is kept in.
+    const char* fault = count < 3                                    ? "fewer than three fields"
+                        : !ui::TryStrToFloat(field[1], mass)         ? "the mass is not a number"
+                        : !std::isfinite(static_cast<float>(mass))   ? "the mass is not a finite number"
+                        : !ui::TryStrToInt(field[2], z)              ? "the third field is not a number"
+                                                                     : nullptr;
     if (fault) {
       if (read.skippedLines++ < kReported)
         read.problems.push_back(name + " line " + std::to_string(k) + " skipped: " + fault);

@@ -23,14 +23,6 @@ namespace {
 
 constexpr const char* kSelectFirst = "Please Select a block from the list";
 
-// Marks a command of the cycle for its lifetime, with the busy guard held.
-struct CommandScope {
-  ui::BusyScope busy;
-  bool& flag;
-  explicit CommandScope(bool& f) : flag(f) { flag = true; }
-  ~CommandScope() { flag = false; }
-};
-
 ui::ChartSeries* Marks() { return FormChart ? &FormChart->Series(kSeriesTheoreticalYZ) : nullptr; }
 
 // The ion's name as the ladder writes it: "Y2", "B3".
@@ -40,7 +32,9 @@ std::string IonName(const DenovoBlockList& list, size_t i, int k) {
 
 }  // namespace
 
-bool TFormDenovo::CommandRefused() { return (running_ || commandRunning_) && ui::RefusedWhileBusy(); }
+// Any run holding the busy mark (a search, a load, an export walking the block lists)
+// refuses, not only this window's own loops.
+bool TFormDenovo::CommandRefused() { return ui::RefusedWhileBusy(); }
 
 void TFormDenovo::ClearMarks() {
   if (ui::ChartSeries* marks = Marks()) marks->Clear();
@@ -48,7 +42,7 @@ void TFormDenovo::ClearMarks() {
 
 void TFormDenovo::BDeNovoClick() {
   if (CommandRefused()) return;
-  CommandScope command(commandRunning_);
+  ui::BusyScope command;
   const bool ySeries = RbDny.Checked();
   (ySeries ? EpeptideY : EpeptideB).SetText("");
   ReLoadBlocks(0, true);
@@ -134,7 +128,7 @@ void TFormDenovo::AcceptBlock(bool ySeries) {
     ui::host().ShowMessage(kSelectFirst);
     return;
   }
-  CommandScope command(commandRunning_);
+  ui::BusyScope command;
   const auto i = static_cast<size_t>(b);
   const std::string block(list.sequence(i));
   const float blockMass = list.Mass(i);
@@ -152,7 +146,8 @@ void TFormDenovo::AcceptBlock(bool ySeries) {
   LMassDifference.SetCaption("Mass Difference: " + ui::FormatFloat("#.###", e));
   SaveBlockToScan(ySeries);
   DenovoDrawScan();
-  if (ui::Round(e) == 0) {
+  // A non-finite remaining mass matches nothing.
+  if (std::isfinite(e) && ui::Round(e) == 0) {
     ui::host().ShowMessage("Mass match ! Here is your peptide: " + proposed.sequence);
     return;
   }
@@ -202,7 +197,7 @@ void TFormDenovo::BnudgeClick() {
     ui::host().ShowMessage(kSelectFirst);
     return;
   }
-  CommandScope command(commandRunning_);
+  ui::BusyScope command;
   const auto i = static_cast<size_t>(b);
   const int n = list.HasLadder(i) ? list.residues(i) : 0;
   int found = 0;

@@ -22,13 +22,6 @@ namespace {
 
 constexpr int kListingThreshold = 25;
 
-struct RankingScope {
-  ui::BusyScope busy;
-  bool& flag;
-  explicit RankingScope(bool& f) : flag(f) { flag = true; }
-  ~RankingScope() { flag = false; }
-};
-
 int SlicesWithHits(const std::vector<int>& slices) {
   return static_cast<int>(std::count_if(slices.begin(), slices.end(), [](int v) { return v > 0; }));
 }
@@ -47,7 +40,7 @@ void TFormDenovo::Button2Click() {
   if (CommandRefused()) return;
   // A load of the selected files runs before the guard: it is a load of its own.
   if (ScanCount() < 5 && FormMain && !ui::Busy()) FormMain->LoadSelectedFiles(false);
-  RankingScope ranking(commandRunning_);
+  ui::BusyScope ranking;
   CalculateSliceCoverageScore();
   CheckA1B2();
   EvaluateABpairs();
@@ -236,6 +229,7 @@ void TFormDenovo::ExportMarked() {
 }
 
 void TFormDenovo::Button8Click() {
+  if (CommandRefused()) return;
   int64_t cutoff = 0;
   if (!ui::TryStrToInt(Edit1.Text(), cutoff)) {
     ui::host().ShowMessage("'" + Edit1.Text() + "' is not a whole number: Cutoff");
@@ -246,6 +240,7 @@ void TFormDenovo::Button8Click() {
 }
 
 void TFormDenovo::Button9Click() {
+  if (CommandRefused()) return;
   int64_t cutoff = 0;
   if (!ui::TryStrToInt(Edit1.Text(), cutoff)) {
     ui::host().ShowMessage("'" + Edit1.Text() + "' is not a whole number: Cutoff");
@@ -261,6 +256,7 @@ void TFormDenovo::Button10Click() {
 }
 
 void TFormDenovo::Button11Click() {
+  if (CommandRefused()) return;
   const bool a1 = CbHasa1.Checked(), b2 = CbHasb2.Checked();
   for (size_t s = 1; s <= ScanCount(); ++s) Scans[s].FlagExport = Scans[s].Extra().Hasa1 == a1 && Scans[s].Extra().Hasb2 == b2;
   ExportMarked();

@@ -106,6 +106,7 @@ void TFormDenovo::SearchDenovoFragments(int S) {
 }
 
 void TFormDenovo::Button5Click() {
+  if (ui::RefusedWhileBusy()) return;
   const int b = Blockpointer[static_cast<size_t>(GP)];
   const DenovoBlockList& list = FlagTrioBlock ? DenovoTrioBlocks : (RbDny.Checked() ? DenovoBlocksY : DenovoBlocksB);
   if (!ValidBlock(list, b) || list.sequence(static_cast<size_t>(b)) != selectedBlock_[static_cast<size_t>(GP)]) {

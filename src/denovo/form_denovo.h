@@ -10,7 +10,8 @@
 //
 // Loading and scoring let window messages run, holding the busy guard (ui/busy.h) while
 // they do: commands that would change the lists or start another step ask
-// ui::RefusedWhileBusy first; this window's own steps refuse themselves the same way.
+// ui::RefusedWhileBusy first, whoever holds the guard; the loads and scorings other
+// windows call (ReLoadBlocks) refuse only while this window's own loops run.
 // A missing library or trio file is reported here and in the log, and leaves its lists
 // empty.
 #pragma once
@@ -230,7 +231,7 @@ class TFormDenovo : public ui::Form {
   bool Reiterate(bool ySeries);
   void MassMatch(bool ySeries);
 
-  // A command that must not start while another of this window's loops pumps messages.
+  // A command that must not start while any run holds the busy guard.
   bool CommandRefused();
   // Step and panel helpers (denovo_cycle.cpp, denovo_window.cpp).
   void SelectBlock(bool ySeries);
@@ -244,7 +245,6 @@ class TFormDenovo : public ui::Form {
   void ClearMarks();
 
   bool running_ = false;  // a load or a scoring loop is letting messages run
-  bool commandRunning_ = false;  // a run, accept, fill or ranking is under way
   // Per step: the block sequence of the selected row, so a stale index is never used.
   std::array<std::string, 8> selectedBlock_;
 };

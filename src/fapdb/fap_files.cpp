@@ -11,6 +11,7 @@
 #include "fapdb/form_visual_yiff.h"
 #include "input/fasta_writers.h"
 #include "model/settings.h"
+#include "ui/busy.h"
 #include "ui/dispatch.h"
 #include "ui/files.h"
 #include "ui/host.h"
@@ -88,6 +89,7 @@ void TFormVisualYIFF::OpenFreshMemTemplates() {
 }
 
 void TFormVisualYIFF::OpenExistingDatabase() {
+  if (ui::RefusedWhileBusy()) return;
   OpenDialog1.InitialDir = RunDir;
   if (!OpenDialog1.Execute() || OpenDialog1.FileName.empty()) return;
   const std::string file = OpenDialog1.FileName;
@@ -125,6 +127,7 @@ void TFormVisualYIFF::OpenExistingDatabase() {
 }
 
 void TFormVisualYIFF::CreateNewDatabase() {
+  if (ui::RefusedWhileBusy()) return;
   SaveDialog1.InitialDir = DatabaseDir;
   if (!SaveDialog1.Execute()) return;
   NewDatabaseFromMaster();
@@ -168,6 +171,7 @@ void TFormVisualYIFF::WriteTemplatesFile(const std::string& path, bool withMatri
 }
 
 void TFormVisualYIFF::SaveMemTablesToFile(bool isreference) {
+  if (ui::RefusedWhileBusy()) return;
   SaveDialog1.InitialDir = DatabaseDir;
   if (!SaveDialog1.Execute()) return;
   PageControl3.SetActivePage(&TabSheet7);

@@ -141,7 +141,7 @@ TFormDB::TFormDB() : ui::Form("FormDB", "Database of Identified scans", 1200, 64
 void TFormDB::Say(const std::string& line) { MemoDB.Lines.Add(line); }
 
 bool TFormDB::RefusedWhileArchiving() {
-  if (!archiving_) return false;
+  if (!archiving_) return ui::RefusedWhileBusy();  // a search may be reading the open database
   ui::host().ShowMessage("Please wait until the archive has finished");
   return true;
 }

@@ -7,6 +7,7 @@
 #include "model/globals.h"
 #include "model/residues.h"
 #include "search/yiff_pairs.h"
+#include "ui/busy.h"
 #include "ui/dispatch.h"
 #include "ui/host.h"
 #include "ui/log.h"
@@ -293,6 +294,7 @@ void TFormVisualYIFF::DBAdvGrid1RowChanging(int NewRow) {
 }
 
 void TFormVisualYIFF::SortTemplatesByScore() {
+  if (ui::RefusedWhileBusy()) return;
   if (!MemTemplates.Active() || MemTemplates.RecordCount() < 2) return;
   // The list's own rows are reordered, so grid rows stay its records; matrices follow
   // their templates through "entry".
@@ -370,4 +372,7 @@ void TFormVisualYIFF::CopySequences1Click() {
   }
 }
 
-void TFormVisualYIFF::Button1Click() { PrepareYiffPairs(); }
+void TFormVisualYIFF::Button1Click() {
+  if (ui::RefusedWhileBusy()) return;
+  PrepareYiffPairs();
+}

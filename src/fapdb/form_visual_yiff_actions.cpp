@@ -14,12 +14,14 @@
 #include "model/globals.h"
 #include "model/residues.h"
 #include "model/settings.h"
+#include "ui/busy.h"
 #include "ui/dispatch.h"
 #include "ui/host.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
-// Grids in update mode and the navigator disabled for the life of an operation.
+// Grids in update mode and the navigator disabled for the life of an operation, which
+// holds the busy mark: its pumps must not let a search or a load start under it.
 class TFormVisualYIFF::Busy {
  public:
   explicit Busy(TFormVisualYIFF& form) : form_(form) {
@@ -37,6 +39,7 @@ class TFormVisualYIFF::Busy {
   }
 
  private:
+  ui::BusyScope running_;
   TFormVisualYIFF& form_;
 };
 
@@ -104,6 +107,7 @@ void TFormVisualYIFF::MakeMatrixCurrent(int entry) {
 // --- Templates from sequences ---
 
 void TFormVisualYIFF::BTheoreticalFAPTemplatesClick() {
+  if (ui::RefusedWhileBusy()) return;
   Busy busy(*this);
   OpenMasterAsTemplatesDatabase();
   struct CloseMaster {
@@ -135,6 +139,7 @@ void TFormVisualYIFF::VisualiseSequence(const std::string& S) {
 }
 
 void TFormVisualYIFF::TheoreticalTemplateToDatabase() {
+  if (ui::RefusedWhileBusy()) return;
   std::string code;
   for (int n = 1; n <= 20; ++n)
     for (int c = 1; c <= 20; ++c) code += fap::CodeOfColour(GridYIFFTemplate.CellColor(c, n));
@@ -145,6 +150,7 @@ void TFormVisualYIFF::TheoreticalTemplateToDatabase() {
 }
 
 void TFormVisualYIFF::Button5Click() {
+  if (ui::RefusedWhileBusy()) return;
   if (!TableTemplates.Active()) {
     if (!DbTemplates.Connected()) DbTemplates.Open();
     TableTemplates.Open();
@@ -158,6 +164,7 @@ void TFormVisualYIFF::Button5Click() {
 }
 
 void TFormVisualYIFF::ProteomeToYiff(const std::vector<std::string>& tickedNames) {
+  if (ui::RefusedWhileBusy()) return;
   const bool chosen = SaveDialog1.Execute();
   SaveDialog1.Title = "Please give a filename to save into.";
   if (!chosen) return;
@@ -169,6 +176,7 @@ void TFormVisualYIFF::ProteomeToYiff(const std::vector<std::string>& tickedNames
 // --- Profiles, strip, zero, fix ---
 
 void TFormVisualYIFF::ResultsToFAP(bool All) {
+  if (ui::RefusedWhileBusy()) return;
   Busy busy(*this);
   OpenMasterAsTemplatesDatabase();
   struct CloseMaster {
@@ -181,6 +189,7 @@ void TFormVisualYIFF::ResultsToFAP(bool All) {
 }
 
 void TFormVisualYIFF::YiffAResult(int R) {
+  if (ui::RefusedWhileBusy()) return;
   EnsureMemTemplates();
   MemYIFFMatrix.Close();
   if (const std::optional<int> entry =
@@ -191,6 +200,7 @@ void TFormVisualYIFF::YiffAResult(int R) {
 void TFormVisualYIFF::BResultsToFAPClick() { ResultsToFAP(true); }
 
 void TFormVisualYIFF::BrerlativePresenceClick() {
+  if (ui::RefusedWhileBusy()) return;
   Busy busy(*this);
   EnsureMemTemplates();
   MemYIFFMatrix.Close();
@@ -198,6 +208,7 @@ void TFormVisualYIFF::BrerlativePresenceClick() {
 }
 
 void TFormVisualYIFF::StripClick() {
+  if (ui::RefusedWhileBusy()) return;
   const int cutoff = static_cast<int>(ui::ReadInt(EStripCutoff));
   const std::vector<int> records = SelectedRecords();
   Busy busy(*this);
@@ -209,6 +220,7 @@ void TFormVisualYIFF::StripClick() {
 }
 
 void TFormVisualYIFF::ZeroallScores1Click() {
+  if (ui::RefusedWhileBusy()) return;
   Busy busy(*this);
   EnsureMemTemplates();
   MemYIFFMatrix.Close();
@@ -216,6 +228,7 @@ void TFormVisualYIFF::ZeroallScores1Click() {
 }
 
 void TFormVisualYIFF::FixCurrentMatrix() {
+  if (ui::RefusedWhileBusy()) return;
   const std::string current = MemYIFFMatrix.TableName();
   const std::string prefix = "ProteinMatrix_";
   int64_t entry = 0;
@@ -227,6 +240,7 @@ void TFormVisualYIFF::FixCurrentMatrix() {
 }
 
 void TFormVisualYIFF::MemtoReferenceFile1Click() {
+  if (ui::RefusedWhileBusy()) return;
   EnsureMemTemplates();
   MemYIFFMatrix.Close();
   fap::ObsToReference(db::Database::Memory(), MemTemplates);
@@ -236,6 +250,7 @@ void TFormVisualYIFF::MemtoReferenceFile1Click() {
 // --- The search ---
 
 void TFormVisualYIFF::BFapSearchClick() {
+  if (ui::RefusedWhileBusy()) return;
   ClearSearchGrid();
   EnsureMemTemplates();
   const std::vector<int> records = SelectedRecords();

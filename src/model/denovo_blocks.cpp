@@ -7,7 +7,8 @@
 
 namespace {
 
-// Residue masses of set A by byte, so a ladder walk is one load per letter.
+// Residue masses of set A by byte, so a ladder walk is one load per letter. Read afresh
+// for every build: the user may recalculate or edit the set between two steps.
 std::array<float, 256> LetterMasses() {
   std::array<float, 256> masses{};
   for (int c = 0; c < 256; ++c) masses[static_cast<size_t>(c)] = ResidueMass(static_cast<char16_t>(c), 0);
@@ -61,7 +62,11 @@ void DenovoBlockList::EnsureBlockFigures() {
 }
 
 void DenovoBlockList::BuildLadder(size_t i, LadderSeries series, float massOffset) {
-  static const std::array<float, 256> masses = LetterMasses();
+  BuildLadder(i, series, massOffset, LetterMasses());
+}
+
+void DenovoBlockList::BuildLadder(size_t i, LadderSeries series, float massOffset,
+                                  const std::array<float, 256>& masses) {
   if (built_.empty()) {
     built_.assign(size(), 0);
     mz_.assign(library_->letters.size(), 0.f);
@@ -89,7 +94,8 @@ void DenovoBlockList::BuildAllLadders(LadderSeries series, float massOffset) {
   observedIntensity_ = {};
   observedMz_ = {};
   ionFlags_ = {};
-  for (size_t i = 0; i < size(); ++i) BuildLadder(i, series, massOffset);
+  const std::array<float, 256> masses = LetterMasses();
+  for (size_t i = 0; i < size(); ++i) BuildLadder(i, series, massOffset, masses);
 }
 
 void DenovoBlockList::SetBlockFigures(size_t i, int32_t hits, int64_t cumIntensity, int32_t score, bool conflicting) {

@@ -12,6 +12,7 @@
 // ion of k residues, k = 1..n; Tdenovo's ladder arrays have n + 1 entries, entry 0 empty.
 // Units: Da and m/z.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,6 +90,8 @@ class DenovoBlockList {
   size_t Ion(size_t i, int k) const { return library_->start[i] + static_cast<size_t>(k - 1); }
   void EnsureIonFigures();
   void EnsureBlockFigures();
+  // masses: residue mass of set A by letter byte, read for this build.
+  void BuildLadder(size_t i, LadderSeries series, float massOffset, const std::array<float, 256>& masses);
 
   std::shared_ptr<const DenovoLibrary> library_;
   std::vector<float> frequency_;

@@ -3,6 +3,7 @@
 
 #include "fapdb/form_visual_yiff.h"
 #include "model/globals.h"
+#include "ui/busy.h"
 #include "ui/numbers.h"
 
 void TFormOverscan::WireCommands() {
@@ -69,6 +70,7 @@ void TFormOverscan::WireCommands() {
 }
 
 void TFormOverscan::MakeaFAPprofileofthisprotein1Click() {
+  if (ui::RefusedWhileBusy()) return;
   const std::string& protein = SgHiScoring.Cells(SgHiScoring.ColumnByHeader("ProteinAID"), SgHiScoring.Row());
   if (protein.empty()) return;
   SelectedProtein = static_cast<int32_t>(ui::ValInt(protein));

@@ -66,6 +66,7 @@ void TFormOverscan::SavePieChart() {
 }
 
 void TFormOverscan::ExportAllScans(int gridNumber) {
+  if (ui::RefusedWhileBusy()) return;
   if (ui::host().MessageDlg("This will save the annotated scan for each result, using the current chart settings. "
                             "Proceed ?",
                             ui::MsgType::Confirmation, ui::mbOK | ui::mbCancel) != ui::mbOK)

@@ -5,6 +5,7 @@
 #include "review/form_overscan.h"
 #include "review/pending_review_calls.h"
 #include "shell/forms.h"
+#include "ui/busy.h"
 #include "ui/numbers.h"
 
 namespace {
@@ -88,6 +89,8 @@ void TFormOverscan::MarkCrosslink(ui::Color color) {
 }
 
 void TFormOverscan::DeleteProteinResults() {
+  if (ui::RefusedWhileBusy()) return;
+  ui::BusyScope busy;  // the reports let messages run
   if (SelectedCell(SgHiScoring, "ProteinAID").empty()) return;
   const int protein = SelectedInt(SgHiScoring, "ProteinAID");
   for (size_t i = 1; i < ScanResults.size(); ++i)
@@ -98,6 +101,7 @@ void TFormOverscan::DeleteProteinResults() {
 }
 
 void TFormOverscan::AnnotateModification() {
+  if (ui::RefusedWhileBusy()) return;
   const ui::StringGrid& grid = StringgridModified;
   if (grid.ColumnByHeader("ResultID") < 0 || SelectedCell(grid, "ProteinAID").empty()) return;
   const int result = SelectedInt(grid, "ResultID");
@@ -118,6 +122,7 @@ void TFormOverscan::AnnotateModification() {
 }
 
 void TFormOverscan::AnnotateGlycosylationInSequence() {
+  if (ui::RefusedWhileBusy()) return;
   const ui::StringGrid& grid = ResultGridGlyco;
   if (grid.ColumnByHeader("ResultID") < 0 || SelectedCell(grid, "ProteinAID").empty()) return;
   const int result = SelectedInt(grid, "ResultID");

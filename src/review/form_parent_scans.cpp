@@ -12,6 +12,7 @@
 #include "review/form_chart.h"
 #include "review/form_peptide.h"
 #include "shell/form_main.h"
+#include "ui/busy.h"
 #include "ui/host.h"
 #include "ui/numbers.h"
 
@@ -92,6 +93,7 @@ TFormParentScans::TFormParentScans() : ui::Form("FormParentScans", "Parent Scans
 }
 
 void TFormParentScans::GridParentScansClick() {
+  if (ui::RefusedWhileBusy()) return;
   const ui::StringGrid& g = GridParentScans;
   const int row = g.Row();
   if (row < 1 || row >= g.RowCount()) return;

@@ -111,7 +111,9 @@ TFormProteins::TFormProteins()
   PopupL0Peptides.PopupComponent = &SgL0Peptides;
   PopupL1.PopupComponent = &SGL1Proteins;
 
-  Button1.OnClick = [] { FormMain->UpdateReport(); };
+  Button1.OnClick = [] {
+    if (!ui::RefusedWhileBusy()) FormMain->UpdateReport();
+  };
   Button3.OnClick = [this] { Button2Click(Button3); };
   Button2.OnClick = [this] { Button2Click(Button2); };
   BCrop.OnClick = [] { FormMain->CropProteins(); };

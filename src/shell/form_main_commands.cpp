@@ -80,6 +80,7 @@ void TFormMain::Button10Click() { OpenInEditor(&TFormEditor::EditReleasedGlycanM
 
 void TFormMain::Button29Click() {
   if (ui::RefusedWhileBusy()) return;
+  ui::BusyScope busy;  // the glyco searches let messages run
   if (ScanResults.size() < 6)
     ui::host().ShowMessage("Confucius say: One must carry out standard search before pressing this button");
   const GlycoSettings settings = ReadGlycoSettings(*this);
@@ -92,6 +93,7 @@ void TFormMain::Button29Click() {
 
 void TFormMain::BFreeGlycansManualStartClick() {
   if (ui::RefusedWhileBusy()) return;
+  ui::BusyScope busy;  // the glyco searches let messages run
   const GlycoSettings settings = ReadGlycoSettings(*this);
   InitGlycoSearch(settings);
   FreeGlycanSearch(settings);

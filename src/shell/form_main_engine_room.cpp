@@ -6,6 +6,7 @@
 #include "model/new_fragmentation.h"
 #include "model/unique_peptides.h"
 #include "shell/form_main.h"
+#include "ui/busy.h"
 #include "ui/numbers.h"
 
 void TFormMain::WireEngineRoom() {
@@ -13,7 +14,11 @@ void TFormMain::WireEngineRoom() {
   Button42.OnClick = [this] { Button42Click(); };
 }
 
-void TFormMain::Button42Click() { AnnotateUniquePeptides(); }
+void TFormMain::Button42Click() {
+  if (ui::RefusedWhileBusy()) return;
+  ui::BusyScope busy;  // the annotation lets messages run
+  AnnotateUniquePeptides();
+}
 
 void TFormMain::BNewFragmentClick() { NewFragmentation(MSFragment); }
 

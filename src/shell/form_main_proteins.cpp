@@ -75,7 +75,8 @@ bool KeyIsSet(const ui::StringGrid& grid, int col, int row) {
   return !key.empty() && key != "0";
 }
 
-// Marks a protein-page command as running for its lifetime.
+// Marks a protein-page command as running for its lifetime, with the busy guard held:
+// its reading pumps messages while Proteins grows, and no search may start meanwhile.
 class ProteinWork {
  public:
   explicit ProteinWork(bool& running) : running_(running) { running_ = true; }
@@ -84,6 +85,7 @@ class ProteinWork {
   ProteinWork& operator=(const ProteinWork&) = delete;
 
  private:
+  ui::BusyScope busy_;
   bool& running_;
 };
 
@@ -440,6 +442,7 @@ void TFormMain::ListDefXlinks(int protein) {
 }
 
 void TFormMain::UpdateApplyDefmod(int row) {
+  if (ui::RefusedWhileBusy()) return;
   const int protein = ProteinOfRow(row);
   if (protein == 0) return;
   ApplyDefMod(protein);
@@ -455,11 +458,13 @@ void TFormMain::UpdateApplyDefmod(int row) {
 void TFormMain::BupdateDefModClick() { UpdateApplyDefmod(SGProteins.Row()); }
 
 void TFormMain::Button30Click() {
+  if (ui::RefusedWhileBusy()) return;
   UpdateApplyDefmod(SGProteins.Row());
   SaveAnnotatedProteins();
 }
 
 void TFormMain::Button15Click() {
+  if (ui::RefusedWhileBusy()) return;
   UpdateApplyDefmod(SGProteins.Row());
   SaveAnnotatedProteins();
 }

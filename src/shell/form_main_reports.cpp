@@ -8,6 +8,7 @@
 #include "review/pending_review_calls.h"
 #include "review/result_report.h"
 #include "shell/forms.h"
+#include "ui/busy.h"
 #include "ui/log.h"
 #include "tools/form_precursors.h"
 
@@ -62,6 +63,7 @@ void TFormMain::ReportscanResults() {
 
 void TFormMain::UpdateReport() {
   if (!StartReport()) return;
+  ui::BusyScope busy;  // the rebuild lets messages run while it reads the results
   bool wasVisible = FormOverscan->Visible();
   FormOverscan->Hide();
   FormChart->Hide();

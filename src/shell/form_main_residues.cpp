@@ -8,6 +8,7 @@
 #include "model/residues.h"
 #include "shell/form_main.h"
 #include "shell/startup_steps.h"
+#include "ui/busy.h"
 #include "ui/dispatch.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -131,6 +132,7 @@ void TFormMain::RecalcResidueSetB() { RecalcResidueSet(PageB(*this)); }
 // The lookup is rebuilt too, so that peptide and fragment masses follow the masses the
 // page shows.
 void TFormMain::BRecalcSetAClick() {
+  if (ui::RefusedWhileBusy()) return;
   UpdateAtomMassesA();
   RecalcResidueSetA();
   BuildResidueMasses();
@@ -139,6 +141,7 @@ void TFormMain::BRecalcSetAClick() {
 }
 
 void TFormMain::BRecalcSetBClick() {
+  if (ui::RefusedWhileBusy()) return;
   UpdateAtomMassesB();
   RecalcResidueSetB();
   BuildResidueMasses();

@@ -2,6 +2,7 @@
 #include "input/pepxml_export.h"
 #include "input/result_file.h"
 #include "shell/form_main.h"
+#include "ui/busy.h"
 #include "ui/files.h"
 #include "ui/host.h"
 
@@ -29,6 +30,7 @@ void TFormMain::Saveresultstopepxml1Click() {
 }
 
 void TFormMain::Loadresults1Click() {
+  if (ui::RefusedWhileBusy()) return;
   if (!OpenMGFDialog.Execute() || OpenMGFDialog.FileName.empty()) return;
   LoadResultsFile(OpenMGFDialog.FileName);
 }

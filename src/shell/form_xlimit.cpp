@@ -3,6 +3,7 @@
 #include "crosslink/protein_selection.h"
 #include "model/globals.h"
 #include "shell/form_main.h"
+#include "ui/busy.h"
 #include "ui/numbers.h"
 
 TFormXlimit::TFormXlimit() : ui::Form("FormXlimit", "Select proteins to include in cross-link search", 625, 412) {
@@ -22,18 +23,21 @@ void TFormXlimit::FormShow() {
 }
 
 void TFormXlimit::BIncludeAllClick() {
+  if (ui::RefusedWhileBusy()) return;
   ChooseManual();
   ListBoxLimit.SelectAll();
   StoreSelection();
 }
 
 void TFormXlimit::BIncludeNoneClick() {
+  if (ui::RefusedWhileBusy()) return;
   ChooseManual();
   ListBoxLimit.ClearSelection();
   StoreSelection();
 }
 
 void TFormXlimit::ListBoxLimitClick() {
+  if (ui::RefusedWhileBusy()) return;
   ChooseManual();
   StoreSelection();
 }

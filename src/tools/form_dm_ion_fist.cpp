@@ -62,6 +62,7 @@ TFormDMIonFist::TFormDMIonFist()
 
 void TFormDMIonFist::BIonfistClick() {
   if (ui::RefusedWhileBusy()) return;
+  ui::BusyScope busy;  // the load, the digest, the mining and the reports let messages run
   FlagAbort = false;
   ui::LogStatus("Datamining with Ion Fist");
   if (static_cast<int64_t>(Scans.size()) - 1 < 5) FormMain->LoadSelectedFiles(false);
@@ -69,11 +70,8 @@ void TFormDMIonFist::BIonfistClick() {
     DigestProteins(true);
     ui::Log("Ion-fist: Forced a digest of proteins");
   }
-  {
-    ui::BusyScope busy;  // window messages run between peptides and scans
-    if (RbFullIF.Checked() || RbKitchenSink.Checked()) IonFist();
-    if (RbPepIF.Checked()) PeptideIonfist();
-  }
+  if (RbFullIF.Checked() || RbKitchenSink.Checked()) IonFist();
+  if (RbPepIF.Checked()) PeptideIonfist();
   PopulateChartIonFist();
   FormOverscan->ClearResultGrids();
   FormMain->ReportscanResults();

@@ -69,6 +69,34 @@ TEST_F(BlockLibraryTest, PekLaddersAtOffsetZeroAndAtAnOffset) {
   EXPECT_NEAR(DenovoBlocksB.IonMz(0, 1), 500 + p + HydrogenMass, 2e-3);
 }
 
+// What "Recalc AA masses" does to set A: new atom masses, residue masses and lookup.
+void RecalcSetAWithNitrogen(float nitrogen) {
+  TresidueSet& a = ResidueSets[0];
+  a.NAtom = nitrogen;
+  UpdateGroupMasses(a);
+  ComputeResidueMasses(a);
+  BuildResidueMasses();
+}
+
+TEST_F(BlockLibraryTest, LaddersTakeTheResidueMassesOfEachBuild) {
+  UseBlocks({"GG", "PEK"});
+  // PEK holds four nitrogens: 15N moves y3 and b3 by 4 x 0.997035.
+  struct Step {
+    float nitrogen;
+    double y3, b3;
+  };
+  for (const Step& step : {Step{15.000109f, 377.1968, 359.1862}, Step{14.003074f, 373.2087, 355.1981}}) {
+    SCOPED_TRACE(step.nitrogen);
+    RecalcSetAWithNitrogen(step.nitrogen);
+    F().FragmentAllBlocks(0);
+    EXPECT_NEAR(DenovoBlocksY.IonMz(1, 3), step.y3, 2e-3);
+    EXPECT_NEAR(DenovoBlocksB.IonMz(1, 3), step.b3, 2e-3);
+    // One block built again alone reads the same masses.
+    F().FragDenovoBlockY(1, 0);
+    EXPECT_NEAR(DenovoBlocksY.IonMz(1, 3), step.y3, 2e-3);
+  }
+}
+
 struct ParseCase {
   const char* name;
   const char* text;
@@ -94,6 +122,13 @@ TEST_F(BlockLibraryTest, LinesBecomeEntriesInOrder) {
        {114.04f, 0, 0},
        {"DNI4.txt line 2 skipped: the mass is not a number"}},
       {"third no number", "PEK\t354.19\tzero\n", {"", ""}, {0, 0}, {"DNI4.txt line 1 skipped: the third field is not a number"}},
+      {"mass not finite",
+       "PEKR\tnan\t0\nGG\tinf\t0\nGG\t-INF\t0\nGG\t1e39\t0\nGG\t114.04\t0\n",
+       {"", "", "", "", "GG", ""},
+       {0, 0, 0, 0, 114.04f, 0},
+       {"DNI4.txt line 1 skipped: the mass is not a finite number", "DNI4.txt line 2 skipped: the mass is not a finite number",
+        "DNI4.txt line 3 skipped: the mass is not a finite number",
+        "DNI4.txt line 4 skipped: the mass is not a finite number"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

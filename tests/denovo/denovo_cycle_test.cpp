@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -156,7 +157,9 @@ TEST_F(DenovoCycleTest, TheRunIsCompleteWhenTheRemainingMassRoundsToZero) {
     double remaining;
     bool complete;
   };
-  for (const Case& c : std::vector<Case>{{0.4999, true}, {0.51, false}, {-0.4, true}, {-0.51, false}}) {
+  // A remaining mass that is no number matches nothing.
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (const Case& c : std::vector<Case>{{0.4999, true}, {0.51, false}, {-0.4, true}, {-0.51, false}, {nan, false}, {inf, false}}) {
     host_->messages.clear();
     Scan(static_cast<float>(BlockMass("PEK") + kWater + c.remaining), {YIon("K"), YIon("EK"), YIon("PEK")});
     F().BDeNovo.Click();

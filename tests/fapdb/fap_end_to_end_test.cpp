@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "fapdb/fap_window_fixture.h"
 #include "shell/search_run_fixture.h"
 #include "support/random_protein.h"
 #include "support/real_data.h"
+#include "ui/busy.h"
 #include "ui/numbers.h"
 
 namespace {
@@ -85,6 +88,54 @@ TEST_F(FapSearchRun, TheTwoProteinsOfTheSampleScoreHighestAmongTwenty) {
   FormVisualYIFF->BFapSearch.Click();
   for (int r = 1; r <= FormVisualYIFF->MemTemplates.RecordCount(); ++r)
     EXPECT_EQ(FormVisualYIFF->MemTemplates.FieldText(r, "vyscore"), before[static_cast<size_t>(r - 1)]) << r;
+}
+
+// At every message pump of `run`, the user presses `command`; the count of presses.
+int PressAtEveryPump(ui::TestHost& host, const std::function<void()>& command, const std::function<void()>& run) {
+  int presses = 0;
+  auto press = std::make_shared<std::function<void()>>();
+  *press = [&, weak = std::weak_ptr<std::function<void()>>(press)] {
+    ++presses;
+    command();
+    if (auto again = weak.lock()) host.pumpActions.push_back(*again);
+  };
+  host.pumpActions.push_back(*press);
+  run();
+  host.pumpActions.clear();
+  return presses;
+}
+
+constexpr const char* kBusy = "Oops! Please wait until the running search or load has finished.";
+
+TEST_F(FapSearchRun, FapSearchAndStartWaitForEachOther) {
+  // Nine scans: fewer than the FAP search needs before it reloads the peak lists.
+  const std::vector<sim::Spectrum> run = SmallRun();
+  ASSERT_EQ(run.size(), 9u);
+  ChoosePeakList(sim::Mgf(run));
+  TFormVisualYIFF& w = *FormVisualYIFF;
+  w.BTheoreticalFAPTemplatesClick();
+  w.Button4Click();
+
+  // Pressed inside START, it is refused, and START finds what it finds alone.
+  const int presses = PressAtEveryPump(*host_, [&] { w.BFapSearch.Click(); }, [&] { Start(); });
+  EXPECT_GT(presses, 15);
+  EXPECT_EQ(std::count(host_->messages.begin(), host_->messages.end(), kBusy), presses);
+  EXPECT_FALSE(Logged("FAP search began: "));
+  EXPECT_EQ(TopResults().size(), run.size());
+  EXPECT_TRUE(host_->Shown("Search Done!"));
+
+  // START pressed inside the FAP search does not run.
+  host_->messages.clear();
+  auto searches = [this] {
+    const auto log = Log();
+    return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("Search started at: ") != std::string::npos; });
+  };
+  const auto started = searches();
+  EXPECT_GT(PressAtEveryPump(*host_, [&] { FormMain->BStart.Click(); }, [&] { w.BFapSearch.Click(); }), 0);
+  EXPECT_TRUE(Logged("FAP search finished: "));
+  EXPECT_FALSE(host_->Shown("Search Done!"));
+  EXPECT_EQ(searches(), started);
+  EXPECT_FALSE(ui::Busy());
 }
 
 TEST_F(FapSearchRun, RealAlbuminRunRanksTheAlbuminTemplateAmongTwentyOthers) {
