@@ -1,8 +1,9 @@
 // Whole runs as a user makes them, one per process: the program started headless, the
 // FASTA and the peak lists loaded through the main window, the settings made on its
 // controls, START pressed and the results saved to a result file. Time it from outside,
-// pinned with taskset to as many cores as the run's threads, e.g.
-//   taskset -c 0-3 bench_whole_run --benchmark_filter='BM_WholeRun/run:0/threads:4$'
+// pinned with taskset to as many cores as the run's threads, in the environment ./run.sh
+// starts the program in (its OMP_WAIT_POLICY and GLIBC_TUNABLES), e.g.
+//   taskset -c 0-3 bench_whole_run --benchmark_filter='BM_WholeRun/run:0/threads:4/'
 // The generated input files are written once to the temporary folder and kept for the
 // next process (a first run generates them; time the runs after it).
 //
