@@ -32,8 +32,7 @@
 #include "model/settings.h"
 #include "shell/forms.h"
 #include "shell/startup.h"
-#include "support/random_protein.h"
-#include "support/simulated_run.h"
+#include "simulated_search_texts.h"
 #include "ui/host.h"
 #include "ui/log.h"
 
@@ -49,32 +48,11 @@ struct Inputs {
   std::unique_ptr<GeneratedFile> fasta, mgf;
 };
 
-// A sample holds the first 30 % of the proteins, the k-th of them with abundance 1/k^0.7,
-// so the abundant ones are seen in many scans and the rare ones in few.
 Inputs GenerateInputs(int proteins, int scans) {
-  std::mt19937 random(17);
-  std::vector<std::string> sequences;
-  std::string fastaText;
-  for (int i = 1; i <= proteins; ++i) {
-    sequences.push_back(RandomProtein(random));
-    fastaText += ">sp|P" + std::to_string(i) + "|generated\n" + sequences.back() + "\n";
-  }
-  const size_t sample = sequences.size() * 3 / 10;
-  std::vector<double> weight;
-  for (size_t k = 1; k <= sample; ++k) weight.push_back(1.0 / std::pow(static_cast<double>(k), 0.7));
-  std::discrete_distribution<size_t> protein(weight.begin(), weight.end());
-  std::vector<sim::Spectrum> spectra;
-  spectra.reserve(static_cast<size_t>(scans));
-  while (spectra.size() < static_cast<size_t>(scans)) {
-    const std::vector<std::string> peptides = sim::TrypticPeptides(sequences[protein(random)]);
-    if (peptides.empty()) continue;
-    const std::string& peptide = peptides[std::uniform_int_distribution<size_t>(0, peptides.size() - 1)(random)];
-    const int charge = peptide.size() > 14 ? 3 : 2;
-    spectra.push_back(sim::Simulate(peptide, charge, random, {.keep = 0.6, .mzErrorDa = 0.005, .totalPeaks = kPeaks}));
-  }
+  const SimulatedSearchTexts texts = MakeSimulatedSearchTexts(proteins, scans, kPeaks);
   Inputs in;
-  in.fasta = std::make_unique<GeneratedFile>("-search.fasta", fastaText);
-  in.mgf = std::make_unique<GeneratedFile>("-search.mgf", sim::Mgf(spectra));
+  in.fasta = std::make_unique<GeneratedFile>("-search.fasta", texts.fasta);
+  in.mgf = std::make_unique<GeneratedFile>("-search.mgf", texts.mgf);
   return in;
 }
 

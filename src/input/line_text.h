@@ -112,6 +112,8 @@ class BadLineLog {
 
   // Logs `text` (a whole log line that names the file and line), unless 20 are shown.
   void Report(const std::string& text);
+  // Counts bad lines whose texts were not kept because 20 before them are shown already.
+  void CountUnshown(int lines) { count_ += lines; }
   // Logs how many bad lines went unshown, once.
   void Finish();
   int Count() const { return count_; }

@@ -1,9 +1,11 @@
 #include "input/mgf_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "input/number_text.h"
 #include "input/scan_peaks.h"
 #include "model/globals.h"
+#include "model/search_threads.h"
+#include "model/settings.h"
 #include "input/progress.h"
 #include "ui/files.h"
 #include "ui/log.h"
@@ -29,9 +33,23 @@ bool IsBlockLine(std::string_view line, std::string_view word) {
   return StartsWith(line, word) && peaktext::Trim(line.substr(word.size())).empty();
 }
 
+// What a reader of a stretch of the file on a worker thread found: its scans and its bad
+// lines, taken into Scans and the log afterwards in file order, so the load is the same as
+// one reader's. Of the bad lines only as many texts are kept as the log would show.
+struct StretchRead {
+  std::vector<TScan> scans;
+  std::vector<std::string> reports;
+  int unshownReports = 0;
+  int lines = 0;  // the lines of the stretch, counted first
+};
+
 class MGFReader {
  public:
   MGFReader(const std::string& fileName, int fileNumber) : fileName_(fileName), fileNumber_(fileNumber) {}
+  // A reader of a stretch that begins with a "BEGIN IONS" line after `linesBefore` lines
+  // of the file; it keeps what it reads in `out`.
+  MGFReader(const std::string& fileName, int fileNumber, int linesBefore, StretchRead& out)
+      : fileName_(fileName), fileNumber_(fileNumber), lineNo_(linesBefore), scans_(&out.scans), deferred_(&out) {}
 
   // Reads the complete lines of text and, when last, a final line without a line end.
   // Returns the bytes read: all of text when last, else up to its last line end.
@@ -44,10 +62,47 @@ class MGFReader {
 
   // Ends the reading; returns the number of scans appended.
   int Finish() {
-    if (open_) Unclosed();
+    CloseBlock();
     faults_.Finish();
+    MS1ScanCount += levels_[1];
+    MS2ScanCount += levels_[2];
+    MS3ScanCount += levels_[3];
+    levels_ = {};
     return stored_;
   }
+
+  // A block still open where the stretch read ends is left out, as the "BEGIN IONS" line
+  // that follows would leave it out.
+  void CloseBlock() {
+    if (open_) Unclosed();
+  }
+
+  // Bad lines go to `out` instead of the log until TakeStretch.
+  void Defer(StretchRead* out) { deferred_ = out; }
+
+  // After this reader read its part of a text: the stretch a worker read after it, in
+  // file order.
+  void TakeStretch(StretchRead& read, const MGFReader& worker) {
+    ReplayReports(read);
+    for (TScan& scan : read.scans) {
+      Scans.push_back(std::move(scan));
+      if (room_) room_->Ahead(Scans.size());
+    }
+    std::vector<TScan>().swap(read.scans);
+    lineNo_ += read.lines;
+    stored_ += worker.stored_;
+    opened_ += worker.opened_;
+    for (size_t l = 0; l < levels_.size(); ++l) levels_[l] += worker.levels_[l];
+  }
+  // The bad lines this reader deferred, then none any more.
+  void ReplayReports(StretchRead& read) {
+    for (const std::string& text : read.reports) faults_.Report(text);
+    faults_.CountUnshown(read.unshownReports);
+    read.reports.clear();
+    read.unshownReports = 0;
+  }
+
+  int LinesRead() const { return lineNo_; }
 
   // Whether any line opened a block.
   bool AnyBlock() const { return opened_ > 0; }
@@ -76,8 +131,12 @@ class MGFReader {
     bad_ = false;
     beginLine_ = lineNo_;
     explicitLevel_ = 0;
-    AppendNewScan();  // built in place: a scan record is large, and there may be millions
-    if (room_) room_->Ahead(Scans.size());
+    if (scans_ == &Scans) {
+      AppendNewScan();  // built in place: a scan record is large, and there may be millions
+      if (room_) room_->Ahead(Scans.size());
+    } else {
+      scans_->emplace_back().MSLevel = 2;
+    }
     mz_.clear();
     intensity_.clear();
     charge_.clear();
@@ -87,22 +146,20 @@ class MGFReader {
   void End() {
     if (!open_) return;
     open_ = false;
-    if (bad_) return Scans.pop_back();
-    TScan& scan = Scans.back();
+    if (bad_) return scans_->pop_back();
+    TScan& scan = scans_->back();
     scan.precursormass = PrecursorMass(scan.precursor, scan.numcharge);
     scan.FileID = fileNumber_;
     StorePeaks(scan, mz_.data(), intensity_.data(), anyCharge_ ? charge_.data() : nullptr, mz_.size());
-    if (explicitLevel_ == 1) ++MS1ScanCount;
-    if (explicitLevel_ == 2) ++MS2ScanCount;
-    if (explicitLevel_ == 3) ++MS3ScanCount;
+    if (explicitLevel_ >= 1 && explicitLevel_ <= 3) ++levels_[static_cast<size_t>(explicitLevel_)];
     ++stored_;
   }
 
   void Unclosed() {
     open_ = false;
-    Scans.pop_back();
+    scans_->pop_back();
     if (bad_) return;  // already reported
-    faults_.Report("Error: " + fileName_ + " line " + ui::IntToStr(beginLine_) +
+    Report("Error: " + fileName_ + " line " + ui::IntToStr(beginLine_) +
                    ": the scan that begins here has no END IONS line; scan skipped");
   }
 
@@ -110,7 +167,7 @@ class MGFReader {
   void Fail(const std::string& reason) {
     if (bad_) return;
     bad_ = true;
-    faults_.Report("Error: " + fileName_ + " line " + ui::IntToStr(lineNo_) + ": " + reason + "; scan skipped");
+    Report("Error: " + fileName_ + " line " + ui::IntToStr(lineNo_) + ": " + reason + "; scan skipped");
   }
 
   void BadValue(std::string_view key, std::string_view value, std::string_view fault) {
@@ -148,13 +205,13 @@ class MGFReader {
     float mz = 0, intensity = 0;
     if (!ParseFloat(parts[0], mz)) return Fail("peak m/z '" + ClipForLog(parts[0]) + "' is not a number");
     if (!PeakMzUsable(mz)) {
-      faults_.Report("Error: " + fileName_ + " line " + ui::IntToStr(lineNo_) + ": peak m/z '" +
+      Report("Error: " + fileName_ + " line " + ui::IntToStr(lineNo_) + ": peak m/z '" +
                      ClipForLog(parts[0]) + "' lies outside 0 to 100000; peak left out");
       return;
     }
     if (n > 1 && !ParseFloat(parts[1], intensity)) {
       intensity = 0;
-      faults_.Report("Hint: one bad ion intensity value found (" + fileName_ + " line " + ui::IntToStr(lineNo_) +
+      Report("Hint: one bad ion intensity value found (" + fileName_ + " line " + ui::IntToStr(lineNo_) +
                      ": '" + ClipForLog(parts[1]) + "')");
     }
     int z = 0;
@@ -169,8 +226,17 @@ class MGFReader {
     charge_.push_back(z);
   }
 
+  // A bad line's log text; a deferring reader keeps only the texts the log could show.
+  void Report(std::string text) {
+    if (deferred_ == nullptr) return faults_.Report(text);
+    if (deferred_->reports.size() < static_cast<size_t>(BadLineLog::kShown))
+      deferred_->reports.push_back(std::move(text));
+    else
+      ++deferred_->unshownReports;
+  }
+
   void KeyLine(std::string_view line) {
-    TScan& scan = Scans.back();
+    TScan& scan = scans_->back();
     auto value = [&](size_t keyLen) { return line.substr(keyLen); };
     if (StartsWith(line, "TITLE=")) {
       scan.title.assign(line);
@@ -219,7 +285,7 @@ class MGFReader {
 
   // "PEPMASS=m/z [intensity]": an intensity of fewer than three characters counts as 0.
   void Pepmass(std::string_view v) {
-    TScan& scan = Scans.back();
+    TScan& scan = scans_->back();
     size_t cut = v.find_first_of(" \t");
     std::string_view mz = v.substr(0, cut);
     if (mz.empty()) return Fail("PEPMASS holds no m/z");
@@ -245,6 +311,9 @@ class MGFReader {
   int beginLine_ = 0;
   int explicitLevel_ = 0;
   bool anyCharge_ = false;
+  std::array<int, 4> levels_{};  // scans by their explicit MS level 1 to 3
+  std::vector<TScan>* scans_ = &Scans;
+  StretchRead* deferred_ = nullptr;
   BadLineLog faults_{fileName_};
   ScanRoomReadier* room_ = nullptr;
   // The peaks of the open block; reused from block to block.
@@ -273,6 +342,81 @@ void ReserveScans(size_t firstBlockScans, size_t firstBlockBytes, uintmax_t file
   ReserveScanRecords(static_cast<size_t>(std::min<uintmax_t>(guess, fileBytes / 32 + 1)));
 }
 
+// Where a whole line "BEGIN IONS" begins at or after `from` (never at 0: the start of the
+// text is no line start found here), npos when none does. A line cut off by the end of a
+// text that is not the file's last is not judged.
+size_t NextBlockLine(std::string_view text, size_t from, bool last) {
+  for (size_t at = text.find("BEGIN IONS", std::max<size_t>(from, 1)); at != std::string_view::npos;
+       at = text.find("BEGIN IONS", at + 1)) {
+    if (text[at - 1] != '\n' && text[at - 1] != '\r') continue;
+    const char* lineEnd = FindLineEnd(text.data() + at, text.data() + text.size());
+    if (lineEnd == text.data() + text.size() && !last) return std::string_view::npos;
+    if (IsBlockLine(std::string_view(text.data() + at, static_cast<size_t>(lineEnd - (text.data() + at))), "BEGIN IONS"))
+      return at;
+  }
+  return std::string_view::npos;
+}
+
+// The last whole line "BEGIN IONS" of the text, npos when there is none after its start.
+size_t LastBlockLine(std::string_view text, bool last) {
+  for (size_t at = text.rfind("BEGIN IONS"); at != std::string_view::npos && at > 0; at = text.rfind("BEGIN IONS", at - 1))
+    if (NextBlockLine(text, at, last) == at) return at;
+  return std::string_view::npos;
+}
+
+int CountLines(std::string_view text) {
+  int n = 0;
+  ForEachLine(text, true, [&n](std::string_view) { ++n; });
+  return n;
+}
+
+// Reads text (the reader's next bytes, from a line start) on `threads` threads: cut at
+// "BEGIN IONS" lines into stretches, the first read by `reader` where it stands, every
+// other by a reader of its own from a fresh block, then taken in file order. When the
+// text is not the file's last, the stretches end at its last "BEGIN IONS" line, from
+// where the next text goes on. Returns the bytes read, as MGFReader::Lines does.
+size_t ReadInStretches(MGFReader& reader, std::string_view text, bool last, const std::string& fileName, int fileNumber,
+                       int threads) {
+  const size_t end = last ? text.size() : LastBlockLine(text, last);
+  if (end == std::string_view::npos) return reader.Lines(text, last);
+  const size_t pieces = static_cast<size_t>(threads) * 2;
+  std::vector<size_t> starts{0};
+  for (size_t k = 1; k < pieces; ++k) {
+    const size_t at = NextBlockLine(text, std::max(end / pieces * k, starts.back() + 1), last);
+    if (at == std::string_view::npos || at >= end) break;
+    starts.push_back(at);
+  }
+  if (starts.size() < 2) return reader.Lines(text, last);
+  starts.push_back(end);
+  const size_t count = starts.size() - 1;
+  const auto stretch = [&](size_t k) { return text.substr(starts[k], starts[k + 1] - starts[k]); };
+  std::vector<StretchRead> reads(count);
+  std::vector<std::unique_ptr<MGFReader>> workers(count);
+  const auto stretches = static_cast<std::ptrdiff_t>(count);
+#pragma omp parallel for num_threads(threads) schedule(static, 1)
+  for (std::ptrdiff_t k = 0; k < stretches; ++k) reads[static_cast<size_t>(k)].lines = CountLines(stretch(static_cast<size_t>(k)));
+  std::vector<int> linesBefore(count, reader.LinesRead());
+  for (size_t k = 1; k < count; ++k) linesBefore[k] = linesBefore[k - 1] + reads[k - 1].lines;
+  reader.Defer(&reads[0]);
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (std::ptrdiff_t i = 0; i < stretches; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    if (k == 0) {
+      reader.Lines(stretch(0), true);
+      reader.CloseBlock();
+      continue;
+    }
+    reads[k].scans.reserve(CountBlocks(stretch(k)));
+    workers[k] = std::make_unique<MGFReader>(fileName, fileNumber, linesBefore[k], reads[k]);
+    workers[k]->Lines(stretch(k), true);
+    workers[k]->CloseBlock();
+  }
+  reader.Defer(nullptr);
+  reader.ReplayReports(reads[0]);
+  for (size_t k = 1; k < count; ++k) reader.TakeStretch(reads[k], *workers[k]);
+  return end;
+}
+
 // What reading a file in blocks found besides its scans.
 struct FileRead {
   bool empty = true;
@@ -283,12 +427,12 @@ struct FileRead {
 
 // Reads the file in blocks of whole lines, so the file is never held in memory at once.
 // A line longer than a block grows the block. UTF-16 text (rare, and small) is turned
-// into UTF-8 whole first.
-FileRead ReadMGFBlocks(ui::InputFile& in, const std::string& fileName, int fileNumber) {
+// into UTF-8 whole first. With threads, each block is read in stretches on them.
+FileRead ReadMGFBlocks(ui::InputFile& in, const std::string& fileName, int fileNumber, int threads) {
   FileRead r;
   std::optional<ScanRoomReadier> room;
   MGFReader reader(fileName, fileNumber);
-  std::string block(kBlockBytes, '\0');
+  std::string block(kBlockBytes * static_cast<size_t>(std::max(threads, 1)), '\0');
   size_t held = 0;  // bytes of an unfinished line carried to the front of the block
   for (bool first = true;; first = false) {
     size_t got = in.Read(block.data() + held, block.size() - held);
@@ -310,7 +454,8 @@ FileRead ReadMGFBlocks(ui::InputFile& in, const std::string& fileName, int fileN
       ReserveScans(CountBlocks(text), text.size(), in.Size());
       reader.UseRoom(&room.emplace());
     }
-    const size_t used = reader.Lines(text, last);
+    const size_t used =
+        threads > 1 ? ReadInStretches(reader, text, last, fileName, fileNumber, threads) : reader.Lines(text, last);
     if (last) break;
     held = text.size() - used;
     std::memmove(block.data(), text.data() + used, held);
@@ -348,7 +493,7 @@ bool LoadMGF(int fileIndex, const std::string& fileName, int fileNumber) {
   if (!readable) {
     ui::Log("Error: file " + fileName + " could not be read. File skipped. Reason: " + reason);
   } else {
-    const FileRead r = ReadMGFBlocks(in, fileName, fileNumber);
+    const FileRead r = ReadMGFBlocks(in, fileName, fileNumber, Multithreading ? MaxSearchThreads() : 1);
     // Without a block the reading itself logged nothing.
     if (!r.refused.empty())
       ui::Log("Error: file " + fileName + " could not be read. File skipped. Reason: " + r.refused);

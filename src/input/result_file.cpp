@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "input/definition_file.h"
 #include "input/line_text.h"
 #include "input/peak_lists.h"
 #include "model/globals.h"
+#include "model/search_threads.h"
 #include "model/settings.h"
 #include "ui/color_names.h"
 #include "ui/files.h"
@@ -94,9 +97,9 @@ void AddProteins(Lines& out) {
   out.Add("");
 }
 
-void AddPeptides(Lines& out) {
-  out.Add("<PEPTIDES>");
-  for (size_t p = 1; p < Proteins.size(); ++p) {
+// The peptide entries of the exported proteins among proteins [first, end).
+void AddPeptideEntries(Lines& out, size_t first, size_t end) {
+  for (size_t p = first; p < end; ++p) {
     const TProtein& protein = Proteins[p];
     if (!protein.ToExport) continue;
     for (size_t j = 0; j < protein.Peptides.size(); ++j) {
@@ -113,8 +116,6 @@ void AddPeptides(Lines& out) {
       out.Add("");
     }
   }
-  out.Add("</PEPTIDES>");
-  out.Add("");
 }
 
 int FileIdOfScan(int scan) {
@@ -122,9 +123,9 @@ int FileIdOfScan(int scan) {
   return Scans[static_cast<size_t>(scan)].FileID;
 }
 
-void AddResults(Lines& out) {
-  out.Add("<RESULTS>");
-  for (size_t r = 1; r < ScanResults.size(); ++r) {
+// The entries of the results [first, end) that score above 10.
+void AddResultEntries(Lines& out, size_t first, size_t end) {
+  for (size_t r = first; r < end; ++r) {
     const TScanResult& result = ScanResults[r];
     if (!(result.resultscore > 10.0f)) continue;
     out.Add("<Result> ", Int(static_cast<int64_t>(r)));
@@ -142,8 +143,78 @@ void AddResults(Lines& out) {
     out.Add("<File> ", Int(FileIdOfScan(result.ScanID)));
     out.Add("");
   }
-  out.Add("</RESULTS>");
-  out.Add("");
+}
+
+// A stretch of the file's text that can be written on its own: peptide entries of a run
+// of proteins, or entries of a run of results.
+struct Piece {
+  void (*add)(Lines&, size_t, size_t);
+  size_t first, end;
+};
+
+// Peptide entries in runs of proteins of about this many peptides, result entries in runs
+// of this many results.
+constexpr size_t kEntriesPerPiece = 4096;
+
+std::vector<Piece> Pieces() {
+  std::vector<Piece> pieces;
+  size_t first = 1, peptides = 0;
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    if (Proteins[p].ToExport) peptides += Proteins[p].Peptides.size();
+    if (peptides >= kEntriesPerPiece || p + 1 == Proteins.size()) {
+      pieces.push_back({AddPeptideEntries, first, p + 1});
+      first = p + 1;
+      peptides = 0;
+    }
+  }
+  for (size_t r = 1; r < ScanResults.size(); r += kEntriesPerPiece)
+    pieces.push_back({AddResultEntries, r, std::min(ScanResults.size(), r + kEntriesPerPiece)});
+  return pieces;
+}
+
+// Hands the file's text to `take` in order, a stretch at a time: the whole text is never
+// held at once. With threads the peptide and result entries are written on them, a few
+// pieces per thread at a time, and taken in file order.
+void WriteResultsText(const std::function<void(std::string_view)>& take) {
+  const int threads = Multithreading ? std::max(1, MaxSearchThreads()) : 1;
+  Lines head;
+  head.Add(kHeader);
+  head.Add(kVersion);
+  head.Add("");
+  AddFileBlocks(head);
+  AddSettings(head);
+  AddProteins(head);
+  head.Add("<PEPTIDES>");
+  take(head.Take());
+  const std::vector<Piece> pieces = Pieces();
+  const size_t wave = static_cast<size_t>(threads) * 4;
+  std::vector<std::string> texts(std::min(wave, pieces.size()));
+  bool resultsOpened = false;
+  for (size_t first = 0; first < pieces.size(); first += wave) {
+    const size_t count = std::min(wave, pieces.size() - first);
+    const auto n = static_cast<std::ptrdiff_t>(count);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1 && count > 1)
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+      const Piece& piece = pieces[first + static_cast<size_t>(k)];
+      Lines out;
+      piece.add(out, piece.first, piece.end);
+      texts[static_cast<size_t>(k)] = out.Take();
+    }
+    for (size_t k = 0; k < count; ++k) {
+      if (!resultsOpened && pieces[first + k].add == AddResultEntries) {
+        resultsOpened = true;
+        take("</PEPTIDES>\r\n\r\n<RESULTS>\r\n");
+      }
+      take(texts[k]);
+      std::string().swap(texts[k]);
+    }
+  }
+  Lines tail;
+  if (!resultsOpened) tail.Add("</PEPTIDES>"), tail.Add(""), tail.Add("<RESULTS>");
+  tail.Add("</RESULTS>");
+  tail.Add("");
+  tail.Add("</END>");
+  take(tail.Take());
 }
 
 // ---- Reading ----
@@ -267,20 +338,22 @@ void ContinueBlock(TResultsFileState& state, std::string_view value) {
 }  // namespace
 
 std::string ResultsFileText() {
-  Lines out;
-  out.Add(kHeader);
-  out.Add(kVersion);
-  out.Add("");
-  AddFileBlocks(out);
-  AddSettings(out);
-  AddProteins(out);
-  AddPeptides(out);
-  AddResults(out);
-  out.Add("</END>");
-  return out.Take();
+  std::string text;
+  WriteResultsText([&text](std::string_view piece) { text += piece; });
+  return text;
 }
 
-bool SaveResults(const std::string& fileName) { return ui::WriteFileAtomic(fileName, ResultsFileText()); }
+bool SaveResults(const std::string& fileName) {
+  ui::OutputFile out;
+  std::string reason;
+  bool ok = out.Open(fileName, reason);
+  if (ok) {
+    WriteResultsText([&out](std::string_view piece) { out.Write(piece); });
+    ok = out.Commit(reason);
+  }
+  if (!ok) ui::NoteWriteFault(reason);
+  return ok;
+}
 
 void ParseResultsHeaderLine(TResultsFileState& state, const std::string& line) {
   if (state.block) {

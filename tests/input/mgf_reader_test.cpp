@@ -1,11 +1,14 @@
 #include "input/mgf_reader.h"
 
+#include <omp.h>
+
 #include <random>
 #include <regex>
 
 #include "input/mgf_writer.h"
 #include "input/scan_peaks.h"
 #include "model/scan_annotations.h"
+#include "model/settings.h"
 #include "peaklist_fixture.h"
 #include "support/real_data.h"
 #include "ui/files.h"
@@ -361,11 +364,15 @@ void ExpectSameScan(const TScan& a, const TScan& b) {
   EXPECT_EQ(a.peaktype.size(), b.peaktype.size());
 }
 
-// Reading a file block by block gives what reading its whole text at once gives.
+// Reading a file block by block gives what reading its whole text at once gives, on one
+// thread or with Multithreading on, where each block is read in stretches on the threads:
+// the same scans in the same order, the same log lines with the same line numbers.
 TEST_F(MgfReaderTest, ReadingInBlocksMatchesReadingTheWholeText) {
-  for (unsigned seed : {1u, 2u}) {
-    SCOPED_TRACE(seed);
+  const int maxThreads = omp_get_max_threads();
+  for (const auto [seed, threads] : {std::pair{1u, 1}, {2u, 1}, {1u, 2}, {2u, 4}, {3u, 3}}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", threads " << threads);
     const std::string text = RandomMGF(seed);
+    Multithreading = false;
 
     ClearGlobalLists();
     log_.clear();
@@ -377,7 +384,12 @@ TEST_F(MgfReaderTest, ReadingInBlocksMatchesReadingTheWholeText) {
     ClearGlobalLists();
     log_.clear();
     const std::string path = Write("r.mgf", text);
-    ASSERT_TRUE(LoadMGF(0, path, 3));
+    Multithreading = threads > 1;
+    omp_set_num_threads(threads);
+    const bool loaded = LoadMGF(0, path, 3);
+    Multithreading = false;
+    omp_set_num_threads(maxThreads);
+    ASSERT_TRUE(loaded);
     EXPECT_EQ(MGFFiles[0].FileScancount, whole);
     ASSERT_EQ(Scans.size(), expected.size());
     for (size_t i = 0; i < Scans.size(); ++i) {

@@ -1,7 +1,10 @@
 // The result file: its exact layout, and the reload of the data files it names.
 #include "input/result_file.h"
 
+#include <omp.h>
+
 #include <filesystem>
+#include <random>
 
 #include "input/line_text.h"
 #include "model/settings.h"
@@ -185,6 +188,65 @@ TEST_F(ResultFileTest, SavingReplacesTheFileAndLeavesNoTemporaryBehind) {
   EXPECT_EQ(files, 1);
 
   EXPECT_FALSE(SaveResults((dir_ / "no such folder" / "run.VSR").string()));
+}
+
+// A run of many proteins and results is written in stretches, on threads with
+// Multithreading on: every exported peptide and every result above 10 once, in list order,
+// whatever the thread count, and the saved file holds the same text.
+TEST_F(ResultFileTest, ALargeRunIsWrittenWholeAndInOrderOnAnyThreadCount) {
+  std::mt19937 random(5);
+  Proteins.resize(700);
+  size_t peptides = 0;
+  for (size_t p = 1; p < Proteins.size(); ++p) {
+    Proteins[p].Name = "P" + std::to_string(p);
+    Proteins[p].ToExport = random() % 5 != 0;
+    Proteins[p].Peptides.resize(1 + random() % 40);
+    for (size_t j = 1; j < Proteins[p].Peptides.size(); ++j) Proteins[p].Peptides[j].sequence = "PEPK";
+    if (Proteins[p].ToExport) peptides += Proteins[p].Peptides.size();
+  }
+  Scans.resize(50);
+  ScanResults.resize(20000);
+  size_t above = 0;
+  for (size_t r = 1; r < ScanResults.size(); ++r) {
+    ScanResults[r] = Result(static_cast<float>(random() % 30), static_cast<int>(1 + random() % 49), 1, 1, 0, 0);
+    above += ScanResults[r].resultscore > 10.0f;
+  }
+  const int maxThreads = omp_get_max_threads();
+  std::string oneThread;
+  for (const int threads : {1, 2, 4}) {
+    SCOPED_TRACE(threads);
+    Multithreading = threads > 1;
+    omp_set_num_threads(threads);
+    const std::string text = ResultsFileText();
+    const std::string path = (dir_ / ("run" + std::to_string(threads) + ".VSR")).string();
+    const bool saved = SaveResults(path);
+    Multithreading = false;
+    omp_set_num_threads(maxThreads);
+    ASSERT_TRUE(saved);
+    std::string written;
+    ASSERT_TRUE(ui::ReadWholeFile(path, written));
+    EXPECT_EQ(written, text);
+    if (threads == 1) {
+      oneThread = text;
+      size_t peptideLines = 0, lastResult = 0, results = 0;
+      bool ordered = true;
+      for (const std::string_view line : SplitLines(text)) {
+        peptideLines += line.starts_with("<Protein>");
+        if (!line.starts_with("<Result> ")) continue;
+        const size_t r = std::stoul(std::string(line.substr(9)));
+        ordered = ordered && r > lastResult && ScanResults[r].resultscore > 10.0f;
+        lastResult = r;
+        ++results;
+      }
+      EXPECT_EQ(peptideLines, peptides);
+      EXPECT_EQ(results, above);
+      EXPECT_TRUE(ordered);
+      EXPECT_NE(text.find("\r\n</PEPTIDES>\r\n\r\n<RESULTS>\r\n<Result> "), std::string::npos);
+      EXPECT_TRUE(text.ends_with("\r\n</RESULTS>\r\n\r\n</END>\r\n"));
+    } else {
+      EXPECT_EQ(text, oneThread);
+    }
+  }
 }
 
 // A name or note that holds a line break must not put a tag at the start of a line, where
