@@ -1,11 +1,13 @@
 #include "denovo/block_library.h"
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <system_error>
 
+#include "input/line_text.h"
 #include "model/residues.h"
 #include "model/settings.h"
 #include "ui/host.h"
@@ -24,50 +26,53 @@ bool HasContent(std::string_view piece) {
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
+// The mass of a block of residues: beyond a million Da, or at 0 and below, it is no block.
+bool BlockMassUsable(double mass) { return std::isfinite(mass) && mass > 0 && mass <= 1000000; }
+
 void ParseLines(const std::string& text, const std::string& name, const BlockLineStep& onLine, BlockFileRead& read) {
   auto library = std::make_shared<DenovoLibrary>();
   size_t lines = 0;
-  for (char c : text) lines += c == '\n';
-  if (!text.empty() && text.back() != '\n') ++lines;
+  ForEachLine(text, true, [&](std::string_view) { ++lines; });
   library->letters.reserve(text.size() / 2);
   library->start.reserve(lines + 2);
   library->Mass.reserve(lines + 1);
   library->Z.reserve(lines + 1);
 
   constexpr int kReported = 20;
-  size_t pos = 0;
-  for (size_t k = 1; k <= lines; ++k) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
+  size_t k = 0, blocks = 0;
+  ForEachLine(text, true, [&](std::string_view line) {
+    ++k;
     if (onLine) onLine(k);
     std::string_view field[3];
     const int count = SplitBlockLine(line, field, 3);
     if (count == 0) {
       library->Add({}, 0, 0);
-      continue;
+      return;
     }
     double mass = 0;
     int64_t z = 0;
-    // The number reader takes nan and inf; a mass must stay finite as the Single it is kept in.
-    const char* fault = count < 3                                    ? "fewer than three fields"
-                        : !ui::TryStrToFloat(field[1], mass)         ? "the mass is not a number"
-                        : !std::isfinite(static_cast<float>(mass))   ? "the mass is not a finite number"
-                        : !ui::TryStrToInt(field[2], z)              ? "the third field is not a number"
-                                                                     : nullptr;
+    // The number reader takes nan and inf; a mass must stay a sound Single.
+    const char* fault = count < 3                               ? "fewer than three fields"
+                        : !ui::TryStrToFloat(field[1], mass)    ? "the mass is not a number"
+                        : !BlockMassUsable(mass)                ? "the mass is not a number above 0 and up to 1000000"
+                        : !ui::TryStrToInt(field[2], z) || z < INT32_MIN || z > INT32_MAX
+                                                                ? "the third field is not a whole number"
+                                                                : nullptr;
     if (fault) {
       if (read.skippedLines++ < kReported)
         read.problems.push_back(name + " line " + std::to_string(k) + " skipped: " + fault);
       library->Add({}, 0, 0);
-      continue;
+      return;
     }
     library->Add(field[0], static_cast<float>(mass), static_cast<int32_t>(z));
-  }
+    ++blocks;
+  });
   if (read.skippedLines > kReported)
     read.problems.push_back(name + ": " + std::to_string(read.skippedLines - kReported) + " more lines skipped");
+  if (blocks == 0) {
+    read.reason = text.empty() ? "the file is empty" : "it holds no block line (sequence, mass and a whole number)";
+    return;
+  }
   // The entry after the last line.
   library->Add({}, 0, 0);
   read.library = std::move(library);
@@ -161,7 +166,7 @@ int SplitBlockLine(std::string_view line, std::string_view* pieces, int max) {
 BlockFileRead ReadBlockFile(const std::string& path, const BlockLineStep& onLine) {
   BlockFileRead read;
   std::string text;
-  if (!ui::ReadWholeFile(path, text, read.reason)) return read;
+  if (!ReadTextFile(path, text, read.reason)) return read;
   ParseLines(text, FileName(path), onLine, read);
   return read;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,9 +98,15 @@ TEST_F(BlockLibraryTest, LaddersTakeTheResidueMassesOfEachBuild) {
   }
 }
 
+std::string Utf16Le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
 struct ParseCase {
   const char* name;
-  const char* text;
+  std::string text;
   std::vector<std::string> sequences;  // every entry, the final empty one included
   std::vector<float> masses;
   std::vector<std::string> problems;
@@ -110,7 +117,11 @@ TEST_F(BlockLibraryTest, LinesBecomeEntriesInOrder) {
       {"leading tab", "\tPEK\t354.19\t0\r\n", {"PEK", ""}, {354.19f, 0}, {}},
       {"doubled tabs", "PEK\t\t354.19\t\t7\nGG\t114.04\t0", {"PEK", "GG", ""}, {354.19f, 114.04f, 0}, {}},
       {"empty first line", "\r\nPEK\t354.19\t0\r\n", {"", "PEK", ""}, {0, 354.19f, 0}, {}},
-      {"empty file", "", {""}, {0}, {}},
+      {"empty file", "", {}, {}, {"could not be read: the file is empty"}},
+      {"no block line", "\n\nPEK\t354.19\n", {}, {}, {"could not be read: it holds no block line"}},
+      {"CR line ends", "PEK\t354.19\t0\rGG\t114.04\t0\r", {"PEK", "GG", ""}, {354.19f, 114.04f, 0}, {}},
+      {"UTF-16", Utf16Le("PEK\t354.19\t0\r\n"), {"PEK", ""}, {354.19f, 0}, {}},
+      {"UTF-32", std::string("\xFF\xFE\0\0P\0\0\0", 8), {}, {}, {"could not be read: it is UTF-32 text"}},
       {"two fields",
        "PEK\t354.19\nGG\t114.04\t0\n",
        {"", "GG", ""},
@@ -121,14 +132,20 @@ TEST_F(BlockLibraryTest, LinesBecomeEntriesInOrder) {
        {"GG", "", ""},
        {114.04f, 0, 0},
        {"DNI4.txt line 2 skipped: the mass is not a number"}},
-      {"third no number", "PEK\t354.19\tzero\n", {"", ""}, {0, 0}, {"DNI4.txt line 1 skipped: the third field is not a number"}},
-      {"mass not finite",
-       "PEKR\tnan\t0\nGG\tinf\t0\nGG\t-INF\t0\nGG\t1e39\t0\nGG\t114.04\t0\n",
-       {"", "", "", "", "GG", ""},
-       {0, 0, 0, 0, 114.04f, 0},
-       {"DNI4.txt line 1 skipped: the mass is not a finite number", "DNI4.txt line 2 skipped: the mass is not a finite number",
-        "DNI4.txt line 3 skipped: the mass is not a finite number",
-        "DNI4.txt line 4 skipped: the mass is not a finite number"}},
+      {"third no number", "PEK\t354.19\tzero\nGG\t114.04\t99999999999\nGG\t114.04\t0\n", {"", "", "GG", ""}, {0, 0, 114.04f, 0},
+       {"DNI4.txt line 1 skipped: the third field is not a whole number",
+        "DNI4.txt line 2 skipped: the third field is not a whole number"}},
+      {"mass out of range",
+       "PEKR\tnan\t0\nGG\tinf\t0\nGG\t-INF\t0\nGG\t1e39\t0\nGG\t1e300\t0\nGG\t-300\t0\nGG\t0\t0\nGG\t114.04\t0\n",
+       {"", "", "", "", "", "", "", "GG", ""},
+       {0, 0, 0, 0, 0, 0, 0, 114.04f, 0},
+       {"DNI4.txt line 1 skipped: the mass is not a number above 0 and up to 1000000",
+        "DNI4.txt line 2 skipped: the mass is not a number above 0 and up to 1000000",
+        "DNI4.txt line 3 skipped: the mass is not a number above 0 and up to 1000000",
+        "DNI4.txt line 4 skipped: the mass is not a number above 0 and up to 1000000",
+        "DNI4.txt line 5 skipped: the mass is not a number above 0 and up to 1000000",
+        "DNI4.txt line 6 skipped: the mass is not a number above 0 and up to 1000000",
+        "DNI4.txt line 7 skipped: the mass is not a number above 0 and up to 1000000"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,7 +162,9 @@ TEST_F(BlockLibraryTest, LinesBecomeEntriesInOrder) {
     }
     for (const auto& p : c.problems) {
       EXPECT_TRUE(Logged(p)) << p;
-      EXPECT_NE(F().MDeNovo.Lines.IndexOf(p), -1) << p;
+      const auto memo = F().MDeNovo.Lines.Items();
+      EXPECT_TRUE(std::any_of(memo.begin(), memo.end(), [&](const std::string& l) { return l.find(p) != std::string::npos; }))
+          << p;
     }
     if (c.problems.empty()) EXPECT_FALSE(Logged("skipped"));
   }
