@@ -23,6 +23,16 @@ void Level2RunIndex::Build(int threads) {
     BuildPlain();
 }
 
+void CountingIndex::BuildUnlessPairTables() {
+  built = false;
+  for (const TProtein& p : Proteins)
+    if (p.PYIFFpairs.Allocated()) return;
+  index.Build();
+  covered.assign(Scans.size(), false);
+  for (size_t s = 1; s < Scans.size(); ++s) covered[s] = SearchableScan(Scans[s]) && Scans[s].precursormass > 0;
+  built = true;
+}
+
 // Starts a build: the searchable scans by precursor mass. One short pass, on one thread
 // for either build.
 void Level2RunIndex::BuildScanMasses() {
@@ -429,6 +439,49 @@ void LadderOrder::Build(const CompactLadder& ladder, float tolerance) {
   }
 }
 
+void LadderOrder::Build(const Tfragment& list, float tolerance) {
+  struct Key {
+    int32_t z;
+    uint32_t mz;  // OrderedBits
+    uint32_t at;
+  };
+  std::vector<Key> keys;
+  a1.clear();
+  for (size_t f = 0; f < list.mz.size(); ++f) {
+    const char letter = list.ion[f].empty() ? '\0' : list.ion[f][0];
+    if (letter == 'a') {
+      if (list.count[f] == 1) a1.push_back(list.mz[f]);
+      continue;
+    }
+    const int z = list.Z[f];
+    if (!CountableIon(letter, z, list.IonMaxCharge[f], z) || std::isnan(list.mz[f])) continue;
+    keys.push_back({z, OrderedBits(list.mz[f]), static_cast<uint32_t>(f)});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.z != b.z ? a.z < b.z : a.mz != b.mz ? a.mz < b.mz : a.at < b.at;
+  });
+  const bool binned = Binned(tolerance);
+  const double reach = Reach(tolerance);
+  binnedFor = binned ? tolerance : std::numeric_limits<float>::quiet_NaN();
+  mz.resize(keys.size());
+  ions.resize(keys.size());
+  binFirst.resize(binned ? keys.size() : 0);
+  binLast.resize(binned ? keys.size() : 0);
+  charges.clear();
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const uint32_t f = keys[k].at;
+    const PeakLabel& abc = list.ABC[f];
+    const char peptide = abc == "A" ? 'A' : abc == "B" ? 'B' : abc == "C" ? 'C' : '\0';
+    mz[k] = list.mz[f];
+    ions[k] = {f, list.count[f], static_cast<int16_t>(keys[k].z), list.ion[f][0], peptide};
+    if (binned) {
+      binFirst[k] = Level2RunIndex::MzBin(mz[k] - reach);
+      binLast[k] = Level2RunIndex::MzBin(mz[k] + reach);
+    }
+    if (k + 1 == keys.size() || keys[k + 1].z != keys[k].z) charges.push_back({keys[k].z, static_cast<uint32_t>(k + 1)});
+  }
+}
+
 namespace {
 
 // The merge of a ladder's sorted ions with a filter's sorted peaks, charge by charge up
@@ -540,6 +593,13 @@ LadderHitCount CountOrderedHits(const LadderOrder& order, const Level2RunIndex::
   std::sort(strong.begin(), strong.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& s : strong) yiff.push_back(s.second);
   return result;
+}
+
+LadderHitCount CountOrderedHitPlaces(const LadderOrder& order, const Level2RunIndex::Peaks& peaks, float tolerance,
+                                     int chargeLimit, std::vector<uint8_t>& peakHit, std::vector<uint32_t>& places) {
+  places.clear();
+  return MergeHits(order, peaks, tolerance, chargeLimit, peakHit,
+                   [&](const LadderOrder::Ion& ion, int32_t) { places.push_back(ion.at); });
 }
 
 bool LadderHasA1Ion(const CompactLadder& ladder, const TScan& scan, float tolerance) {

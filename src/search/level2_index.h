@@ -19,6 +19,7 @@
 #endif
 
 #include "model/compact_ladder.h"
+#include "model/fragment.h"
 #include "model/scan.h"
 #include "search/fragment_hits.h"
 
@@ -163,6 +164,18 @@ class Level2RunIndex {
   UnsetVector<uint64_t> bins_;
 };
 
+// The run index of a tool that counts ladders on the scans where the plain counters would,
+// and the scans it holds. Counting also tallies observed y-ion pairs into the proteins'
+// residue-pair tables: while any protein keeps one, nothing is built and the tool counts
+// the plain way.
+struct CountingIndex {
+  Level2RunIndex index;
+  std::vector<bool> covered;  // by scan index: searchable, with a precursor mass above 0
+  bool built = false;
+  void BuildUnlessPairTables();
+  bool Covers(int scan) const { return built && scan >= 0 && static_cast<size_t>(scan) < covered.size() && covered[static_cast<size_t>(scan)]; }
+};
+
 // A ladder's countable ions (series b, y, c and z within their ladder's charge cap),
 // charge by charge and by m/z within a charge, built once per ladder and reused for every
 // scan it is counted on: a count takes the charges up to its limit and never reads the
@@ -192,6 +205,9 @@ struct LadderOrder {
   void Build(const CompactLadder& ladder, float tolerance = std::numeric_limits<float>::quiet_NaN());
   // a1 from another ladder of the same peptide, which holds more charges.
   void TakeA1(const CompactLadder& ladder);
+  // The same from a ladder in the shared list's form (CidFragment), places and numbers
+  // as the list has them.
+  void Build(const Tfragment& list, float tolerance = std::numeric_limits<float>::quiet_NaN());
 };
 
 // One count of a compact ladder on one filter's peaks. observed gets one flag per ion;
@@ -218,6 +234,9 @@ struct LadderCountScratch {
 LadderHitCount CountOrderedHits(const LadderOrder& order, const Level2RunIndex::Peaks& peaks, float tolerance,
                                 int chargeLimit, LadderCountScratch& scratch,
                                 std::vector<std::pair<int32_t, int32_t>>& yiff);
+// The same count, telling the places of the ions it observed (in no set order) instead.
+LadderHitCount CountOrderedHitPlaces(const LadderOrder& order, const Level2RunIndex::Peaks& peaks, float tolerance,
+                                     int chargeLimit, std::vector<uint8_t>& peakHit, std::vector<uint32_t>& places);
 // An a1 ion of the ladder within `tolerance` of a peak above m/z 10.
 bool LadderHasA1Ion(const CompactLadder& ladder, const TScan& scan, float tolerance);
 bool LadderHasA1Ion(const LadderOrder& order, const TScan& scan, float tolerance);

@@ -283,8 +283,9 @@ void TFormDMIonFist::IonFistResults() {
   ui::ProgressBar& progress = FormMain->PgProgress;
   progress.SetMax(static_cast<int>(ScanResults.size()) - 1);
   progress.SetPosition(0);
+  // A reference may take a millisecond: the clock is read after each one.
   LoopPump pump;
-  AnnotateAdductsOfResults(ScanVisit::Indexed, [&](int r) { pump.Step([&] { progress.SetPosition(r); }); });
+  AnnotateAdductsOfResults(ScanVisit::Indexed, [&](int r) { pump.Poll([&] { progress.SetPosition(r); }); });
 }
 
 void TFormDMIonFist::IonFistAllPeptides() {
@@ -295,6 +296,6 @@ void TFormDMIonFist::IonFistAllPeptides() {
   int position = 0;
   AnnotateAdductsOfPeptides(ScanVisit::Indexed, [&] {
     ++position;
-    pump.Step([&] { progress.SetPosition(position); });
+    pump.Poll([&] { progress.SetPosition(position); });
   });
 }

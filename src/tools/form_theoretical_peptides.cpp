@@ -1,9 +1,12 @@
 #include "tools/form_theoretical_peptides.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "model/globals.h"
+#include "model/lazy_table.h"
+#include "model/shared_text.h"
 #include "model/settings.h"
 #include "review/form_overscan.h"
 #include "shell/form_main.h"
@@ -36,29 +39,90 @@ std::string ChargedMass(float mass, int z) {
   return ui::FormatFloat("#.###", mz);
 }
 
-std::string CrossLinkableText(const TPeptide& p) {
+std::string CrossLinkableText(bool a, bool b, bool c) {
   std::string text;
-  if (p.CrossLinkableA) text = "A";
-  if (p.CrossLinkableB) text = "B";
-  if (p.CrossLinkableA && p.CrossLinkableB) text = "A & B";
-  if (p.CrossLinkableA && p.CrossLinkableC) text += " & C";
+  if (a) text = "A";
+  if (b) text = "B";
+  if (a && b) text = "A & B";
+  if (a && c) text += " & C";
   return text;
 }
 
-// Writes `value` under the column titled `header`, wherever the user has moved it.
-class RowWriter {
- public:
-  explicit RowWriter(ui::StringGrid& grid) : grid_(grid) {
-    for (const std::string& h : kDigestHeaders) cols_.push_back(grid.ColumnByHeader(h));
-  }
-  void Put(int row, size_t header, const std::string& value) {
-    if (cols_[header] >= 0) grid_.SetCell(cols_[header], row, value);
-  }
-
- private:
-  ui::StringGrid& grid_;
-  std::vector<int> cols_;
+// What the list shows of one peptide, kept as the listing found it: the grid keeps its
+// contents until the next listing, whatever happens to the proteins meanwhile.
+struct ListedPeptide {
+  SharedText sequence, residueSet, domain;
+  SharedRecord<TPeptideMods> mods;  // shared with the peptide until it changes them
+  int32_t protein = 0, peptide = 0, firstRes = 0, observations = 0, massMatches = 0, maxcharge = 0,
+          missedCleavages = 0, yiff = 0;
+  float mass = 0;
+  bool unique = false, lenient = false, deadEnd = false, glycosylatable = false;
+  bool crossLinkableA = false, crossLinkableB = false, crossLinkableC = false;
 };
+
+struct ListedPeptides {
+  std::vector<std::string> proteinNames;  // by protein index, the listed ones only
+  std::vector<ListedPeptide> rows;
+};
+
+ListedPeptide Listed(const TPeptide& p, size_t protein, size_t peptide) {
+  const TPeptideExtra& extra = p.Extra.Get();
+  ListedPeptide l;
+  l.sequence = p.sequence;
+  l.residueSet = p.SResidueSet;
+  l.domain = extra.Domain;
+  l.mods = p.Mods;
+  l.protein = static_cast<int32_t>(protein);
+  l.peptide = static_cast<int32_t>(peptide);
+  l.firstRes = p.FirstRes;
+  l.observations = extra.observations;
+  l.massMatches = p.mass_matches;
+  l.maxcharge = p.maxcharge;
+  l.missedCleavages = p.MissedCleavages;
+  l.yiff = extra.YIFFScore;
+  l.mass = p.mass;
+  l.unique = p.IsUniqueSequence;
+  l.lenient = extra.LenientObservedAbove;
+  l.deadEnd = extra.DeadEndObserved;
+  l.glycosylatable = extra.Glycosylatable;
+  l.crossLinkableA = p.CrossLinkableA;
+  l.crossLinkableB = p.CrossLinkableB;
+  l.crossLinkableC = p.CrossLinkableC;
+  return l;
+}
+
+// The texts of a listed peptide in the order of kDigestHeaders; `entry` is the row count
+// after its row was added.
+void RowTexts(const ListedPeptide& p, const std::string& proteinName, int64_t entry, std::vector<std::string>& out) {
+  const int last = p.firstRes + static_cast<int>(p.sequence.size()) - 1;
+  const TPeptideMods& mods = p.mods.Get();
+  out = {std::to_string(entry),
+         std::to_string(p.protein),
+         std::to_string(p.peptide),
+         proteinName,
+         std::string(p.sequence),
+         p.unique ? "Y" : "N",
+         std::string(p.residueSet),
+         std::to_string(p.firstRes),
+         std::to_string(last),
+         std::string(p.domain),
+         ui::FormatFloat("#.###", p.mass),
+         ChargedMass(p.mass, 1),
+         ChargedMass(p.mass, 2),
+         ChargedMass(p.mass, 3),
+         ChargedMass(p.mass, 4),
+         mods.Suffix,
+         ui::FormatFloat("#.###", mods.modmass),
+         std::to_string(p.observations),
+         p.massMatches > 0 ? std::to_string(p.massMatches) : "0",
+         p.lenient ? "Y" : "",
+         CrossLinkableText(p.crossLinkableA, p.crossLinkableB, p.crossLinkableC),
+         std::to_string(p.maxcharge),
+         p.deadEnd ? "Y" : "N",
+         p.glycosylatable ? "Y" : "",
+         std::to_string(p.missedCleavages),
+         std::to_string(p.yiff)};
+}
 
 }  // namespace
 
@@ -104,7 +168,7 @@ void TFormTheoreticalPeptides::Button1Click() {
   PopulateHistogram();
 }
 
-void TFormTheoreticalPeptides::ListPeptides(int MyCutoff) {
+void TFormTheoreticalPeptides::ListPeptides(int MyCutoff, GridFill fill) {
   if (ui::RefusedWhileBusy()) return;
   int64_t all = 0;
   for (size_t i = 1; i < Proteins.size(); ++i)
@@ -116,54 +180,42 @@ void TFormTheoreticalPeptides::ListPeptides(int MyCutoff) {
     return;
 
   auto listed = [MyCutoff](const TProtein& p) { return p.L1score >= MyCutoff && !p.Peptides.empty(); };
-  int rows = 2;
-  for (size_t i = 1; i < Proteins.size(); ++i)
-    if (listed(Proteins[i]))
-      rows += static_cast<int>(std::count_if(Proteins[i].Peptides.begin() + 1, Proteins[i].Peptides.end(),
-                                             [](const TPeptide& p) { return !p.sequence.empty(); }));
+  auto list = std::make_shared<ListedPeptides>();
+  list->proteinNames.resize(Proteins.size());
+  list->rows.reserve(static_cast<size_t>(all));
+  for (size_t i = 1; i < Proteins.size(); ++i) {
+    const TProtein& protein = Proteins[i];
+    if (!listed(protein)) continue;
+    list->proteinNames[i] = protein.Name;
+    for (size_t j = 1; j < protein.Peptides.size(); ++j)
+      if (!protein.Peptides[j].sequence.empty()) list->rows.push_back(Listed(protein.Peptides[j], i, j));
+  }
 
   ui::StringGrid& grid = StringGriddigest;
   grid.BeginUpdate();
   grid.ClearRows(2, std::max(0, grid.RowCount() - 2));
   grid.SetRowCount(2);
-  grid.SetRowCount(rows);
-  RowWriter put(grid);
-  int row = 2;
-  for (size_t i = 1; i < Proteins.size(); ++i) {
-    const TProtein& protein = Proteins[i];
-    if (!listed(protein)) continue;
-    for (size_t j = 1; j < protein.Peptides.size(); ++j) {
-      const TPeptide& p = protein.Peptides[j];
-      if (p.sequence.empty()) continue;
-      const int last = p.FirstRes + static_cast<int>(p.sequence.size()) - 1;
-      const std::string values[] = {std::to_string(row + 1),
-                                    std::to_string(i),
-                                    std::to_string(j),
-                                    protein.Name,
-                                    std::string(p.sequence),
-                                    p.IsUniqueSequence ? "Y" : "N",
-                                    std::string(p.SResidueSet),
-                                    std::to_string(p.FirstRes),
-                                    std::to_string(last),
-                                    std::string(p.Extra.Get().Domain),
-                                    ui::FormatFloat("#.###", p.mass),
-                                    ChargedMass(p.mass, 1),
-                                    ChargedMass(p.mass, 2),
-                                    ChargedMass(p.mass, 3),
-                                    ChargedMass(p.mass, 4),
-                                    p.Mods.Get().Suffix,
-                                    ui::FormatFloat("#.###", p.Mods.Get().modmass),
-                                    std::to_string(p.Extra.Get().observations),
-                                    p.mass_matches > 0 ? std::to_string(p.mass_matches) : "0",
-                                    p.Extra.Get().LenientObservedAbove ? "Y" : "",
-                                    CrossLinkableText(p),
-                                    std::to_string(p.maxcharge),
-                                    p.Extra.Get().DeadEndObserved ? "Y" : "N",
-                                    p.Extra.Get().Glycosylatable ? "Y" : "",
-                                    std::to_string(p.MissedCleavages),
-                                    std::to_string(p.Extra.Get().YIFFScore)};
-      for (size_t h = 0; h < kDigestHeaders.size(); ++h) put.Put(row, h, values[h]);
-      ++row;
+  // Each value goes under the column titled with its header, wherever the user has moved it.
+  std::vector<int> columns;
+  for (const std::string& h : kDigestHeaders) columns.push_back(grid.ColumnByHeader(h));
+  constexpr int64_t kFirstRow = 2;
+  auto texts = [list, columns, width = grid.ColCount()](int64_t item, std::vector<std::string>& out) {
+    const ListedPeptide& p = list->rows[static_cast<size_t>(item)];
+    std::vector<std::string> values;
+    RowTexts(p, list->proteinNames[static_cast<size_t>(p.protein)], kFirstRow + item + 1, values);
+    out.resize(static_cast<size_t>(width));
+    for (size_t h = 0; h < columns.size(); ++h)
+      if (columns[h] >= 0 && columns[h] < width) out[static_cast<size_t>(columns[h])] = std::move(values[h]);
+  };
+  const auto count = static_cast<int64_t>(list->rows.size());
+  if (fill == GridFill::OnRead) {
+    grid.AppendSourcedRows(texts, count);
+  } else {
+    grid.SetRowCount(static_cast<int>(kFirstRow + count));
+    std::vector<std::string> row;
+    for (int64_t item = 0; item < count; ++item) {
+      texts(item, row);
+      for (size_t c = 0; c < row.size(); ++c) grid.SetCell(static_cast<int>(c), static_cast<int>(kFirstRow + item), row[c]);
     }
   }
   grid.EndUpdate();

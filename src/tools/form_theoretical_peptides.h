@@ -41,8 +41,11 @@ class TFormTheoreticalPeptides : public ui::Form {
   void BListTheoreticalClick();
   void Button1Click();
   // Lists the peptides of every protein whose L1score is at least `MyCutoff`; above 30000
-  // peptides in all it asks first.
-  void ListPeptides(int MyCutoff);
+  // peptides in all it asks first. The rows show the peptides as the listing found them;
+  // their texts are written when the grid first reads each row (a list of millions of
+  // peptides), or all at once, which gives the same grid.
+  enum class GridFill { OnRead, Cells };
+  void ListPeptides(int MyCutoff, GridFill fill = GridFill::OnRead);
   // Sums the observations of the observed peptides by their missed cleavages.
   void PopulateHistogram();
   void StringGriddigestClick();

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "model/globals.h"
+#include "model/ladder_choice.h"
 #include "model/ladder_cid.h"
 #include "model/ladder_custom.h"
 #include "model/ladder_etd.h"
 #include "model/search_settings.h"
 #include "search/fragment_hits.h"
+#include "search/level2_index.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
@@ -48,20 +51,120 @@ void BuildLadder(const LadderKey& key) {
   }
 }
 
-// The hit counts of the ladder in CidFragment: the plain counters, or for the indexed
-// searches the same counts through the ladder's ions by m/z.
+// The hit counts of the ladder in CidFragment. The plain loops use the shared counters.
+// The indexed searches merge the ladder's sorted ions with each scan's sorted peaks from
+// the run's flat tables and count the unlabelled peaks only where the plain loop uses
+// them; what the plain counters leave behind (the observed flags of CidFragment, the last
+// ions and the mean hit intensities) is set by Finish as the last scan counted left it.
+// Counting also tallies observed y-ion pairs into YIFF tables: while any protein has one,
+// every count is made in full, through the ladder's ions by m/z.
 class Hits {
  public:
-  explicit Hits(bool indexed) : indexed_(indexed) {}
-  void LadderBuilt() {
-    if (indexed_) index_.Build();
+  explicit Hits(bool indexed) : indexed_(indexed) {
+    if (indexed) index_.BuildUnlessPairTables();
+    merge_ = index_.built;
   }
-  int Labelled(int scan) { return indexed_ ? index_.CountLabelled(scan).A : CountLabelledFragmentHits(scan).A; }
-  int Unlabelled(int scan) { return indexed_ ? index_.CountUnlabelled(scan).A : CountUnlabelledFragmentHits(scan).A; }
+  // A compact form of the ladder CidFragment would hold.
+  void LadderBuilt(const CompactLadder& ladder) {
+    if (last_ && last_->ladder == ladder_) std::swap(order_, lastOrder_);
+    order_.Build(ladder, TolerancePrepared());
+    ++ladder_;
+  }
+  // What the plain counters leave, counted again on the ladder now in CidFragment.
+  void FinishPlain() {
+    if (!last_) return;
+    CountLabelledFragmentHits(last_->scan);
+    CountUnlabelledFragmentHits(last_->scan);
+    last_.reset();
+  }
+  void LadderBuilt() {
+    if (!indexed_) return;
+    if (!merge_) {
+      index_ladder_.Build();
+      return;
+    }
+    // The last scan counted keeps the ladder it was counted with, for Finish.
+    if (last_ && last_->ladder == ladder_) std::swap(order_, lastOrder_);
+    order_.Build(CidFragment, TolerancePrepared());
+    ++ladder_;
+  }
+  // Whether the scan is counted by the merge: its unlabelled count may then be left out
+  // where the plain loop throws it away, and its offset tested before any count.
+  bool Merged(int scan) const { return index_.Covers(scan); }
+  int Labelled(int scan) {
+    if (!Merged(scan)) {
+      last_.reset();
+      return indexed_ && !merge_ ? index_ladder_.CountLabelled(scan).A : CountLabelledFragmentHits(scan).A;
+    }
+    Skipped(scan);
+    last_->labelled = Count(order_, *last_, PeakFilter::Labelled);
+    return last_->labelled->counts.A;
+  }
+  int Unlabelled(int scan) {
+    if (!Merged(scan)) {
+      last_.reset();
+      return indexed_ && !merge_ ? index_ladder_.CountUnlabelled(scan).A : CountUnlabelledFragmentHits(scan).A;
+    }
+    last_->unlabelled = Count(order_, *last_, PeakFilter::Unlabelled);
+    return last_->unlabelled->counts.A;
+  }
+  // A merged scan the plain loop counts here and then passes over.
+  void Skipped(int scan) {
+    const SearchSettings& settings = CurrentSearchSettings();
+    last_ = Last{scan, ladder_, Tolerance(), FragmentChargeLimit(Scans[static_cast<size_t>(scan)], settings.level2.deconvolutedScans)};
+  }
+  // Before a result of a merged scan: the globals the result copies, as both counts leave them.
+  void Staging() {
+    if (!last_ || !last_->labelled || !last_->unlabelled) return;
+    LabelledHitRI = last_->labelled->meanHitRI;
+    UnlabelledHitRI = last_->unlabelled->meanHitRI;
+    HighBCIon = last_->unlabelled->highBC;
+    HighYZIon = last_->unlabelled->highYZ;
+  }
+  // What the plain counters leave after the last scan: both its counts, the observed flags
+  // of the unlabelled one while CidFragment still holds its ladder.
+  void Finish() {
+    if (!last_) return;
+    const LadderOrder& order = last_->ladder == ladder_ ? order_ : lastOrder_;
+    if (!last_->labelled) last_->labelled = Count(order, *last_, PeakFilter::Labelled);
+    // Places of the unlabelled count, which the flags show.
+    last_->unlabelled = Count(order, *last_, PeakFilter::Unlabelled);
+    Staging();
+    if (last_->ladder == ladder_) {
+      std::fill(CidFragment.observed.begin(), CidFragment.observed.end(), false);
+      for (const uint32_t at : places_)
+        if (at < CidFragment.observed.size()) CidFragment.observed[at] = true;
+    }
+    last_.reset();
+  }
 
  private:
-  bool indexed_;
-  FragmentHitIndex index_;
+  struct Last {
+    int scan;
+    uint64_t ladder;
+    float tolerance;
+    int chargeLimit;
+    std::optional<LadderHitCount> labelled, unlabelled;
+  };
+  static float Tolerance() { return static_cast<float>(CurrentSearchSettings().level2.ms2ToleranceMz.Get()); }
+  // The tolerance only readies a ladder for it; a bad one is raised by the first count.
+  static float TolerancePrepared() {
+    const StrictFloat& tolerance = CurrentSearchSettings().level2.ms2ToleranceMz;
+    return tolerance.Ok() ? static_cast<float>(tolerance.value) : std::numeric_limits<float>::quiet_NaN();
+  }
+  LadderHitCount Count(const LadderOrder& order, const Last& last, PeakFilter filter) {
+    return CountOrderedHitPlaces(order, index_.index.PeaksOf(last.scan, filter), last.tolerance, last.chargeLimit, peakHit_,
+                                 places_);
+  }
+
+  bool indexed_, merge_ = false;
+  FragmentHitIndex index_ladder_;
+  CountingIndex index_;
+  LadderOrder order_, lastOrder_;
+  uint64_t ladder_ = 0;
+  std::optional<Last> last_;
+  std::vector<uint8_t> peakHit_;
+  std::vector<uint32_t> places_;
 };
 
 // The ladder in CidFragment, rebuilt when the peptide or the file settings differ from
@@ -71,23 +174,60 @@ class LadderInHand {
   explicit LadderInHand(bool reuse) : reuse_(reuse), hits_(reuse) {}
   // Window messages may have run since the last build: build anew at the next scan.
   void Forget() { built_.reset(); }
-  void For(const TScan& scan) {
+  void For(int32_t m) {
+    const TScan& scan = Scans[static_cast<size_t>(m)];
     static const TMGFfile kNoFile;
     const TMGFfile& file =
         scan.FileID >= 0 && static_cast<size_t>(scan.FileID) < MGFFiles.size() ? MGFFiles[static_cast<size_t>(scan.FileID)] : kNoFile;
     LadderKey key{CurrentProtein, CurrentPeptide, CurrentSearchSettings().ladder.customFragmentation,
                   file.FragmentMode == "CID", file.SResidueSet};
-    if (reuse_ && built_ == key) return;
-    BuildLadder(key);
-    hits_.LadderBuilt();
-    built_ = std::move(key);
+    // A scan counted the plain way needs the ladder in CidFragment.
+    if (reuse_ && built_ == key && (!compact_ || hits_.Merged(m))) return;
+    // The restricted CID ladder holds the b, a and y ions only: the compact form of the
+    // counted ions is the same ladder, without a text per ion. The shared list gets it at
+    // the end.
+    compact_ = hits_.Merged(m) && key.cid && !key.custom;
+    if (compact_) {
+      TMGFfile cid;
+      cid.FragmentMode = "CID";
+      cid.SResidueSet = key.sets;
+      LadderSettings settings = CurrentSearchSettings().ladder;
+      settings.customFragmentation = false;
+      const TPeptide* peptide = CurrentProtein >= 1 && static_cast<size_t>(CurrentProtein) < Proteins.size() &&
+                                        CurrentPeptide >= 0 &&
+                                        static_cast<size_t>(CurrentPeptide) < Proteins[static_cast<size_t>(CurrentProtein)].Peptides.size()
+                                    ? &Proteins[static_cast<size_t>(CurrentProtein)].Peptides[static_cast<size_t>(CurrentPeptide)]
+                                    : nullptr;
+      WriteLadderForFile(ladder_, cid, peptide, settings, MaxFragmentCharge, true);
+      hits_.LadderBuilt(ladder_);
+    } else {
+      BuildLadder(key);
+      hits_.LadderBuilt();
+    }
+    built_ = key;
+    last_ = std::move(key);
   }
   Hits& Counts() { return hits_; }
+  // What the plain loop leaves: the last ladder in CidFragment, counted on the last scan.
+  void Finish() {
+    if (compact_ && last_) {
+      const int32_t protein = CurrentProtein, peptide = CurrentPeptide;
+      CurrentProtein = last_->protein;
+      CurrentPeptide = last_->peptide;
+      BuildLadder(*last_);
+      CurrentProtein = protein;
+      CurrentPeptide = peptide;
+      hits_.FinishPlain();
+    }
+    hits_.Finish();
+  }
 
  private:
   bool reuse_;
   Hits hits_;
-  std::optional<LadderKey> built_;
+  std::optional<LadderKey> built_, last_;
+  bool compact_ = false;
+  CompactLadder ladder_;
 };
 
 // --- Scans found by precursor mass ---
@@ -202,12 +342,18 @@ bool AdductCandidate(const TScan& s, int32_t j, const AdductReference& ref) {
 void TestAdductScan(int32_t j, const AdductReference& ref, const AdductRule& rule, Hits& hits) {
   const TScan& s = Scans[static_cast<size_t>(j)];
   CurrentScan = j;
+  const float offset = s.precursormass - ref.peptide->mass;
+  // The offset decides before the counts do where the counts are merged.
+  if (hits.Merged(j) && !(offset > rule.minOffset)) {
+    hits.Skipped(j);
+    return;
+  }
   const int h1 = hits.Labelled(j);
   const int h2 = hits.Unlabelled(j);
   const int observed = h1 + h2;
   if (!(observed > 4 && rule.enoughHits(observed, ref.hits))) return;
-  const float offset = s.precursormass - ref.peptide->mass;
   if (!(offset > rule.minOffset)) return;
+  hits.Staging();
   ui::Log("Adduct found in for: " + ref.peptide->sequence + "; scan: " + std::to_string(j) +
           " ; masss: " + ui::FormatFloat("#.###", offset) + " ref: " + std::to_string(ref.hits) +
           " obs: " + std::to_string(observed));
@@ -247,6 +393,10 @@ bool IonFistProbeRow(const IonFistRow& row, const IonFistSettings& settings, con
   LadderInHand ladder(indexed);
   std::vector<int32_t> found;
   const float coverageBound = static_cast<float>(settings.minCoveragePercent);
+  auto stop = [&] {
+    ladder.Finish();
+    return false;
+  };
 
   auto testScan = [&](int32_t m, const TPeptide& peptide, int32_t fragments) {
     TScan& s = Scans[static_cast<size_t>(m)];
@@ -254,12 +404,16 @@ bool IonFistProbeRow(const IonFistRow& row, const IonFistSettings& settings, con
     if (!(s.matched == 0 || settings.includeMatched)) return;
     if (s.flagZIgnore || s.flagFragIgnore || s.flagIgnoreScan || s.MSLevel <= 1) return;
     if (!settings.unlimitedMass && !(row.minDa <= offset && offset <= row.maxDa)) return;
-    ladder.For(s);
+    ladder.For(m);
     CurrentScan = m;
-    const int h1 = ladder.Counts().Labelled(m);
-    const int h2 = ladder.Counts().Unlabelled(m);
+    Hits& hits = ladder.Counts();
+    const int h1 = hits.Labelled(m);
     const float coverage = fragments < 1 ? 0.0f : static_cast<float>(h1) / static_cast<float>(fragments) * 100.0f;
-    if (!(coverage >= coverageBound || settings.minCoveragePercent == 0)) return;
+    const bool accepted = coverage >= coverageBound || settings.minCoveragePercent == 0;
+    if (!accepted && hits.Merged(m)) return;  // the unlabelled hits would go nowhere
+    const int h2 = hits.Unlabelled(m);
+    if (!accepted) return;
+    hits.Staging();
     s.matched = 5;
     AppendOffsetResult(m, offset, h1, h2, "ion-fist", peptide.Mods.Get().Suffix + " + Unknown");
     if (hooks.onHit) hooks.onHit();
@@ -284,12 +438,13 @@ bool IonFistProbeRow(const IonFistRow& row, const IonFistSettings& settings, con
           } else {
             for (size_t m = 1; m < Scans.size(); ++m) testScan(static_cast<int32_t>(m), peptide, fragments);
           }
-          if (hooks.afterCandidate && hooks.afterCandidate()) return false;
+          if (hooks.afterCandidate && hooks.afterCandidate()) return stop();
         }
-        if (hooks.afterPeptide && hooks.afterPeptide()) return false;
+        if (hooks.afterPeptide && hooks.afterPeptide()) return stop();
       }
     }
   }
+  ladder.Finish();
   return true;
 }
 
@@ -320,6 +475,7 @@ void AnnotateAdductsOfResults(ScanVisit visit, const std::function<void(int)>& a
     }
     if (afterReference) afterReference(r);
   }
+  hits.Finish();
   ui::Log("Done: annotating adducts");
 }
 
@@ -356,6 +512,7 @@ void AnnotateAdductsOfPeptides(ScanVisit visit, const std::function<void()>& aft
       if (afterPeptide) afterPeptide();
     }
   }
+  hits.Finish();
   ui::Log("Done: annotating adducts");
 }
 

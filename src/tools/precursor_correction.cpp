@@ -114,20 +114,13 @@ const TPeptide& PeptideAt(int32_t p, int32_t q) {
 class Counter {
  public:
   explicit Counter(bool indexed) {
-    fast_ = indexed;
-    for (size_t p = 0; fast_ && p < Proteins.size(); ++p)
-      if (Proteins[p].PYIFFpairs.Allocated()) fast_ = false;
-    if (!fast_) return;
-    index_.Build();
-    covered_.assign(Scans.size(), false);
-    for (size_t s = 1; s < Scans.size(); ++s)
-      covered_[s] = SearchableScan(Scans[s]) && Scans[s].precursormass > 0;
+    if (indexed) index_.BuildUnlessPairTables();
   }
 
   // The labelled hits of the current peptide, with the scan's charge as it stands.
   int Labelled(int scan, bool custom) {
     const TScan& s = Scans[static_cast<size_t>(scan)];
-    if (!fast_ || !covered_[static_cast<size_t>(scan)]) {
+    if (!index_.Covers(scan)) {
       last_.reset();
       BuildLadder(s, custom);
       return CountLabelledFragmentHits(scan).A;
@@ -135,15 +128,17 @@ class Counter {
     const SearchSettings& settings = CurrentSearchSettings();
     LadderSettings ladder = settings.ladder;
     ladder.customFragmentation = custom;
-    WriteLadderForFile(ladder_, CidFileOf(s), &PeptideAt(CurrentProtein, CurrentPeptide), ladder, MaxFragmentCharge, true);
-    order_.Build(ladder_);
     const float tolerance = static_cast<float>(settings.level2.ms2ToleranceMz.Get());
     const int limit = FragmentChargeLimit(s, settings.level2.deconvolutedScans);
+    // A CID ladder's ions of one charge do not depend on the highest charge built, and
+    // charges above the scan's limit are never counted.
+    const int charges = custom || MaxFragmentCharge < 1 ? MaxFragmentCharge : std::clamp(limit, 1, MaxFragmentCharge);
+    WriteLadderForFile(ladder_, CidFileOf(s), &PeptideAt(CurrentProtein, CurrentPeptide), ladder, charges, true);
+    order_.Build(ladder_, tolerance);
     last_ = Last{CurrentProtein, CurrentPeptide, scan, s.numcharge, custom};
     tolerance_ = tolerance;
     limit_ = limit;
-    labelled_ = CountLadderHits(ladder_, order_, index_.PeaksOf(scan, PeakFilter::Labelled), tolerance, limit, observed_,
-                                yiffTimes_, peakHit_);
+    labelled_ = CountOrderedHitPlaces(order_, index_.index.PeaksOf(scan, PeakFilter::Labelled), tolerance, limit, peakHit_, places_);
     return labelled_.counts.A;
   }
 
@@ -154,8 +149,8 @@ class Counter {
     Hits h;
     h.h1 = labelled;
     if (last_) {
-      const LadderHitCount unlabelled = CountLadderHits(ladder_, order_, index_.PeaksOf(scan, PeakFilter::Unlabelled),
-                                                        tolerance_, limit_, observed_, yiffTimes_, peakHit_);
+      const LadderHitCount unlabelled =
+          CountOrderedHitPlaces(order_, index_.index.PeaksOf(scan, PeakFilter::Unlabelled), tolerance_, limit_, peakHit_, places_);
       h.h2 = unlabelled.counts.A;
       LabelledHitRI = labelled_.meanHitRI;
       UnlabelledHitRI = unlabelled.meanHitRI;
@@ -204,13 +199,11 @@ class Counter {
     int32_t charge;
     bool custom;
   };
-  bool fast_ = false;
-  Level2RunIndex index_;
-  std::vector<bool> covered_;
+  CountingIndex index_;
   CompactLadder ladder_;
   LadderOrder order_;
-  std::vector<uint8_t> observed_, peakHit_;
-  std::vector<int32_t> yiffTimes_;
+  std::vector<uint8_t> peakHit_;
+  std::vector<uint32_t> places_;
   std::optional<Last> last_;
   LadderHitCount labelled_;
   float tolerance_ = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -76,6 +77,7 @@ void StringGrid::SetHeaders(const std::vector<std::string>& headers) {
 void StringGrid::SetColCount(int n) {
   n = std::max(1, n);
   if (n == colCount_) return;
+  RealiseAll();  // the column ids are numbered anew below
   for (auto& r : rows_) r.cells.resize(static_cast<size_t>(n));
   if (n < colCount_) {
     columns_.resize(static_cast<size_t>(n));
@@ -97,6 +99,7 @@ void StringGrid::SetRowCount(int n) {
   n = std::max(1, n);
   if (n == RowCount()) return;
   const size_t old = rows_.size();
+  if (static_cast<size_t>(n) < old) DropSources(static_cast<size_t>(n), old);
   rows_.resize(static_cast<size_t>(n));
   // Each new row gets its cells in place: reports append rows one at a time.
   for (size_t r = old; r < rows_.size(); ++r) rows_[r].cells.resize(static_cast<size_t>(colCount_));
@@ -120,11 +123,80 @@ void StringGrid::SetFixedRows(int n) {
 }
 
 StringGrid::CellData* StringGrid::At(int col, int row) {
-  return InGrid(col, row) ? &rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)] : nullptr;
+  if (!InGrid(col, row)) return nullptr;
+  Realise(static_cast<size_t>(row));
+  return &rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)];
 }
 
 const StringGrid::CellData* StringGrid::At(int col, int row) const {
-  return InGrid(col, row) ? &rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)] : nullptr;
+  if (!InGrid(col, row)) return nullptr;
+  Realise(static_cast<size_t>(row));
+  return &rows_[static_cast<size_t>(row)].cells[static_cast<size_t>(col)];
+}
+
+namespace {
+
+// Where each column id stands now.
+template <typename Columns>
+std::vector<int> PositionsOfIds(const Columns& columns) {
+  std::vector<int> at(columns.size(), -1);
+  for (size_t c = 0; c < columns.size(); ++c)
+    if (columns[c].id >= 0 && static_cast<size_t>(columns[c].id) < at.size()) at[static_cast<size_t>(columns[c].id)] = static_cast<int>(c);
+  return at;
+}
+
+}  // namespace
+
+void StringGrid::Realise(size_t row) const {
+  RowData& r = rows_[row];
+  if (r.source < 0) {
+    if (r.cells.empty()) r.cells.resize(static_cast<size_t>(colCount_));  // a blank row
+    return;
+  }
+  const Source& source = sources_[static_cast<size_t>(r.source)];
+  std::vector<std::string> texts(source.ids.size());
+  source.texts(r.item, texts);
+  r.cells.assign(static_cast<size_t>(colCount_), CellData{});
+  const std::vector<int> at = PositionsOfIds(columns_);
+  for (size_t c = 0; c < texts.size() && c < source.ids.size(); ++c) {
+    const auto id = static_cast<size_t>(source.ids[c]);
+    if (id < at.size() && at[id] >= 0) r.cells[static_cast<size_t>(at[id])].text = std::move(texts[c]);
+  }
+  r.source = -1;
+  if (--waiting_ == 0) sources_.clear();
+}
+
+void StringGrid::RealiseAll() const {
+  for (size_t r = 0; r < rows_.size(); ++r)
+    if (rows_[r].source >= 0 || rows_[r].cells.empty()) Realise(r);
+}
+
+void StringGrid::DropSources(size_t from, size_t to) {
+  for (size_t r = from; r < to && r < rows_.size() && waiting_ > 0; ++r)
+    if (rows_[r].source >= 0) {
+      rows_[r].source = -1;
+      --waiting_;
+    }
+  if (waiting_ == 0) sources_.clear();
+}
+
+void StringGrid::AppendSourcedRows(RowTexts texts, int64_t count) {
+  count = std::min<int64_t>(count, std::numeric_limits<int>::max() - static_cast<int64_t>(rows_.size()));
+  if (count <= 0 || !texts) return;
+  if (waiting_ == 0) sources_.clear();
+  Source source{std::move(texts), {}};
+  for (const ColumnData& c : columns_) source.ids.push_back(c.id);
+  const auto index = static_cast<int32_t>(sources_.size());
+  sources_.push_back(std::move(source));
+  rows_.reserve(rows_.size() + static_cast<size_t>(count));
+  for (int64_t item = 0; item < count; ++item) {
+    RowData& r = rows_.emplace_back();
+    r.source = index;
+    r.item = static_cast<int32_t>(item);
+  }
+  waiting_ += count;
+  ClampSelection();
+  Notify(GridChange::Reset);
 }
 
 const std::string& StringGrid::Cells(int col, int row) const {
@@ -140,6 +212,7 @@ void StringGrid::SetCell(int col, int row, const std::string& text) {
 }
 
 int StringGrid::ColumnByHeader(const std::string& text) const {
+  Realise(0);
   for (int c = 0; c < colCount_; ++c)
     if (rows_[0].cells[static_cast<size_t>(c)].text == text) return c;
   return -1;
@@ -164,6 +237,7 @@ void StringGrid::AutoSizeColumns(bool includeFixed, int extraPx, int threads) {
   // A part is at least this many cells: a wide grid of few rows still spreads over threads.
   constexpr size_t kCellsPerPart = 16384;
   const size_t first = static_cast<size_t>(includeFixed ? 0 : fixedCols_);
+  RealiseAll();  // before the rows are read on several threads
   // Row by row, so a grid of many rows is read in memory order.
   auto fit = [&](size_t from, size_t to, std::vector<int>& widest) {
     for (size_t r = from; r < to; ++r)
@@ -352,6 +426,7 @@ void StringGrid::RowBlock::SetCellFontColor(int col, int row, Color color) {
 void StringGrid::DeleteRows(int at, int count) {
   if (count <= 0 || at < 0 || at >= RowCount()) return;
   count = std::min(count, RowCount() - at);
+  DropSources(static_cast<size_t>(at), static_cast<size_t>(at + count));
   rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
   if (rows_.empty()) {  // a grid keeps at least one row
     rows_.emplace_back();
@@ -373,6 +448,7 @@ void StringGrid::ClearRows(int from, int count) {
     from = 0;
   }
   int end = std::min(RowCount(), from + std::max(0, count));
+  DropSources(static_cast<size_t>(from), static_cast<size_t>(end));  // they stay blank
   for (int r = from; r < end; ++r) {
     RowData& row = rows_[static_cast<size_t>(r)];
     row.back = row.font = clDefault;
@@ -391,7 +467,10 @@ void StringGrid::MoveColumn(int from, int to) {
     v.insert(v.begin() + to, std::move(item));
   };
   move(columns_);
-  for (auto& r : rows_) move(r.cells);
+  // A blank row or one that waits for its source has no cells to move: the source's
+  // texts follow the column ids.
+  for (auto& r : rows_)
+    if (!r.cells.empty()) move(r.cells);
   Notify(GridChange::Reset);
 }
 
@@ -441,7 +520,8 @@ bool StringGrid::SetColumnState(const std::string& state) {
     for (int p = 0; p < colCount_; ++p) v.push_back(std::move(old[static_cast<size_t>(source[static_cast<size_t>(p)])]));
   };
   permute(columns_);
-  for (auto& r : rows_) permute(r.cells);
+  for (auto& r : rows_)
+    if (!r.cells.empty()) permute(r.cells);
   for (int p = 0; p < colCount_; ++p) columns_[static_cast<size_t>(p)].widthPx = widths[static_cast<size_t>(p)];
   Notify(GridChange::Reset);
   return true;
@@ -452,6 +532,7 @@ void StringGrid::SortByKeys(const std::vector<SortKey>& keys) {
   for (const auto& k : keys)
     if (k.col >= 0 && k.col < colCount_) valid.push_back(k);
   if (valid.empty() || fixedRows_ >= RowCount()) return;
+  RealiseAll();
 
   auto compareKey = [](const SortKey& k, const std::string& a, const std::string& b) {
     int result = 0;
@@ -482,6 +563,7 @@ bool StringGrid::ColumnIsNumeric(int col) const {
   if (col < 0 || col >= colCount_) return false;
   bool anyNumber = false;
   for (int r = fixedRows_; r < RowCount(); ++r) {
+    Realise(static_cast<size_t>(r));
     const std::string& t = rows_[static_cast<size_t>(r)].cells[static_cast<size_t>(col)].text;
     double v;
     if (t.find_first_not_of(" \t") == std::string::npos) continue;
@@ -596,7 +678,9 @@ void StringGrid::Notify(GridChange::Kind kind, int col, int row) {
 
 std::string StringGrid::ToTabText() const {
   std::string out;
-  for (const auto& r : rows_) {
+  for (size_t row = 0; row < rows_.size(); ++row) {
+    Realise(row);
+    const RowData& r = rows_[row];
     for (int c = 0; c < colCount_; ++c) {
       if (c > 0) out += '\t';
       out += r.cells[static_cast<size_t>(c)].text;
@@ -682,6 +766,7 @@ bool StringGrid::SaveToXLSX(const std::string& path, std::string& reason) const 
   lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
   lxw_error err = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
   for (int r = 0; err == LXW_NO_ERROR && r < RowCount(); ++r) {
+    Realise(static_cast<size_t>(r));
     for (int c = 0; err == LXW_NO_ERROR && c < colCount_; ++c) {
       const std::string& text = rows_[static_cast<size_t>(r)].cells[static_cast<size_t>(c)].text;
       if (text.empty()) continue;

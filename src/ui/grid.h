@@ -104,6 +104,14 @@ class StringGrid : public Control {
   // all of them; none when no row is appended.
   void AppendRows(RowBlock& block, int first, int count);
   void AppendRows(RowBlock&& block);
+  // Rows whose texts are written when something first reads them (a view showing them, a
+  // cell read, a sort or an export): a list of millions of rows keeps its records aside
+  // instead of a text per cell. texts(item, out) fills `out`, sized to the column count
+  // the grid had at the append and empty, in the column order it had then; the grid
+  // places each text under its column wherever the user has moved it since. Appends
+  // `count` such rows below the last, made from items 0..count-1, with one Reset.
+  using RowTexts = std::function<void(int64_t item, std::vector<std::string>& out)>;
+  void AppendSourcedRows(RowTexts texts, int64_t count);
   void DeleteRows(int at, int count);
   // Empties the texts, colours and check boxes of count rows from `from`.
   void ClearRows(int from, int count);
@@ -201,9 +209,15 @@ class StringGrid : public Control {
     bool checked = false;
   };
   struct RowData {
-    std::vector<CellData> cells;
+    std::vector<CellData> cells;  // empty while the row waits for its source
     Color back = clDefault;
     Color font = clDefault;
+    int32_t source = -1;  // into sources_ while the texts are not written yet
+    int32_t item = 0;  // a grid holds fewer rows than an int counts
+  };
+  struct Source {
+    RowTexts texts;
+    std::vector<int> ids;  // the column ids by position at the append
   };
   struct ColumnData {
     int id = 0;  // the column's place when the grid was built, kept through moves
@@ -211,6 +225,13 @@ class StringGrid : public Control {
   };
 
   bool InGrid(int col, int row) const { return col >= 0 && col < colCount_ && row >= 0 && row < RowCount(); }
+  // Writes the texts of a row that waits for its source; reads of a const grid do it too,
+  // so only the thread that owns the grid may read it (AutoSizeColumns writes them all
+  // before it spreads).
+  void Realise(size_t row) const;
+  void RealiseAll() const;
+  // The rows in [from, to) that wait for their source no longer do, without texts.
+  void DropSources(size_t from, size_t to);
   CellData* At(int col, int row);
   const CellData* At(int col, int row) const;
   void Notify(GridChange::Kind kind, int col = -1, int row = -1);
@@ -219,8 +240,10 @@ class StringGrid : public Control {
   int colCount_;
   int fixedCols_;
   int fixedRows_;
-  std::vector<RowData> rows_;
+  mutable std::vector<RowData> rows_;
   std::vector<ColumnData> columns_;
+  mutable std::vector<Source> sources_;
+  mutable int64_t waiting_ = 0;  // rows whose source has not written them
   std::vector<SortKey> sortKeys_;
   int col_ = 0, row_ = 0;
   int selTop_ = 0, selBottom_ = -1;

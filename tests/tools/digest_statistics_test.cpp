@@ -80,6 +80,67 @@ TEST_F(TheoreticalPeptides, ValuesFollowTheirColumnsAfterTheUserMovesThem) {
   EXPECT_EQ(Cell("Entry", 2), "3");
 }
 
+// The list writes each row when the grid first reads it; it shows the peptides as they
+// were when listed, as a list written cell by cell does, whatever changes afterwards.
+TEST_F(TheoreticalPeptides, RowsWrittenOnReadShowWhatTheListingFound) {
+  auto makeProteins = [](unsigned seed) {
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Proteins.assign(1, TProtein{});
+    for (int i = 0; i < 8; ++i) {
+      std::vector<TPeptide> peptides;
+      for (int k = pick(6); k > 0; --k) {
+        TPeptide p = Peptide(std::string(1 + pick(12), "ACDKMSTY"[pick(8)]),
+                             400.0f + static_cast<float>(pick(400000)) / 97.0f, pick(3), pick(3) == 0 ? pick(9) : 0);
+        if (pick(4) == 0) p.sequence = SharedText("");  // never listed
+        p.FirstRes = 1 + pick(90);
+        p.IsUniqueSequence = pick(2) == 0;
+        p.CrossLinkableA = pick(2) == 0;
+        p.CrossLinkableB = pick(2) == 0;
+        p.CrossLinkableC = pick(2) == 0;
+        p.mass_matches = pick(3) - 1;
+        p.maxcharge = pick(5);
+        p.SResidueSet = SharedText(pick(2) ? "A" : "B");
+        if (pick(3) == 0) {
+          p.Mods.Edit().Suffix = "Oxidation (M)";
+          p.Mods.Edit().modmass = 15.9949f;
+        }
+        TPeptideExtra& extra = p.Extra.Edit();
+        extra.Domain = SharedText(pick(2) ? "" : "kinase");
+        extra.LenientObservedAbove = pick(2) == 0;
+        extra.DeadEndObserved = pick(2) == 0;
+        extra.Glycosylatable = pick(2) == 0;
+        extra.YIFFScore = pick(40);
+        peptides.push_back(p);
+      }
+      AddProtein("PROT" + std::to_string(i) + "_A_NAME_LONGER_THAN_A_SHORT_STRING", "", "ACDKMSTY", peptides);
+      Proteins.back().L1score = pick(100);
+    }
+  };
+  Digest().MoveColumn(Digest().ColumnByHeader("Mod. mass"), 1);
+  for (const int cutoff : {0, 50}) {
+    SCOPED_TRACE(cutoff);
+    makeProteins(7 + static_cast<unsigned>(cutoff));
+    Form().ListPeptides(cutoff, TFormTheoreticalPeptides::GridFill::Cells);
+    const std::string expected = Digest().ToTabText();
+    Form().ListPeptides(cutoff, TFormTheoreticalPeptides::GridFill::OnRead);
+    // What a search or a new digest changes later is not shown by rows listed before.
+    for (size_t i = 1; i < Proteins.size(); ++i) {
+      Proteins[i].Name = "renamed";
+      for (size_t k = 1; k < Proteins[i].Peptides.size(); ++k) {
+        TPeptide& p = Proteins[i].Peptides[k];
+        p.mass += 1;
+        p.Mods.Edit().Suffix += " more";
+        p.Extra.Edit().observations += 5;
+        p.sequence = SharedText("CHANGED");
+      }
+    }
+    Proteins.resize(1);  // the proteins may go altogether
+    EXPECT_GT(Digest().RowCount(), 6);
+    EXPECT_EQ(Digest().ToTabText(), expected);
+  }
+}
+
 TEST_F(TheoreticalPeptides, CrossLinkableTextNamesTheKindsOfSites) {
   struct Case {
     bool a, b, c;

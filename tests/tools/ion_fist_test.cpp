@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numeric>
 #include <random>
 
 #include "data_mining_fixture.h"
@@ -12,6 +13,7 @@
 #include "model/settings.h"
 #include "review/form_overscan.h"
 #include "search/fragment_hits.h"
+#include "search/yiff_pairs.h"
 #include "shell/form_main.h"
 #include "tools/form_dm_ion_fist.h"
 #include "tools/ion_fist.h"
@@ -460,22 +462,38 @@ class IndexedIonFistTest : public IonFistTest {
     }
   }
 
-  void ExpectSameEffects(unsigned seed, const std::function<void()>& plain, const std::function<void()>& indexed) {
+  // With yiffTables, the proteins have residue-pair tables, which every count tallies into.
+  void ExpectSameEffects(unsigned seed, const std::function<void()>& plain, const std::function<void()>& indexed,
+                         bool yiffTables = false) {
     auto run = [&](const std::function<void()>& search) {
       ClearGlobalLists();
+      FormDebug->Minfo.Lines.Clear();
       MGFFiles.assign(2, TMGFfile{});
       MGFFiles[0].FragmentMode = "CID";
       MGFFiles[0].SResidueSet = "A";
       std::mt19937 random(seed);
       RandomProbeData(random);
+      if (yiffTables) PrepareYiffPairs();
       const size_t before = ScanResults.size();
       search();
       EXPECT_GT(ScanResults.size(), before + 2) << "the random data give the search something to find";
+      // What a result copies of the counts, the log and the residue-pair tallies.
+      std::vector<std::tuple<int, int, int, float>> staged;
+      for (const TScanResult& r : ScanResults) staged.emplace_back(r.highbc, r.highyz, r.AverageRelativeHitIntensity, r.error_ppm);
+      std::vector<std::string> log;
+      for (int i = 0; i < FormDebug->Minfo.Lines.Count(); ++i) log.push_back(FormDebug->Minfo.Lines[i]);
+      std::vector<int> tallies;
+      for (const TProtein& p : Proteins)
+        for (size_t e = 0; p.PYIFFpairs.Allocated() && e < p.PYIFFpairs.size(); ++e) tallies.push_back(p.PYIFFpairs[e].ObsInResults);
+      if (yiffTables) EXPECT_GT(std::accumulate(tallies.begin(), tallies.end(), 0), 0);
       return std::tuple(Observe(), CurrentScan, CurrentProtein, CurrentPeptide, CidFragment.mz, CidFragment.observed,
-                        std::tuple(HighBCIon, HighYZIon, LabelledHitRI, UnlabelledHitRI));
+                        std::tuple(HighBCIon, HighYZIon, LabelledHitRI, UnlabelledHitRI), staged, log, tallies);
     };
     const auto expected = run(plain);
     const auto observed = run(indexed);
+    EXPECT_EQ(std::get<7>(observed), std::get<7>(expected));
+    EXPECT_EQ(std::get<8>(observed), std::get<8>(expected));
+    EXPECT_EQ(std::get<9>(observed), std::get<9>(expected));
     EXPECT_EQ(std::get<0>(observed).matched, std::get<0>(expected).matched);
     EXPECT_EQ(std::get<0>(observed).results, std::get<0>(expected).results);
     EXPECT_EQ(std::get<1>(observed), std::get<1>(expected));
@@ -508,24 +526,35 @@ TEST_F(IndexedIonFistTest, TheRangeProbeFindsWhatThePlainLoopFinds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(seed);
     ExpectSameEffects(
-        seed++, [&] { IonFistProbeRow(c.row, c.settings, {}, ScanVisit::Plain); },
-        [&] { IonFistProbeRow(c.row, c.settings, {}, ScanVisit::Indexed); });
+        seed, [&] { IonFistProbeRow(c.row, c.settings, {}, ScanVisit::Plain); },
+        [&] { IonFistProbeRow(c.row, c.settings, {}, ScanVisit::Indexed); }, seed % 2 == 0);
+    ++seed;
+  }
+  // A stop from the window (Abort) leaves what the plain loop leaves at that point.
+  for (const int stopAfter : {1, 7, 40}) {
+    SCOPED_TRACE(stopAfter);
+    IonFistHooks hooks;
+    int peptides = 0;
+    hooks.afterPeptide = [&] { return ++peptides == stopAfter; };
+    ExpectSameEffects(
+        50, [&] { peptides = 0, IonFistProbeRow({-1.0f, 101.0f, "X"}, zero, hooks, ScanVisit::Plain); },
+        [&] { peptides = 0, IonFistProbeRow({-1.0f, 101.0f, "X"}, zero, hooks, ScanVisit::Indexed); });
   }
 }
 
 TEST_F(IndexedIonFistTest, AdductsOfResultsAreFoundAsThePlainLoopFindsThem) {
-  for (unsigned seed : {21u, 22u, 23u}) {
+  for (unsigned seed : {21u, 22u, 23u, 24u}) {
     SCOPED_TRACE(seed);
     ExpectSameEffects(seed, [] { AnnotateAdductsOfResults(ScanVisit::Plain); },
-                      [] { AnnotateAdductsOfResults(ScanVisit::Indexed); });
+                      [] { AnnotateAdductsOfResults(ScanVisit::Indexed); }, seed == 24);
   }
 }
 
 TEST_F(IndexedIonFistTest, AdductsOfAllPeptidesAreFoundAsThePlainLoopFindsThem) {
-  for (unsigned seed : {31u, 32u}) {
+  for (unsigned seed : {31u, 32u, 33u}) {
     SCOPED_TRACE(seed);
     ExpectSameEffects(seed, [] { AnnotateAdductsOfPeptides(ScanVisit::Plain); },
-                      [] { AnnotateAdductsOfPeptides(ScanVisit::Indexed); });
+                      [] { AnnotateAdductsOfPeptides(ScanVisit::Indexed); }, seed == 33);
   }
 }
 

@@ -288,8 +288,10 @@ TEST_F(PrecursorCorrection, TheIndexGivesWhatThePlainLoopGives) {
     Scans[static_cast<size_t>(s)].matched = pick(random) == 0;
   }
   const std::vector<TScan> scans = Scans;
-  for (const bool prePeak : {false, true}) {
-    SCOPED_TRACE(prePeak);
+  // Ladders of as many charges as the scans' limits reach, and of fewer.
+  for (const auto& [prePeak, maxCharge] : {std::pair{false, 4}, std::pair{true, 4}, std::pair{false, 3}, std::pair{true, 1}}) {
+    SCOPED_TRACE(std::to_string(prePeak) + " " + std::to_string(maxCharge));
+    MaxFragmentCharge = maxCharge;
     PrecursorCorrectionSettings settings;
     settings.minFragments = 4;
     settings.tolDa = 0.05f;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -674,4 +676,119 @@ TEST(StringGridAppendRows, InUpdateModeWaitsForTheEndAndKeepsTheSelection) {
   EXPECT_EQ(g.Col(), 1);
   EXPECT_EQ(g.SelectionTop(), 1);
   EXPECT_EQ(g.SelectionBottom(), 2);
+}
+
+namespace {
+
+// The whole state a reader can see of a grid, read cell by cell.
+std::vector<std::string> Everything(const ui::StringGrid& g) {
+  std::vector<std::string> out{std::to_string(g.RowCount()) + "x" + std::to_string(g.ColCount()), g.ColumnState(),
+                               std::to_string(g.Row()) + "," + std::to_string(g.SelectionTop()) + "," +
+                                   std::to_string(g.SelectionBottom())};
+  for (int r = 0; r < g.RowCount(); ++r)
+    for (int c = 0; c < g.ColCount(); ++c)
+      out.push_back(g.Cells(c, r) + "|" + std::to_string(g.CellColor(c, r)) + "|" +
+                    std::to_string(g.EffectiveFontColor(c, r)) + "|" + std::to_string(g.CheckBoxState(c, r)));
+  return out;
+}
+
+}  // namespace
+
+// Rows written when first read against the same rows written cell by cell, through seeded
+// sequences of what windows and users do to a grid; each prefix of a sequence is compared
+// on fresh grids, so that the operations meet rows not read yet.
+TEST(StringGridSourcedRows, ReadAsRowsWrittenCellByCellWhateverIsDoneToThem) {
+  constexpr int kCols = 5, kRows = 40;
+  auto text = [](int64_t item, int col) {
+    if ((item + col) % 7 == 0) return std::string();
+    return col == 2 ? std::to_string((item * 37) % 11) + "." + std::to_string(item % 3) : "i" + std::to_string(item) + "c" + std::to_string(col);
+  };
+  enum Op { Read, Move, State, Sort, Insert, Delete, Clear, Shrink, Grow, Write, Colour, Widen, Narrow, Fit, Select, Block, Count };
+  for (unsigned seed = 1; seed <= 25; ++seed) {
+    std::mt19937 random(seed);
+    std::vector<std::pair<Op, int>> ops;
+    for (int k = 0; k < 10; ++k) ops.push_back({static_cast<Op>(random() % Count), static_cast<int>(random() % 1000)});
+    for (size_t length = 1; length <= ops.size(); ++length) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " steps " + std::to_string(length));
+      ui::StringGrid sourced(nullptr, "Sg", kCols, 2, 0, 1), cells(nullptr, "Sg", kCols, 2, 0, 1);
+      for (ui::StringGrid* g : {&sourced, &cells}) {
+        g->SetHeaders({"A", "B", "C", "D", "E"});
+        g->MoveColumn(4, 1);  // a user's move before the listing
+        g->SetCell(0, 1, "kept");
+      }
+      sourced.AppendSourcedRows(
+          [&](int64_t item, std::vector<std::string>& out) {
+            ASSERT_EQ(out.size(), static_cast<size_t>(kCols));
+            for (int c = 0; c < kCols; ++c) out[static_cast<size_t>(c)] = text(item, c);
+          },
+          kRows);
+      cells.SetRowCount(2 + kRows);
+      for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) cells.SetCell(c, 2 + r, text(r, c));
+      for (size_t k = 0; k < length; ++k) {
+        const int n = ops[k].second;
+        for (ui::StringGrid* g : {&sourced, &cells}) {
+          const int rows = g->RowCount();
+          switch (ops[k].first) {
+            case Read: (void)g->Cells(n % kCols, n % rows); break;
+            case Move: g->MoveColumn(n % kCols, (n / 7) % kCols); break;
+            case State: g->SetColumnState(std::to_string(kCols) + ":3,10;0,20;4,30;1,40;2,50"); break;
+            case Sort: g->SortByKeys({{n % kCols, n % 2 == 0, n % 3 != 0}}); break;
+            case Insert: g->InsertRows(n % rows, 1 + n % 3); break;
+            case Delete: g->DeleteRows(1 + n % rows, 1 + n % 5); break;
+            case Clear: g->ClearRows(n % rows, 1 + n % 6); break;
+            case Shrink: g->SetRowCount(std::max(2, rows - 1 - n % 9)); break;
+            case Grow: g->SetRowCount(rows + 1 + n % 3); break;
+            case Write: g->SetCell(n % kCols, n % rows, "w" + std::to_string(n)); break;
+            case Colour:
+              g->SetCellColor(n % kCols, n % rows, static_cast<ui::Color>(n));
+              g->SetRowFontColor((n / 3) % rows, static_cast<ui::Color>(n + 1));
+              g->AddCheckBox((n / 5) % kCols, (n / 2) % rows, n % 2 == 0);
+              break;
+            case Widen: g->SetColCount(kCols + 1 + n % 2); break;
+            case Narrow: g->SetColCount(kCols - 1 - n % 2); break;
+            case Fit: g->AutoSizeColumns(true, 2, 1 + n % 3); break;
+            case Select: g->SelectCell(n % g->ColCount(), 1 + n % std::max(1, rows - 1)); break;
+            case Block: {
+              ui::StringGrid::RowBlock block(g->ColCount());
+              block.SetCell(0, block.AddRow(), "block" + std::to_string(n));
+              g->AppendRows(std::move(block));
+              break;
+            }
+            case Count: break;
+          }
+        }
+      }
+      EXPECT_EQ(sourced.ToTabText(), cells.ToTabText());
+      EXPECT_EQ(Everything(sourced), Everything(cells));
+      for (int c = 0; c < cells.ColCount(); ++c) EXPECT_EQ(sourced.ColWidth(c), cells.ColWidth(c)) << c;
+    }
+  }
+}
+
+// A row is written once, when first read, and only that row.
+TEST(StringGridSourcedRows, WriteARowWhenFirstReadAndNotBefore) {
+  ui::StringGrid g(nullptr, "Sg", 2, 1, 0, 1);
+  g.SetHeaders({"Item", "Text"});
+  std::vector<int64_t> asked;
+  int resets = 0;
+  g.Watch([&](const ui::GridChange& c) { resets += c.kind == ui::GridChange::Reset; });
+  g.AppendSourcedRows(
+      [&](int64_t item, std::vector<std::string>& out) {
+        asked.push_back(item);
+        out[0] = std::to_string(item);
+        out[1] = "t";
+      },
+      1000000);
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(g.RowCount(), 1000001);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(g.Cells(0, 500001), "500000");
+  EXPECT_EQ(g.Cells(1, 500001), "t");
+  EXPECT_EQ(g.Cells(0, 1), "0");
+  EXPECT_EQ(asked, (std::vector<int64_t>{500000, 0}));
+  // Cleared rows are blank without being written.
+  g.ClearRows(1, 1000000);
+  EXPECT_EQ(g.Cells(0, 7), "");
+  EXPECT_EQ(asked.size(), 2u);
 }
