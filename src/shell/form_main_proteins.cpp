@@ -92,9 +92,12 @@ class ProteinWork {
 }  // namespace
 
 bool TFormMain::ProteinWorkRefused() const {
-  if (ui::RefusedWhileBusy()) return true;
-  if (proteinWorkRunning) ui::host().ShowMessage("Please wait until the proteins are loaded.");
-  return proteinWorkRunning;
+  // A protein load holds the busy mark too; its own words come first.
+  if (proteinWorkRunning) {
+    ui::host().ShowMessage("Please wait until the proteins are loaded.");
+    return true;
+  }
+  return ui::RefusedWhileBusy();
 }
 
 int TFormMain::ProteinOfRow(int row) const {

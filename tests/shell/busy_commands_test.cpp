@@ -62,7 +62,7 @@ class BusyCommands : public SearchRunTest {
         s << w.MemTemplates.FieldText(r, "protein") << ' ' << w.MemTemplates.FieldText(r, "vyscore") << "\n";
     for (const std::string& table : db::Database::Memory().TableNames()) s << table << ' ';
     s << "\n";
-    for (const ui::StringGrid* g : {&FormOverscan->SgHiScoring, &FormDenovo->SgDeNovoB1, &FormDenovo->SgScans,
+    for (const ui::StringGrid* g : std::initializer_list<const ui::StringGrid*>{&FormOverscan->SgHiScoring, &FormDenovo->SgDeNovoB1, &FormDenovo->SgScans,
                                     &FormVisualYIFF->DBAdvGrid1, &FormMain->SGProteins, &FormMain->SgDefMod}) {
       s << g->Name() << ' ' << g->RowCount() << ':';
       for (int r = 0; r < g->RowCount(); ++r)
@@ -92,6 +92,7 @@ TEST_F(BusyCommands, EveryCommandThatTouchesTheSharedListsWaits) {
   std::ofstream(root_ / "data" / "DNI4.txt", std::ios::binary) << "PEK\t354.19\t0\r\nGAG\t185.08\t0\r\n";
   FormDenovo->LoadBlocks("DNI4");
   FormDenovo->FragmentAllBlocks(0);
+  FormDenovo->Baccept.SetEnabled(true);
   host_->messages.clear();
 
   TFormMain& m = *FormMain;
@@ -136,7 +137,7 @@ TEST_F(BusyCommands, EveryCommandThatTouchesTheSharedListsWaits) {
       {"YIFF this Result", [&] { results.YIFFthisResult1.Click(); }},
       {"Scans to graphics", [&] { results.GraphicsPeptides1.Click(); }},
       // main window
-      {"Load results", [&] { m.Loadresults1.Click(); }},
+      {"Load results", [&] { m.Loadresults1Click(); }},  // hidden from the menu, still callable
       {"Load FASTA", [&] { m.BLoadFASTA.Click(); }},
       {"Clear proteins", [&] { m.BClearProteins.Click(); }},
       {"LOAD selected files", [&] { m.LOADselectedfiles1.Click(); }},
@@ -149,7 +150,7 @@ TEST_F(BusyCommands, EveryCommandThatTouchesTheSharedListsWaits) {
       {"Update and save proteins (2)", [&] { m.Button15.Click(); }},
       {"Glyco search by hand", [&] { m.Button29.Click(); }},
       {"Free glycans by hand", [&] { m.BFreeGlycansManualStart.Click(); }},
-      {"Proteome to FAP", [&] { m.Button25.Click(); }},
+      {"Proteome to FAP", [&] { m.Button25Click(); }},  // hidden button
       // spectral database window
       {"Open Existing Database", [&] { database.OpenDatabase1.Click(); }},
       {"Close Database", [&] { database.CloseDatabase1.Click(); }},
@@ -162,7 +163,7 @@ TEST_F(BusyCommands, EveryCommandThatTouchesTheSharedListsWaits) {
       {"Limit: all", [&] { FormXlimit->BIncludeAll.Click(); }},
       {"Limit: none", [&] { FormXlimit->BIncludeNone.Click(); }},
       {"Limit: list", [&] { FormXlimit->ListBoxLimit.Click(); }},
-      {"Parent scan row", [&] { FormParentScans->GridParentScans.Click(); }},
+      {"Parent scan row", [&] { FormParentScans->GridParentScans.OnClick(); }},
       {"Protein window Go!", [&] { FormProteins->Button1.Click(); }},
       // tools that read or relabel the scans, and the HDX analysis
       {"Ion fist", [&] { FormDMIonFist->BIonfist.Click(); }},
@@ -175,9 +176,11 @@ TEST_F(BusyCommands, EveryCommandThatTouchesTheSharedListsWaits) {
     SCOPED_TRACE(c.name);
     const std::string before = State();
     host_->messages.clear();
-    {
+    try {
       ui::BusyScope search;
       c.press();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
     }
     EXPECT_EQ(host_->messages, std::vector<std::string>{kBusy});
     EXPECT_EQ(State(), before);
