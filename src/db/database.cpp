@@ -285,17 +285,16 @@ void Database::CopyTablesWithFile(const std::string& file, bool intoFile,
 bool Database::HasTable(const std::string& name) {
   if (!handle_) return false;
   error_.clear();
-  Statement s;
-  // A file that is no database opens fine and fails at its first read: that is said here.
-  if (sqlite3_prepare_v2(handle_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", -1,
-                         &s.stmt, nullptr) != SQLITE_OK) {
-    error_ = sqlite3_errmsg(handle_);
-    return false;
-  }
-  sqlite3_bind_text(s.stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-  const int step = sqlite3_step(s.stmt);
-  if (step != SQLITE_ROW && step != SQLITE_DONE) error_ = sqlite3_errmsg(handle_);
-  return step == SQLITE_ROW;
+  // The engine's own lookup of the name (letter case aside, views excluded): a search of
+  // the schema table would cost a pass over it, and a database of one table per entry
+  // asks this for every entry. A file that is no database opens fine and fails at its
+  // first read: that is said here.
+  const int rc = sqlite3_table_column_metadata(handle_, "main", name.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr);
+  if (rc == SQLITE_OK) return true;
+  const std::string message = sqlite3_errmsg(handle_);
+  if (rc != SQLITE_ERROR || message.rfind("no such table", 0) != 0) error_ = message;
+  return false;
 }
 
 std::vector<std::string> Database::TableNames() {

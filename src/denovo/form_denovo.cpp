@@ -207,13 +207,13 @@ void TFormDenovo::LoadBlocks(const std::string& FN) {
   } else {
     read.reason = "not found";
   }
-  DenovoBlocksY.clear();
-  DenovoBlocksB.clear();
   for (const std::string& problem : read.problems) {
     Log(problem);
     ui::Log(problem);
   }
   if (!read.library) {
+    DenovoBlocksY.clear();
+    DenovoBlocksB.clear();
     const std::string text = "Block library " + name + " in " + DataDir + " could not be read: " + read.reason;
     Log(text);
     ui::Log(text);
@@ -244,8 +244,17 @@ void TFormDenovo::LoadTrioBlocks() {
 void TFormDenovo::CalculateBlockFrequency() {
   if (ResidueSets.empty()) return;
   const std::array<float, 256> f = LetterFrequencies();
-  for (DenovoBlockList* list : {&DenovoBlocksB, &DenovoBlocksY})
-    for (size_t i = 0; i < list->size(); ++i) list->SetFrequency(i, SequenceFrequency(list->sequence(i), f));
+  std::vector<float>& frequencies = frequencyScratch_;
+  const std::shared_ptr<const DenovoLibrary>* done = nullptr;
+  for (DenovoBlockList* list : {&DenovoBlocksB, &DenovoBlocksY}) {
+    // Both lists mostly hold the same library: its frequencies are summed once.
+    if (!done || *done != list->Library()) {
+      frequencies.resize(list->size());
+      for (size_t i = 0; i < list->size(); ++i) frequencies[i] = SequenceFrequency(list->sequence(i), f);
+      done = &list->Library();
+    }
+    list->SetFrequencies(frequencies);
+  }
 }
 
 void TFormDenovo::FragmentAllBlocks(float M) {

@@ -245,6 +245,7 @@ class TFormDenovo : public ui::Form {
   void ClearMarks();
 
   bool running_ = false;  // a load or a scoring loop is letting messages run
+  std::vector<float> frequencyScratch_;  // block frequencies of the last library, reused
   // Per step: the block sequence of the selected row, so a stale index is never used.
   std::array<std::string, 8> selectedBlock_;
 };

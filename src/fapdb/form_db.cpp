@@ -110,6 +110,34 @@ class Savepoint {
   bool open_ = true;
 };
 
+// A page cache of 64 MiB for the connection while it lives, the engine's default after:
+// the archive grows the file by a table per entry, and with the default 2 MiB cache the
+// pages of the schema and of the header indexes keep falling out. The setting belongs to
+// the connection, not to the file.
+class LargerPageCache {
+ public:
+  explicit LargerPageCache(db::Database& database) : database_(database) {
+    db::Query query(&database_);
+    query.SetSQL("PRAGMA cache_size");
+    try {
+      query.Open();
+      if (query.RecordCount() > 0) previous_ = query.FieldText(1, 0);
+    } catch (const db::Error&) {
+      return;
+    }
+    if (!previous_.empty()) database_.Exec("PRAGMA cache_size = -65536");
+  }
+  ~LargerPageCache() {
+    int64_t kib = 0;
+    if (!previous_.empty() && ui::TryStrToInt(previous_, kib) && database_.Connected())
+      database_.Exec("PRAGMA cache_size = " + std::to_string(kib));
+  }
+
+ private:
+  db::Database& database_;
+  std::string previous_;
+};
+
 }  // namespace
 
 TFormDB::TFormDB() : ui::Form("FormDB", "Database of Identified scans", 1200, 640) {
@@ -366,6 +394,7 @@ void TFormDB::ArchiveTopscore() {
   nextEntry_ = NextEntryNumber();
   lastArchived_ = 0;
   nextPump_ = std::chrono::steady_clock::now();
+  const LargerPageCache cache(DbVoskel);
   DbVoskel.StartTransaction();
   int sinceCommit = 0;
   try {

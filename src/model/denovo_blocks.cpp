@@ -36,8 +36,19 @@ float DenovoIonMz(float running) {
 }
 
 void DenovoBlockList::Assign(std::shared_ptr<const DenovoLibrary> library) {
-  clear();
+  // Emptied but not released: the next library of the run, mostly the same one at a new
+  // offset, is built into the memory the last one held.
   library_ = std::move(library);
+  for (auto* v : {&frequency_, &mz_, &observedIntensity_, &observedMz_}) v->clear();
+  for (auto* v : {&built_, &ionFlags_, &conflicting_}) v->clear();
+  hits_.clear();
+  score_.clear();
+  cumIntensity_.clear();
+}
+
+void DenovoBlockList::SetFrequencies(const std::vector<float>& frequencies) {
+  frequency_.assign(frequencies.begin(), frequencies.end());
+  frequency_.resize(size(), 0.f);
 }
 
 void DenovoBlockList::SetFrequency(size_t i, float f) {
@@ -71,31 +82,41 @@ void DenovoBlockList::BuildLadder(size_t i, LadderSeries series, float massOffse
     built_.assign(size(), 0);
     mz_.assign(library_->letters.size(), 0.f);
   }
-  const std::string_view s = sequence(i);
-  const size_t first = library_->start[i], n = s.size();
-  float running = DenovoLadderStart(series, massOffset);
-  for (size_t k = 0; k < n; ++k) {
-    // y ions grow from the C-terminal letter, b ions from the N-terminal one.
-    const char letter = series == LadderSeries::Y ? s[n - 1 - k] : s[k];
-    running = DenovoLadderStep(running, masses[static_cast<unsigned char>(letter)]);
-    mz_[first + k] = DenovoIonMz(running);
-  }
+  WriteLadder(i, series, DenovoLadderStart(series, massOffset), masses);
   built_[i] = static_cast<uint8_t>(1 + static_cast<int>(series));
   if (!ionFlags_.empty())
-    for (size_t k = first; k < first + n; ++k) {
+    for (size_t k = library_->start[i]; k < library_->start[i + 1]; ++k) {
       observedIntensity_[k] = kNotFound;
       observedMz_[k] = 0.f;
       ionFlags_[k] = 0;
     }
 }
 
+void DenovoBlockList::WriteLadder(size_t i, LadderSeries series, float start, const std::array<float, 256>& masses) {
+  const std::string_view s = sequence(i);
+  float* out = mz_.data() + library_->start[i];
+  const size_t n = s.size();
+  float running = start;
+  for (size_t k = 0; k < n; ++k) {
+    // y ions grow from the C-terminal letter, b ions from the N-terminal one.
+    const char letter = series == LadderSeries::Y ? s[n - 1 - k] : s[k];
+    running = DenovoLadderStep(running, masses[static_cast<unsigned char>(letter)]);
+    out[k] = DenovoIonMz(running);
+  }
+}
+
 void DenovoBlockList::BuildAllLadders(LadderSeries series, float massOffset) {
-  // A fresh build leaves every ion unobserved: the per-ion figures go back to their default.
-  observedIntensity_ = {};
-  observedMz_ = {};
-  ionFlags_ = {};
+  // A fresh build leaves every ion unobserved: the per-ion figures go back to their
+  // default. The buffers keep their memory, so a new offset refills them in place.
+  observedIntensity_.clear();
+  observedMz_.clear();
+  ionFlags_.clear();
+  if (!library_) return;
   const std::array<float, 256> masses = LetterMasses();
-  for (size_t i = 0; i < size(); ++i) BuildLadder(i, series, massOffset, masses);
+  built_.assign(size(), static_cast<uint8_t>(1 + static_cast<int>(series)));
+  mz_.resize(library_->letters.size());
+  const float start = DenovoLadderStart(series, massOffset);
+  for (size_t i = 0; i < size(); ++i) WriteLadder(i, series, start, masses);
 }
 
 void DenovoBlockList::SetBlockFigures(size_t i, int32_t hits, int64_t cumIntensity, int32_t score, bool conflicting) {

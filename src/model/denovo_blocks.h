@@ -53,6 +53,9 @@ class DenovoBlockList {
   int32_t Z(size_t i) const { return library_->Z[i]; }
   float Frequency(size_t i) const { return frequency_.empty() ? 0.f : frequency_[i]; }
   void SetFrequency(size_t i, float f);
+  // Every block's frequency at once, in list order.
+  void SetFrequencies(const std::vector<float>& frequencies);
+  const std::vector<float>& Frequencies() const { return frequency_; }
 
   // Ladders. Building one sets its ions unobserved (ObservedIntensity -25, no match).
   void BuildLadder(size_t i, LadderSeries series, float massOffset);
@@ -89,6 +92,8 @@ class DenovoBlockList {
   static constexpr uint8_t kObserved = 1, kConflict = 2;
   size_t Ion(size_t i, int k) const { return library_->start[i] + static_cast<size_t>(k - 1); }
   void EnsureIonFigures();
+  // Writes the m/z of block i's ions from the running mass `start`.
+  void WriteLadder(size_t i, LadderSeries series, float start, const std::array<float, 256>& masses);
   void EnsureBlockFigures();
   // masses: residue mass of set A by letter byte, read for this build.
   void BuildLadder(size_t i, LadderSeries series, float massOffset, const std::array<float, 256>& masses);
