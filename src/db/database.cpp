@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace db {
 
@@ -79,6 +80,29 @@ struct Column {
   std::string name, type;
 };
 
+bool IsDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A declared type as it goes into a CREATE TABLE: one the program's own tables use stays as
+// it is, anything else read from a file goes in as a quoted literal, which the engine keeps
+// as the declared type and never reads as SQL.
+std::string TypeInDefinition(const std::string& declared) {
+  if (declared.empty() || IsProgramType(declared)) return declared;
+  std::string quoted = "'";
+  for (char c : declared) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Definition(const std::vector<Column>& columns) {
+  std::string definition;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const std::string type = TypeInDefinition(columns[i].type);
+    definition += (i ? ", " : "") + QuoteName(columns[i].name) + (type.empty() ? "" : " " + type);
+  }
+  return definition;
+}
+
 // "schema." for a pragma or name of an attached database; "" for the main one.
 std::string InSchema(const std::string& schema) { return schema.empty() ? std::string() : schema + "."; }
 
@@ -100,6 +124,8 @@ std::vector<Column> ColumnsOf(sqlite3* handle, const std::string& table, const s
 struct IndexDef {
   std::string name;
   bool unique = false;
+  bool partial = false;     // made with a WHERE condition
+  bool expression = false;  // a key that is no plain field
   std::vector<std::string> columns;
 };
 
@@ -117,6 +143,7 @@ std::vector<IndexDef> IndexesOf(sqlite3* handle, const std::string& table, const
       IndexDef d;
       d.name = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
       d.unique = sqlite3_column_int(s.stmt, 2) != 0;
+      d.partial = sqlite3_column_int(s.stmt, 4) != 0;
       indexes.push_back(std::move(d));
     }
   }
@@ -128,9 +155,28 @@ std::vector<IndexDef> IndexesOf(sqlite3* handle, const std::string& table, const
     while (sqlite3_step(s.stmt) == SQLITE_ROW) {
       const unsigned char* column = sqlite3_column_text(s.stmt, 2);
       if (column) d.columns.emplace_back(reinterpret_cast<const char*>(column));
+      else d.expression = true;
     }
   }
   return indexes;
+}
+
+// Why an index cannot be made again from its fields, empty when it can: the program makes
+// only plain indexes on fields, and copies no other.
+std::string IndexFault(const IndexDef& d, const std::string& table) {
+  if (d.expression || d.columns.empty()) return "index " + d.name + " of table " + table + " is on an expression";
+  if (d.partial) return "index " + d.name + " of table " + table + " has a condition";
+  return {};
+}
+
+// Statement for an index made again on `target`, or db::Error when it is none the program makes.
+std::string IndexStatement(const IndexDef& d, const std::string& schema, const std::string& indexName,
+                           const std::string& table, const std::string& target) {
+  if (const std::string fault = IndexFault(d, table); !fault.empty()) throw db::Error(fault);
+  std::string cols;
+  for (const std::string& c : d.columns) cols += (cols.empty() ? "" : ", ") + QuoteName(c);
+  return std::string("CREATE ") + (d.unique ? "UNIQUE " : "") + "INDEX " + schema + QuoteName(indexName) + " ON " +
+         QuoteName(target) + " (" + cols + ")";
 }
 
 bool HasIndex(sqlite3* handle, const std::string& name, const std::string& schema = {}) {
@@ -140,6 +186,26 @@ bool HasIndex(sqlite3* handle, const std::string& name, const std::string& schem
     return false;
   sqlite3_bind_text(s.stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
   return sqlite3_step(s.stmt) == SQLITE_ROW;
+}
+
+// What may follow the one statement of a text: blanks, semicolons and comments only.
+bool TrimmedStatementEnd(std::string_view rest) {
+  size_t i = 0;
+  while (i < rest.size()) {
+    const char c = rest[i];
+    if (c == ';' || std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (rest.substr(i, 2) == "--") {
+      const size_t end = rest.find('\n', i);
+      i = end == std::string_view::npos ? rest.size() : end + 1;
+    } else if (rest.substr(i, 2) == "/*") {
+      const size_t end = rest.find("*/", i + 2);
+      i = end == std::string_view::npos ? rest.size() : end + 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string EngineError(sqlite3* handle) { return handle ? sqlite3_errmsg(handle) : "no database"; }
@@ -153,6 +219,80 @@ std::string QuoteName(const std::string& name) {
     quoted += c;
   }
   return quoted + "\"";
+}
+
+bool IsProgramType(const std::string& declared) {
+  const std::string t = Upper(declared);
+  if (t == "INTEGER" || t == "REAL" || t == "TEXT") return true;
+  return t.size() > 9 && t.rfind("VARCHAR(", 0) == 0 && t.back() == ')' &&
+         IsDigits(std::string_view(t).substr(8, t.size() - 9));
+}
+
+std::string SchemaFault(Database& database, const std::vector<TableShape>& shapes) {
+  sqlite3* h = database.Handle();
+  if (!h) return "it is not open";
+  // A text from the file, as a reason shows it.
+  auto shown = [](const std::string& text) { return text.size() > 60 ? text.substr(0, 60) + "..." : text; };
+  std::vector<std::string> tables;
+  {
+    Statement s;
+    if (sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master ORDER BY rowid", -1, &s.stmt, nullptr) !=
+        SQLITE_OK)
+      return "its schema cannot be read: " + EngineError(h);
+    int step;
+    while ((step = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+      auto text = [&](int c) {
+        const unsigned char* t = sqlite3_column_text(s.stmt, c);
+        return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+      };
+      const std::string type = text(0), name = text(1), sql = Upper(text(2));
+      if (type == "view") return "it holds a view " + shown(name);
+      if (type == "trigger") return "it holds a trigger " + shown(name);
+      if (type != "table" || Upper(name).rfind("SQLITE_", 0) == 0) continue;
+      if (sql.rfind("CREATE VIRTUAL", 0) == 0) return "table " + shown(name) + " is a virtual table";
+      tables.push_back(name);
+    }
+    if (step != SQLITE_DONE) return "its schema cannot be read: " + EngineError(h);
+  }
+  if (tables.empty()) return "it holds no tables";
+  for (const std::string& table : tables) {
+    Statement s;
+    if (sqlite3_prepare_v2(h, ("PRAGMA table_xinfo(" + QuoteName(table) + ")").c_str(), -1, &s.stmt, nullptr) !=
+        SQLITE_OK)
+      return "table " + shown(table) + " cannot be read: " + EngineError(h);
+    while (sqlite3_step(s.stmt) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(s.stmt, 1);
+      const unsigned char* type = sqlite3_column_text(s.stmt, 2);
+      const std::string field = "field " + shown(name ? reinterpret_cast<const char*>(name) : "") + " of table " + shown(table);
+      const std::string declared = type ? reinterpret_cast<const char*>(type) : "";
+      if (sqlite3_column_int(s.stmt, 6) != 0) return field + " is computed";
+      if (sqlite3_column_type(s.stmt, 4) != SQLITE_NULL) return field + " has a default value";
+      if (!declared.empty() && !IsProgramType(declared))
+        return field + " has the type \"" + shown(declared) + "\", which the program does not use";
+    }
+    Statement rowid;
+    if (sqlite3_prepare_v2(h, ("SELECT rowid FROM " + QuoteName(table) + " LIMIT 0").c_str(), -1, &rowid.stmt,
+                           nullptr) != SQLITE_OK)
+      return "table " + shown(table) + " has no row numbers";
+    for (const IndexDef& d : IndexesOf(h, table))
+      if (const std::string fault = IndexFault(d, table); !fault.empty()) return fault;
+  }
+  for (const TableShape& shape : shapes) {
+    bool found = false;
+    for (const std::string& table : tables) {
+      const bool member = shape.family ? table.size() >= shape.name.size() &&
+                                             SameName(table.substr(0, shape.name.size()), shape.name)
+                                       : SameName(table, shape.name);
+      if (!member) continue;
+      found = true;
+      const std::vector<Column> columns = ColumnsOf(h, table);
+      for (const std::string& wanted : shape.fields)
+        if (std::none_of(columns.begin(), columns.end(), [&](const Column& c) { return SameName(c.name, wanted); }))
+          return "table " + shown(table) + " has no field " + wanted;
+    }
+    if (!found && !shape.family) return "it has no table " + shape.name;
+  }
+  return {};
 }
 
 // ---- Database ----
@@ -183,6 +323,13 @@ bool Database::Attach(int flags) {
     handle_ = nullptr;
     return false;
   }
+  // A file's schema is not trusted: it may call no function with side effects, triggers
+  // and views (the program makes neither) do nothing, and the schema cannot be rewritten.
+  sqlite3_db_config(handle_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(handle_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(handle_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(handle_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+  sqlite3_db_config(handle_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   error_.clear();
   return true;
 }
@@ -192,13 +339,17 @@ void Database::SetFileName(const std::string& fileName) {
   fileName_ = fileName;
 }
 
-bool Database::Open() {
+bool Database::Open() { return OpenWith(SQLITE_OPEN_READWRITE); }
+
+bool Database::OpenReadOnly() { return OpenWith(SQLITE_OPEN_READONLY); }
+
+bool Database::OpenWith(int flags) {
   Close();
   if (fileName_.empty()) {
     error_ = "no database file is set";
     return false;
   }
-  if (!Attach(SQLITE_OPEN_READWRITE)) {
+  if (!Attach(flags)) {
     error_ = "cannot open " + fileName_ + ": " + error_;
     return false;
   }
@@ -230,10 +381,27 @@ bool Database::Exec(const std::string& sql) {
     error_ = "the database is not open";
     return false;
   }
-  char* message = nullptr;
-  if (sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
-  error_ = message ? message : "unknown error";
-  sqlite3_free(message);
+  // One statement, prepared on its own: text that holds a second one is refused before
+  // anything runs, so no SQL can ride along in a name or a type.
+  Statement s;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(handle_, sql.c_str(), static_cast<int>(sql.size()), &s.stmt, &tail) != SQLITE_OK) {
+    error_ = sqlite3_errmsg(handle_);
+    return false;
+  }
+  if (!s.stmt) {
+    error_ = "no statement to run";
+    return false;
+  }
+  if (tail && !TrimmedStatementEnd(std::string_view(tail, static_cast<size_t>(sql.data() + sql.size() - tail)))) {
+    error_ = "more than one statement in: " + sql.substr(0, 200);
+    return false;
+  }
+  int step;
+  while ((step = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+  }
+  if (step == SQLITE_DONE) return true;
+  error_ = sqlite3_errmsg(handle_);
   return false;
 }
 
@@ -259,19 +427,16 @@ void Database::CopyTablesWithFile(const std::string& file, bool intoFile,
     for (const auto& [source, target] : tables) {
       const std::vector<Column> columns = ColumnsOf(handle_, source, from);
       if (columns.empty()) throw db::Error("no such table: " + source);
-      std::string definition;
-      for (size_t i = 0; i < columns.size(); ++i)
-        definition += (i ? ", " : "") + QuoteName(columns[i].name) + (columns[i].type.empty() ? "" : " " + columns[i].type);
+      const std::vector<IndexDef> indexes = IndexesOf(handle_, source, from);
+      for (const IndexDef& d : indexes)
+        if (const std::string fault = IndexFault(d, source); !fault.empty()) throw db::Error(fault);
       const std::string quoted = to + "." + QuoteName(target);
       Run("DROP TABLE IF EXISTS " + quoted);
-      Run("CREATE TABLE " + quoted + " (" + definition + ")");
+      Run("CREATE TABLE " + quoted + " (" + Definition(columns) + ")");
       Run("INSERT INTO " + quoted + " SELECT * FROM " + from + "." + QuoteName(source) + " ORDER BY rowid");
-      for (const IndexDef& d : IndexesOf(handle_, source, from)) {
+      for (const IndexDef& d : indexes) {
         const std::string indexName = HasIndex(handle_, d.name, to) ? target + "_" + d.name : d.name;
-        std::string cols;
-        for (const std::string& c : d.columns) cols += (cols.empty() ? "" : ", ") + QuoteName(c);
-        Run(std::string("CREATE ") + (d.unique ? "UNIQUE " : "") + "INDEX " + to + "." + QuoteName(indexName) +
-            " ON " + QuoteName(target) + " (" + cols + ")");
+        Run(IndexStatement(d, to + ".", indexName, source, target));
       }
     }
     Run("RELEASE tables_copy");
@@ -758,12 +923,15 @@ Table Table::CopyTo(Database& target, const std::string& name) const {
   sqlite3* to = target.Handle();
   const std::vector<Column> columns = ColumnsOf(from, tableName_);
   const std::vector<IndexDef> indexes = IndexesOf(from, tableName_);
+  for (const IndexDef& d : indexes)
+    if (const std::string fault = IndexFault(d, tableName_); !fault.empty()) {
+      copy.error_ = fault;
+      return copy;
+    }
   const std::string quoted = QuoteName(name);
-  std::string definition, marks;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    definition += (i ? ", " : "") + QuoteName(columns[i].name) + (columns[i].type.empty() ? "" : " " + columns[i].type);
-    marks += (i ? ", ?" : "?") + std::to_string(i + 1);
-  }
+  const std::string definition = Definition(columns);
+  std::string marks;
+  for (size_t i = 0; i < columns.size(); ++i) marks += (i ? ", ?" : "?") + std::to_string(i + 1);
   // A savepoint, so that the copy is whole or absent also inside a running transaction.
   bool ok = target.Exec("SAVEPOINT table_copy");
   if (!ok) {
@@ -792,10 +960,7 @@ Table Table::CopyTo(Database& target, const std::string& name) const {
     const IndexDef& d = indexes[i];
     // Index names are unique within a database: a taken one is prefixed by the new table's.
     const std::string indexName = HasIndex(to, d.name) ? name + "_" + d.name : d.name;
-    std::string cols;
-    for (const std::string& c : d.columns) cols += (cols.empty() ? "" : ", ") + QuoteName(c);
-    ok = target.Exec(std::string("CREATE ") + (d.unique ? "UNIQUE " : "") + "INDEX " + QuoteName(indexName) + " ON " +
-                     quoted + " (" + cols + ")");
+    ok = target.Exec(IndexStatement(d, "", indexName, tableName_, name));
     if (!ok) copy.error_ = target.Error();
   }
   if (!ok) {

@@ -46,6 +46,8 @@ class Database {
   const std::string& FileName() const { return fileName_; }
   // Opens the existing file; false (closed, Error()) when it is missing or no database.
   bool Open();
+  // The same for a file that is only read (a master copy): any write to it fails.
+  bool OpenReadOnly();
   // Ends any open transaction (rolled back) and closes; the tables opened on it close.
   void Close();
   bool Connected() const { return handle_ != nullptr; }
@@ -54,9 +56,10 @@ class Database {
   uint64_t Session() const { return session_; }
 
   const std::string& Error() const { return error_; }
-  // Runs SQL without results; false (and Error()) when it fails.
+  // Runs one SQL statement without results; false (and Error()) when it fails. Text that
+  // holds more than one statement is refused and nothing of it runs.
   bool Exec(const std::string& sql);
-  // Runs SQL without results or raises db::Error.
+  // Runs one SQL statement without results or raises db::Error.
   void Run(const std::string& sql);
   // False also when the file cannot be read as a database (Error() then says why, e.g.
   // "file is not a database").
@@ -70,7 +73,9 @@ class Database {
   // names the source table and its target name; a target table of that name (letter case
   // aside) is replaced. Fields keep their declared types, and the named indexes are made
   // again. All the tables are copied or, when the engine refuses one, none: db::Error with
-  // the engine's text. Far cheaper than table-by-table copies for many tables.
+  // the engine's text. Far cheaper than table-by-table copies for many tables. A declared
+  // type the program does not use goes in quoted; an index on an expression or with a
+  // condition is refused (db::Error naming it) before anything is copied.
   void CopyTablesWithFile(const std::string& file, bool intoFile,
                           const std::vector<std::pair<std::string, std::string>>& tables);
 
@@ -82,6 +87,7 @@ class Database {
 
  private:
   bool Attach(int flags);
+  bool OpenWith(int flags);
   sqlite3* handle_ = nullptr;
   std::string fileName_;
   std::string error_;
@@ -193,7 +199,7 @@ class Table : public RecordSet {
 
   // Copies fields with their types, indexes and records into `target` as table `name`,
   // replacing one of that name, and returns it opened; the copy is closed with Error()
-  // set when it fails.
+  // set when it fails. Types and indexes are taken as CopyTablesWithFile takes them.
   Table CopyTo(Database& target, const std::string& name) const;
   // Deletes the table from its database and closes it.
   bool Drop();
@@ -254,5 +260,26 @@ class Query : public RecordSet {
 
 // A name quoted for SQL.
 std::string QuoteName(const std::string& name);
+
+// Whether a declared field type is one the program's own tables use: INTEGER, REAL, TEXT
+// or VARCHAR(n), in any letter case.
+bool IsProgramType(const std::string& declared);
+
+// A table that a database file must hold: its name (letter case aside) and the fields it
+// must have. A family names every table whose name begins with `name` (letter case
+// aside); none of them need be there.
+struct TableShape {
+  std::string name;
+  std::vector<std::string> fields;
+  bool family = false;
+};
+
+// Why the open database is not one the program made, empty when it is. Read from the
+// schema alone; nothing in the file runs and nothing is written. Refused: a file with no
+// table; a view, a trigger or a virtual table; an index on an expression or with a
+// condition; a field that is computed, has a default or has a declared type the program
+// does not use (an undeclared type passes); a table of `shapes` or one of its fields
+// missing.
+std::string SchemaFault(Database& database, const std::vector<TableShape>& shapes);
 
 }  // namespace db

@@ -37,27 +37,24 @@ void DropMemoryMatrices() {
 }
 
 // A file written under a temporary name beside its target, starting as a copy of the
-// master copy; Commit renames it into place, anything else removes it.
+// master copy; Commit puts it on the disk and renames it into place, anything else
+// removes it.
 class PendingFile {
  public:
-  PendingFile(const std::string& master, std::string target) : target_(std::move(target)), temp_(target_ + ".part~") {
-    if (!CopyFileByStream(master, temp_)) throw ui::InputError("Cannot copy " + master + " to " + target_);
+  PendingFile(const std::string& master, std::string target) : target_(std::move(target)) {
+    std::string reason;
+    if (!out_.Open(target_, reason) || !CopyFileInto(master, out_, reason))
+      throw ui::InputError("Cannot copy " + master + " to " + target_ + ": " + reason);
   }
-  ~PendingFile() {
-    std::error_code ec;
-    if (!committed_) fs::remove(temp_, ec);
-  }
-  const std::string& TempPath() const { return temp_; }
+  const std::string& TempPath() const { return out_.TempPath(); }
   void Commit() {
-    std::error_code ec;
-    fs::rename(temp_, target_, ec);
-    if (ec) throw ui::InputError("Cannot write " + target_ + ": " + ec.message());
-    committed_ = true;
+    std::string reason;
+    if (!out_.CommitWrittenByName(reason)) throw ui::InputError("Cannot write " + target_ + ": " + reason);
   }
 
  private:
-  std::string target_, temp_;
-  bool committed_ = false;
+  std::string target_;
+  ui::OutputFile out_;
 };
 
 }  // namespace
@@ -66,7 +63,12 @@ std::string TFormVisualYIFF::MasterCopyPath() const { return ui::FindFileNoCase(
 
 void TFormVisualYIFF::OpenTemplatesDatabase() {
   DbTemplates.SetFileName(ui::FindFileNoCase(DatabaseDir, "YiffTemplates.abs"));
-  if (!DbTemplates.Open()) Say("Error! " + DbTemplates.FileName() + ": " + DbTemplates.Error());
+  if (!DbTemplates.Open()) {
+    Say("Error! " + DbTemplates.FileName() + ": " + DbTemplates.Error());
+  } else if (const std::string fault = fap::TemplateSchemaFault(DbTemplates); !fault.empty()) {
+    DbTemplates.Close();
+    Say("Error! " + DbTemplates.FileName() + " is not a template database: " + fault);
+  }
 }
 
 std::string TFormVisualYIFF::ChooseTarget(const std::string& suffix) {
@@ -84,7 +86,7 @@ std::string TFormVisualYIFF::ChooseTarget(const std::string& suffix) {
 void TFormVisualYIFF::OpenFreshMemTemplates() {
   db::Database master;
   master.SetFileName(MasterCopyPath());
-  if (!master.Open()) throw ui::InputError("Cannot open the master copy " + master.FileName() + ": " + master.Error());
+  if (!master.OpenReadOnly()) throw ui::InputError("Cannot open the master copy " + master.FileName() + ": " + master.Error());
   fap::CopyMasterToMemory(master, db::Database::Memory(), &MemTemplates);
 }
 
@@ -96,9 +98,11 @@ void TFormVisualYIFF::OpenExistingDatabase() {
   SetCaption("Current FAP file: " + fs::path(file).filename().string());
   DbTemplates.Close();
   DbTemplates.SetFileName(file);
-  if (!DbTemplates.Open() || !DbTemplates.HasTable("templates")) {
-    const std::string why = DbTemplates.Error().empty() ? "it holds no template list" : DbTemplates.Error();
+  // Judged by its schema before anything of it is copied or the list in memory changes.
+  const std::string why = DbTemplates.Open() ? fap::TemplateSchemaFault(DbTemplates) : DbTemplates.Error();
+  if (!why.empty()) {
     DbTemplates.Close();
+    Say("Error! " + file + " is not a template database: " + why);
     ui::host().ShowMessage("Cannot open " + file + ": " + why);
     return;
   }

@@ -143,6 +143,16 @@ void CreateTemplateTables(db::Database& database) {
   }
 }
 
+std::string TemplateSchemaFault(db::Database& database) {
+  using namespace field;
+  static const std::vector<db::TableShape> shapes = {
+      {TemplatesTable, {Protein, Condition, Valuestring, Sequence, Vyscore, Entry}},
+      {"ProteinMatrix",
+       {NC, NI, CI, Yvalue, Observations, Ref_RP, Ref_CumRI, Ref_AvgRI, Obs_RP, Obs_CumRI, Obs_AvgRI, ProteinPointer},
+       true}};
+  return db::SchemaFault(database, shapes);
+}
+
 std::optional<int> EntryOf(const db::RecordSet& list, int record) {
   const std::string& text = list.FieldText(record, field::Entry);
   if (text.empty()) return std::nullopt;

@@ -100,6 +100,9 @@ inline constexpr char ProteinPointer[] = "ProteinPointer";
 // "templates" in a database that has neither; the master copy and "YiffTemplates.abs"
 // are made with it.
 void CreateTemplateTables(db::Database& database);
+// Why an open database is no template file the program made (db::SchemaFault with the
+// template list and the matrices "ProteinMatrix..." and their fields), empty when it is one.
+std::string TemplateSchemaFault(db::Database& database);
 
 // One row of the template list.
 struct Template {

@@ -227,6 +227,16 @@ void TFormDB::OpenDatabase1Click() {
     ui::host().ShowMessage("The file " + path + " could not be opened as a database");
     return;
   }
+  // A file the program did not make is let go before any table of it is opened or written.
+  if (const std::string fault = SpectralSchemaFault(DbVoskel); !fault.empty()) {
+    DbVoskel.Close();
+    const std::string text = "The file " + path + " is not a database of identified scans: " + fault;
+    Say("Error! " + text);
+    LCurrentDB.SetCaption("none");
+    CbIncludeDB.SetChecked(false);
+    ui::host().ShowMessage(text);
+    return;
+  }
   OpenTables();
   LCurrentDB.SetCaption(FileNameOf(path));
   PopulateSampleParameters();

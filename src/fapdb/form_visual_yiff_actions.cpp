@@ -76,7 +76,7 @@ void TFormVisualYIFF::OpenMasterAsTemplatesDatabase() {
   DbTemplates.Close();
   TableTemplates.Close();
   DbTemplates.SetFileName(MasterCopyPath());
-  if (!DbTemplates.Open())
+  if (!DbTemplates.OpenReadOnly())
     throw ui::InputError("Cannot open the master copy " + DbTemplates.FileName() + ": " + DbTemplates.Error());
   TableTemplates.Open();
 }

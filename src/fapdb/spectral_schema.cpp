@@ -36,6 +36,22 @@ std::string Definition(const std::vector<SpectralField>& fields) {
 
 }  // namespace
 
+std::string SpectralSchemaFault(db::Database& database) {
+  static const std::vector<db::TableShape> shapes = [] {
+    auto names = [](const std::vector<SpectralField>& fields) {
+      std::vector<std::string> n;
+      for (const SpectralField& f : fields) n.emplace_back(f.name);
+      return n;
+    };
+    return std::vector<db::TableShape>{{"headers", names(HeaderFields())},
+                                       {"scandata", names(PeakFields())},
+                                       {"Sample", {"file"}},
+                                       {"Proteins", {"Name", "Sequence"}},
+                                       {"scan_", names(PeakFields()), true}};
+  }();
+  return db::SchemaFault(database, shapes);
+}
+
 void CreateSpectralTables(db::Database& database) {
   database.StartTransaction();
   try {

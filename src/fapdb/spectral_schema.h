@@ -20,6 +20,10 @@ const std::vector<SpectralField>& HeaderFields();
 // The fields of "scandata" and so of every peak table "scan_N".
 const std::vector<SpectralField>& PeakFields();
 
+// Why an open database is no spectral database the program made (db::SchemaFault with
+// the four tables and the peak tables "scan_N" and their fields), empty when it is one.
+std::string SpectralSchemaFault(db::Database& database);
+
 // Makes the four tables, empty, with the indexes of "headers", in an empty database.
 // Raises db::Error when the engine refuses.
 void CreateSpectralTables(db::Database& database);

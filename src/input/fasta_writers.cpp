@@ -87,13 +87,21 @@ void ExportOrganismProteome(const std::vector<std::string>& organisms) {
   ui::host().ShowMessage("Done! Exported " + std::to_string(count) + " sequences");
 }
 
-bool CopyFileByStream(const std::string& source, const std::string& destination) {
+bool CopyFileInto(const std::string& source, ui::OutputFile& out, std::string& reason) {
   ui::InputFile in;
-  ui::OutputFile out;
-  std::string reason;
-  if (!in.Open(source, reason) || !out.Open(destination, reason)) return false;
+  if (!in.Open(source, reason)) return false;
   std::vector<char> block(kCopyBlockBytes);
   for (size_t n; (n = in.Read(block.data(), block.size())) > 0;)
-    if (!out.Write(std::string_view(block.data(), n))) break;
-  return !in.Failed() && out.Commit(reason);
+    if (!out.Write(std::string_view(block.data(), n))) {
+      reason = "a write failed";
+      return false;
+    }
+  if (in.Failed()) reason = "a read error occurred";
+  return !in.Failed();
+}
+
+bool CopyFileByStream(const std::string& source, const std::string& destination) {
+  ui::OutputFile out;
+  std::string reason;
+  return out.Open(destination, reason) && CopyFileInto(source, out, reason) && out.Commit(reason);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/protein.h"
+#include "ui/files.h"
 
 std::string FastaEntryText(const TProtein& protein);
 
@@ -28,3 +29,6 @@ void ExportOrganismProteome(const std::vector<std::string>& organisms);
 // Copies a file byte for byte in blocks of 1 MiB; the destination is replaced only when
 // the whole copy succeeded. False when the source cannot be read or the copy fails.
 bool CopyFileByStream(const std::string& source, const std::string& destination);
+// The same into a file being saved, left uncommitted: the caller may change it by name
+// before its commit. False, with the reason, when the copy fails.
+bool CopyFileInto(const std::string& source, ui::OutputFile& out, std::string& reason);

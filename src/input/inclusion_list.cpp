@@ -133,14 +133,27 @@ bool ImportInclusionList(const std::string& fileName) {
   std::vector<std::string> fields;
   int lineNo = 0;
   std::string fault;  // the first, which stops the import
+  // A row whose quoted field holds a line break goes on in the next line, as the export
+  // writes it; the row is named by its first line. A quote left open for more lines than
+  // any name holds is a fault, not a row that takes in the rest of the file.
+  constexpr int kMostLinesInARow = 100;
+  std::string record;
+  int rowLine = 0;
+  bool open = false;
   ForEachLine(content, true, [&](std::string_view text) {
     if (!fault.empty()) return;
-    const std::string line(text);
-    if (++lineNo == 1 || line.find(',') == std::string::npos) return;  // header, or no row
-    if (!SplitCsv(line, fields)) {
-      fault = "a quoted field is not closed";
-      return;
+    ++lineNo;
+    if (open) {
+      record += "\n";
+      record.append(text);
+    } else {
+      record.assign(text);
+      rowLine = lineNo;
+      if (lineNo == 1 || record.find(',') == std::string::npos) return;  // header, or no row
     }
+    open = !SplitCsv(record, fields);
+    if (open && lineNo - rowLine + 1 >= kMostLinesInARow) fault = "a quoted field is not closed";
+    if (open) return;
     if (fields.size() < 8) {
       fault = "the row has fewer than eight fields";
       return;
@@ -170,8 +183,9 @@ bool ImportInclusionList(const std::string& fileName) {
     for (size_t k = 1; k < rows.size() && !known; ++k) known = std::fabs(rows[k].IMZ - row.IMZ) <= kSameMz;
     if (!known) rows.push_back(row);
   });
+  if (fault.empty() && open) fault = "a quoted field is not closed";
   if (!fault.empty()) {
-    ReportImportFault(fileName, lineNo, fault);
+    ReportImportFault(fileName, rowLine, fault);
     return false;
   }
   if (rows.size() == 1 && !TrimView(content).empty()) {

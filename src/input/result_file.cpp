@@ -240,7 +240,7 @@ bool IsBlockLine(std::string_view line) {
 
 // The block is complete: it is loaded once the whole file proved to hold one.
 void KeepBlock(TResultsFileState& state) {
-  state.fileLoaded[static_cast<size_t>(state.block->fileNumber)] = true;
+  state.fileLoaded.insert(state.block->fileNumber);
   state.blocks.push_back(std::move(*state.block));
   state.block.reset();
 }
@@ -252,7 +252,9 @@ std::string LocateFile(TResultsFileState& state, const std::string& name) {
   if (ui::FileExists(name)) return name;
   if (auto known = state.located.find(name); known != state.located.end()) return known->second;
   if (state.skipMissing) {
-    ui::Log("Hint: data file " + ClipForLog(name) + " not found; skipped");
+    const auto [at, added] = state.skippedAt.emplace(name, state.skipped.size());
+    if (added) state.skipped.emplace_back(name, 0);
+    ++state.skipped[at->second].second;
     return {};
   }
   ui::FileDialogRequest request;
@@ -264,6 +266,25 @@ std::string LocateFile(TResultsFileState& state, const std::string& name) {
   }
   if (chosen.front().empty()) ui::host().ShowMessage("File missing. Can't continue");
   return state.located[name] = chosen.front();
+}
+
+// The files skipped after a cancelled dialog: each name once, with the blocks naming it;
+// past the first 20 names only their count.
+void ReportSkippedFiles(const TResultsFileState& state) {
+  constexpr size_t kShown = 20;
+  size_t shown = 0, blocks = 0;
+  for (const auto& [name, count] : state.skipped) {
+    if (shown == kShown) {
+      blocks += static_cast<size_t>(count);
+      continue;
+    }
+    ++shown;
+    ui::Log("Hint: data file " + ClipForLog(name) + " not found; skipped" +
+            (count > 1 ? " (named by " + Int(count) + " file blocks)" : std::string()));
+  }
+  if (state.skipped.size() > kShown)
+    ui::Log("Hint: " + Int(static_cast<int64_t>(state.skipped.size() - kShown)) + " more data files not found (" +
+            Int(static_cast<int64_t>(blocks)) + " file blocks); skipped");
 }
 
 void LoadBlock(TResultsFileState& state, TResultsFileBlock& block) {
@@ -294,14 +315,12 @@ void ContinueBlock(TResultsFileState& state, std::string_view value) {
     case kTotalFiles: {
       std::optional<int32_t> n = BlockNumber(state, value, step);
       if (!n) return;
-      if (*n < 0 || *n > state.maxFiles)
-        return SkipBlock(state, "a count of " + Int(*n) + " data files is not possible here");
+      // A count above the blocks the file has room for is that of a file cut short: its
+      // complete blocks still count.
+      if (*n < 0) return SkipBlock(state, "a count of " + Int(*n) + " data files is not possible here");
       if (state.totalFiles >= 0 && *n != state.totalFiles)
         return SkipBlock(state, "the count of data files changes from " + Int(state.totalFiles) + " to " + Int(*n));
-      if (state.totalFiles < 0) {
-        state.totalFiles = *n;
-        state.fileLoaded.assign(static_cast<size_t>(*n), false);
-      }
+      state.totalFiles = *n;
       return;
     }
     case kFileNumber: {
@@ -309,7 +328,10 @@ void ContinueBlock(TResultsFileState& state, std::string_view value) {
       if (!n) return;
       if (*n < 0 || *n >= state.totalFiles)
         return SkipBlock(state, "file number " + Int(*n) + " is beyond the " + Int(state.totalFiles) + " data files");
-      if (state.fileLoaded[static_cast<size_t>(*n)])
+      if (*n >= state.maxFiles)
+        return SkipBlock(state, "file number " + Int(*n) + " is beyond the " + Int(state.maxFiles) +
+                                    " file blocks this file has room for");
+      if (state.fileLoaded.count(*n) > 0)
         return SkipBlock(state, "file number " + Int(*n) + " was given before");
       block.fileNumber = *n;
       return;
@@ -326,9 +348,11 @@ void ContinueBlock(TResultsFileState& state, std::string_view value) {
     case kConditionDescription: block.file.ConditionDescription = std::string(value); return;
     case kFileType: block.file.Filetype = std::string(value); return;
     case kFileColor: {
+      // A colour only shows the file: the block is sound without one.
       std::optional<ui::Color> colour = ui::TextToColor(value);
-      if (!colour) return SkipBlock(state, "\"" + ClipForLog(value) + "\" is not a colour");
-      block.file.FileColor = *colour;
+      const ui::Color fallback = TMGFfile{}.FileColor;
+      if (!colour) Report(state, "\"" + ClipForLog(value) + "\" is not a colour; " + ui::ColorToText(fallback) + " is used");
+      block.file.FileColor = colour.value_or(fallback);
       return;
     }
     case kFileFormat: block.file.FileFormat = std::string(value); return KeepBlock(state);
@@ -392,7 +416,7 @@ void FinishResultsFile(TResultsFileState& state) {
 
 void LoadResultsFile(const std::string& fileName) {
   std::string content, reason;
-  if (!ui::ReadWholeFile(fileName, content, reason)) {
+  if (!ReadTextFile(fileName, content, reason)) {
     ui::Log("Error: could not read " + fileName + ": " + reason);
     ui::host().ShowMessage("Could not read the file " + fileName + ": " + reason);
     return;
@@ -429,5 +453,6 @@ void LoadResultsFile(const std::string& fileName) {
   for (const TResultsFileBlock& block : state.blocks) PeakListCount = std::max(PeakListCount, block.fileNumber + 1);
   MGFFiles.assign(static_cast<size_t>(PeakListCount) + 1, TMGFfile{});
   for (TResultsFileBlock& block : state.blocks) LoadBlock(state, block);
+  ReportSkippedFiles(state);
   ScanCounter = static_cast<int32_t>(Scans.size());
 }

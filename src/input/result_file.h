@@ -11,11 +11,15 @@
 // Bad input: a file whose first line is not exactly the header, or that holds no complete
 // data-file block, is refused with a log line and changes nothing. A file block that is
 // cut short, holds a value that is not a number where one belongs, comes without a
-// preceding "<TOTALFILES>" or names a file number beyond it is skipped and reported with
-// the file and line; the complete blocks are loaded.
+// preceding "<TOTALFILES>" or names a file number beyond it (or beyond the blocks the file
+// has room for) is skipped and reported with the file and line; the complete blocks are
+// loaded, also those of a file cut short before all its blocks. A colour that is none
+// gives the default (clBlack), with a log line. UTF-16 text with its byte order mark is
+// read as the other readers read it.
 #pragma once
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,14 +42,17 @@ struct TResultsFileBlock {
 struct TResultsFileState {
   std::string fileName;  // names the file in log lines
   int lineNumber = 0;    // of the line being parsed, from 1
-  int maxFiles = 0;      // more data files than this the file cannot describe
+  int maxFiles = 0;      // the blocks the file has room for: file numbers stay below it
   int totalFiles = -1;   // from "<TOTALFILES>"; -1 before the first one
-  std::vector<bool> fileLoaded;  // a complete block of this file number was read
+  std::set<int> fileLoaded;  // file numbers of which a complete block was read
   std::optional<TResultsFileBlock> block;
   bool skipping = false;  // passing over the rest of a block that was skipped
   std::vector<TResultsFileBlock> blocks;  // complete blocks, in file order
   std::map<std::string, std::string> located;  // missing names and what the user chose
   bool skipMissing = false;  // the user cancelled a "Please Locate" dialog
+  // Missing names passed over since, in file order, with the blocks naming each.
+  std::vector<std::pair<std::string, int>> skipped;
+  std::map<std::string, size_t> skippedAt;  // index into skipped
 };
 
 // Parses the next line of a result file (the caller sets state.lineNumber). Tags count
@@ -60,6 +67,7 @@ void FinishResultsFile(TResultsFileState& state);
 // A file without one complete data-file block changes nothing. The properties of each
 // block go to MGFFiles at its file number (PeakListCount is the last such number + 1), and
 // the file named in it is read there, or one the user locates when it is missing (asked
-// once per name; after a cancelled dialog the other missing files are skipped). Values
-// echoed in the log are cut to 80 characters.
+// once per name; after a cancelled dialog the other missing files are skipped, and logged
+// once per name with the number of blocks naming it, the first 20 names each in a line of
+// their own and the rest in one count). Values echoed in the log are cut to 80 characters.
 void LoadResultsFile(const std::string& fileName);

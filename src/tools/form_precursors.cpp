@@ -127,7 +127,11 @@ void TFormPrecursors::WireMap() {
       {&CbPNoID, kMapNoID},          {&CbPLowScoring, kGroupLowScore}, {&CbPHiScoring, kGroupPeptide},
       {&CbPModifications, kGroupModified}, {&CbPGlyco, kGroupGlyco},  {&CbPXlink, kGroupCrosslink},
       {&CbPFragmentAnnotation, kGroupFragment}, {&CbPDataMining, kGroupDataMining}, {&CbCurrent, kMapCurrent}};
-  for (auto [box, series] : visible) box->OnClick = [this, box, series] { VisibleResultClick(series, *box); };
+  for (const auto& entry : visible) {
+    ui::CheckBox* box = entry.first;
+    const int series = entry.second;
+    box->OnClick = [this, box, series] { VisibleResultClick(series, *box); };
+  }
   for (ui::CheckBox* box : {&CbZ1, &CbZ2, &Cbz3, &CbZ4, &CbPeak1, &CbPeak2, &CbPeak3, &CbPeak4})
     box->OnClick = [this] { FilterPipeline(); };
   CbShowcharge.OnClick = [this] { CbShowchargeClick(); };

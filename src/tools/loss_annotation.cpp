@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 #include <vector>
 
 #include "model/globals.h"
@@ -282,7 +281,9 @@ void AnnotatePhosphoLosses() {
       if (ScanResults[r].ModificationMass > 79.0f && ScanResults[r].ModificationMass < 81.0f)
         picked[static_cast<size_t>(b)].push_back(r);
   }
-  for (const size_t r : std::views::join(picked)) {
+  std::vector<size_t> inOrder;
+  for (const std::vector<size_t>& block : picked) inOrder.insert(inOrder.end(), block.begin(), block.end());
+  for (const size_t r : inOrder) {
     TScanResult& result = ScanResults[r];
     if (result.ScanID < 1 || static_cast<size_t>(result.ScanID) >= Scans.size()) continue;
     TScan& scan = Scans[static_cast<size_t>(result.ScanID)];

@@ -180,8 +180,13 @@ bool OutputFile::Open(const std::string& path, std::string& reason) {
   }
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   static std::mt19937 rng{std::random_device{}()};
+  // The temporary name is the target's, cut where needed so that with its 11 more bytes it
+  // still fits the folder's longest name.
+  const long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  const size_t room = static_cast<size_t>(nameMax > 11 ? nameMax : 255) - 11;
+  const std::string stem = target.filename().string().substr(0, room);
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    const std::string name = (dir / ("." + target.filename().string() + ".tmp" + std::to_string(rng() % 1000000))).string();
+    const std::string name = (dir / ("." + stem + ".tmp" + std::to_string(rng() % 1000000))).string();
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
@@ -220,8 +225,30 @@ bool OutputFile::Finish(std::string& reason) {
     return false;
   }
   temp_.clear();
+  // The rename itself reaches the disk with its folder.
+  const fs::path target(target_);
+  const int dir = ::open(target.has_parent_path() ? target.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
   return true;
 }
+
+namespace {
+
+// The file's bytes on the disk before it is renamed over an old one: after a power loss the
+// name holds the old file or the whole new one, never an empty file.
+int SyncToDisk(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // A file system that cannot sync (a pipe-like or special one) has nothing to lose.
+    return errno == EINVAL || errno == EROFS ? 0 : errno;
+  }
+  return 0;
+}
+
+}  // namespace
 
 bool OutputFile::Commit(std::string& reason) {
   if (fd_ < 0) {
@@ -230,6 +257,7 @@ bool OutputFile::Commit(std::string& reason) {
   }
   struct stat st {};
   if (error_ == 0 && (::fstat(fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) != written_)) error_ = EIO;
+  if (error_ == 0) error_ = SyncToDisk(fd_);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && error_ == 0) error_ = errno;
@@ -247,6 +275,14 @@ bool OutputFile::CommitWrittenByName(std::string& reason) {
   struct stat st {};
   if (temp_.empty() || ::stat(temp_.c_str(), &st) != 0 || st.st_size == 0) {
     reason = "nothing was written";
+    Discard();
+    return false;
+  }
+  const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int error = fd < 0 ? errno : SyncToDisk(fd);
+  if (fd >= 0) ::close(fd);
+  if (error != 0) {
+    reason = std::strerror(error);
     Discard();
     return false;
   }

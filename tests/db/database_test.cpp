@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "db/database.h"
+#include "fapdb/hostile_files.h"
 
 namespace {
 
@@ -111,6 +113,83 @@ TEST_F(DatabaseTest, TablesCopiedWithAFileArriveWholeWithTheirTypesOrNotAtAll) {
   EXPECT_EQ(b.FieldText(1, "x"), "0.5");
   memory.Run("DROP TABLE copy_a");
   memory.Run("DROP TABLE copy_b");
+}
+
+TEST_F(DatabaseTest, TextReadFromAFileNeverRunsAsSqlInEitherCopy) {
+  const std::filesystem::path master = path_.string() + ".master", made = path_.string() + ".made";
+  std::filesystem::remove(made);
+  ASSERT_TRUE(RunOnFile(master, {"DROP TABLE IF EXISTS kept", "CREATE TABLE kept (y INTEGER)"}));
+  const std::string type = TypeWithSql("REAL", master, "kept", made);
+  ASSERT_TRUE(RunOnFile(path_, {"CREATE TABLE peaks (\"mz\" " + Literal(type) + ", \"n\" INTEGER)",
+                                "INSERT INTO peaks VALUES (1.5, 2)",
+                                "CREATE TABLE keyed (\"a\" TEXT)", "CREATE INDEX bylength ON keyed (length(\"a\"))"}));
+  db::Database& memory = db::Database::Memory();
+  db::Database file;
+  file.SetFileName(path_.string());
+  ASSERT_TRUE(file.Open());
+  const std::vector<std::pair<const char*, std::function<std::string()>>> copies = {
+      {"table by table",
+       [&] {
+         const db::Table copy = db::Table(&file, "peaks").CopyTo(memory, "hostile_copy");
+         return copy.Active() ? std::string() : copy.Error();
+       }},
+      {"with the file attached",
+       [&] {
+         memory.CopyTablesWithFile(path_.string(), false, {{"peaks", "hostile_copy"}});
+         return std::string();
+       }},
+  };
+  for (const auto& [name, copy] : copies) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(copy(), "");
+    db::Query declared(&memory);
+    declared.SetSQL("SELECT type FROM pragma_table_info('hostile_copy') WHERE name = 'mz'");
+    declared.Open();
+    EXPECT_EQ(declared.FieldText(1, 0), type) << "the type is kept as text";
+    db::Table copied(&memory, "hostile_copy");
+    ASSERT_TRUE(copied.Open());
+    EXPECT_EQ(copied.FieldText(1, "n"), "2");
+    EXPECT_FALSE(std::filesystem::exists(made));
+    db::Database check;
+    check.SetFileName(master.string());
+    ASSERT_TRUE(check.OpenReadOnly());
+    EXPECT_TRUE(check.HasTable("kept"));
+    memory.Run("DROP TABLE hostile_copy");
+  }
+  // An index that is no plain list of fields is named, and nothing is copied.
+  EXPECT_EQ(db::Table(&file, "keyed").CopyTo(memory, "keyed_copy").Error(),
+            "index bylength of table keyed is on an expression");
+  EXPECT_FALSE(memory.HasTable("keyed_copy"));
+  try {
+    memory.CopyTablesWithFile(path_.string(), false, {{"keyed", "keyed_copy"}});
+    ADD_FAILURE() << "copied";
+  } catch (const db::Error& e) {
+    EXPECT_STREQ(e.what(), "index bylength of table keyed is on an expression");
+  }
+  EXPECT_FALSE(memory.HasTable("keyed_copy"));
+  std::filesystem::remove(master);
+}
+
+TEST_F(DatabaseTest, OneStatementRunsAtATimeAndAReadOnlyFileTakesNoWrite) {
+  db::Database file(path_.string());
+  ASSERT_TRUE(file.Exec("CREATE TABLE kept (y INTEGER)"));
+  EXPECT_TRUE(file.Exec("INSERT INTO kept VALUES (1); -- one statement, then a comment"));
+  EXPECT_FALSE(file.Exec("CREATE TABLE added (x INTEGER); DROP TABLE kept"));
+  EXPECT_NE(file.Error().find("more than one statement"), std::string::npos) << file.Error();
+  EXPECT_FALSE(file.HasTable("added")) << "nothing of the text ran";
+  EXPECT_TRUE(file.HasTable("kept"));
+  EXPECT_THROW(file.Run("DELETE FROM kept; DROP TABLE kept"), db::Error);
+  EXPECT_EQ(db::Table(&file, "kept").Open(), true);
+
+  file.SetFileName(path_.string());
+  ASSERT_TRUE(file.OpenReadOnly());
+  EXPECT_FALSE(file.Exec("DROP TABLE kept"));
+  db::Table kept(&file, "kept");
+  ASSERT_TRUE(kept.Open());
+  EXPECT_EQ(kept.RecordCount(), 1);
+  kept.Append();
+  kept.SetInteger("y", 2);
+  EXPECT_THROW(kept.Post(), db::Error);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST_F(ScanSetWindows, DeconvolutionAndCombiningWindowsShowTheirOptions) {
         std::tuple<ui::MenuItem*, ui::Form*, const char*>{&FormMain->Combinescans1, FormCollapse, "combine_scans.png"}}) {
     desktop::ActionOf(*entry)->trigger();
     QWidget* window = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return window = desktop::WindowOf(*form), window && window->isVisible(); })) << file;
+    ui::Form* shown = form;
+    ASSERT_TRUE(WaitFor([&] { return window = desktop::WindowOf(*shown), window && window->isVisible(); })) << file;
     EXPECT_FALSE(window->isModal());
     ExpectReadableLayout(*form);
     const std::string path = ArtifactPath(file);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "fapdb/fap_window_fixture.h"
+#include "fapdb/hostile_files.h"
 #include "ui/dispatch.h"
 #include "ui/host.h"
 
@@ -163,7 +164,7 @@ TEST_F(FapFiles, NoNameLeadsToTheMasterCopyAndAFailedWriteLeavesNoFile) {
   ui::Dispatch([&] { form_->SaveMemTablesToFile(false); });
   EXPECT_EQ(Bytes(dbFolder_ / "kept(result).abs"), "old");
   for (const auto& entry : fs::directory_iterator(dbFolder_))
-    EXPECT_EQ(entry.path().string().find(".part~"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   EXPECT_TRUE(form_->DBNavigator1.Enabled());
 }
 
@@ -185,6 +186,54 @@ TEST_F(FapFiles, TheListAloneGoesToANewFileAndANewDatabaseMakesAnEmptyList) {
   EXPECT_EQ(form_->MemTemplates.RecordCount(), 0);
   EXPECT_TRUE(form_->DbTemplates.Connected());
   EXPECT_EQ(form_->DbTemplates.FileName(), (root_ / "fresh.abs").string());
+}
+
+TEST_F(FapFiles, ATemplateFileWhoseSchemaIsNotTheProgramsIsRefusedByNameAndNothingElseChanges) {
+  const fs::path master = dbFolder_ / "YiffMaster.abs", made = dbFolder_ / "made-by-the-file.abs";
+  const std::string list = "\"protein\" VARCHAR(100), \"condition\" VARCHAR(100), \"valuestring\" VARCHAR(450), "
+                           "\"sequence\" TEXT, \"entry\" INTEGER, ";
+  struct Case {
+    const char* name;
+    std::vector<std::string> statements;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"SQL in a type of the list",
+       {"DROP TABLE templates",
+        "CREATE TABLE templates (" + list + "\"vyscore\" " +
+            Literal(TypeWithSql("INTEGER", master, "templates", made)) + ")"},
+       "field vyscore of table templates has the type \"INTEGER); ATTACH DATABASE"},
+      {"SQL in a type of a matrix",
+       {"ALTER TABLE ProteinTemplate ADD COLUMN \"extra\" " +
+        Literal(TypeWithSql("INTEGER", master, "ProteinTemplate", made))},
+       "field extra of table ProteinTemplate has the type"},
+      {"an expression index", {"CREATE INDEX bycode ON ProteinTemplate (\"NI\" * 20 + \"CI\")"},
+       "index bycode of table ProteinTemplate is on an expression"},
+      {"a view named like the list",
+       {"DROP TABLE templates", "CREATE VIEW templates AS SELECT * FROM ProteinTemplate"},
+       "it holds a view templates"},
+      {"no list", {"DROP TABLE templates"}, "it has no table templates"},
+  };
+  Add("KEPT", 3, 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = root_ / "hostile.abs";
+    fs::remove(file);
+    MakeFapFile(file);
+    ASSERT_TRUE(RunOnFile(file, c.statements));
+    const auto before = FolderPicture(root_);
+    host_->messages.clear();
+    host_->files.push_back({file.string()});
+    form_->CreatenewDatabase1.Click();
+    EXPECT_EQ(FolderPicture(root_), before) << "written: the file, the master copy or a file beside them";
+    EXPECT_FALSE(fs::exists(made));
+    ASSERT_FALSE(host_->messages.empty());
+    EXPECT_NE(host_->messages.back().find("Cannot open " + file.string() + ": " + c.reason), std::string::npos)
+        << host_->messages.back();
+    EXPECT_TRUE(Logged(file.string() + " is not a template database: " + c.reason));
+    EXPECT_EQ(form_->MemTemplates.RecordCount(), 1) << "the list in memory stays";
+    EXPECT_TRUE(db::Database::Memory().HasTable(fap::MatrixName(4)));
+  }
 }
 
 }  // namespace

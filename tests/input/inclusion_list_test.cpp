@@ -29,6 +29,16 @@ class InclusionListTest : public PeakListTest {
       ScanResults.push_back(r);
     }
   }
+  // Exports through the main window's minimum score, as the menu does; the file's name.
+  std::string Export(const std::string& name, const std::string& minScore) {
+    TFormMain form;
+    FormMain = &form;
+    form.EIncMinScore.SetText(minScore);
+    const std::string base = (dir_ / name).string();
+    ExportInclusionList(base);
+    FormMain = nullptr;
+    return base + ".csv";
+  }
 };
 
 TEST_F(InclusionListTest, ExportQuotesWhereNeededAndImportReadsItBack) {
@@ -37,15 +47,10 @@ TEST_F(InclusionListTest, ExportQuotesWhereNeededAndImportReadsItBack) {
   ScanResults[5].Crosslink = true;
   ScanResults[5].ProteinBID = 1;
   ScanResults[5].PeptideBID = 2;
-  TFormMain form;
-  FormMain = &form;
-  form.EIncMinScore.SetText("20");
-  const std::string base = (dir_ / "list").string();
-  ExportInclusionList(base);
-  FormMain = nullptr;
+  const std::string file = Export("list", "20");
 
   std::string text;
-  ASSERT_TRUE(ui::ReadWholeFile(base + ".csv", text));
+  ASSERT_TRUE(ui::ReadWholeFile(file, text));
   EXPECT_EQ(text,
             "Mass [m/z],Formula [M],Formula type,Species,CS [z],Polarity,Start [min],End [min],(N)CE,(N)CE type,MSX "
             "ID,Comment\r\n"
@@ -56,7 +61,7 @@ TEST_F(InclusionListTest, ExportQuotesWhereNeededAndImportReadsItBack) {
   EXPECT_EQ(Logged("Exporting results to inclusion list with a min score of 20"), 1);
   EXPECT_EQ(Logged("Saved inclusion list OK"), 1);
 
-  ASSERT_TRUE(ImportInclusionList(base + ".csv"));
+  ASSERT_TRUE(ImportInclusionList(file));
   EXPECT_TRUE(InclusionListLoaded);
   ASSERT_EQ(InclusionList.size(), 5u);
   EXPECT_EQ(InclusionList[1].IMZ, 502.0f);
@@ -107,6 +112,18 @@ TEST_P(InclusionImportFaultTest, LeavesTheEarlierListInPlace) {
   EXPECT_EQ(host_->messages[0], "Error: inclusion list " + path + c.reason + ". Nothing imported.");
 }
 
+TEST_F(InclusionListTest, ANameHoldingLineBreaksReadsBackAsTheRowsThatWereWritten) {
+  MakeResults(6);
+  Proteins[1].Peptides[1].Mods.Edit().Suffix = "Oxidation\r\nM, \"heavy\"\nK";
+  ASSERT_TRUE(ImportInclusionList(Export("broken names", "0")))
+      << (host_->messages.empty() ? "" : host_->messages.back());
+  ASSERT_EQ(InclusionList.size(), 7u);
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(InclusionList[static_cast<size_t>(i)].IMZ, 500.0f + static_cast<float>(i));
+    EXPECT_EQ(InclusionList[static_cast<size_t>(i)].ITendMin, 1.5f);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, InclusionImportFaultTest,
     testing::Values(BadList{"short", "h\n500,,,,,,1,2\n600,1,2\n", " line 3: the row has fewer than eight fields"},
@@ -117,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadList{"huge", "h\n1e39,,,,,,1,2\n", " line 2: field 1 '1e39' is not a number"},
                     BadList{"longtime", "h\n500,,,,,,1,1e30\n", " line 2: field 8 '1e30' is out of range"},
                     BadList{"quote", "h\n500,,,,,,1,2,\"open\n", " line 2: a quoted field is not closed"},
+                    BadList{"quoteon", "h\n500,,,,,,1,2,\"open\n501,,,,,,1,2,\"x\"\n", " line 2: a quoted field is not closed"},
                     BadList{"folder", nullptr, ": the file could not be read: it is a folder"}),
     [](const testing::TestParamInfo<BadList>& info) { return std::string(info.param.name); });
 

@@ -339,6 +339,7 @@ TEST_F(ResultFileTest, KeepsTheLoadedRunUnlessTheFileHoldsACompleteBlock) {
     const char* what;
     std::vector<std::string> lines;
     bool replaces;
+    int files = 0, scans = 0;  // loaded when it replaces
   };
   const std::vector<Case> cases = {
       {"no block at all", {}, false},
@@ -347,7 +348,11 @@ TEST_F(ResultFileTest, KeepsTheLoadedRunUnlessTheFileHoldsACompleteBlock) {
       {"the only block cut", cut(Block(1, 0, good), 7), false},
       {"a 10 MB name in a cut block", cut(Block(1, 0, huge), 4), false},
       {"a 10 MB value where a number belongs", Join({{"<TOTALFILES>1", "<FILENUMBER>" + huge}}), false},
-      {"two blocks, then a cut one", Join({Block(3, 0, good), Block(3, 1, good), cut(Block(3, 2, good), 5)}), true},
+      {"two blocks, then a cut one", Join({Block(3, 0, good), Block(3, 1, good), cut(Block(3, 2, good), 5)}), true, 2,
+       5},
+      // The count is that of the whole file; the cut leaves room for far fewer blocks.
+      {"three of twenty blocks, then the cut",
+       Join({Block(20, 0, good), Block(20, 1, good), Block(20, 2, good), cut(Block(20, 3, good), 10)}), true, 3, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -365,8 +370,8 @@ TEST_F(ResultFileTest, KeepsTheLoadedRunUnlessTheFileHoldsACompleteBlock) {
       EXPECT_EQ(PeakListCount, 1);
       EXPECT_EQ(MGFFiles[0].Filename, "loaded.mgf");
     } else {
-      EXPECT_EQ(PeakListCount, 2);
-      EXPECT_EQ(Scans.size(), 5u);
+      EXPECT_EQ(PeakListCount, c.files);
+      EXPECT_EQ(Scans.size(), static_cast<size_t>(c.scans));
       EXPECT_EQ(Logged("file block skipped"), 1) << LogText();
     }
   }
@@ -406,8 +411,10 @@ TEST_F(ResultFileTest, SkipsBrokenBlocksAndKeepsTheRest) {
        "no <TOTALFILES> before this file block"},
       {"count not a number", Join({with(Block(1, 0, good), 0, "<TOTALFILES>two"), Block(1, 0, good)}), 4,
        "<TOTALFILES> \"two\" is not a whole number"},
-      {"count past what the file holds", Join({with(Block(1, 0, good), 0, "<TOTALFILES>2000000000"), Block(1, 0, good)}),
-       4, "a count of 2000000000 data files is not possible here"},
+      {"file number past what the file holds", Join({Block(2000000000, 1999999999, good), Block(2000000000, 0, good)}),
+       5, "file number 1999999999 is beyond the 3 file blocks this file has room for"},
+      {"negative count", Join({with(Block(1, 0, good), 0, "<TOTALFILES>-1"), Block(1, 0, good)}), 4,
+       "a count of -1 data files is not possible here"},
       {"count that changes", Join({Block(1, 0, good), Block(2, 1, good)}), 15,
        "the count of data files changes from 1 to 2"},
       {"file number beyond the count", Join({Block(1, 3, good), Block(1, 0, good)}), 5,
@@ -417,8 +424,6 @@ TEST_F(ResultFileTest, SkipsBrokenBlocksAndKeepsTheRest) {
       {"file number twice", Join({Block(2, 0, good), Block(2, 0, good)}), 16, "file number 0 was given before"},
       {"text where a number belongs", Join({Block(2, 0, good, "soon"), Block(2, 1, good)}), 9,
        "<TIMEPOINT> \"soon\" is not a whole number"},
-      {"unknown colour", Join({with(Block(2, 0, good), 9, "<FILECOLOR>clPink"), Block(2, 1, good)}), 13,
-       "\"clPink\" is not a colour"},
       {"block cut short", Join({cut(Block(2, 0, good), 6), Block(2, 1, good)}), 10,
        "the file block ends before its line <SAMPLESET>"},
   };
@@ -434,6 +439,60 @@ TEST_F(ResultFileTest, SkipsBrokenBlocksAndKeepsTheRest) {
     EXPECT_EQ(Logged("loading: "), 1) << LogText();
     EXPECT_TRUE(host_->fileRequests.empty());
   }
+}
+
+TEST_F(ResultFileTest, AColourThatIsNoneGivesTheDefaultAndTheBlockLoads) {
+  const std::string good = Write("good.mgf", kMgf);
+  const std::string path = ResultFile(Join({Block(2, 0, good), Block(2, 1, good)}));
+  std::string text;
+  ASSERT_TRUE(ui::ReadWholeFile(path, text));
+  const size_t at = text.find("<FILECOLOR>clBlack");
+  text.replace(at, 18, "<FILECOLOR>clPink");
+  Write("run.VSR", text);
+  LoadResultsFile(path);
+  EXPECT_EQ(Logged("run.VSR, line 13: \"clPink\" is not a colour; clBlack is used"), 1) << LogText();
+  EXPECT_EQ(Logged("skipped"), 0) << LogText();
+  EXPECT_EQ(PeakListCount, 2);
+  EXPECT_EQ(Scans.size(), 5u);
+  EXPECT_EQ(MGFFiles[0].FileColor, ui::clBlack);
+}
+
+TEST_F(ResultFileTest, AUtf16FileWithItsByteOrderMarkReadsAsTheSameFile) {
+  const std::string good = Write("good.mgf", kMgf);
+  const std::string path = ResultFile(Join({Block(1, 0, good)}));
+  std::string text;
+  ASSERT_TRUE(ui::ReadWholeFile(path, text));
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian);
+    std::string utf16 = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : text) {
+      utf16 += bigEndian ? '\0' : c;
+      utf16 += bigEndian ? c : '\0';
+    }
+    ClearGlobalLists();
+    log_.clear();
+    LoadResultsFile(Write("wide.VSR", utf16));
+    EXPECT_EQ(PeakListCount, 1) << LogText();
+    EXPECT_EQ(Scans.size(), 3u);
+  }
+}
+
+TEST_F(ResultFileTest, MissingFilesPassedOverAreLoggedOnceEachWithTheirCount) {
+  // Short names, so that the log shows each whole.
+  auto gone = [](int k) { return "gone" + std::to_string(k) + ".mgf"; };
+  std::vector<std::vector<std::string>> blocks;
+  const int files = 40;
+  // File 0 asks and is cancelled; files 1 to 39 name 30 missing files, gone1 three times.
+  for (int k = 0; k < files; ++k) blocks.push_back(Block(files, k, gone(k == 0 ? 0 : k <= 30 ? k : 1)));
+  host_->files = {{}};
+  LoadResultsFile(ResultFile(Join(blocks)));
+  EXPECT_EQ(host_->fileRequests.size(), 1u);
+  EXPECT_EQ(Logged("Hint: data file gone1.mgf not found; skipped (named by 10 file blocks)"), 1) << LogText();
+  EXPECT_EQ(Logged("Hint: data file gone2.mgf not found; skipped"), 1) << LogText();
+  EXPECT_EQ(Logged("Hint: data file gone20.mgf not found; skipped"), 1) << LogText();
+  EXPECT_EQ(Logged("Hint: data file gone21.mgf not found"), 0) << LogText();
+  EXPECT_EQ(Logged("Hint: 10 more data files not found (10 file blocks); skipped"), 1) << LogText();
+  EXPECT_EQ(Logged("not found"), 21) << LogText();
 }
 
 // Only a tag at the start of a line counts: names and notes that hold a tag, and block

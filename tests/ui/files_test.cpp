@@ -63,4 +63,26 @@ TEST_F(FilesTest, AtomicWriteReplacesOrLeavesTheOldFile) {
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
+TEST_F(FilesTest, NamesUpToTheLongestTheFolderTakesSaveAndTwoSuchNamesStayApart) {
+  const long longest = ::pathconf(dir_.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 12);
+  for (const size_t length : {size_t{240}, static_cast<size_t>(longest) - 11, static_cast<size_t>(longest) - 1,
+                              static_cast<size_t>(longest)}) {
+    SCOPED_TRACE(length);
+    // Two names that differ only in their last byte share the cut temporary name's stem.
+    const std::string a = P(std::string(length - 1, 'n') + "a"), b = P(std::string(length - 1, 'n') + "b");
+    ASSERT_TRUE(ui::WriteFileAtomic(a, "first"));
+    ASSERT_TRUE(ui::WriteFileAtomic(b, "second"));
+    ASSERT_TRUE(ui::WriteFileAtomic(a, "third"));
+    std::string content;
+    ASSERT_TRUE(ui::ReadWholeFile(a, content));
+    EXPECT_EQ(content, "third");
+    ASSERT_TRUE(ui::ReadWholeFile(b, content));
+    EXPECT_EQ(content, "second");
+    fs::remove(a);
+    fs::remove(b);
+    EXPECT_TRUE(fs::is_empty(dir_)) << "a temporary file was left";
+  }
+}
+
 }  // namespace
