@@ -12,6 +12,7 @@
 #include "ui/grid.h"
 #include "ui/host.h"
 #include "ui/log.h"
+#include "shell/setting_ranges.h"
 #include "ui/numbers.h"
 
 void TFormMain::WireSettingsPages() {
@@ -80,7 +81,7 @@ void TFormMain::CbTNTClick() {
   if (FormOverscan) FormOverscan->CbProteinC.SetChecked(three);
 
   if (three) {
-    const int64_t missed = ui::ValInt(Eskip.Text());
+    const int64_t missed = ui::ReadWhole(Eskip, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading));
     if (missed < 3)
       ui::host().ShowMessage("Hint: You have selected only " + ui::IntToStr(missed) +
                              " missed cleavages for digest. This may be too few for double cross-links. "
@@ -130,7 +131,7 @@ void TFormMain::CbAllowOverheadClick() {
     return;
   }
   // A bad overhead is the user's to correct: the strict read names the edit.
-  const int64_t overhead = ui::ReadInt(EZoverhead);
+  const int64_t overhead = ui::ReadWhole(EZoverhead, setting_range::kChargeOverhead);
   MaxFragmentCharge = ChargeWithOverhead(MaxPrecursorCharge, overhead);
   ui::LogInfo("Max charge of " + ui::IntToStr(MaxPrecursorCharge) + " alowed overhead of " +
               ui::IntToStr(MaxFragmentCharge - MaxPrecursorCharge));
