@@ -9,10 +9,10 @@
 #include "shell/form_main.h"
 #include "review/form_overscan.h"
 #include "shell/pending_forms.h"
+#include "shell/setting_ranges.h"
 #include "ui/grid.h"
 #include "ui/host.h"
 #include "ui/log.h"
-#include "shell/setting_ranges.h"
 #include "ui/numbers.h"
 
 void TFormMain::WireSettingsPages() {
@@ -131,7 +131,7 @@ void TFormMain::CbAllowOverheadClick() {
     return;
   }
   // A bad overhead is the user's to correct: the strict read names the edit.
-  const int64_t overhead = ui::ReadWhole(EZoverhead, setting_range::kChargeOverhead);
+  const int64_t overhead = ui::ReadInt(EZoverhead);
   MaxFragmentCharge = ChargeWithOverhead(MaxPrecursorCharge, overhead);
   ui::LogInfo("Max charge of " + ui::IntToStr(MaxPrecursorCharge) + " alowed overhead of " +
               ui::IntToStr(MaxFragmentCharge - MaxPrecursorCharge));

@@ -10,8 +10,8 @@ namespace setting_range {
 inline constexpr ui::WholeNumber kCount{-1000000, 1000000};
 // Charges: the ladders loop over every charge up to the limit.
 inline constexpr ui::WholeNumber kCharge{0, 100};
-// Charges added to the highest precursor charge.
-inline constexpr ui::WholeNumber kChargeOverhead{-100, 100};
+// Charges added to the highest precursor charge, held as the settings page holds them.
+inline constexpr ui::WholeNumber kChargeOverhead{-1000, 1000};
 // Peptide lengths in residues.
 inline constexpr ui::WholeNumber kLength{0, 100000};
 // Intensities compared with whole numbers.

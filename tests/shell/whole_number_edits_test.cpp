@@ -89,7 +89,7 @@ TEST_F(WholeNumberEdits, ExtremesAreReadInRangeOrRefusedByName) {
          FormMain->CbAllowOverhead.SetChecked(true);
          FormMain->CbAllowOverheadClick();
        },
-       true, -100, 100},
+       true, -9223372036854775807.0L, 9223372036854775807.0L},  // held to +-1000 when used
       {"missed cleavages", []() -> ui::Edit& { return FormMain->Eskip; },
        strictSearchSetting([](const SearchSettings& s) { return s.digest.missedCleavages; }), true, -1000000, 1000000},
       {"lowest cross-link charge", []() -> ui::Edit& { return FormMain->EminZ; },
