@@ -113,8 +113,8 @@ CustomHunt ReadCustomHunt(TFormCustomXlink& f) {
   CustomHunt hunt;
   hunt.linkerMassDa = static_cast<float>(ui::ValFloat(f.ECXDelta.Text()));
   hunt.toleranceDa = static_cast<float>(ui::ValFloat(f.CustXTolerance.Text()));
-  hunt.maxLength = static_cast<int>(ui::ValInt(f.EMaxLength.Text()));
-  hunt.minFragments = static_cast<int>(ui::ValInt(f.CustXMinFragments.Text()));
+  hunt.maxLength = static_cast<int>(ui::ReadWhole(f.EMaxLength, {0, 100000, ui::WholeNumber::Text::Leading}));
+  hunt.minFragments = static_cast<int>(ui::ReadWhole(f.CustXMinFragments, {-1000000, 1000000, ui::WholeNumber::Text::Leading}));
   const ui::StringGrid& grid = f.SgCustXlinks;
   for (int row = 1; row < grid.RowCount(); ++row)
     hunt.rows.push_back(

@@ -15,6 +15,13 @@ namespace {
 
 constexpr int kPictureWidth = 800, kPictureHeight = 600;
 
+// A structure numbers its residues with four digits; an offset or residue far beyond that
+// is a typing slip, refused by name rather than wrapped into another residue.
+constexpr ui::WholeNumber kResidueOffset{-100000, 100000};
+constexpr ui::WholeNumber kResidueNumber{-100000, 100000};
+// Distance band limits in whole Å.
+constexpr ui::WholeNumber kBandLimit{0, 1000000};
+
 std::string WithoutFolder(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -180,9 +187,9 @@ void TFormPDB::ComputeTheoreticalDistances(bool flagInter) {
   if (FormCrossLinkHeatmap == nullptr) return;
   TFormCrossLinkHeatmap& map = *FormCrossLinkHeatmap;
   DistanceBands bands;
-  bands.limit[0] = static_cast<int>(ui::ReadInt(map.EDC1));
-  bands.limit[1] = static_cast<int>(ui::ReadInt(map.EDC2));
-  bands.limit[2] = static_cast<int>(ui::ReadInt(map.EDC3));
+  bands.limit[0] = static_cast<int>(ui::ReadWhole(map.EDC1, kBandLimit));
+  bands.limit[1] = static_cast<int>(ui::ReadWhole(map.EDC2, kBandLimit));
+  bands.limit[2] = static_cast<int>(ui::ReadWhole(map.EDC3, kBandLimit));
   bands.listed[0] = map.CbDC1.Checked();
   bands.listed[1] = map.CbDc2.Checked();
   bands.listed[2] = map.CbDc3.Checked();
@@ -193,9 +200,11 @@ void TFormPDB::ComputeTheoreticalDistances(bool flagInter) {
 }
 
 void TFormPDB::DrawCrosslink(int res1, int res2) {
-  const int offset = static_cast<int>(ui::ReadInt(Eoffset));
-  res1 += offset;
-  res2 += offset;
+  const int64_t offset = ui::ReadWhole(Eoffset, kResidueOffset);
+  DrawCrosslinkAt(res1 + offset, res2 + offset);
+}
+
+void TFormPDB::DrawCrosslinkAt(int64_t res1, int64_t res2) {
   ui::ChartSeries& series = *PDBSeries[2];
   series.Clear();
   const TPDBResidue *p1 = nullptr, *p2 = nullptr, *p3 = nullptr;
@@ -230,9 +239,9 @@ void TFormPDB::Button2Click() {
 }
 
 void TFormPDB::Button3Click() {
-  const int res1 = static_cast<int>(ui::ReadInt(Eres1));
-  const int res2 = static_cast<int>(ui::ReadInt(Eres2));
-  const int offset = static_cast<int>(ui::ReadInt(Eoffset));
+  const int res1 = static_cast<int>(ui::ReadWhole(Eres1, kResidueNumber));
+  const int res2 = static_cast<int>(ui::ReadWhole(Eres2, kResidueNumber));
+  const int offset = static_cast<int>(ui::ReadWhole(Eoffset, kResidueOffset));
   Edistance.SetText("");
   if (PDBResidues.size() < 2) return;
   Edistance.SetText(ui::FormatFloat("#.##", ComputeResidueDistance(res1 + offset, res2 + offset, false)));

@@ -4,6 +4,7 @@
 // distance questions of the cross-link heat map (theoretical map, drawn cross-links).
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "ui/chart.h"
@@ -68,6 +69,8 @@ class TFormPDB : public ui::Form {
   void ComputeTheoreticalDistances(bool flagInter);
   // The pair of a clicked heat map cell, drawn in series 2 (chain A, and on to chain B).
   void DrawCrosslink(int res1, int res2);
+  // The same with the offset added: residue numbers of the structure, in 64 bits.
+  void DrawCrosslinkAt(int64_t res1, int64_t res2);
 
   void CalcCrosslinkDistances(bool flagInter);
   void Button2Click();

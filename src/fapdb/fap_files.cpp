@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "fapdb/fap_model.h"
+#include "fapdb/master_copies.h"
 #include "fapdb/form_visual_yiff.h"
 #include "input/fasta_writers.h"
 #include "model/settings.h"
@@ -21,7 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kMasterName = "YiffMaster.abs";
-const char* const kMasterHint = "Hint! You cannot work directly on the master-copy";
 const char* const kSaveTitle = "Please give a filename to save into.";
 
 std::string Lower(std::string s) {
@@ -75,12 +75,12 @@ std::string TFormVisualYIFF::ChooseTarget(const std::string& suffix) {
   const std::string chosen = SaveDialog1.FileName;
   if (chosen.empty()) return {};
   const std::string target = chosen + suffix + ".abs";
-  // The name the dialog gave, and the path it leads to in any letter case.
-  if (fs::path(chosen).filename().string() == "YiffMaster.ABS" || ui::SamePathIgnoringCase(target, MasterCopyPath())) {
-    ui::host().ShowMessage(kMasterHint);
+  // The name the dialog gave, and the file the target leads to.
+  if (fs::path(chosen).filename().string() == "YiffMaster.ABS" || IsMasterCopy(DatabaseDir, target)) {
+    ui::host().ShowMessage(kMasterCopyHint);
     return {};
   }
-  return target;
+  return MayReplaceFile(target) ? target : std::string();
 }
 
 void TFormVisualYIFF::OpenFreshMemTemplates() {
@@ -95,6 +95,10 @@ void TFormVisualYIFF::OpenExistingDatabase() {
   OpenDialog1.InitialDir = RunDir;
   if (!OpenDialog1.Execute() || OpenDialog1.FileName.empty()) return;
   const std::string file = OpenDialog1.FileName;
+  if (IsMasterCopy(DatabaseDir, file)) {
+    ui::host().ShowMessage(kMasterCopyHint);
+    return;
+  }
   SetCaption("Current FAP file: " + fs::path(file).filename().string());
   DbTemplates.Close();
   DbTemplates.SetFileName(file);

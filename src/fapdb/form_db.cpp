@@ -4,8 +4,10 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <set>
 
+#include "fapdb/master_copies.h"
 #include "fapdb/spectral_schema.h"
 #include "fapdb/spectrum_link.h"
 #include "input/fasta_writers.h"
@@ -27,7 +29,6 @@ SpectrumLink& Spectrum() {
 
 namespace {
 
-const char* const kMasterHint = "Hint! You cannot work directly on the master-copy";
 const char* const kMasterCopy = "mastercopy.abs";
 // Entries written between two commits of the archive.
 constexpr int kEntriesPerCommit = 256;
@@ -80,11 +81,18 @@ bool ShownWithThreeDecimals(const std::string& field) {
 }
 
 // "scan_" followed by digits only: an entry's peak table.
-int PeakTableNumber(const std::string& table) {
+int64_t PeakTableNumber(const std::string& table) {
   if (table.size() <= 5 || Lower(table.substr(0, 5)) != "scan_") return 0;
   int64_t n = 0;
   if (!ui::TryStrToInt(table.substr(5), n) || !std::all_of(table.begin() + 5, table.end(), ::isdigit)) return 0;
-  return static_cast<int>(std::min<int64_t>(n, 1 << 30));
+  return n;
+}
+
+// The number after `entry`; none is left after the largest the field holds.
+int64_t EntryAfter(int64_t entry) {
+  if (entry >= std::numeric_limits<int64_t>::max())
+    throw db::Error("no entry number is left after " + std::to_string(entry));
+  return entry + 1;
 }
 
 // A savepoint of the database: released at Release, rolled back when left otherwise.
@@ -187,7 +195,13 @@ void TFormDB::FormCreate() {
     Say("Error! Database-directory could not be located");
 }
 
-bool TFormDB::IsMasterCopy(const std::string& path) const { return Lower(FileNameOf(path)) == kMasterCopy; }
+bool TFormDB::IsMasterCopy(const std::string& path) const { return ::IsMasterCopy(DbFolder, path); }
+
+bool TFormDB::RefusedOnMasterCopy() {
+  if (!IsMasterCopy(DbVoskel.FileName())) return false;
+  Say(kMasterCopyHint);
+  return true;
+}
 
 void TFormDB::OpenTables() {
   TableScanData.SetTableName("scandata");
@@ -214,7 +228,7 @@ void TFormDB::OpenDatabase1Click() {
   if (!OpenDialog.Execute() || OpenDialog.FileName.empty()) return;
   const std::string path = OpenDialog.FileName;
   if (IsMasterCopy(path)) {
-    Say(kMasterHint);
+    Say(kMasterCopyHint);
     return;
   }
   Say("opening database " + FileNameOf(path));
@@ -250,14 +264,10 @@ void TFormDB::Createnewdatabase1Click() {
   const std::string chosen = SaveDialog.FileName;
   const std::string file = chosen + ".abs";
   if (IsMasterCopy(chosen) || IsMasterCopy(file)) {
-    Say(kMasterHint);
+    Say(kMasterCopyHint);
     return;
   }
-  std::error_code ec;
-  if (fs::exists(file, ec) &&
-      ui::host().MessageDlg("File " + file + " already exists. Ok to overwrite ?", ui::MsgType::Confirmation,
-                            ui::mbOK | ui::mbCancel) != ui::mbOK)
-    return;
+  if (!MayReplaceFile(file)) return;
   DbVoskel.Close();
   CopyDatabaseFile(ui::JoinPath(DbFolder, kMasterCopy), file);
   Say("OK! A new database was created as: " + FullPath(file));
@@ -279,15 +289,11 @@ void TFormDB::Savedatabase1Click() {
     ui::host().ShowMessage("Please open a database first");
     return;
   }
-  if (SamePath(file, current) || IsMasterCopy(file) || SamePath(file, ui::JoinPath(DbFolder, kMasterCopy))) {
+  if (SamePath(file, current) || IsMasterCopy(file)) {
     Say("Hint! A database cannot be copied onto itself or onto the master-copy");
     return;
   }
-  std::error_code ec;
-  if (fs::exists(file, ec) &&
-      ui::host().MessageDlg("File " + file + " already exists. Ok to overwrite ?", ui::MsgType::Confirmation,
-                            ui::mbOK | ui::mbCancel) != ui::mbOK)
-    return;
+  if (!MayReplaceFile(file)) return;
   DbVoskel.Close();
   if (!CopyFileByStream(current, file)) {
     // The old file is as it was: work goes on with it.
@@ -305,7 +311,7 @@ void TFormDB::Savedatabase1Click() {
 }
 
 void TFormDB::ClearDatabase1Click() {
-  if (RefusedWhileArchiving()) return;
+  if (RefusedWhileArchiving() || RefusedOnMasterCopy()) return;
   if (ui::host().MessageDlg("This will permanently wipe all entries in the current datbase. Proceed ?",
                             ui::MsgType::Confirmation, ui::mbOK | ui::mbCancel) != ui::mbOK)
     return;
@@ -361,7 +367,7 @@ void TFormDB::Button1Click() {
     ui::host().ShowMessage("Please open a database first");
     return;
   }
-  if (ui::RefusedWhileBusy()) return;
+  if (ui::RefusedWhileBusy() || RefusedOnMasterCopy()) return;
   archiving_ = true;
   DBGridHeaders.SetVisible(false);
   std::string failure;
@@ -393,7 +399,7 @@ void TFormDB::ArchiveTopscore() {
     Say("There are no results to export yet");
     return;
   }
-  archiveCutoff_ = static_cast<float>(ui::ValInt(EScoreCutoff.Text()));
+  archiveCutoff_ = static_cast<float>(ui::ReadWhole(EScoreCutoff, {-1000000, 1000000, ui::WholeNumber::Text::Leading}));
   const double cutoff = archiveCutoff_;
   chartHidden_ = true;
   if (Spectrum().window) Spectrum().window->Hide();
@@ -430,7 +436,7 @@ void TFormDB::ArchiveTopscore() {
           // An equal score is one more observation too: archiving a search twice must not
           // double the database.
           Say("Redundancy, keeping existing scan");
-          AddObservation(static_cast<int>(QueryVoskel.AsInteger("ResultID")));
+          AddObservation(QueryVoskel.AsInteger("ResultID"));
           add = false;
         }
         if (add) {
@@ -464,13 +470,13 @@ void TFormDB::ArchiveTopscore() {
   PbDb.SetPosition(0);
 }
 
-int TFormDB::NextEntryNumber() {
-  int highest = 0;
+int64_t TFormDB::NextEntryNumber() {
+  int64_t highest = 0;
   const int field = TableHeaders.FieldIndex("ResultID");
   for (int r = 1; r <= TableHeaders.RecordCount(); ++r)
-    highest = std::max<int>(highest, static_cast<int>(ui::ValInt(TableHeaders.FieldText(r, field))));
+    highest = std::max(highest, ui::ValInt(TableHeaders.FieldText(r, field)));
   for (const std::string& table : DbVoskel.TableNames()) highest = std::max(highest, PeakTableNumber(table));
-  return highest + 1;
+  return EntryAfter(highest);
 }
 
 float TFormDB::QueryRedundancy(int MyresultPointer) {
@@ -501,7 +507,7 @@ float TFormDB::QueryRedundancy(int MyresultPointer) {
   return static_cast<float>(QueryVoskel.AsFloat("score"));
 }
 
-bool TFormDB::LocateEntry(int entry) {
+bool TFormDB::LocateEntry(int64_t entry) {
   const int field = TableHeaders.FieldIndex("ResultID");
   const std::string wanted = std::to_string(entry);
   for (int r = 1; r <= TableHeaders.RecordCount(); ++r)
@@ -512,7 +518,7 @@ bool TFormDB::LocateEntry(int entry) {
   return false;
 }
 
-void TFormDB::AddObservation(int entry) {
+void TFormDB::AddObservation(int64_t entry) {
   if (!LocateEntry(entry)) throw db::Error("entry " + std::to_string(entry) + " is not in table headers");
   TableHeaders.Edit();
   TableHeaders.SetInteger("Observations", TableHeaders.AsInteger("Observations") + 1);
@@ -594,9 +600,10 @@ void TFormDB::WriteResultFields(int result) {
 }
 
 void TFormDB::AddHeader(int MyResult) {
-  TableHeaders.Append();
   CurrentDbEntry = nextEntry_ > 0 ? nextEntry_ : NextEntryNumber();
-  nextEntry_ = CurrentDbEntry + 1;
+  // After the largest number nextEntry_ stays 0, so the entry after it asks and is refused.
+  nextEntry_ = CurrentDbEntry < std::numeric_limits<int64_t>::max() ? CurrentDbEntry + 1 : 0;
+  TableHeaders.Append();
   TableHeaders.SetInteger("ResultID", CurrentDbEntry);
   WriteResultFields(MyResult);
   TableHeaders.SetInteger("Observations", 1);
@@ -604,7 +611,7 @@ void TFormDB::AddHeader(int MyResult) {
   Say("added ok");
 }
 
-void TFormDB::CreatePeaksTable(int myentry) {
+void TFormDB::CreatePeaksTable(int64_t myentry) {
   const std::string name = "scan_" + std::to_string(myentry);
   TableScanData.SetDatabase(&DbVoskel);
   TableScanData.SetTableName(name);
@@ -614,7 +621,7 @@ void TFormDB::CreatePeaksTable(int myentry) {
   if (!copy.Active()) throw db::Error("Cannot create table " + name + ": " + copy.Error());
 }
 
-void TFormDB::ExportPeaks(int myresult, int myentry) {
+void TFormDB::ExportPeaks(int myresult, int64_t myentry) {
   TableScanData.SetTableName("scan_" + std::to_string(myentry));
   if (!TableScanData.Exists()) return;
   const int scanId = ScanResults[static_cast<size_t>(myresult)].ScanID;
@@ -645,7 +652,7 @@ void TFormDB::ExportPeaks(int myresult, int myentry) {
 }
 
 void TFormDB::ReplaceScan(int myresultpointer) {
-  CurrentDbEntry = static_cast<int>(QueryVoskel.AsInteger("ResultID"));
+  CurrentDbEntry = QueryVoskel.AsInteger("ResultID");
   if (!LocateEntry(CurrentDbEntry))
     throw db::Error("entry " + std::to_string(CurrentDbEntry) + " is not in table headers");
   // Header and peaks both become the better scan's; the entry keeps its number and notes.
@@ -765,7 +772,7 @@ std::string RefusedParameterName(const std::string& name, const std::vector<std:
 }  // namespace
 
 void TFormDB::AddParameter() {
-  if (RefusedWhileArchiving()) return;
+  if (RefusedWhileArchiving() || RefusedOnMasterCopy()) return;
   const std::string name = ENewParameter.Text();
   if (!TableSample.Active() && !TableSample.Open()) {
     ui::host().ShowMessage("Please open a database first");
@@ -786,7 +793,7 @@ void TFormDB::AddParameter() {
 }
 
 void TFormDB::ChangeParameter() {
-  if (RefusedWhileArchiving()) return;
+  if (RefusedWhileArchiving() || RefusedOnMasterCopy()) return;
   const int selected = ListBoxDbParameters.ItemIndex();
   if (selected < 0 || selected >= ListBoxDbParameters.Items.Count()) return;
   const std::string from = ListBoxDbParameters.Items[selected];

@@ -9,6 +9,7 @@
 // count from 1. Messages go to MemoDB.
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "db/database.h"
@@ -21,7 +22,7 @@ class TFormDB : public ui::Form {
   TFormDB();
 
   std::string DbFolder;
-  int CurrentDbEntry = 0;
+  int64_t CurrentDbEntry = 0;
 
   // Database components.
   db::Database DbVoskel;
@@ -95,8 +96,8 @@ class TFormDB : public ui::Form {
   float QueryRedundancy(int MyresultPointer);
   void AddScan(int MyResult);
   void AddHeader(int MyResult);
-  void CreatePeaksTable(int myentry);
-  void ExportPeaks(int myresult, int myentry);
+  void CreatePeaksTable(int64_t myentry);
+  void ExportPeaks(int myresult, int64_t myentry);
   void ReplaceScan(int myresultpointer);
   void ExportProteins();
 
@@ -125,18 +126,20 @@ class TFormDB : public ui::Form {
   void OpenTables();
   void SetColumnWidths();
   bool IsMasterCopy(const std::string& path) const;
+  // The working database is a master copy: the hint is said and the write refused.
+  bool RefusedOnMasterCopy();
   void CopyDatabaseFile(const std::string& from, const std::string& to);
   void WriteResultFields(int result);
   void RegisterSample(const std::string& file);
-  int NextEntryNumber();
-  bool LocateEntry(int entry);
-  void AddObservation(int entry);
+  int64_t NextEntryNumber();
+  bool LocateEntry(int64_t entry);
+  void AddObservation(int64_t entry);
   void PumpMessages();
   void ShowSpectrumAgain();
 
   bool archiving_ = false;
   bool chartHidden_ = false;
-  int nextEntry_ = 0;
+  int64_t nextEntry_ = 0;
   int lastArchived_ = 0;
   float archiveCutoff_ = 0;
   std::chrono::steady_clock::time_point nextPump_;

@@ -209,7 +209,7 @@ void TFormVisualYIFF::BrerlativePresenceClick() {
 
 void TFormVisualYIFF::StripClick() {
   if (ui::RefusedWhileBusy()) return;
-  const int cutoff = static_cast<int>(ui::ReadInt(EStripCutoff));
+  const int cutoff = static_cast<int>(ui::ReadWhole(EStripCutoff, {-1000000, 1000000}));
   const std::vector<int> records = SelectedRecords();
   Busy busy(*this);
   MemYIFFMatrix.Close();

@@ -14,6 +14,16 @@
 #include "ui/busy.h"
 #include "ui/numbers.h"
 
+namespace {
+
+// The settings' ranges: wide enough for any run, narrow enough that no sum with a
+// retention time or score leaves int.
+constexpr ui::WholeNumber kMaxLabels{0, 1000, ui::WholeNumber::Text::Leading};
+constexpr ui::WholeNumber kTimeframeSec{0, 1000000, ui::WholeNumber::Text::Leading};
+constexpr ui::WholeNumber kScore{-1000000, 1000000, ui::WholeNumber::Text::Leading};
+
+}  // namespace
+
 TFormHDX::TFormHDX() : ui::Form("FormHDX", "HDX Lab", 1095, 880) {
   BHDXAnalyse.OnClick = [this] { BHDXAnalyseClick(); };
   Eresidues.OnChange = [this] { EresiduesChange(); };
@@ -33,14 +43,14 @@ THDXLabelSettings TFormHDX::LabelSettings() const {
   s.labelNterm = CbLabelNterm.Checked();
   s.residues = Eresidues.Text();
   s.labelMassDa = static_cast<float>(ui::ReadFloat(EMassRange));
-  s.maxLabels = static_cast<int>(ui::ValInt(EMaxHDXlabels.Text()));
+  s.maxLabels = static_cast<int>(ui::ReadWhole(EMaxHDXlabels, kMaxLabels));
   return s;
 }
 
 THDXPairSettings TFormHDX::PairSettings() const {
   THDXPairSettings s;
-  s.timeframeSec = static_cast<int>(ui::ValInt(Etimeframe.Text()));
-  s.minRefScore = static_cast<int>(ui::ValInt(EMinRefScore.Text()));
+  s.timeframeSec = static_cast<int>(ui::ReadWhole(Etimeframe, kTimeframeSec));
+  s.minRefScore = static_cast<int>(ui::ReadWhole(EMinRefScore, kScore));
   return s;
 }
 
@@ -81,8 +91,10 @@ void TFormHDX::DoHDX() {
   AnnotateRefScans();
   AlignHDXClustersNEW();
   AnnotateHDXPrecursor();
-  NilHDXResults();
-  OutputHDXresults();
+  // Released results and listed ones are told apart by the same cut-off.
+  const int cut = AlignmentCutoff();
+  NilHDXResults(cut);
+  OutputHDXresults(cut);
   FormChart->CbHDXFragIons.SetChecked(true);
   for (int series : {6, 7, 10, 18}) FormChart->Series(series).SetActive(FormChart->CbHDXFragIons.Checked());
   FormDebug->Minfo.Lines.Add("HDX analysis all done");
@@ -110,4 +122,6 @@ void TFormHDX::AnnotateHDXPrecursor() {
   ::AnnotateHDXPrecursor(static_cast<float>(ui::ReadFloat(FormMain->MainEms2tolerance)));
 }
 
-void TFormHDX::NilHDXResults() { ::NilHDXResults(static_cast<int>(ui::ValInt(EAlignmentscore.Text())), &PgHDX); }
+void TFormHDX::NilHDXResults(int cut) { ::NilHDXResults(cut, &PgHDX); }
+
+int TFormHDX::AlignmentCutoff() const { return static_cast<int>(ui::ReadWhole(EAlignmentscore, kScore)); }

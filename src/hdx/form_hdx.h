@@ -91,7 +91,9 @@ class TFormHDX : public ui::Form {
   void AnnotateRefScans();
   void AlignHDXClustersNEW();
   void AnnotateHDXPrecursor();
-  void NilHDXResults();
+  void NilHDXResults(int cut);
+  // "Min. Score for output:" by its leading digits: one value for the release and the grid.
+  int AlignmentCutoff() const;
 
   // The outputs: the result grid, one result drawn in the spectrum window and handed to
   // the label charts, and the grid's exports.
@@ -99,6 +101,7 @@ class TFormHDX : public ui::Form {
   void FormCreate();
   void FormResize();
   void OutputHDXresults();
+  void OutputHDXresults(int cut);
   void StringGridCompareClick();
   // A grid row whose "Entry" names no result selects nothing.
   void SelectHDXResultNEW();

@@ -174,14 +174,15 @@ void TFormHDX::FormResize() {
   if (Height < kMinHeight) Height = kMinHeight;
 }
 
-void TFormHDX::OutputHDXresults() {
-  const double cut = static_cast<double>(ui::ValInt(EAlignmentscore.Text()));
+void TFormHDX::OutputHDXresults() { OutputHDXresults(AlignmentCutoff()); }
+
+void TFormHDX::OutputHDXresults(int cut) {
   ui::StringGrid& grid = StringGridCompare;
   grid.SetRowCount(2);
   grid.BeginUpdate();
   std::vector<size_t> kept;
   for (size_t b = 1; b < HDXResults.size(); ++b)
-    if (static_cast<double>(HDXResults[b].Clusterscore) >= cut) kept.push_back(b);
+    if (static_cast<double>(HDXResults[b].Clusterscore) >= static_cast<double>(cut)) kept.push_back(b);
   // One row per kept result and the empty row below them.
   grid.SetRowCount(static_cast<int>(kept.size()) + 2);
   const GridColumns columns(grid);

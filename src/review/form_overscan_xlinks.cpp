@@ -5,12 +5,13 @@
 #include "review/form_overscan.h"
 #include "review/pending_review_calls.h"
 #include "shell/forms.h"
+#include "shell/setting_ranges.h"
 #include "ui/numbers.h"
 
 namespace {
 
 // The cut-off of these tables: the leading integer of the main window's edit.
-int64_t CandidateCutoff() { return ui::ValInt(FormMain->EXscorecutoff.Text()); }
+int64_t CandidateCutoff() { return ui::ReadWhole(FormMain->EXscorecutoff, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading)); }
 
 // The strip window shows peptides A and B.
 void SetPeptideStripsToTwo() {

@@ -121,7 +121,7 @@ TFormProteins::TFormProteins()
   Button4.OnClick = [this] { PurgeOrganism(); };
   Button5.OnClick = [this] { KeepOrganism(); };
   BExportFasta.OnClick = [this] {
-    ExportFasta(RbFastaTop.Checked() ? static_cast<int>(ui::ValInt(EFastaTop.Text())) : 0, RbFastaAll.Checked());
+    ExportFasta(RbFastaTop.Checked() ? static_cast<int>(ui::ReadWhole(EFastaTop, {0, 1000000000, ui::WholeNumber::Text::Leading})) : 0, RbFastaAll.Checked());
   };
   ResultgridProteins.OnClick = [this] { ResultGridProteinsClick(); };
   StringGridPeptides.OnClick = [this] { StringGridPeptidesClick(); };

@@ -20,6 +20,9 @@ std::vector<TStalkerhit> StalkerHits(1);
 
 namespace {
 
+// An edit distance: beyond the length of any protein it matches everything anyway.
+constexpr ui::WholeNumber kMaxDistance{0, 100000};
+
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
@@ -90,7 +93,7 @@ void TFormSequenceStalker::StalkDatabankVariants(const std::vector<std::string>&
                                                  const std::string& mytolerance) {
   if (variants.empty()) return;
   const int tolerance = Tolerance(variants.front(), mytolerance);
-  const int maxDistance = static_cast<int>(ui::ReadInt(EMyMAxDistance));
+  const int maxDistance = static_cast<int>(ui::ReadWhole(EMyMAxDistance, kMaxDistance));
   const std::string path = DatabankPath();
   if (path.empty()) return;
   ui::BusyScope busy;
@@ -117,7 +120,7 @@ void TFormSequenceStalker::StalkDatabankVariants(const std::vector<std::string>&
 
 void TFormSequenceStalker::MasterBaiterCurrent(const std::string& MyString, const std::string& mytolerance) {
   const int tolerance = Tolerance(MyString, mytolerance);
-  const int maxDistance = static_cast<int>(ui::ReadInt(EMyMAxDistance));
+  const int maxDistance = static_cast<int>(ui::ReadWhole(EMyMAxDistance, kMaxDistance));
   if (Proteins.size() < 2) {
     ui::host().ShowMessage("Hint: either load a protein sequnce, or select a serch against the entire database");
     return;
@@ -155,7 +158,7 @@ void TFormSequenceStalker::Button1Click() {
   const bool databank = SSRBAllProteins.Checked();
   // Bad settings and a missing databank stop the search before anything is emptied.
   Tolerance(query, tolerance);
-  ui::ReadInt(EMyMAxDistance);
+  ui::ReadWhole(EMyMAxDistance, kMaxDistance);
   if (databank && DatabankPath().empty()) return;
   std::vector<std::string> variants;
   if (query.find('*') == std::string::npos) {

@@ -93,7 +93,7 @@ void TFormMain::ConfirmNewSearch() {
 
 void TFormMain::CropProteins() {
   if (ui::RefusedWhileBusy()) return;
-  const int cutoff = static_cast<int>(ui::ReadInt(FormProteins->EExportCutoff));
+  const int cutoff = static_cast<int>(ui::ReadWhole(FormProteins->EExportCutoff, {-1000000, 1000000}));
   if (!Confirmed("This will remove all references and results relating to the proteins with a score below " +
                      ui::IntToStr(cutoff) + ". Continue ?",
                  ui::MsgType::Error))

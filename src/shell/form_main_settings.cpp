@@ -9,6 +9,7 @@
 #include "shell/form_main.h"
 #include "review/form_overscan.h"
 #include "shell/pending_forms.h"
+#include "shell/setting_ranges.h"
 #include "ui/grid.h"
 #include "ui/host.h"
 #include "ui/log.h"
@@ -80,7 +81,7 @@ void TFormMain::CbTNTClick() {
   if (FormOverscan) FormOverscan->CbProteinC.SetChecked(three);
 
   if (three) {
-    const int64_t missed = ui::ValInt(Eskip.Text());
+    const int64_t missed = ui::ReadWhole(Eskip, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading));
     if (missed < 3)
       ui::host().ShowMessage("Hint: You have selected only " + ui::IntToStr(missed) +
                              " missed cleavages for digest. This may be too few for double cross-links. "

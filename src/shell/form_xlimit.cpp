@@ -3,6 +3,7 @@
 #include "crosslink/protein_selection.h"
 #include "model/globals.h"
 #include "shell/form_main.h"
+#include "shell/setting_ranges.h"
 #include "ui/busy.h"
 #include "ui/numbers.h"
 
@@ -44,7 +45,7 @@ void TFormXlimit::ListBoxLimitClick() {
 
 void TFormXlimit::SelectAll() { SelectAllProteinsForCrosslink(); }
 
-void TFormXlimit::TopOnly() { SelectTopProteinsForCrosslink(ui::ReadInt(FormMain->EXranking)); }
+void TFormXlimit::TopOnly() { SelectTopProteinsForCrosslink(ui::ReadWhole(FormMain->EXranking, setting_range::kCount)); }
 
 void TFormXlimit::ChooseManual() {
   if (FormMain != nullptr) FormMain->RbXManual.SetChecked(true);

@@ -12,6 +12,7 @@
 #include "search/glyco_search.h"
 #include "shell/form_main.h"
 #include "shell/search_settings_read.h"
+#include "shell/setting_ranges.h"
 #include "ui/host.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -21,8 +22,7 @@
 namespace {
 
 int LeadingWholeNumber(const ui::Edit& edit) {
-  return static_cast<int>(
-      std::clamp<int64_t>(ui::ValInt(edit.Text()), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(ui::ReadWhole(edit, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading)));
 }
 
 std::vector<bool> Selection(const ui::ListBox& list) {

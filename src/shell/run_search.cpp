@@ -53,6 +53,7 @@
 #include "shell/settings_modifications.h"
 #include "ui/host.h"
 #include "ui/log.h"
+#include "shell/setting_ranges.h"
 #include "ui/numbers.h"
 
 namespace {
@@ -60,8 +61,10 @@ namespace {
 int LastProtein() { return static_cast<int>(Proteins.size()) - 1; }
 
 float FloatOrZero(const ui::Edit& edit) { return static_cast<float>(ui::StrToFloatDef(edit.Text(), 0)); }
-int IntOrZero(const ui::Edit& edit) {
-  return static_cast<int>(std::clamp<int64_t>(ui::StrToIntDef(edit.Text(), 0), INT_MIN, INT_MAX));
+// A whole number of the run's settings: a text that is no number gives 0, a number is
+// brought into its range.
+int IntOrZero(const ui::Edit& edit, const ui::WholeNumber& range) {
+  return static_cast<int>(ui::ReadWhole(edit, setting_range::As(range, ui::WholeNumber::Text::OrDefault, 0)));
 }
 
 // Step 3: the run's copies of the main window's settings; a text that is no number gives 0.
@@ -69,15 +72,15 @@ void CopyRunSettings(TFormMain& m) {
   TolerancePPM = FloatOrZero(m.EMSTolerancePPM);
   ToleranceDa = FloatOrZero(m.EmsToleranceDa);
   ToleranceMS2 = FloatOrZero(m.MainEms2tolerance);
-  IntensityCutoff = IntOrZero(m.EintensityCutoff);
+  IntensityCutoff = IntOrZero(m.EintensityCutoff, setting_range::kIntensity);
   ToleranceMS1 = FloatOrZero(m.EMS1Tolerance);
   AnyCrosslinkerSelected = false;
-  HiScore = IntOrZero(m.EHiScore);
-  MinFragments = IntOrZero(m.EminFragments);
-  MinScore = IntOrZero(m.EMinScore);
-  MinXlinkIons = IntOrZero(m.EMinXlinkIons);
-  const int64_t overhead = m.CbAllowOverhead.Checked() ? ui::StrToIntDef(m.EZoverhead.Text(), 0) : 0;
-  if (m.CbManualMaxCharge.Checked()) MaxPrecursorCharge = IntOrZero(m.EmanualMaxZ);
+  HiScore = IntOrZero(m.EHiScore, setting_range::kCount);
+  MinFragments = IntOrZero(m.EminFragments, setting_range::kCount);
+  MinScore = IntOrZero(m.EMinScore, setting_range::kCount);
+  MinXlinkIons = IntOrZero(m.EMinXlinkIons, setting_range::kCount);
+  const int64_t overhead = m.CbAllowOverhead.Checked() ? IntOrZero(m.EZoverhead, setting_range::kChargeOverhead) : 0;
+  if (m.CbManualMaxCharge.Checked()) MaxPrecursorCharge = IntOrZero(m.EmanualMaxZ, setting_range::kCharge);
   MaxFragmentCharge = ChargeWithOverhead(MaxPrecursorCharge, overhead);
 }
 

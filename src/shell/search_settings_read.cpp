@@ -5,13 +5,14 @@
 
 #include "shell/form_main.h"
 #include "shell/form_xlimit.h"
+#include "shell/setting_ranges.h"
 #include "ui/dispatch.h"
 #include "ui/numbers.h"
 
-StrictInt ReadStrictInt(const ui::Edit& edit) {
+StrictInt ReadStrictInt(const ui::Edit& edit, const ui::WholeNumber& range) {
   StrictInt r;
   try {
-    r.value = ui::ReadInt(edit);
+    r.value = ui::ReadWhole(edit, range);
   } catch (const ui::InputError& e) {
     r.error = e.what();
   }
@@ -30,10 +31,17 @@ StrictFloat ReadStrictFloat(const ui::Edit& edit) {
 
 namespace {
 
-// The default where the text is not a whole number, kept inside int.
-int IntOrDefault(const ui::Edit& edit, int def) {
-  const int64_t n = ui::StrToIntDef(edit.Text(), def);
-  return static_cast<int>(std::clamp<int64_t>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+using namespace setting_range;
+using Text = ui::WholeNumber::Text;
+
+// The leading digits, 0 when there are none.
+int LeadingInt(const ui::Edit& edit, const ui::WholeNumber& range) {
+  return static_cast<int>(ui::ReadWhole(edit, As(range, Text::Leading)));
+}
+
+// The default where the text is not a whole number.
+int IntOrDefault(const ui::Edit& edit, const ui::WholeNumber& range, int def) {
+  return static_cast<int>(ui::ReadWhole(edit, As(range, Text::OrDefault, def)));
 }
 
 std::vector<int> SelectedRows(const ui::ListBox& list) {
@@ -46,7 +54,7 @@ std::vector<int> SelectedRows(const ui::ListBox& list) {
 DigestSettings ReadDigest(const TFormMain& f) {
   DigestSettings d;
   d.proteaseRows = SelectedRows(f.ListBoxProteases);
-  d.missedCleavages = ReadStrictInt(f.Eskip);
+  d.missedCleavages = ReadStrictInt(f.Eskip, kCount);
   d.topDown = f.CbTopDown.Checked();
   d.nonSpecific = f.CbNonSpecificDigest.Checked();
   d.semiSpecific = f.CbSemiDigest.Checked();
@@ -56,7 +64,7 @@ DigestSettings ReadDigest(const TFormMain& f) {
 
 PeptideLimits ReadPeptide(const TFormMain& f) {
   PeptideLimits p;
-  p.minLength = IntOrDefault(f.EminPepLength, 5);
+  p.minLength = IntOrDefault(f.EminPepLength, kLength, 5);
   p.exceedMass = f.CbExceedMass.Checked();
   p.semiDigest = f.CbSemiDigest.Checked();
   return p;
@@ -111,7 +119,7 @@ InputSettings ReadInput(const TFormMain& f) {
   InputSettings in;
   in.peakListFiles = f.MPeakLists.Lines.Items();
   in.dataFiles = ReadDataFileGrid(f.Stringgridreffile);
-  in.inclusionMinScore = ReadStrictInt(f.EIncMinScore);
+  in.inclusionMinScore = ReadStrictInt(f.EIncMinScore, kCount);
   const ui::ListBox& groups = f.ListBoxGlycanGroups;
   for (int i = 0; i < groups.Items.Count(); ++i)
     if (groups.Selected(i)) in.glycanTemplateGroup = groups.Items[i];
@@ -124,8 +132,7 @@ Level2Settings ReadLevel2(const TFormMain& f) {
   l.da = f.RbDa.Checked();
   l.ms2ToleranceMz = ReadStrictFloat(f.MainEms2tolerance);
   l.reportHiScoring = f.CbReportHiScoring.Checked();
-  l.topPeaks = static_cast<int>(std::clamp<int64_t>(ui::ValInt(f.ETopPeaks.Text()), std::numeric_limits<int>::min(),
-                                                    std::numeric_limits<int>::max()));
+  l.topPeaks = LeadingInt(f.ETopPeaks, kCount);
   l.multithreading = f.ON1.Checked();
   l.deconvolutedScans = f.Deconvolutedscans1.Checked();
   return l;
@@ -144,40 +151,35 @@ PrefilterSettings ReadPrefilter(const TFormMain& f) {
   p.autoCutoff = f.RbL0Auto.Checked();
   p.fixedCutoff = f.RbL0Fixed.Checked();
   p.fixedCutoffScore = ReadStrictFloat(f.EL0Cutoff);
-  p.minPeptides = ReadStrictInt(f.EL1minimumpeptides);
-  p.minScans = ReadStrictInt(f.EminL1Scans);
+  p.minPeptides = ReadStrictInt(f.EL1minimumpeptides, kCount);
+  p.minScans = ReadStrictInt(f.EminL1Scans, kCount);
   p.charge2Only = f.RbZ2.Checked();
   p.chargeAbove1 = f.RbZ2up.Checked();
   p.chargeAny = f.RbZ1up.Checked();
   p.yiffAtLevel1 = f.CbL1Yiff.Checked();
   p.yiffAll = f.CbYiffemAll.Checked();
   p.yiffBest = f.CbYIFFBest.Checked();
-  p.yiffBestCount = ReadStrictInt(f.EForwardYIFF);
+  p.yiffBestCount = ReadStrictInt(f.EForwardYIFF, kCount);
   p.yiffMinScore = f.CbMinYIFF1Score.Checked();
-  p.yiffMinScoreValue = ReadStrictInt(f.EMinYIFF1Score);
+  p.yiffMinScoreValue = ReadStrictInt(f.EMinYIFF1Score, kCount);
   p.forwardAll = f.RbForwardAll.Checked();
   p.forwardBest = f.RbForwardBest.Checked();
-  p.forwardBestCount = ReadStrictInt(f.EL1ForwardBest);
+  p.forwardBestCount = ReadStrictInt(f.EL1ForwardBest, kCount);
   p.forwardByScore = f.RbExclusion.Checked();
-  p.forwardScoreCutoff = ReadStrictInt(f.EL1Scorecutoff);
+  p.forwardScoreCutoff = ReadStrictInt(f.EL1Scorecutoff, kCount);
   p.yiffRankCutoff = f.CbYiffRankCutoff.Checked();
-  p.yiffRankCutoffValue = ReadStrictInt(f.EYiffRankCutoff);
+  p.yiffRankCutoffValue = ReadStrictInt(f.EYiffRankCutoff, kCount);
   p.yiffScoreCutoff = f.CbYiffScoreCutoff.Checked();
-  p.yiffScoreCutoffValue = ReadStrictInt(f.EYiffScoreCutoff);
+  p.yiffScoreCutoffValue = ReadStrictInt(f.EYiffScoreCutoff, kCount);
   return p;
 }
 
 ScoringSettings ReadScoring(const TFormMain& f) {
   ScoringSettings s;
   s.internalValidation = f.CbInternalValidation.Checked();
-  s.minScanScore = ReadStrictInt(f.EMinScanScore);
+  s.minScanScore = ReadStrictInt(f.EMinScanScore, kCount);
   s.forwardAll = f.RbForwardAll.Checked();
   return s;
-}
-
-int LeadingInt(const ui::Edit& edit) {
-  return static_cast<int>(std::clamp<int64_t>(ui::ValInt(edit.Text()), std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max()));
 }
 
 CrosslinkSettings ReadCrosslink(const TFormMain& f) {
@@ -185,7 +187,7 @@ CrosslinkSettings ReadCrosslink(const TFormMain& f) {
   x.annotateReporterIons = f.CbAnnotateXRI.Checked();
   x.allProteins = f.RbXallProteins.Checked();
   x.topProteins = f.RbXTopProteins.Checked();
-  x.topRanking = ReadStrictInt(f.EXranking);
+  x.topRanking = ReadStrictInt(f.EXranking, kCount);
   x.predefinedDisulfides = f.CbDefMod.Checked();
   x.xodys = f.CbXodys.Checked();
   x.intraProtein = f.CbIntraProtein.Checked();
@@ -194,10 +196,10 @@ CrosslinkSettings ReadCrosslink(const TFormMain& f) {
   x.crossWork = f.CbOriginalXsearch.Checked();
   x.threePeptides = f.CbTNT.Checked();
   x.optimise = f.CbOptimiseX.Checked();
-  x.minLength = ReadStrictInt(f.EminXlength);
+  x.minLength = ReadStrictInt(f.EminXlength, kLength);
   x.linkModified = f.CbXlinkModified.Checked();
-  x.minCharge = ReadStrictInt(f.EminZ);
-  x.minChargeDouble = ReadStrictInt(f.EminZDBX);
+  x.minCharge = ReadStrictInt(f.EminZ, kCharge);
+  x.minChargeDouble = ReadStrictInt(f.EminZDBX, kCharge);
   x.includeMS1Scans = f.CbXlinkMS1.Checked();
   x.reporterScansOnly = f.CbXreporterOnly.Checked();
   x.observedOnly = f.CbObservedOnly.Checked();
@@ -206,9 +208,9 @@ CrosslinkSettings ReadCrosslink(const TFormMain& f) {
   x.noNeighbours = f.CbNeighbours.Checked();
   x.including = FormXlimit == nullptr || FormXlimit->RbIncluding.Checked();
   x.autoUndercharge = f.CbAutoUndercharge.Checked();
-  x.minABFragments = f.CbMinABFragments.Checked() ? LeadingInt(f.EminABfragments) : 0;
+  x.minABFragments = f.CbMinABFragments.Checked() ? LeadingInt(f.EminABfragments, kCount) : 0;
   x.scoreCutoff = ui::ValFloat(f.EXscorecutoff.Text());
-  x.minXlinkIons = LeadingInt(f.EMinXlinkIons);
+  x.minXlinkIons = LeadingInt(f.EMinXlinkIons, kCount);
   x.deadEndProteinsOnly = f.CbPDeadends.Checked();
   return x;
 }

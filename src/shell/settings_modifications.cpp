@@ -5,6 +5,7 @@
 #include "model/globals.h"
 #include "model/search_threads.h"
 #include "shell/form_main.h"
+#include "shell/setting_ranges.h"
 #include "ui/numbers.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::optional<int64_t> WholeNumber(std::string_view text) {
 ModificationSettings ReadModificationSettings() {
   ModificationSettings settings;
   if (!FormMain) return settings;
-  settings.maxMod = ui::ValInt(FormMain->EMaxMod.Text());
+  settings.maxMod = ui::ReadWhole(FormMain->EMaxMod, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading));
   settings.maxPeptideMassDa = ui::ValFloat(FormMain->EMaxPeptideMass.Text());
   settings.threads = FormMain->ON1.Checked() ? MaxSearchThreads() : 1;
 

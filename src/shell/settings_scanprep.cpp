@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "shell/form_main.h"
+#include "shell/setting_ranges.h"
 #include "ui/numbers.h"
 
 TDeisotopeSettings ReadDeisotopeSettings(const TFormMain& f) {
@@ -21,8 +22,7 @@ TUniquePrecursorSettings ReadUniquePrecursorSettings(const TFormMain& f) {
   s.ppm = f.RbPPM.Checked();
   s.da = f.RbDa.Checked();
   s.retention = f.CbRETN.Checked();
-  const int64_t windowSec = ui::StrToIntDef(f.Eretention.Text(), 0);
   s.retentionSec = static_cast<int32_t>(
-      std::clamp<int64_t>(windowSec, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+      ui::ReadWhole(f.Eretention, setting_range::As(setting_range::kSeconds, ui::WholeNumber::Text::OrDefault, 0)));
   return s;
 }

@@ -5,6 +5,7 @@
 #include "review/form_chart.h"
 #include "shell/form_editor.h"
 #include "shell/form_main.h"
+#include "shell/setting_ranges.h"
 #include "tools/form_precursors.h"
 #include "ui/busy.h"
 #include "ui/log.h"
@@ -49,7 +50,7 @@ void TFormDMFragmentGroups::Button34Click() {
 void TFormDMFragmentGroups::AnnotateFragmentGroups() {
   FragmentGroupSettings settings;
   settings.toleranceMz = static_cast<float>(ui::ReadFloat(EAnnotateTolerance));
-  settings.minFragments = ui::ValInt(EminAnnoFrag.Text());
+  settings.minFragments = ui::ReadWhole(EminAnnoFrag, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading));
   settings.skipAssigned = CbSKipAssigned1.Checked();
   for (int i = 0; i < ListBoxGroups.Items.Count() && static_cast<size_t>(i) < LossGroups.size(); ++i)
     LossGroups[static_cast<size_t>(i)].Selected = ListBoxGroups.Selected(i);
@@ -65,7 +66,7 @@ void TFormDMFragmentGroups::AnnotateFragmentGroups() {
 void TFormDMFragmentGroups::AnnotateCustomFragment() {
   CustomSpacingSettings settings;
   settings.toleranceMz = static_cast<float>(ui::ReadFloat(EAnnotateTolerance));
-  settings.minFragments = ui::ValInt(EminAnnoFrag.Text());
+  settings.minFragments = ui::ReadWhole(EminAnnoFrag, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading));
   settings.skipAssigned = CbSKipAssigned1.Checked();
   settings.spacingMz = static_cast<float>(ui::ReadFloat(EcustomFragment));
   settings.name = EcustomFragName.Text();
@@ -78,8 +79,8 @@ void TFormDMFragmentGroups::FindRepeatingPatterns() {
   settings.hiDa = static_cast<float>(ui::ReadFloat(EHI));
   settings.incrementDa = static_cast<float>(ui::ReadFloat(EINC));
   settings.toleranceDa = static_cast<float>(ui::ReadFloat(ETol));
-  settings.minStepMatches = ui::ValInt(EMinStepmatches.Text());
-  settings.minScanMatches = ui::ValInt(EMinScanMatches.Text());
+  settings.minStepMatches = ui::ReadWhole(EMinStepmatches, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading));
+  settings.minScanMatches = ui::ReadWhole(EMinScanMatches, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading));
   settings.skipAssigned = CbSkipAssigned.Checked();
   TFormMain& m = *FormMain;
   m.MLabelReport.Lines.Add("mylo: " + ui::FormatFloat("#.###", settings.loDa));

@@ -14,6 +14,7 @@
 #include "review/form_overscan.h"
 #include "search/fragment_hits.h"
 #include "shell/form_main.h"
+#include "shell/setting_ranges.h"
 #include "ui/busy.h"
 #include "ui/canvas.h"
 #include "ui/dispatch.h"
@@ -100,7 +101,7 @@ IonFistRow TFormDMIonFist::ReadRange(int row) const {
 void TFormDMIonFist::IonFist() {
   TFormMain& m = *FormMain;
   m.Lprogress.SetCaption("ion-fist");
-  const int64_t coverage = ui::ValInt(EIFCoverage.Text());
+  const int64_t coverage = ui::ReadWhole(EIFCoverage, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading));
   IonFistSettings settings;
   auto readSettings = [&] {
     settings.minCoveragePercent = coverage;
@@ -154,7 +155,7 @@ void TFormDMIonFist::IonFist() {
 void TFormDMIonFist::PeptideIonfist() {
   TFormMain& m = *FormMain;
   m.Lprogress.SetCaption("Peptide-ion-fist");
-  const int64_t coverage = ui::ValInt(EIFCoverage.Text());
+  const int64_t coverage = ui::ReadWhole(EIFCoverage, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading));
   CbUnlimitedMass.SetChecked(true);
   const std::string sequence = Upper(Ecustompeptide.Text());
   if (sequence.empty() || sequence == "NONE") return;

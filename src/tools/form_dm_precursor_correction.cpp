@@ -3,6 +3,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "shell/form_main.h"
+#include "shell/setting_ranges.h"
 #include "tools/precursor_correction.h"
 #include "ui/busy.h"
 #include "ui/host.h"
@@ -15,6 +16,10 @@ TFormDMPrecursorCorrection::TFormDMPrecursorCorrection()
 }
 
 namespace {
+
+// Each isotope step is one more pass over a scan's peaks: a handful is all a precursor has.
+constexpr ui::WholeNumber kMaxIsotope{0, 20, ui::WholeNumber::Text::Leading};
+constexpr ui::WholeNumber kMinFragments = setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading);
 
 // Progress and window messages after each scan.
 class CorrectionProgress {
@@ -37,8 +42,8 @@ void TFormDMPrecursorCorrection::CorrectPrecursorCharges() {
   ui::Log("Correcting precursor charges");
   PrecursorCorrectionSettings settings;
   settings.tolDa = static_cast<float>(ui::ReadFloat(ErecalcTolerance));
-  settings.minFragments = static_cast<int32_t>(ui::ValInt(ERecalcFragments.Text()));
-  settings.maxIsotope = static_cast<int32_t>(ui::ValInt(ERecalcIsotopes.Text()));
+  settings.minFragments = static_cast<int32_t>(ui::ReadWhole(ERecalcFragments, kMinFragments));
+  settings.maxIsotope = static_cast<int32_t>(ui::ReadWhole(ERecalcIsotopes, kMaxIsotope));
   settings.customFragmentation = FormMain->CbCustomFragmentation.Checked();
   const CorrectionProgress progress("Correcting precursor charges");
   CorrectChargesOfScans(settings, progress);
@@ -50,7 +55,7 @@ void TFormDMPrecursorCorrection::CorrectPrecursorCharges() {
 void TFormDMPrecursorCorrection::CorrectPrecursors() {
   ui::LogStatus("Correcting precursors");
   PrecursorCorrectionSettings settings;
-  settings.minFragments = static_cast<int32_t>(ui::ValInt(FormMain->EminFragments.Text()));
+  settings.minFragments = static_cast<int32_t>(ui::ReadWhole(FormMain->EminFragments, kMinFragments));
   settings.customFragmentation = FormMain->CbCustomFragmentation.Checked();
   const CorrectionProgress progress("Correcting precursors");
   CorrectPrePeaksOfScans(settings, progress);

@@ -5,6 +5,7 @@
 
 #include "model/globals.h"
 #include "model/residues.h"
+#include "shell/setting_ranges.h"
 #include "ui/numbers.h"
 
 namespace {
@@ -110,7 +111,7 @@ void TFormPHistogram::MakeHistograms() {
 
 void TFormPHistogram::MakeResultDigestProfile() {
   if (ScanResults.empty() || ScanResults.size() - 1 < kFewestResults) return;
-  const int64_t minScore = ui::ValInt(EscoreCutoff.Text());
+  const int64_t minScore = ui::ReadWhole(EscoreCutoff, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading));
   ResultNtermTally.fill(0);
   ResultCtermTally.fill(0);
   for (size_t r = 1; r < ScanResults.size(); ++r) {

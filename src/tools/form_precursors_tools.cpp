@@ -7,6 +7,7 @@
 #include "model/settings.h"
 #include "review/form_parent_scans.h"
 #include "shell/form_main.h"
+#include "shell/setting_ranges.h"
 #include "tools/form_precursors.h"
 #include "tools/visible_precursors.h"
 #include "ui/busy.h"
@@ -96,7 +97,7 @@ void TFormPrecursors::ExportTopPrecursors() {
   if (ui::RefusedWhileBusy()) return;
   const std::string name = ChosenName(SaveDialog1);
   if (name.empty()) return;
-  const int64_t top = ui::ValInt(ETopCutoff.Text());
+  const int64_t top = ui::ReadWhole(ETopCutoff, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading));
   std::string text;
   int64_t blocks = 0;
   for (size_t i = 1; i < UniquePrecursors.size(); ++i) {
@@ -115,7 +116,7 @@ void TFormPrecursors::ExportGP() {
   if (ui::RefusedWhileBusy()) return;
   const std::string name = ChosenName(SaveDialog1);
   if (name.empty()) return;
-  const int64_t least = ui::ValInt(EGPcutoff.Text());
+  const int64_t least = ui::ReadWhole(EGPcutoff, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading));
   std::string text;
   int64_t blocks = 0;
   for (size_t s = 1; s < Scans.size(); ++s)

@@ -4,6 +4,7 @@
 
 #include "input/mgf_writer.h"
 #include "model/globals.h"
+#include "shell/setting_ranges.h"
 #include "tools/export_file.h"
 #include "ui/busy.h"
 #include "ui/numbers.h"
@@ -21,7 +22,7 @@ void TFSaveScans::Button1Click() {
 }
 
 void TFSaveScans::EvaluateScans() {
-  const double cutoff = static_cast<double>(ui::ValInt(EMyCutoff.Text()));
+  const double cutoff = static_cast<double>(ui::ReadWhole(EMyCutoff, setting_range::As(setting_range::kCount, ui::WholeNumber::Text::Leading)));
   const bool unmodified = CbUnmodified.Checked(), modified = CbModified.Checked(), xlinks = CbXlink.Checked();
   for (size_t s = 1; s < Scans.size(); ++s) Scans[s].FlagExport = false;
   // A scan goes out when any of its results reaching the cut-off is of an admitted type;

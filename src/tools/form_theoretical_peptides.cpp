@@ -10,6 +10,7 @@
 #include "model/settings.h"
 #include "review/form_overscan.h"
 #include "shell/form_main.h"
+#include "shell/setting_ranges.h"
 #include "tools/isobaric_peptides.h"
 #include "ui/busy.h"
 #include "ui/dispatch.h"
@@ -164,7 +165,7 @@ void TFormTheoreticalPeptides::BListTheoreticalClick() {
 
 void TFormTheoreticalPeptides::Button1Click() {
   if (ui::RefusedWhileBusy()) return;
-  ListPeptides(static_cast<int>(ui::ValInt(EPepL1Cutoff.Text())));
+  ListPeptides(static_cast<int>(ui::ReadWhole(EPepL1Cutoff, {-1000000, 1000000, ui::WholeNumber::Text::Leading})));
   PopulateHistogram();
 }
 
@@ -222,7 +223,7 @@ void TFormTheoreticalPeptides::ListPeptides(int MyCutoff, GridFill fill) {
 }
 
 void TFormTheoreticalPeptides::PopulateHistogram() {
-  const int64_t skip = ui::ReadInt(FormMain->Eskip);
+  const int64_t skip = ui::ReadWhole(FormMain->Eskip, setting_range::kCount);
   // The bins reach past the setting when the digest that made the peptides allowed more
   // missed cleavages than the box says now.
   int64_t bins = std::max<int64_t>(skip + 2, 0);

@@ -318,4 +318,47 @@ int64_t ReadInt(const Edit& edit) {
   return v;
 }
 
+namespace {
+
+// The leading whole number of `text`, as the lenient and strict reads see it, saturated at
+// the ends of int64 when it has more digits than fit. `whole` tells whether nothing but
+// blanks follows it.
+bool SaturatedLeadingInt(std::string_view text, int64_t& out, bool& whole) {
+  const std::string_view t = Trim(text);
+  const char* b = t.data();
+  const char* e = t.data() + t.size();
+  if (b != e && *b == '+') ++b;
+  const bool negative = b != e && *b == '-';
+  const std::from_chars_result r = std::from_chars(b, e, out);
+  if (r.ec == std::errc::invalid_argument) return false;
+  if (r.ec == std::errc::result_out_of_range)
+    out = negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  whole = r.ptr == e;
+  return true;
+}
+
+}  // namespace
+
+int64_t ReadWhole(const Edit& edit, const WholeNumber& setting) {
+  int64_t v = 0;
+  bool whole = false;
+  const bool number = SaturatedLeadingInt(edit.Text(), v, whole);
+  switch (setting.text) {
+    case WholeNumber::Text::Strict:
+      if (!number || !whole)
+        throw InputError("'" + edit.Text() + "' is not a valid whole number for \"" + EditLabel(edit) + "\"");
+      if (v < setting.min || v > setting.max)
+        throw InputError("'" + edit.Text() + "' is out of range for \"" + EditLabel(edit) + "\": it must lie between " +
+                         IntToStr(setting.min) + " and " + IntToStr(setting.max));
+      return v;
+    case WholeNumber::Text::Leading:
+      if (!number) v = 0;
+      break;
+    case WholeNumber::Text::OrDefault:
+      if (!number || !whole) v = setting.def;
+      break;
+  }
+  return std::clamp(v, setting.min, setting.max);
+}
+
 }  // namespace ui

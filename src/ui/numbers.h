@@ -45,4 +45,20 @@ int64_t StrToIntDef(std::string_view text, int64_t def);
 double ReadFloat(const Edit& edit);
 int64_t ReadInt(const Edit& edit);
 
+// A whole-number setting: the values it may take and how its text is read. A setting is
+// read once for a use, and every step of that use works with the one value.
+struct WholeNumber {
+  enum class Text {
+    Strict,     // the whole text a number within the range, else InputError naming the caption
+    Leading,    // the leading digits, 0 when none; brought into the range
+    OrDefault,  // `def` when the text is not a whole number; brought into the range
+  };
+  int64_t min = 0;
+  int64_t max = 0;
+  Text text = Text::Strict;
+  int64_t def = 0;
+};
+// Digits beyond 64 bits count as the far end of the range, never as a wrapped number.
+int64_t ReadWhole(const Edit& edit, const WholeNumber& setting);
+
 }  // namespace ui

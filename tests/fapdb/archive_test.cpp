@@ -2,6 +2,10 @@
 // redundancy rule, peak tables, samples, proteins and the ways the archive ends.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "fapdb/db_fixture.h"
 #include "model/scan_annotations.h"
 #include "review/form_chart.h"
@@ -165,6 +169,50 @@ TEST_F(ArchiveTest, ANewEntryNeverReusesTheNumberOrPeakTableOfAStoredOne) {
   EXPECT_EQ(Header(3, "Peptide_A"), "TIDER");
   EXPECT_EQ(PeakRows(3), 7) << "the third entry's peaks are untouched";
   EXPECT_EQ(PeakRows(4), 5);
+}
+
+// Entry numbers are 64-bit: numbers past the 32-bit ones follow on, each with a peak
+// table of its own, and when the last number is taken the archive stops with a message
+// instead of wrapping onto a stored entry.
+TEST_F(ArchiveTest, EntryNumbersGoPast32BitsAndTheArchiveStopsWhenNoneIsLeft) {
+  FormDB->CbNoRedundancy.SetChecked(false);
+  struct Case {
+    int64_t stored;
+    std::vector<std::string> added;  // ResultID of the new entries; none when refused
+  };
+  const Case cases[] = {
+      {2147483646, {"2147483647", "2147483648"}},
+      {2147483647, {"2147483648", "2147483649"}},
+      {4294967295, {"4294967296", "4294967297"}},
+      {INT64_MAX - 1, {std::to_string(INT64_MAX)}},  // the last number; the second entry is refused
+      {INT64_MAX, {}},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    database_ = Create("entries" + std::to_string(++made));
+    FormDB->TableHeaders.Append();
+    FormDB->TableHeaders.SetInteger("ResultID", c.stored);
+    FormDB->TableHeaders.Post();
+    FormDB->CreatePeaksTable(c.stored);
+    ScanResults.resize(1);
+    AddOn(1, 20);
+    AddOn(2, 20);
+    host_->messages.clear();
+    Archive();
+    const std::string at = std::to_string(c.stored);
+    ASSERT_EQ(Entries(), 1 + static_cast<int>(c.added.size())) << at;
+    EXPECT_EQ(Header(1, "ResultID"), at);
+    EXPECT_EQ(RowsOf(database_, "scan_" + at), 0) << at << ": the stored entry's peak table stays empty";
+    for (size_t k = 0; k < c.added.size(); ++k) {
+      EXPECT_EQ(Header(static_cast<int>(k) + 2, "ResultID"), c.added[k]) << at;
+      EXPECT_EQ(RowsOf(database_, "scan_" + c.added[k]), 5 + static_cast<int>(k)) << at;
+    }
+    EXPECT_EQ(c.added.size() < 2, !host_->messages.empty()) << at;
+    if (c.added.size() < 2) {
+      EXPECT_NE(host_->messages.back().find("The archive stopped"), std::string::npos) << at;
+    }
+    EXPECT_TRUE(FormDB->DBGridHeaders.Visible());
+  }
 }
 
 TEST_F(ArchiveTest, SingletonsSamplesParametersAndTheCutOff) {

@@ -161,6 +161,7 @@ TEST_F(FapFiles, NoNameLeadsToTheMasterCopyAndAFailedWriteLeavesNoFile) {
   std::ofstream(dbFolder_ / "kept(result).abs") << "old";
   fs::remove(dbFolder_ / "YiffMaster.abs");
   host_->files.push_back({(dbFolder_ / "kept").string()});
+  host_->answers.push_back(ui::mbOK);  // replace it
   ui::Dispatch([&] { form_->SaveMemTablesToFile(false); });
   EXPECT_EQ(Bytes(dbFolder_ / "kept(result).abs"), "old");
   for (const auto& entry : fs::directory_iterator(dbFolder_))

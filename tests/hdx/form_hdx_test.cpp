@@ -155,3 +155,47 @@ TEST_F(HDXLab, AnalyseRefusesWhileASearchRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Retention time window" and "Min. Score for output:" typed at their extremes: the release
+// of weak results and the grid take one value, so every listed result keeps its scan
+// copies, and a window beyond 32 bits is the widest window, not what its low bits make.
+TEST_F(HDXLab, ExtremeWholeNumbersAreReadOneWayByEveryStep) {
+  struct Case {
+    const char* timeframe;
+    const char* cutoff;
+    size_t pairs;
+    int listed;
+  };
+  const Case cases[] = {
+      {"45", "-4294967266", 1, 1},  // its low 32 bits read 30, above every score here
+      {"4294967306", "0", 2, 2},    // its low 32 bits read 10, too narrow for either partner
+      {"10000000000000000000", "-1", 2, 2},
+      {"-1", "0", 0, 0},
+      {"abc", "abc", 0, 0},
+      {"45", "2147483648", 1, 0},
+      {"2147483647", "10000000000000000000", 2, 0},
+  };
+  for (const Case& c : cases) {
+    ClearGlobalLists();
+    Arrange();
+    W().CbLabelNterm.SetChecked(true);
+    W().Etimeframe.SetText(c.timeframe);
+    W().EAlignmentscore.SetText(c.cutoff);
+    W().BHDXAnalyse.Click();
+    const std::string at = std::string(c.timeframe) + " / " + c.cutoff;
+    EXPECT_TRUE(host_->messages.empty()) << at;
+    EXPECT_EQ(HDXResults.size(), c.pairs + 1) << at;
+    const ui::StringGrid& grid = W().StringGridCompare;
+    ASSERT_EQ(grid.RowCount(), c.listed + 2) << at;
+    for (int row = 1; row <= c.listed; ++row) {
+      const size_t entry = static_cast<size_t>(std::stoi(grid.Cells(grid.ColumnByHeader("Entry"), row)));
+      ASSERT_LT(entry, HDXResults.size()) << at;
+      EXPECT_FALSE(HDXResults[entry].Hscan.mz.empty()) << at << ": listed result " << entry << " was released";
+      EXPECT_FALSE(HDXResults[entry].DScan.mz.empty()) << at << ": listed result " << entry << " was released";
+    }
+  }
+}
+
+}  // namespace

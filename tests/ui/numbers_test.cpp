@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <random>
 #include <string>
@@ -88,6 +89,55 @@ TEST(NumberReading, StrictReadOfAnEditNamesTheControl) {
     } catch (const ui::InputError& e) {
       EXPECT_NE(std::string(e.what()).find("Precursor tolerance (ppm)"), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(bad), std::string::npos);
+    }
+  }
+}
+
+// A whole-number setting read from each extreme a user can type: a strict read refuses
+// what lies outside its range by the edit's caption, the lenient reads bring it to the
+// nearer end; digits beyond 64 bits never wrap into a small number.
+TEST(NumberReading, AWholeNumberSettingStaysInItsRangeWhateverIsTyped) {
+  using Text = ui::WholeNumber::Text;
+  ui::Form form("FormT", "T", 100, 100);
+  ui::Edit edit(&form, "Eoffset", "PDB residue offset", "0");
+  const ui::WholeNumber strict{-100000, 100000, Text::Strict};
+  const ui::WholeNumber leading{0, 1000, Text::Leading};
+  const ui::WholeNumber orDefault{1, 60, Text::OrDefault, 45};
+  constexpr int64_t kRefused = INT64_MIN;
+  struct Case {
+    const char* text;
+    int64_t strict, leading, orDefault;
+  };
+  const Case cases[] = {
+      {"0", 0, 0, 1},
+      {"-1", -1, 0, 1},
+      {"12", 12, 12, 12},
+      {" 7 ", 7, 7, 7},
+      {"2147483647", kRefused, 1000, 60},
+      {"2147483648", kRefused, 1000, 60},
+      {"4294967341", kRefused, 1000, 60},  // 45 when cut to 32 bits
+      {"-4294967266", kRefused, 0, 1},     // 30 when cut to 32 bits
+      {"10000000000000000000", kRefused, 1000, 60},
+      {"-10000000000000000000", kRefused, 0, 1},
+      {"1e19", kRefused, 1, 45},
+      {"12abc", kRefused, 12, 45},
+      {"abc", kRefused, 0, 45},
+      {"", kRefused, 0, 45},
+      {"-", kRefused, 0, 45},
+  };
+  for (const Case& c : cases) {
+    edit.SetText(c.text);
+    EXPECT_EQ(ui::ReadWhole(edit, leading), c.leading) << c.text;
+    EXPECT_EQ(ui::ReadWhole(edit, orDefault), c.orDefault) << c.text;
+    if (c.strict != kRefused) {
+      EXPECT_EQ(ui::ReadWhole(edit, strict), c.strict) << c.text;
+      continue;
+    }
+    try {
+      ui::ReadWhole(edit, strict);
+      ADD_FAILURE() << c.text << " was not refused";
+    } catch (const ui::InputError& e) {
+      EXPECT_NE(std::string(e.what()).find("\"PDB residue offset\""), std::string::npos) << e.what();
     }
   }
 }
