@@ -74,7 +74,8 @@ TEST_F(ScanSetsRealData, SavedDeconvolutedAndCombinedScansReadBack) {
   // results all score below that.
   host_->messages.clear();
   EXPECT_EQ(saveScans("defaults").size(), scoring(25).size() + 1);
-  EXPECT_EQ(host_->messages, std::vector<std::string>{".mgf created ok with " + std::to_string(scoring(25).size()) + " scans"});
+  EXPECT_EQ(host_->messages, std::vector<std::string>{(root_ / "defaults.mgf").string() + " created ok with " +
+                                                     std::to_string(scoring(25).size()) + " scans"});
   // With the cut-off lowered as this run needs: the peaks back unchanged but for the
   // written precision.
   FSaveScans->EMyCutoff.SetText("10");
