@@ -14,6 +14,7 @@
 #include "review/form_overscan.h"
 #include "search/fragment_hits.h"
 #include "shell/form_main.h"
+#include "tools/found_scans.h"
 #include "ui/busy.h"
 #include "ui/canvas.h"
 #include "ui/dispatch.h"
@@ -69,6 +70,7 @@ void TFormDMIonFist::BIonfistClick() {
     DigestProteins(true);
     ui::Log("Ion-fist: Forced a digest of proteins");
   }
+  const FoundScans found;
   {
     ui::BusyScope busy;  // window messages run between peptides and scans
     if (RbFullIF.Checked() || RbKitchenSink.Checked()) IonFist();
@@ -80,7 +82,7 @@ void TFormDMIonFist::BIonfistClick() {
   FormMain->ReportXlinkResults();
   ui::Log(ui::TimeText() + " - Done: Datamining with IonFist");
   FormOverscan->PCResults.SetActivePage(&FormOverscan->TabDataMined);
-  FormMain->Lprogress.SetCaption("Idle");
+  ReportFound("Ion fist", found.Count());
 }
 
 IonFistRow TFormDMIonFist::ReadRange(int row) const {

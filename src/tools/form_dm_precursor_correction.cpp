@@ -3,6 +3,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "shell/form_main.h"
+#include "tools/found_scans.h"
 #include "tools/precursor_correction.h"
 #include "ui/busy.h"
 #include "ui/host.h"
@@ -66,8 +67,10 @@ void TFormDMPrecursorCorrection::BZrecalcClick() {
     explicit Disabled(ui::Button& button) : b(button) { b.SetEnabled(false); }
     ~Disabled() { b.SetEnabled(true); }
   } disabled(BZrecalc);
+  const FoundScans found;
   CorrectPrecursorCharges();
   CorrectPrecursors();
+  ReportFound("Precursor correction", found.Count());
 }
 
 void CorrectPrecursors() { FormDMPrecursorCorrection->CorrectPrecursors(); }

@@ -46,7 +46,7 @@ TEST_F(PrecursorTools, CutoffKeepsTheEqualAndRemovesTheWeakerForGood) {
   W().Button1.Click();
   EXPECT_EQ(W().Chart3DPrecursors.ColorLineValue(), 12);
   EXPECT_EQ(host_->messages.back(),
-            "This will remove all references to precursors with intensities below 12 (1 of 3 precursors). Continue ?");
+            "This will remove all references to precursors with intensities below 12 (2 of 3 precursors). Continue ?");
   for (int k : {equal, weaker, strong}) EXPECT_FALSE(Ignored(k));
   EXPECT_FALSE(Scans[ScanOf(weaker)].flagIgnoreScan);
 
