@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOSKEL_TESTS=OFF >/dev/null
-cmake --build build
+# Only the program and the block generator: the tests and benchmarks build in ./test.sh.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOSKEL_TESTS=OFF -DVOSKEL_BENCH=OFF >/dev/null
+cmake --build build --target voskel_program voskel_blocks
 # The de novo block libraries are made, not shipped.
 build/voskel_blocks data >/dev/null
 # Without a protein databank of the user's own, the UniProt-format example databank that

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/globals.h"
+#include "model/protein_label.h"
 #include "ui/busy.h"
 #include "ui/chart_picture.h"
 #include "ui/files.h"
@@ -98,11 +99,15 @@ void TFormXchart::drawXlinks(ui::Canvas& canvas, int width, int height, const st
   auto at = [&](double rho) {
     return ui::PointF{std::trunc(x0 + rho * std::sin(angle)), std::trunc(y0 - rho * std::cos(angle))};
   };
+  // Labels on the left half end at their point, so they run away from the ring, not across
+  // it; the name is the short one, the list beside holds the whole.
+  ui::TextStyle outward = Black();
+  if (std::sin(angle) < 0) outward.halign = ui::HAlign::Right;
   auto spoke = [&](double tip, double nameAt, double numberAt) {
     const ui::PointF end = at(tip), name = at(nameAt), number = at(numberAt);
     canvas.Line(x0, y0, end.x, end.y, ui::clBlack);
-    canvas.Text(name.x, name.y, myname2, Black());
-    canvas.Text(number.x, number.y, std::to_string(myk1), Black());
+    canvas.Text(name.x, name.y, ProteinLabel(myname2), outward);
+    canvas.Text(number.x, number.y, std::to_string(myk1), outward);
   };
   if (myname1 == myname2) {
     if (CBIntra.Checked()) spoke(5.0 * R / 10, 9.0 * (R + 20) / 10, 5.5 * (R + 20) / 10);

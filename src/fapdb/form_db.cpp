@@ -717,6 +717,8 @@ void TFormDB::PickDbEntry() {
   const std::string peptideB = TableHeaders.AsText("Peptide_B");
   SpectrumLink& view = Spectrum();
   if (view.ClearChart) view.ClearChart();
+  // The chart titles and redraws the current result: a stored entry is none of them.
+  CurrentResult = 0;
   if (view.Lsequence) view.Lsequence->SetCaption(peptideB.empty() ? peptideA : peptideA + " X " + peptideB);
   if (view.Lscantitle) view.Lscantitle->SetCaption("database scan");
   if (view.window) view.window->Show();

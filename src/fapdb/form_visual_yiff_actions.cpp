@@ -271,6 +271,8 @@ void TFormVisualYIFF::BFapSearchClick() {
   settings.precursorToleranceDa = FapShell().EmsToleranceDaText ? ui::ValFloat(FapShell().EmsToleranceDaText()) : 0.1;
   if (!ResidueSets.empty()) settings.water = ResidueSets[0].water;
   {
+    // The scores are written into the list in memory: the chart shows them from there.
+    chartSource_ = &MemTemplates;
     Busy busy(*this);
     MemYIFFMatrix.Close();
     PBYiff.SetMax(count);

@@ -7,11 +7,13 @@
 #include "input/deisotope.h"
 #include "input/progress.h"
 #include "input/scan_statistics.h"
+#include "model/globals.h"
 #include "review/form_chart.h"
 #include "shell/form_debug.h"
 #include "shell/form_main.h"
 #include "shell/settings_scanprep.h"
 #include "ui/busy.h"
+#include "ui/host.h"
 #include "ui/numbers.h"
 
 namespace {
@@ -65,6 +67,14 @@ void TFormHDX::BHDXAnalyseClick() {
   BHDXAnalyse.SetEnabled(false);
   ResetHDX();
   DoHDX();
+  bool anyDeuterated = false;
+  for (const TMGFfile& file : MGFFiles) anyDeuterated = anyDeuterated || file.Filetype == "HDX";
+  // Nothing to pair against: say where the mark is made rather than show an empty grid.
+  if (!anyDeuterated)
+    ui::host().ShowMessage(
+        "Hint: None of the loaded files is marked as a deuterated sample. In the main window's file list "
+        "(\"1: Select MGF files\"), right-click the row of each deuterated peak list and choose \"Deuterated "
+        "sample\", load the files again, then press \"Step 3: Analyse\"");
 }
 
 void TFormHDX::ResetHDX() {

@@ -74,13 +74,23 @@ void AppendMGFBlock(std::string& out, const TScan& s, int64_t runningNumber) {
 std::string MGFExportName(const std::string& chosen) { return ui::WithExtension(chosen, ".mgf"); }
 
 bool SaveMGFExport(const std::string& path, const std::string& text, int64_t blocks) {
+  if (blocks < 1) {
+    ReportEmptyMGFExport(path);
+    return false;
+  }
   std::string reason;
   if (!ui::WriteFileAtomic(path, text, reason)) {
     ui::ReportUnwritableFile(path, reason);
     return false;
   }
-  ReportMGFExport(blocks);
+  ReportMGFExport(path, blocks);
   return true;
 }
 
-void ReportMGFExport(int64_t blocks) { ui::host().ShowMessage(".mgf created ok with " + ui::IntToStr(blocks) + " scans"); }
+void ReportMGFExport(const std::string& path, int64_t blocks) {
+  ui::host().ShowMessage(path + " created ok with " + ui::IntToStr(blocks) + " scans");
+}
+
+void ReportEmptyMGFExport(const std::string& path) {
+  ui::host().ShowMessage("No scan to export: " + path + " was not written");
+}

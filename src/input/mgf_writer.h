@@ -41,10 +41,12 @@ void AppendMGFBlock(std::string& out, const TScan& scan, int64_t runningNumber);
 // any letter case ("run" -> "run.mgf"; "run.mgf" and "run.MGF" stay).
 std::string MGFExportName(const std::string& chosen);
 
-// Saves the blocks of a scan export through a temporary file and shows ".mgf created ok
-// with <blocks> scans". When the file cannot be written, nothing is left at `path` (an
-// older file there stays as it was), the failure is reported naming the file, and no
-// success message is shown; false then.
+// Saves the blocks of a scan export through a temporary file and shows "<path> created
+// ok with <blocks> scans". An export of no block writes no file (an older one stays) and
+// says so, naming the file. When the file cannot be written, nothing is left at `path`
+// (an older file there stays as it was), the failure is reported naming the file, and no
+// success message is shown. False unless the file was written.
 bool SaveMGFExport(const std::string& path, const std::string& text, int64_t blocks);
-// The message of a scan export saved in place.
-void ReportMGFExport(int64_t blocks);
+// The messages of a scan export saved in place, and of one that had no scan to write.
+void ReportMGFExport(const std::string& path, int64_t blocks);
+void ReportEmptyMGFExport(const std::string& path);

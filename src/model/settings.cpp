@@ -1,5 +1,6 @@
 #include "model/globals.h"
 #include "model/settings.h"
+#include "model/spectrum_utils.h"
 
 #include <algorithm>
 #include <climits>
@@ -48,6 +49,7 @@ int HuntWindowAfter;
 void ResetRunState() {
   TolerancePPM = ToleranceDa = ToleranceMS2 = ToleranceMS1 = 0;
   IntensityCutoff = 0;
+  LowIntensityKeptFiles.clear();
   HiScore = 10;
   MinScore = 3;
   MinFragments = 3;

@@ -124,20 +124,75 @@ void CheckCharges() {
   }
 }
 
+std::vector<int> LowIntensityKeptFiles;
+
+float ScanAverageIntensity(const TScan& s) {
+  double sum = 0;
+  int count = 0;
+  for (size_t k = 1; k < s.mz.size(); ++k) {
+    if (PeakValue(s.RelativeIntensity, k, 0) <= 10 || IsIsotope(s, k) || s.mz[k] <= 200) continue;
+    sum += PeakValue(s.intensity, k, 0.0f);
+    ++count;
+  }
+  return count > 0 ? static_cast<float>(sum / count) : 0.0f;
+}
+
+namespace {
+
+bool KeepsLowIntensity(const TScan& s) {
+  return std::find(LowIntensityKeptFiles.begin(), LowIntensityKeptFiles.end(), s.FileID) !=
+         LowIntensityKeptFiles.end();
+}
+
+bool FilterLooksAt(const TScan& s) { return !s.flagZIgnore && !s.flagFragIgnore && !s.flagIgnoreScan; }
+
+// The value below which a share of the sorted values lies, by the nearest rank.
+float Quantile(const std::vector<float>& sorted, double share) {
+  if (sorted.empty()) return 0;
+  const size_t at = static_cast<size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
+  return sorted[std::min(at, sorted.size() - 1)];
+}
+
+}  // namespace
+
+std::vector<TLowIntensityFile> FilesMostlyBelowIntensityCutoff() {
+  std::vector<TLowIntensityFile> files;
+  if (IntensityCutoff <= 0) return files;
+  std::vector<std::vector<float>> averages;
+  auto fileOf = [&](int fileId) -> size_t {
+    for (size_t f = 0; f < files.size(); ++f)
+      if (files[f].fileId == fileId) return f;
+    files.push_back({fileId, 0, 0, 0, 0});
+    averages.emplace_back();
+    return files.size() - 1;
+  };
+  for (size_t i = 1; i < Scans.size(); ++i) {
+    const TScan& s = Scans[i];
+    const size_t f = fileOf(s.FileID);
+    ++files[f].scans;
+    if (!FilterLooksAt(s)) continue;
+    const float average = ScanAverageIntensity(s);
+    averages[f].push_back(average);
+    if (average < IntensityCutoff) ++files[f].wouldSkip;
+  }
+  std::vector<TLowIntensityFile> mostly;
+  for (size_t f = 0; f < files.size(); ++f) {
+    if (2 * files[f].wouldSkip <= files[f].scans) continue;
+    std::sort(averages[f].begin(), averages[f].end());
+    files[f].typicalLow = Quantile(averages[f], 0.25);
+    files[f].typicalHigh = Quantile(averages[f], 0.75);
+    mostly.push_back(files[f]);
+  }
+  return mostly;
+}
+
 void SkipLowIntensityScans() {
   int skipped = 0;
   for (size_t i = 1; i < Scans.size(); ++i) {
     TScan& s = Scans[i];
-    if (s.flagZIgnore || s.flagFragIgnore || s.flagIgnoreScan) continue;
-    double sum = 0;
-    int count = 0;
-    for (size_t k = 1; k < s.mz.size(); ++k) {
-      if (PeakValue(s.RelativeIntensity, k, 0) <= 10 || IsIsotope(s, k) || s.mz[k] <= 200) continue;
-      sum += PeakValue(s.intensity, k, 0.0f);
-      ++count;
-    }
-    s.AverageIntensity = count > 0 ? static_cast<float>(sum / count) : 0.0f;
-    if (s.AverageIntensity < IntensityCutoff) {
+    if (!FilterLooksAt(s)) continue;
+    s.AverageIntensity = ScanAverageIntensity(s);
+    if (s.AverageIntensity < IntensityCutoff && !KeepsLowIntensity(s)) {
       s.flagIgnoreScan = true;
       ++skipped;
     }

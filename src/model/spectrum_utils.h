@@ -5,15 +5,40 @@
 // Peaks are read through the scan's per-peak arrays (1-based); an annotation array shorter
 // than mz (a scan no step has annotated) counts as empty for the peaks it does not reach.
 #pragma once
+#include <vector>
+
+struct TScan;
 
 // Raises the charge of scans whose last fragment lies more than 25 Da above the neutral
 // precursor mass, up to three times; the second and third raise are noted in the title.
 void CheckCharges();
 
-// Marks scans whose mean peak intensity (peaks with RelativeIntensity > 10, not
-// "isotope", m/z > 200) is below IntensityCutoff as ignored. Scans already ignored for any
-// reason are left untouched. Needs RelativeIntensity filled.
+// Mean intensity of a scan's peaks with RelativeIntensity > 10, not "isotope", m/z > 200;
+// 0 when none qualifies. Needs RelativeIntensity filled.
+float ScanAverageIntensity(const TScan& s);
+
+// MGFFiles indices whose scans the cut-off spares, as the user chose at the load; emptied
+// with the run state.
+extern std::vector<int> LowIntensityKeptFiles;
+
+// Marks scans whose mean peak intensity is below IntensityCutoff as ignored, except the
+// scans of the files in LowIntensityKeptFiles. Scans already ignored for any reason are
+// left untouched.
 void SkipLowIntensityScans();
+
+// A file of which the cut-off would skip more than half the scans: its scans (all of
+// them), how many the cut-off would skip, and the middle half of its scans' mean
+// intensities (lower and upper quartile), so a user can see what the file's units are.
+struct TLowIntensityFile {
+  int fileId;  // index into MGFFiles
+  int scans;
+  int wouldSkip;
+  float typicalLow;
+  float typicalHigh;
+};
+// Such files, in the order of their first scan; none while IntensityCutoff is 0. Changes
+// no scan.
+std::vector<TLowIntensityFile> FilesMostlyBelowIntensityCutoff();
 
 // Noise level and SNR of every linear result (noise peaks: RelativeIntensity > 5) and of
 // every cross-link result (RelativeIntensity > 10). Noise is the mean RelativeIntensity
@@ -26,7 +51,6 @@ void CalculateCrosslinkSNR();
 // log line it opens with; whether it sets a result's SNR (a result of the kind asked for,
 // naming a scan); a scan's noise peaks (RelativeIntensity above threshold); and the
 // result's miss intensity and SNR from them.
-struct TScan;
 struct TScanResult;
 struct ScanNoise {
   double sum = 0;

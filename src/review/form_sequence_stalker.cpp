@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <tuple>
 
 #include "input/proteome.h"
 #include "model/globals.h"
@@ -186,9 +188,25 @@ void TFormSequenceStalker::Button1Click() {
       MasterBaiterCurrent(v, tolerance);
     }
   }
+  if (wildcard) DropRepeatedHits();
   OutputStalkerHits();
   ui::host().ShowMessage("Search done !");
   ui::Log("Stalker search done");
+}
+
+// With a tolerance, several letters for the wildcard find the same stretch of the same
+// protein: it is listed once, where it was first found.
+void TFormSequenceStalker::DropRepeatedHits() {
+  std::set<std::tuple<int, std::string, int, std::string>> seen;
+  std::vector<TStalkerhit> kept;
+  kept.reserve(StalkerHits.size());
+  for (size_t k = 0; k < StalkerHits.size(); ++k) {
+    TStalkerhit& h = StalkerHits[k];
+    if (k == 0 || seen.insert({h.ProteinID, h.ProteinName, h.AtIndex, h.MatchedSequence}).second)
+      kept.push_back(std::move(h));
+  }
+  StalkerHits = std::move(kept);
+  hitcounter = static_cast<int>(StalkerHits.size()) - 1;
 }
 
 void TFormSequenceStalker::StalkPeptide(const std::string& mypeptide) {

@@ -60,6 +60,7 @@ class TFormSequenceStalker : public ui::Form {
   // The result list's hand-over: exact hits (5 %) of the peptide in the databank.
   void StalkPeptide(const std::string& mypeptide);
   void OutputStalkerHits();
+  void DropRepeatedHits();
 
   void Button1Click();
   void Button2Click();

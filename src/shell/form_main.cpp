@@ -176,6 +176,9 @@ void TFormMain::FormClose() {}
 void TFormMain::LoadLayout() {}
 
 void TFormMain::SaveLayout() {
+  // The folder of the last chosen data files is kept whether or not positions are.
+  // A folder we cannot write to must not keep the program from closing.
+  if (!RunDir.empty()) ui::WriteFileAtomic(ui::JoinPath(DataDir, "RunDir.usr"), RunDir + "\r\n");
   const std::string layoutFile = ui::JoinPath(DataDir, "layout.usr");
   if (!ui::FileExists(layoutFile)) return;
 
@@ -190,9 +193,7 @@ void TFormMain::SaveLayout() {
                      write([](const ui::Form& f) { return f.Left; }) +
                      write([](const ui::Form& f) { return f.Width; }) +
                      write([](const ui::Form& f) { return f.Height; });
-  // A folder we cannot write to must not keep the program from closing.
-  if (!ui::WriteFileAtomic(layoutFile, text)) return;
-  ui::WriteFileAtomic(ui::JoinPath(DataDir, "RunDir.usr"), RunDir + "\r\n");
+  ui::WriteFileAtomic(layoutFile, text);
 }
 
 void TFormMain::ResetLayout() {

@@ -72,6 +72,32 @@ void ShowPrecursors() {
   FormPrecursors->Show();
 }
 
+// A cut-off set for one instrument's units would drop most of another's scans: the user
+// decides, once per load, for every file it would mostly empty.
+void AskAboutLowIntensityFiles() {
+  LowIntensityKeptFiles.clear();
+  const std::vector<TLowIntensityFile> files = FilesMostlyBelowIntensityCutoff();
+  if (files.empty()) return;
+  auto nameOf = [](const TLowIntensityFile& f) {
+    return f.fileId >= 0 && static_cast<size_t>(f.fileId) < MGFFiles.size()
+               ? fs::path(MGFFiles[static_cast<size_t>(f.fileId)].Filename).filename().string()
+               : "file " + ui::IntToStr(f.fileId);
+  };
+  std::string question;
+  for (const TLowIntensityFile& f : files)
+    question += "\"Min. average peak-intensity\" " + ui::IntToStr(IntensityCutoff) + " would skip " +
+                ui::IntToStr(f.wouldSkip) + " of " + ui::IntToStr(f.scans) + " scans of " + nameOf(f) +
+                ", whose scans average " + ui::IntToStr(ui::Round(f.typicalLow)) + "\u2013" +
+                ui::IntToStr(ui::Round(f.typicalHigh)) + ".\n";
+  const bool skip = ui::host().MessageDlg(question + "Skip them?", ui::MsgType::Confirmation,
+                                          ui::mbYes | ui::mbNo) == ui::mbYes;
+  for (const TLowIntensityFile& f : files) {
+    ui::LogInfo((skip ? "Low intensity scans skipped in " : "Low intensity scans kept in ") + nameOf(f) +
+                ", as answered");
+    if (!skip) LowIntensityKeptFiles.push_back(f.fileId);
+  }
+}
+
 void DeleteCurrentRow(ui::StringGrid& grid) {
   const int row = grid.Row();
   if (row >= grid.FixedRows() && row < grid.RowCount()) grid.DeleteRows(row, 1);
@@ -139,6 +165,7 @@ void TFormMain::LoadSelectedFiles(bool running) {
   CheckPoorFragmentation();
   AnnotateMostIntensePeak();
   CalculateRelativeIntensities();
+  AskAboutLowIntensityFiles();
   SkipLowIntensityScans();
   CalculateMonoToPrecursor();
   AnnotatePrecursor();
@@ -198,7 +225,11 @@ void TFormMain::LoadSelectedFiles(bool running) {
     files.SetCellColor(1, i + 1, MGFFiles[i].FileColor);
   }
 
-  if (!running) BStart.SetEnabled(true);
+  if (!running) {
+    BStart.SetEnabled(true);
+    // The status names the step that ended, not the last one that began.
+    Lprogress.SetCaption("Files loaded");
+  }
 }
 
 void TFormMain::CheckPArentCharges() { ::CheckPArentCharges(ReadPrecursorFilterSettings(*FormPrecursors)); }

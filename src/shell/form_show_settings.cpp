@@ -51,7 +51,10 @@ void TFormShowSettings::UpdateMyReport() {
   else
     r.push_back("Total number of precursors: Not yet known");
   r.push_back("");
-  r.push_back("Proteins from FASTA file(s): " + std::to_string(FilledRows(m.SGProteins, "Id")));
+  // Counted from the list: the protein grid lists nothing once there are thousands.
+  int proteins = 0;
+  for (size_t i = 1; i < Proteins.size(); ++i) proteins += !Proteins[i].isdecoy;
+  r.push_back("Proteins from FASTA file(s): " + std::to_string(proteins));
   r.push_back("");
   r.push_back("Protease(s)");
   for (int i = 0; i < m.ListBoxProteases.Items.Count(); ++i)
@@ -63,17 +66,21 @@ void TFormShowSettings::UpdateMyReport() {
   r.push_back("MS mass tolerance, Da: " + m.EmsToleranceDa.Text());
   r.push_back("MS2 tolerance, M/Z: " + m.MainEms2tolerance.Text());
   r.push_back("");
-  r.push_back("Variable modifications included in search: ");
   const ui::StringGrid& mods = m.SgModifications;
-  const int include = mods.ColumnByHeader("Include"), name = mods.ColumnByHeader("Name");
-  bool anyModification = false;
-  for (int row = 1; row < mods.RowCount(); ++row) {
-    if (!mods.CheckBoxState(include, row)) continue;
-    r.push_back(mods.Cells(name, row));
-    anyModification = true;
+  const int include = mods.ColumnByHeader("Include"), name = mods.ColumnByHeader("Name"),
+            fixed = mods.ColumnByHeader("Fixed mod");
+  for (const bool listFixed : {true, false}) {
+    r.push_back(listFixed ? "Fixed modifications included in search: "
+                          : "Variable modifications included in search: ");
+    bool anyModification = false;
+    for (int row = 1; row < mods.RowCount(); ++row) {
+      if (!mods.CheckBoxState(include, row) || (fixed >= 0 && mods.CheckBoxState(fixed, row)) != listFixed) continue;
+      r.push_back(mods.Cells(name, row));
+      anyModification = true;
+    }
+    if (!anyModification) r.push_back("none");
+    r.push_back("");
   }
-  if (!anyModification) r.push_back("none");
-  r.push_back("");
   r.push_back("Maximum number of modificarions allowed per peptide: " + m.EMaxMod.Text());
   r.push_back("");
   for (size_t i = 1; i < Crosslinkers.size(); ++i)

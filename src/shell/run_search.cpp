@@ -131,11 +131,14 @@ void ShowProteinWindows(bool withSequence) {
 void DeepSearchForwardedProteins(TFormMain& m) {
   ui::LogStatus("Level 2 validation on the following proteins: ");
   const int n = LastProtein();
-  m.PgProgress.SetMax(std::max(n, 1));
   int candidate = 1;
   std::vector<int> accepted;
   for (int w = 1; w <= n; ++w)
     if (Proteins[static_cast<size_t>(w)].L1accept && Proteins[static_cast<size_t>(w)].IncludeProtein) accepted.push_back(w);
+  // The bar counts the searched proteins: the few candidates of a large list would
+  // otherwise move it in a jump or two.
+  m.PgProgress.SetMax(std::max(static_cast<int>(accepted.size()), 1));
+  m.PgProgress.SetPosition(0);
   StartLevel2Ahead(accepted);
   auto nextPump = std::chrono::steady_clock::now();
   for (int w = 1; w <= n; ++w) {
@@ -150,7 +153,7 @@ void DeepSearchForwardedProteins(TFormMain& m) {
     }
     const auto now = std::chrono::steady_clock::now();
     if (now >= nextPump || w == n || AbortSearch) {
-      m.PgProgress.SetPosition(w);
+      m.PgProgress.SetPosition(candidate - 1);
       ui::host().ProcessMessages();
       nextPump = now + std::chrono::milliseconds(15);
     }
@@ -479,9 +482,10 @@ void RunSearch() {
 
   if (AnyCrosslinkerSelected) ReportUniqueCrosslinks();
 
-  ui::host().ShowMessage("Search Done!");
+  // The end is logged before the box waits for the user.
   ui::Log("Search started at: " + startTime);
   ui::Log("Search ended at: " + ui::TimeText());
+  ui::host().ShowMessage("Search Done!");
   m.Lprogress.SetCaption("Idle");
   FormOverscan->Show();
   FormOverscan->HideIDFields();

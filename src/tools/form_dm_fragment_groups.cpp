@@ -7,6 +7,7 @@
 #include "shell/form_main.h"
 #include "shell/setting_ranges.h"
 #include "tools/form_precursors.h"
+#include "tools/found_scans.h"
 #include "ui/busy.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -28,12 +29,13 @@ void TFormDMFragmentGroups::PopulateListbox() {
 
 void TFormDMFragmentGroups::BAnnotateLossesClick() {
   if (ui::RefusedWhileBusy()) return;
+  const FoundScans found;
   if (rbSearchGroup.Checked()) AnnotateFragmentGroups();
   if (RbSearchCustom.Checked()) AnnotateCustomFragment();
   FormMain->UpdateReport();
-  FormMain->Lprogress.SetCaption("Idle");
   ShowAnnotationSeries();
   FormPrecursors->Show();
+  ReportFound("Fragment annotation", found.Count());
   ui::Log(ui::TimeText() + " - Done: Annotating fragments");
 }
 
@@ -87,6 +89,7 @@ void TFormDMFragmentGroups::FindRepeatingPatterns() {
   m.MLabelReport.Lines.Add("myhi: " + ui::FormatFloat("#.###", settings.hiDa));
   m.MLabelReport.Lines.Add("incs: " + ui::FormatFloat("#.###", settings.incrementDa));
   m.Lprogress.SetCaption("Searching for patterns");
+  const FoundScans found;
   m.PgProgress.SetMax(static_cast<int>(Scans.size()) - 1);
   m.PgProgress.SetPosition(0);
   {
@@ -96,8 +99,8 @@ void TFormDMFragmentGroups::FindRepeatingPatterns() {
   }
   m.PgProgress.SetPosition(0);
   m.UpdateReport();
-  m.Lprogress.SetCaption("Idle");
   ShowAnnotationSeries();
+  ReportFound("Repeating patterns", found.Count());
 }
 
 void TFormDMFragmentGroups::ShowAnnotationSeries() {

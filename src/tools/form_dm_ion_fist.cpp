@@ -15,6 +15,7 @@
 #include "search/fragment_hits.h"
 #include "shell/form_main.h"
 #include "shell/setting_ranges.h"
+#include "tools/found_scans.h"
 #include "ui/busy.h"
 #include "ui/canvas.h"
 #include "ui/dispatch.h"
@@ -71,6 +72,7 @@ void TFormDMIonFist::BIonfistClick() {
     DigestProteins(true);
     ui::Log("Ion-fist: Forced a digest of proteins");
   }
+  const FoundScans found;
   if (RbFullIF.Checked() || RbKitchenSink.Checked()) IonFist();
   if (RbPepIF.Checked()) PeptideIonfist();
   PopulateChartIonFist();
@@ -79,7 +81,7 @@ void TFormDMIonFist::BIonfistClick() {
   FormMain->ReportXlinkResults();
   ui::Log(ui::TimeText() + " - Done: Datamining with IonFist");
   FormOverscan->PCResults.SetActivePage(&FormOverscan->TabDataMined);
-  FormMain->Lprogress.SetCaption("Idle");
+  ReportFound("Ion fist", found.Count());
 }
 
 IonFistRow TFormDMIonFist::ReadRange(int row) const {

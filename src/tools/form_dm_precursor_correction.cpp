@@ -4,6 +4,7 @@
 #include "model/settings.h"
 #include "shell/form_main.h"
 #include "shell/setting_ranges.h"
+#include "tools/found_scans.h"
 #include "tools/precursor_correction.h"
 #include "ui/busy.h"
 #include "ui/host.h"
@@ -71,8 +72,10 @@ void TFormDMPrecursorCorrection::BZrecalcClick() {
     explicit Disabled(ui::Button& button) : b(button) { b.SetEnabled(false); }
     ~Disabled() { b.SetEnabled(true); }
   } disabled(BZrecalc);
+  const FoundScans found;
   CorrectPrecursorCharges();
   CorrectPrecursors();
+  ReportFound("Precursor correction", found.Count());
 }
 
 void CorrectPrecursors() { FormDMPrecursorCorrection->CorrectPrecursors(); }

@@ -8,6 +8,7 @@
 #include "ui/busy.h"
 #include "ui/host.h"
 #include "ui/log.h"
+#include "ui/numbers.h"
 
 TFormDMReporterIons::TFormDMReporterIons() : ui::Form("FormDMReporterIons", "Search for Reporter Ions", 360, 480) {
   CheckListReporterIons.MultiSelect = true;
@@ -31,16 +32,23 @@ void TFormDMReporterIons::SearchReporterIons() {
   ui::Log("Searching for Reporter ions");
   m.Lprogress.SetCaption("Searching Reporter Ions");
   const float tolerance = static_cast<float>(CurrentSearchSettings().level2.ms2ToleranceMz.Get());
-  if (CheckListReporterIons.SelCount() == 0) {
+  // The ticked ions are the choice; with none ticked, the highlighted ones.
+  const bool byTicks = CheckListReporterIons.CheckedCount() > 0;
+  auto chosen = [&](int i) { return byTicks ? CheckListReporterIons.Checked(i) : CheckListReporterIons.Selected(i); };
+  if (!byTicks && CheckListReporterIons.SelCount() == 0) {
     ui::host().ShowMessage("Please select at least one reporter ion to search against.");
+    m.Lprogress.SetCaption("Idle");
     return;
   }
   for (int i = 0; i < CheckListReporterIons.Items.Count() && static_cast<size_t>(i) + 1 < ReporterIons.size(); ++i) {
     TReporterIons& ion = ReporterIons[static_cast<size_t>(i) + 1];
-    ion.FlagSearch = CheckListReporterIons.Selected(i);
+    ion.FlagSearch = chosen(i);
     if (ion.FlagSearch) ui::Log("Checking for reporter ion: " + ion.Name);
   }
-  if (Scans.size() < 2) return;
+  if (Scans.size() < 2) {
+    m.Lprogress.SetCaption("Idle");
+    return;
+  }
   ui::BusyScope busy;  // window messages run between scans
   m.PgProgress.SetMax(static_cast<int>(Scans.size()) - 1);
   m.PgProgress.SetPosition(0);
@@ -57,8 +65,14 @@ void TFormDMReporterIons::SearchReporterIons() {
     FlagReporterIonPrecursors([&](int precursor) { pump.Step([&] { m.PgProgress.SetPosition(precursor); }); });
   }
   m.UpdateReport();
-  m.Lprogress.SetCaption("Idle");
+  int marked = 0;
+  for (size_t s = 1; s < Scans.size(); ++s) marked += Scans[s].FlagReporterIon;
+  const std::string found =
+      marked == 0 ? std::string("Reporter ions: nothing found")
+                  : "Reporter ions found in " + ui::IntToStr(marked) + " scans";
+  m.Lprogress.SetCaption(found);
   m.PgProgress.SetPosition(0);
+  ui::Log(found);
   ui::Log("Done annotating reporter ions!");
   ui::Log("You can see the annotations in the precursor-overview window.");
 }

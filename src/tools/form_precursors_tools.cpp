@@ -52,8 +52,23 @@ void TFormPrecursors::Button1Click() {
   const float cutoff = static_cast<float>(ui::ReadFloat(EintensityCutoff));
   const int64_t line = ui::Round(cutoff);
   Chart3DPrecursors.SetColorLineValue(static_cast<double>(line));
+  // Peak lists that give no precursor intensity leave every precursor at 0: a cut-off
+  // would remove them all, and every result with them.
+  int below = 0;
+  bool anyIntensity = false;
+  for (size_t i = 1; i < UniquePrecursors.size(); ++i) {
+    anyIntensity = anyIntensity || UniquePrecursors[i].AverageIntensity > 0;
+    below += cutoff > UniquePrecursors[i].AverageIntensity;
+  }
+  if (!anyIntensity) {
+    ui::host().ShowMessage(
+        "Hint: None of the precursors of the loaded files has an intensity (the peak lists give none), so "
+        "there is nothing to cut by; nothing was removed");
+    return;
+  }
   if (!Confirmed("This will remove all references to precursors with intensities below " + ui::IntToStr(line) +
-                 ". Continue ?"))
+                 " (" + ui::IntToStr(below) + " of " + ui::IntToStr(static_cast<int64_t>(UniquePrecursors.size()) - 1) +
+                 " precursors). Continue ?"))
     return;
   for (size_t i = 1; i < UniquePrecursors.size(); ++i)
     if (cutoff > UniquePrecursors[i].AverageIntensity) UniquePrecursors[i].ignore = true;

@@ -40,13 +40,18 @@ void TFSaveScans::EvaluateScans() {
 void TFSaveScans::SaveScans() {
   if (!SaveDialog1.Execute() || SaveDialog1.FileName.empty()) return;
   // Written a block at a time: a whole run's text would be fresh memory at every save.
+  const std::string path = MGFExportName(SaveDialog1.FileName);
   ExportFile file;
-  if (!file.Open(MGFExportName(SaveDialog1.FileName))) return;
+  if (!file.Open(path)) return;
   int64_t count = 0;
   for (size_t s = 1; s < Scans.size(); ++s) {
     if (!Scans[s].FlagExport) continue;
     AppendMGFBlock(file.Text(), Scans[s], ++count);
     file.Flush();
   }
-  if (file.Commit()) ReportMGFExport(count);
+  // Left uncommitted, the begun file is dropped and an older one stays.
+  if (count == 0)
+    ReportEmptyMGFExport(path);
+  else if (file.Commit())
+    ReportMGFExport(path, count);
 }

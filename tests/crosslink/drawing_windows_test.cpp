@@ -139,6 +139,11 @@ TEST_F(CrossLinkDrawings, SpokesPointAtTheLinkedResidueClockwiseFromTheGap) {
     EXPECT_NEAR(std::hypot(texts[0].x1 - 100, texts[0].y1 - 150), c.nameRho, 1.5) << c.residue;
     EXPECT_EQ(texts[1].text, std::to_string(c.residue));
   }
+  // A partner's whole FASTA header would run over its neighbours: its short name is drawn.
+  RecordingCanvas named;
+  form.drawXlinks(named, 400, 300, "A", "sp|P02768|ALBU_HUMAN Serum albumin OS=Homo sapiens GN=ALB", 75, 7, 100);
+  ASSERT_EQ(named.Of(Kind::Text).size(), 2u);
+  EXPECT_EQ(named.Of(Kind::Text)[0].text, "ALB");
   // Residue 1 of 100: almost straight up, a little to the right.
   RecordingCanvas first;
   form.drawXlinks(first, 400, 300, "A", "A", 1, 1, 100);

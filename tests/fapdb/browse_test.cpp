@@ -80,7 +80,16 @@ TEST_F(BrowseTest, AnEntrysStoredPeaksAreDrawnByTheirLabels) {
         {{110, 5, "", "y", 7}, {120, 6, "isotope", "", 0}, {130, 7, "Prec.", "p", 0}, {140, 8, "", "", 0},
          {150, 9, "", " b ", 2}, {160, 3, "", "a", 1}, {170, 4, "", "z", 3}});
   FormChart->Series(kSeriesABC).Add(1, 1, "old");
+  // A result of the search shown before: its title must not stand over the stored entry.
+  Proteins.resize(2);
+  Proteins[1].Peptides.resize(2);
+  Proteins[1].Peptides[1].sequence = "OLDPEPTIDE";
+  ScanResults.resize(2);
+  ScanResults[1].ProteinAID = ScanResults[1].PeptideAID = 1;
+  CurrentResult = 1;
+  ASSERT_FALSE(FormChart->ResultTitle().empty());
   FormDB->DBGridHeaders.ClickCell(0, 1);
+  EXPECT_EQ(FormChart->ResultTitle(), "");
   EXPECT_EQ(FormChart->Lsequence.Caption(), "PEPTIDE X KAA");
   EXPECT_EQ(FormChart->Lscantitle.Caption(), "database scan");
   EXPECT_TRUE(FormChart->Visible());

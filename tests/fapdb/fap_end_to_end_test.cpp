@@ -80,6 +80,11 @@ TEST_F(FapSearchRun, TheTwoProteinsOfTheSampleScoreHighestAmongTwenty) {
       << scores[0].first << " " << scores[0].second << ", " << scores[1].first << " " << scores[1].second << ", "
       << scores[2].first << " " << scores[2].second;
   EXPECT_GT(scores[1].second, scores[2].second);
+  // The score chart shows the search's scores, a bar for each template in list order.
+  const std::vector<ui::ChartPoint> bars = FormVisualYIFF->DBChart1.Series(0).Points();
+  ASSERT_EQ(bars.size(), 20u);
+  for (size_t b = 0; b < bars.size(); ++b)
+    EXPECT_EQ(bars[b].y, ui::ValInt(FormVisualYIFF->MemTemplates.FieldText(static_cast<int>(b) + 1, "vyscore"))) << b;
 
   // Searched again, every template scores the same.
   std::vector<std::string> before;

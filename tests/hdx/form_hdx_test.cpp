@@ -85,6 +85,16 @@ TEST_F(HDXLab, AnalysePairsWithinTheWindowAndCopiesBothScans) {
   EXPECT_TRUE(W().BHDXAnalyse.Enabled());
 }
 
+TEST_F(HDXLab, AnalyseWithoutADeuteratedFileSaysHowToMarkOne) {
+  Arrange();
+  MGFFiles[1].Filetype = "Default";
+  W().BHDXAnalyse.Click();
+  EXPECT_EQ(HDXResults.size(), 1u);
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_NE(host_->messages[0].find("choose \"Deuterated sample\""), std::string::npos) << host_->messages[0];
+  EXPECT_TRUE(LoggedLine("HDX analysis all done"));
+}
+
 TEST_F(HDXLab, BadLabelMassLeavesEntryZeroOnlyAndTheButtonOn) {
   Arrange();
   W().BHDXAnalyse.Click();

@@ -99,7 +99,19 @@ TEST_F(MGFBlockTest, SaveSaysHowManyOrNamesTheFileItCouldNotWrite) {
   const std::string good = (dir_ / "good.mgf").string();
   ASSERT_TRUE(SaveMGFExport(good, "BEGIN IONS\r\nEND IONS\r\n\r\n", 1));
   ASSERT_EQ(host_->messages.size(), 1u);
-  EXPECT_EQ(host_->messages[0], ".mgf created ok with 1 scans");
+  EXPECT_EQ(host_->messages[0], good + " created ok with 1 scans");
+
+  // No block: no file, an older one kept, and the file named.
+  host_->messages.clear();
+  EXPECT_FALSE(SaveMGFExport(good, "", 0));
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_EQ(host_->messages[0], "No scan to export: " + good + " was not written");
+  std::string kept;
+  ASSERT_TRUE(ui::ReadWholeFile(good, kept));
+  EXPECT_EQ(kept, "BEGIN IONS\r\nEND IONS\r\n\r\n");
+  const std::string none = (dir_ / "none.mgf").string();
+  EXPECT_FALSE(SaveMGFExport(none, "", 0));
+  EXPECT_FALSE(std::filesystem::exists(none));
 
   // A missing folder, and a folder where the file should be.
   const std::string missing = (dir_ / "gone" / "bad.mgf").string();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "input/fasta.h"
 #include "model/globals.h"
@@ -328,6 +329,21 @@ TEST_F(SequenceStalker, WildcardRunsOneSearchPerResidueLetter) {
   Search("AC*K", true);
   ASSERT_EQ(G().RowCount(), 3);
   EXPECT_EQ(Cell("Peptide", 2), "ACLK");
+}
+
+// With a tolerance every letter for the wildcard reaches the same stretch: listed once.
+TEST_F(SequenceStalker, AWildcardWithAToleranceListsEachHitOnce) {
+  Proteins.assign(1, TProtein{});
+  AddProtein("ONE", "", "GGACLKGGGG", {});
+  W().EFMBTolerance.SetText("25");  // one difference in four residues
+  Search("AC*K", false);
+  std::set<std::pair<std::string, std::string>> rows;
+  for (int row = 2; row < G().RowCount(); ++row) {
+    EXPECT_TRUE(rows.insert({Cell("Peptide", row), Cell("From AA", row)}).second)
+        << Cell("Peptide", row) << " at " << Cell("From AA", row) << " listed twice";
+  }
+  EXPECT_FALSE(rows.empty());
+  EXPECT_EQ(StalkerHits.size(), rows.size() + 1);
 }
 
 TEST_F(SequenceStalker, BadSettingsAndAMissingDatabankChangeNothing) {

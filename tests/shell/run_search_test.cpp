@@ -10,6 +10,8 @@
 #include "db/database.h"
 #include "fapdb/form_db.h"
 #include "review/form_overscan.h"
+#include "tools/form_collapse.h"
+#include "tools/form_compare.h"
 #include "review/form_proteins.h"
 #include "review/protein_results.h"
 #include "review/result_report.h"
@@ -120,7 +122,7 @@ TEST_F(SearchRunTest, TheIntensityCutoffTakesEffectAtLoadsAfterTheStartThatCopie
   };
   const Step steps[] = {
       {"first START loads and skips nothing", "4000", false, 4000, "0", true},
-      {"a load after it filters by 4000", "4000", true, 4000, all.c_str(), false},
+      {"a load after it filters by 4000, as the user agrees", "4000", true, 4000, all.c_str(), false},
       {"a new value counts from the START that copies it", "1", true, 1, all.c_str(), false},
       {"and the next load uses it", "1", true, 1, "0", true},
   };
@@ -129,12 +131,100 @@ TEST_F(SearchRunTest, TheIntensityCutoffTakesEffectAtLoadsAfterTheStartThatCopie
     FormMain->EintensityCutoff.SetText(step.cutoffText);
     FormDebug->Minfo.Lines.Clear();
     host_->messages.clear();
+    // A load that would skip most of the file asks first.
+    if (step.reloadFirst && IntensityCutoff > 100) host_->answers.push_back(ui::mbYes);
     if (step.reloadFirst) FormMain->LOADselectedfiles1Click();
     Start();
     ASSERT_TRUE(host_->Shown("Search Done!"));
     EXPECT_EQ(IntensityCutoff, step.cutoffAfterStart);
     EXPECT_EQ(LinesEndingWith(std::string(" - Info: Low intensity scans skipped: ") + step.skipped + " out of " + all), 1);
     EXPECT_EQ(TopResults().empty(), !step.found);
+  }
+}
+
+// A cut-off copied by one START must not silently empty a later load of a file in other
+// units: every load after it (a reload after a reset, the combining and comparing tools'
+// own reloads) asks first, naming the file, the count and the file's own intensities, and
+// does what the user answers.
+TEST_F(SearchRunTest, ALoadThatWouldSkipMostOfAFileAsksFirst) {
+  enum class Load { FirstStart, ResetAndReload, Combine, Compare };
+  struct Case {
+    const char* name;
+    Load load;
+    ui::MsgButton answer;  // mbNone: no question may come
+    double scale;          // of the simulated intensities (20000-110000)
+  };
+  const Case cases[] = {
+      {"first START: nothing copied yet", Load::FirstStart, ui::mbNone, 1e-3},
+      {"reload after a reset, skip", Load::ResetAndReload, ui::mbYes, 1e-3},
+      {"reload after a reset, keep", Load::ResetAndReload, ui::mbNo, 1e-3},
+      {"combine scans, keep", Load::Combine, ui::mbNo, 1e-3},
+      {"combine scans, skip", Load::Combine, ui::mbYes, 1e-3},
+      {"compare files, keep", Load::Compare, ui::mbNo, 1e-3},
+      {"a file in the cut-off's units", Load::ResetAndReload, ui::mbNone, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_->answers.push_back(ui::mbOK);  // "Reset search": clear everything
+    FormMain->Button2Click();
+    IntensityCutoff = 0;  // as in a program no START has run in yet
+    std::vector<sim::Spectrum> run = SmallRun();
+    for (sim::Spectrum& s : run)
+      for (auto& peak : s.peaks) peak.second *= c.scale;
+    const std::string mgf = sim::Mgf(run);
+    ChoosePeakList(mgf);
+    host_->messages.clear();
+    Start();
+    ASSERT_TRUE(host_->Shown("Search Done!"));
+    ASSERT_EQ(IntensityCutoff, 4000);
+    FormDebug->Minfo.Lines.Clear();
+    host_->messages.clear();
+    switch (c.load) {
+      case Load::FirstStart:
+        break;
+      case Load::ResetAndReload:
+        host_->answers.push_back(ui::mbOK);  // clear everything
+        FormMain->Button2Click();
+        host_->files.push_back({Write("run.mgf", mgf)});
+        host_->answers.push_back(ui::mbYes);  // load right away
+        if (c.answer != ui::mbNone) host_->answers.push_back(c.answer);
+        FormMain->CIDHCD1.Click();
+        break;
+      case Load::Combine:
+        host_->answers.push_back(c.answer);
+        host_->files.push_back({});  // no file to combine into
+        FormCollapse->Button1Click();
+        break;
+      case Load::Compare:
+        host_->answers.push_back(ui::mbOK);
+        FormMain->Button2Click();
+        ChooseCID({Write("run.mgf", mgf)}, ui::mbNo);
+        host_->answers.push_back(c.answer);
+        FormCompare->ListBoxAClick();
+        break;
+    }
+    EXPECT_TRUE(host_->answers.empty()) << "a question was not asked";
+    int ignored = 0, scans = 0;
+    for (size_t i = 1; i < Scans.size(); ++i, ++scans) ignored += Scans[i].flagIgnoreScan;
+    ASSERT_EQ(scans, static_cast<int>(run.size()));
+    const int questions = static_cast<int>(std::count_if(host_->messages.begin(), host_->messages.end(), [](const std::string& m) {
+      return m.find("would skip") != std::string::npos;
+    }));
+    if (c.answer == ui::mbNone) {
+      EXPECT_EQ(questions, 0);
+      EXPECT_EQ(ignored, 0);
+      continue;
+    }
+    ASSERT_EQ(questions, 1) << "once per load";
+    const std::string& question = *std::find_if(host_->messages.begin(), host_->messages.end(), [](const std::string& m) {
+      return m.find("would skip") != std::string::npos;
+    });
+    EXPECT_NE(question.find("would skip " + std::to_string(scans) + " of " + std::to_string(scans) + " scans of run.mgf, whose scans average "),
+              std::string::npos)
+        << question;
+    EXPECT_EQ(ignored, c.answer == ui::mbYes ? scans : 0);
+    const std::string answered = c.answer == ui::mbYes ? "skipped" : "kept";
+    EXPECT_EQ(LinesEndingWith("Low intensity scans " + answered + " in run.mgf, as answered"), 1);
   }
 }
 

@@ -2,6 +2,8 @@
 // the deconvoluted peak list (searched again) and the combined precursors read back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -70,11 +72,14 @@ TEST_F(ScanSetsRealData, SavedDeconvolutedAndCombinedScansReadBack) {
     FormMain->SacescanstonewMGF1.Click();
     return ReadBack((root_ / (name + ".mgf")).string());
   };
-  // "OK!" with the defaults writes the scans with a result of 25 or more: this run's linear
-  // results all score below that.
+  // "OK!" with the defaults takes the scans with a result of 25 or more: this run's linear
+  // results all score below that, so no file is written and the user is told which.
   host_->messages.clear();
-  EXPECT_EQ(saveScans("defaults").size(), scoring(25).size() + 1);
-  EXPECT_EQ(host_->messages, std::vector<std::string>{".mgf created ok with " + std::to_string(scoring(25).size()) + " scans"});
+  ASSERT_TRUE(scoring(25).empty());
+  saveScans("defaults");
+  EXPECT_FALSE(std::filesystem::exists(root_ / "defaults.mgf"));
+  EXPECT_EQ(host_->messages,
+            std::vector<std::string>{"No scan to export: " + (root_ / "defaults.mgf").string() + " was not written"});
   // With the cut-off lowered as this run needs: the peaks back unchanged but for the
   // written precision.
   FSaveScans->EMyCutoff.SetText("10");

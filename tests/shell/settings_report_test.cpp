@@ -59,8 +59,10 @@ TEST_F(SettingsReport, AfterStartUpTheMenuEntryShowsTheWholeReport) {
       "MS mass tolerance, Da: 0.1",
       "MS2 tolerance, M/Z: 0.2",
       "",
-      "Variable modifications included in search: ",
+      "Fixed modifications included in search: ",
       "Carbamidomethyl (C)",
+      "",
+      "Variable modifications included in search: ",
       "Oxidation (M)",
       "",
       "Maximum number of modificarions allowed per peptide: 1",
@@ -78,13 +80,18 @@ TEST_F(SettingsReport, AfterStartUpTheMenuEntryShowsTheWholeReport) {
   EXPECT_EQ(Report(), expected);
 }
 
-TEST_F(SettingsReport, CountsLoadedScansAndPrecursorsWithoutElementZero) {
+TEST_F(SettingsReport, CountsLoadedScansPrecursorsAndProteinsWithoutElementZero) {
   Scans.resize(1001);
   UniquePrecursors.resize(3);
+  // More proteins than the protein grid lists, and the decoys of an earlier run.
+  Proteins.resize(9440);
+  Proteins.resize(9442);
+  Proteins[9440].isdecoy = Proteins[9441].isdecoy = true;
   FormShowSettings->UpdateMyReport();
   const std::vector<std::string> lines = Report();
   EXPECT_EQ(lines[5], "Total number of scans: 1000");
   EXPECT_EQ(lines[7], "Total number of unique precursors: 2");
+  EXPECT_EQ(lines[9], "Proteins from FASTA file(s): 9439");
 }
 
 TEST_F(SettingsReport, ListsCheckedModificationsProteasesAndSelectedCrossLinkersInTheirOrder) {
@@ -96,8 +103,11 @@ TEST_F(SettingsReport, ListsCheckedModificationsProteasesAndSelectedCrossLinkers
   ui::StringGrid& mods = m.SgModifications;
   const int include = mods.ColumnByHeader("Include"), name = mods.ColumnByHeader("Name");
   ASSERT_GE(mods.RowCount(), 4);
-  for (int row = 1; row < mods.RowCount(); ++row)
-    if (mods.HasCheckBox(include, row)) mods.SetCheckBoxState(include, row, row == 3);
+  const int fixed = mods.ColumnByHeader("Fixed mod");
+  for (int row = 1; row < mods.RowCount(); ++row) {
+    if (mods.HasCheckBox(include, row)) mods.SetCheckBoxState(include, row, row == 2 || row == 3);
+    if (mods.HasCheckBox(fixed, row)) mods.SetCheckBoxState(fixed, row, row == 2 || row == 4);
+  }
   ui::StringGrid& linkers = m.SgXlinkers;
   ASSERT_GE(Crosslinkers.size(), 3u);
   linkers.ToggleCheckBox(linkers.ColumnByHeader("Selected"), 2);
@@ -108,6 +118,9 @@ TEST_F(SettingsReport, ListsCheckedModificationsProteasesAndSelectedCrossLinkers
   FormShowSettings->UpdateMyReport();
   EXPECT_EQ(Block("Protease(s)"), (std::vector<std::string>{"Protease(s)", m.ListBoxProteases.Items[0],
                                                              m.ListBoxProteases.Items[2]}));
+  // Row 4 is fixed but not included: in neither list.
+  EXPECT_EQ(Block("Fixed modifications included in search: "),
+            (std::vector<std::string>{"Fixed modifications included in search: ", mods.Cells(name, 2)}));
   EXPECT_EQ(Block("Variable modifications included in search: "),
             (std::vector<std::string>{"Variable modifications included in search: ", mods.Cells(name, 3)}));
   EXPECT_EQ(Block("Maximum number of modificarions allowed per peptide: 2 or so").size(), 1u);
@@ -127,6 +140,8 @@ TEST_F(SettingsReport, WithNothingChosenTheHeadingsStandAlone) {
   FormMain->CbMassMatch.SetChecked(false);
   FormShowSettings->UpdateMyReport();
   EXPECT_EQ(Block("Protease(s)"), std::vector<std::string>{"Protease(s)"});
+  EXPECT_EQ(Block("Fixed modifications included in search: "),
+            (std::vector<std::string>{"Fixed modifications included in search: ", "none"}));
   EXPECT_EQ(Block("Variable modifications included in search: "),
             (std::vector<std::string>{"Variable modifications included in search: ", "none"}));
   const std::vector<std::string> lines = Report();

@@ -100,7 +100,17 @@ TEST_F(StartupTest, CloseWritesLayoutOnlyWhenTheFileExists) {
   host_->answers.push_back(ui::mbOK);
   EXPECT_TRUE(FormMain->Close());
   EXPECT_FALSE(fs::exists(root_ / "data" / "layout.usr"));
-  EXPECT_FALSE(fs::exists(root_ / "data" / "RunDir.usr"));
+  EXPECT_FALSE(fs::exists(root_ / "data" / "RunDir.usr")) << "no data files were chosen";
+}
+
+TEST_F(StartupTest, CloseKeepsTheDataFolderWithoutALayoutFile) {
+  MakeDataDir();
+  StartProgram();
+  RunDir = "/home/user/peaks";
+  host_->answers.push_back(ui::mbOK);
+  EXPECT_TRUE(FormMain->Close());
+  EXPECT_FALSE(fs::exists(root_ / "data" / "layout.usr"));
+  EXPECT_EQ(ReadLines(root_ / "data" / "RunDir.usr"), std::vector<std::string>{"/home/user/peaks"});
 }
 
 TEST_F(StartupTest, LayoutFileHas88LinesWithTheComparisonWindowTwice) {

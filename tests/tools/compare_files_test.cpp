@@ -149,7 +149,7 @@ TEST_F(CompareFiles, ExportsWriteTheScansBehindTheEntriesUnderTheExactName) {
   const std::string path = (root_ / "unique_b").string();
   host_->files.push_back({path});
   form_.ExportUniqueB();
-  EXPECT_EQ(host_->messages.back(), ".mgf created ok with 2 scans");
+  EXPECT_EQ(host_->messages.back(), path + " created ok with 2 scans");
   ASSERT_TRUE(fs::exists(path)) << "the exact name, no extension added";
   EXPECT_TRUE(Scans[3].FlagExport && Scans[4].FlagExport && !Scans[5].FlagExport && !Scans[1].FlagExport);
 

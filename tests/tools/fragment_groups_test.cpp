@@ -285,7 +285,7 @@ TEST_F(FragmentGroupsTest, PatternsWithTheDefaultsFind44SpacingsWithinTolerance)
   EXPECT_EQ(report[report.Count() - 3], "mylo: 43.8");
   EXPECT_EQ(report[report.Count() - 2], "myhi: 44.2");
   EXPECT_EQ(report[report.Count() - 1], "incs: .1");
-  EXPECT_EQ(FormMain->Lprogress.Caption(), "Idle");
+  EXPECT_EQ(FormMain->Lprogress.Caption(), "Repeating patterns: 1 scans");
 }
 
 TEST_F(FragmentGroupsTest, AnIncrementThatDoesNotMoveTheStepSearchesOneStep) {

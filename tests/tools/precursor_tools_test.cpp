@@ -46,7 +46,7 @@ TEST_F(PrecursorTools, CutoffKeepsTheEqualAndRemovesTheWeakerForGood) {
   W().Button1.Click();
   EXPECT_EQ(W().Chart3DPrecursors.ColorLineValue(), 12);
   EXPECT_EQ(host_->messages.back(),
-            "This will remove all references to precursors with intensities below 12. Continue ?");
+            "This will remove all references to precursors with intensities below 12 (2 of 3 precursors). Continue ?");
   for (int k : {equal, weaker, strong}) EXPECT_FALSE(Ignored(k));
   EXPECT_FALSE(Scans[ScanOf(weaker)].flagIgnoreScan);
 
@@ -71,6 +71,24 @@ TEST_F(PrecursorTools, CutoffKeepsTheEqualAndRemovesTheWeakerForGood) {
   }
   EXPECT_TRUE(Scans[2].flagIgnoreScan);
   EXPECT_TRUE(ScanResults[2].ignore);
+}
+
+// Peak lists without precursor intensities give every precursor 0: the cut-off then
+// removes nothing and says why, instead of every precursor and result.
+TEST_F(PrecursorTools, CutoffWithoutPrecursorIntensitiesRemovesNothing) {
+  const int a = Precursor(1000, 100, 0.0f);
+  const int b = Precursor(1200, 200, 0.0f);
+  W().DrawPrecursorChart();
+  W().EintensityCutoff.SetText("10");
+  W().Button1.Click();  // no confirmation may be asked
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_NE(host_->messages[0].find("nothing was removed"), std::string::npos);
+  for (int k : {a, b}) {
+    EXPECT_FALSE(Ignored(k));
+    EXPECT_FALSE(Scans[ScanOf(k)].flagIgnoreScan);
+  }
+  EXPECT_FALSE(ScanResults[1].ignore);
+  EXPECT_FALSE(ScanResults[2].ignore);
 }
 
 TEST_F(PrecursorTools, ABadCutoffNamesTheEditAndChangesNothing) {
@@ -292,8 +310,14 @@ TEST_F(ExportTable, EachExportWritesItsScansAsBlocks) {
     W().SaveDialog1.FileName.clear();
     c.run();
     ASSERT_EQ(host_->messages.size(), 1u);
-    EXPECT_EQ(host_->messages[0], ".mgf created ok with " + std::to_string(c.titles.size()) + " scans");
     EXPECT_FALSE(fs::exists(path + ".mgf"));
+    if (c.titles.empty()) {
+      // No scan: no file, and the user is told which file was not written.
+      EXPECT_EQ(host_->messages[0], "No scan to export: " + path + " was not written");
+      EXPECT_FALSE(fs::exists(path));
+      continue;
+    }
+    EXPECT_EQ(host_->messages[0], path + " created ok with " + std::to_string(c.titles.size()) + " scans");
     std::string text;
     ASSERT_TRUE(ui::ReadWholeFile(path, text));
 

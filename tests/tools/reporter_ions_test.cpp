@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "data_mining_fixture.h"
 #include "shell/form_main.h"
@@ -58,7 +59,44 @@ TEST_F(ReporterIonsTest, TwoIonsOnOnePeakBothMatchAndTheLaterNamesIt) {
   EXPECT_EQ(LogLines("Checking for reporter ion: High"), 1);
   EXPECT_EQ(LogLines("Done annotating reporter ions!"), 1);
   EXPECT_EQ(LogLines("You can see the annotations in the precursor-overview window."), 1);
-  EXPECT_EQ(FormMain->Lprogress.Caption(), "Idle");
+  EXPECT_EQ(FormMain->Lprogress.Caption(), "Reporter ions found in 1 scans");
+  EXPECT_EQ(LogLines("Reporter ions found in 1 scans"), 1);
+}
+
+// The boxes a user ticks choose the ions; a highlighted row counts only when none is ticked.
+TEST_F(ReporterIonsTest, TickedIonsAreSearchedBeforeTheHighlightedOne) {
+  const int low = AddScan({{126.0f}});
+  const int hexnac = AddScan({{204.0f}});
+  const struct {
+    const char* name;
+    std::vector<int> ticked;
+    int highlighted;  // -1: none
+    bool lowFound, hexnacFound;
+    const char* status;
+    const char* tolerance = "0.25";
+  } cases[] = {
+      {"ticked only", {2}, -1, false, true, "Reporter ions found in 1 scans"},
+      {"ticked wins over the highlight", {2}, 0, false, true, "Reporter ions found in 1 scans"},
+      {"highlight when nothing is ticked", {}, 0, true, false, "Reporter ions found in 1 scans"},
+      {"both ticked", {0, 2}, -1, true, true, "Reporter ions found in 2 scans"},
+      {"ticked, none within the tolerance", {1}, -1, false, false, "Reporter ions: nothing found", "0.1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormMain->MainEms2tolerance.SetText(c.tolerance);
+    for (int s : {low, hexnac}) Scans[static_cast<size_t>(s)].FlagReporterIon = false;
+    W().Show();
+    W().CheckListReporterIons.ClearSelection();
+    W().CheckListReporterIons.CheckAll(false);
+    for (int i : c.ticked) W().CheckListReporterIons.ClickCheck(i);
+    if (c.highlighted >= 0) W().CheckListReporterIons.SetSelected(c.highlighted, true);
+    host_->messages.clear();
+    W().BKeyPeaks.Click();
+    EXPECT_TRUE(host_->messages.empty());
+    EXPECT_EQ(Scans[static_cast<size_t>(low)].FlagReporterIon, c.lowFound);
+    EXPECT_EQ(Scans[static_cast<size_t>(hexnac)].FlagReporterIon, c.hexnacFound);
+    EXPECT_EQ(FormMain->Lprogress.Caption(), c.status);
+  }
 }
 
 TEST_F(ReporterIonsTest, APeakExactlyTheToleranceAwayMatchesAndEachMatchExtendsTheNotes) {
@@ -110,7 +148,7 @@ TEST_F(ReporterIonsTest, NothingSelectedChangesNothingAndNoScansEndsBeforeTheClo
   EXPECT_EQ(Label(s, 1), "");
   EXPECT_TRUE(ReporterIons[3].FlagSearch);
   EXPECT_EQ(LogLines("Searching for Reporter ions"), 1);
-  EXPECT_EQ(FormMain->Lprogress.Caption(), "Searching Reporter Ions");
+  EXPECT_EQ(FormMain->Lprogress.Caption(), "Idle");
 
   Scans.resize(1);
   W().CheckListReporterIons.SetSelected(2, true);

@@ -89,7 +89,7 @@ TEST_F(SaveScans, TheFileHoldsTheMarkedScansNumberedByTheirPlaceInIt) {
   AddResults({{2, 50}, {5, 30}, {6, 25}, {4, 10}});
   host_->files.push_back({PathOf("run")});
   D().Button1Click();
-  EXPECT_EQ(host_->messages, std::vector<std::string>{".mgf created ok with 3 scans"});
+  EXPECT_EQ(host_->messages, std::vector<std::string>{PathOf("run.mgf") + " created ok with 3 scans"});
   const std::string text = Slurp(PathOf("run.mgf"));
   const auto blocks = Blocks(text);
   ASSERT_EQ(blocks.size(), 3u);
@@ -122,6 +122,15 @@ TEST_F(SaveScans, TheNameGetsMgfOnlyWhenItLacksItAndCancelWritesNothing) {
   EXPECT_FALSE(D().Visible());
   EXPECT_TRUE(host_->messages.empty());
   EXPECT_EQ(Files().size(), 3u);
+}
+
+TEST_F(SaveScans, NoScanAtTheCutoffWritesNoFileAndSaysWhichWasNotWritten) {
+  AddScan({{300, 10}});
+  AddResults({{1, 10}});
+  host_->files.push_back({PathOf("run")});
+  D().Button1Click();
+  EXPECT_EQ(host_->messages, std::vector<std::string>{"No scan to export: " + PathOf("run.mgf") + " was not written"});
+  EXPECT_TRUE(Files().empty());
 }
 
 TEST_F(SaveScans, AnUnwritableFolderLeavesNoFileAndSaysWhich) {
