@@ -74,8 +74,10 @@ TScan MakeScan(std::mt19937& random, const TPeptide& peptide) {
   s.intensity.assign(n, 0);
   s.peaktype.assign(n, "");
   double total = 0;
+  s.RelativeIntensity.assign(n, 0);
   for (size_t j = 1; j < n; ++j) {
     s.intensity[j] = unit(random) * 1000;
+    s.RelativeIntensity[j] = static_cast<int32_t>(s.intensity[j] / 10);
     total += s.intensity[j];
     const float kind = unit(random);
     s.peaktype[j] = kind < 0.6f ? "mono" : kind < 0.9f ? "" : "isotope";

@@ -1,6 +1,8 @@
 #include "model/decoys.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "model/globals.h"
 #include "model/sequence_utils.h"
@@ -10,6 +12,26 @@
 namespace {
 
 enum class DecoyKind { Reversed, Scrambled };
+
+// Where residue `residue` (from 1) of a sequence of `length` residues lies in its decoy.
+int32_t DecoyResidue(DecoyKind kind, int32_t residue, int32_t length) {
+  if (residue < 1 || residue > length) return residue;
+  if (kind == DecoyKind::Reversed) return length + 1 - residue;
+  // The scramble puts residue h + k + 1 at 2k + 1 and residue h - k at 2k + 2; an odd
+  // last residue stays.
+  const int32_t h = length / 2, i = residue - 1;
+  if (i >= 2 * h) return residue;
+  return i >= h ? 2 * (i - h) + 1 : 2 * (h - 1 - i) + 2;
+}
+
+// The target's predefined modification sites at the decoy's matching residues, so that
+// the decoy gets the same modified copies as its target.
+std::vector<TDefMod> DecoySites(DecoyKind kind, const TProtein& source) {
+  std::vector<TDefMod> sites = source.DefMod;
+  const auto length = static_cast<int32_t>(source.Sequence.size());
+  for (size_t j = 1; j < sites.size(); ++j) sites[j].residue = DecoyResidue(kind, sites[j].residue, length);
+  return sites;
+}
 
 bool UserWantsDecoys(size_t proteins) {
   if (proteins < 1000) return true;
@@ -34,6 +56,7 @@ void AddDecoys(DecoyKind kind) {
     else
       sequence = ScrambleSequence(sequence);
     std::string name = (reversed ? "decoy_" : "Scrambled_") + source.Name;
+    std::vector<TDefMod> sites = DecoySites(kind, source);
 
     TProtein& decoy = Proteins.emplace_back();  // `source` is not used past this point
     decoy.Name = std::move(name);
@@ -42,6 +65,7 @@ void AddDecoys(DecoyKind kind) {
     decoy.L1accept = true;
     decoy.isdecoy = true;
     decoy.XIC = 0;
+    decoy.DefMod = std::move(sites);
     ++added;
   }
   ProteinCount = static_cast<int32_t>(Proteins.size() - 1);

@@ -1,7 +1,8 @@
 // Decoy proteins, so that false identifications can be counted: a reversed or scrambled
 // copy of every protein that passed level 1, appended to Proteins (1-based) with isdecoy
 // set and the name prefix "decoy_" or "Scrambled_". K and R swap places in every decoy.
-// Decoys stay out of FastaLines: they are not part of the loaded protein text.
+// Decoys stay out of FastaLines: they are not part of the loaded protein text. A decoy
+// carries its target's predefined modification sites, moved to the residues they became.
 #pragma once
 #include <string>
 #include <string_view>

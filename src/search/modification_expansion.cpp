@@ -30,7 +30,9 @@ constexpr float kLightestModifiable = 200.0f;
 bool ValidProtein(int protein) { return protein >= 1 && static_cast<size_t>(protein) < Proteins.size(); }
 bool ValidModification(int mod) { return mod >= 1 && static_cast<size_t>(mod) < Modifications.size(); }
 
-bool Treated(const TProtein& protein) { return protein.L1accept && !protein.isdecoy; }
+// Decoys too: a decoy without its target's modifications would not be a fair match for
+// false identifications.
+bool Treated(const TProtein& protein) { return protein.L1accept; }
 
 // The sequence filter of one modification, its "*" already replaced by every residue code.
 class SequenceFilter {

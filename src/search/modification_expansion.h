@@ -5,7 +5,7 @@
 //
 // Lists: Proteins and Modifications are 1-based; a protein's Peptides keep their blank
 // entry 0 (every loop below includes it); positions in a peptide count from 1.
-// Masses in Da. Only proteins with L1accept and without isdecoy are treated. Each loop
+// Masses in Da. Only proteins with L1accept are treated, decoys included. Each loop
 // over proteins polls AbortSearch after every protein and stops there when it is set,
 // and lets window messages run on a time budget. Bad indices change nothing.
 #pragma once

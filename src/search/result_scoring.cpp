@@ -32,6 +32,29 @@ struct ScoreWeights {
 constexpr ScoreWeights kLinear{0.1, 4, true, true};
 constexpr ScoreWeights kCrosslink{0.2, 5, false, false};
 
+// Each scan's intensity in percent of its base peak: RelativeIntensity summed (isotope
+// peaks hold 0 there), the units of a result's AverageRelativeHitIntensity. Taken once per
+// scoring pass, so a result's score reads one number for it.
+std::vector<int64_t>& RelativeTotals() {
+  static std::vector<int64_t> totals;
+  return totals;
+}
+void TakeRelativeTotals() {
+  std::vector<int64_t>& totals = RelativeTotals();
+  totals.assign(Scans.size(), 0);
+  SpreadBlocks(Scans.size(), 256, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
+    for (size_t s = first; s < end; ++s) {
+      int64_t sum = 0;
+      for (const int32_t relative : Scans[s].RelativeIntensity) sum += relative;
+      totals[s] = sum;
+    }
+  });
+}
+int64_t RelativeTotal(const TScanResult& r) {
+  const std::vector<int64_t>& totals = RelativeTotals();
+  return r.ScanID >= 0 && static_cast<size_t>(r.ScanID) < totals.size() ? totals[static_cast<size_t>(r.ScanID)] : 0;
+}
+
 // Steps 2 to 7 of a result's score, on `fragments` observed of 2 x residues - 1; the
 // scan's top result is left to TakeTopResult.
 void ScoreResult(TScanResult& r, const TScan& scan, int fragments, int residues, const ScoreWeights& w) {
@@ -41,13 +64,15 @@ void ScoreResult(TScanResult& r, const TScan& scan, int fragments, int residues,
   // Mass errors are absolute, so the divisor is 1 or more; an error of -10 ppm would divide by 0.
   const double errorDivisor = r.error_ppm / 10.0 + 1;
   const float b = static_cast<float>(errorDivisor != 0 ? sum / errorDivisor : sum);
-  // A scan without intensity, a result without hit intensity or a scan of no summed
-  // intensity give no intensity ratio: R = 1, as for a scan without intensity.
+  // R takes the scan's intensity in the units of the hit intensity, percent of the base
+  // peak, so that a file's intensity unit cannot change any score or its order. A scan
+  // without intensity, a result without hit intensity or a scan of no summed intensity
+  // give no ratio: R = 1, as for a scan without intensity.
+  const int64_t total = RelativeTotal(r);
   float ratio = 1;
-  if (scan.AverageIntensity > 0 && r.AverageRelativeHitIntensity != 0 && scan.TotalPeakIntensity != 0)
-    ratio = static_cast<float>(static_cast<double>(scan.TotalPeakIntensity) / r.AverageRelativeHitIntensity);
-  // t below 1 counts as 1: as t nears 0, B / t would grow without bound, so a peak list
-  // in small intensity units would score by its units instead of its fragments.
+  if (scan.AverageIntensity > 0 && r.AverageRelativeHitIntensity != 0 && total != 0)
+    ratio = static_cast<float>(static_cast<double>(total) / r.AverageRelativeHitIntensity);
+  // t below 1 counts as 1: as t nears 0, B / t would grow without bound.
   const float t = static_cast<float>(std::log(static_cast<double>(ratio)));
   const float q = t >= 1 ? static_cast<float>(static_cast<double>(b) / t) : b;
   double score = (static_cast<double>(q) + r.SNR) * w.final;
@@ -67,6 +92,7 @@ void TakeTopResult(int index, const TScanResult& r, TScan& scan) { TakeTopResult
 
 template <typename Score>
 void ScoreResultsPlain(bool crosslinks, bool resetScans, Score score) {
+  TakeRelativeTotals();
   if (resetScans)
     for (TScan& scan : Scans) {
       scan.Topresult = 0;
@@ -90,6 +116,7 @@ void ScoreResultsPlain(bool crosslinks, bool resetScans, Score score) {
 template <typename Score>
 void ScoreResults(bool crosslinks, bool resetScans, const ResultGroups* byScan, Score score) {
   if (ScoringThreads() == 1) return ScoreResultsPlain(crosslinks, resetScans, score);
+  TakeRelativeTotals();
   const int last = LastResultIndex();
   std::vector<int32_t> scanOf(static_cast<size_t>(last) + 1, -1);
   SpreadBlocks(static_cast<size_t>(last) + 1, 1024, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
@@ -164,6 +191,7 @@ void RunCrunch(Crunch crunchScan) {
 // the steps run, and the scans' top results are taken afterwards as ScoreResults does.
 void YiffSnrAndLinearScores(const ResultGroups& byScan) {
   const int threads = ScoringThreads();
+  TakeRelativeTotals();
   const size_t snrLast = static_cast<size_t>(std::max<long>(
       std::min<long>(ResultCount, static_cast<long>(ScanResults.size()) - 1), 0));
   constexpr int kNoiseThreshold = 5;  // that of CalculateSNR

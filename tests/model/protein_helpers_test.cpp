@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -176,6 +177,43 @@ TEST_F(ProteinHelpersTest, ReversedAndScrambledDecoys) {
   // Decoys are not protein text: a later FASTA load must not bring them back as targets.
   EXPECT_EQ(FastaLines, (std::vector<std::string>{">P1", "PEPTIDEK"}));
   EXPECT_TRUE(host_->messages.empty());
+}
+
+// A predefined site moves with its residue, so the decoy's modified copies are made at the
+// residue the target's were (K and R swapped): even and odd lengths, both ends, both kinds.
+TEST_F(ProteinHelpersTest, DecoysCarryTheirTargetsPredefinedSites) {
+  const std::string sequences[] = {"PEPTMDEKSC", "ACDEFGHIKLM"};
+  for (const bool scrambled : {false, true})
+    for (const std::string& sequence : sequences) {
+      SCOPED_TRACE(sequence + (scrambled ? " scrambled" : " reversed"));
+      Proteins.resize(1);
+      TProtein& target = AddProtein("P", sequence);
+      target.DefMod.resize(1);
+      const auto n = static_cast<int32_t>(sequence.size());
+      for (const int32_t residue : {1, 2, n / 2, n / 2 + 1, n - 1, n})
+        target.DefMod.push_back({"Site" + std::to_string(residue), residue, 15.995f + static_cast<float>(residue), true});
+      if (scrambled)
+        AddScrambledDecoys();
+      else
+        AddReversedDecoys();
+      ASSERT_EQ(Proteins.size(), 3u);
+      const TProtein& decoy = Proteins[2];
+      ASSERT_EQ(decoy.DefMod.size(), Proteins[1].DefMod.size());
+      std::vector<int32_t> places;
+      for (size_t j = 1; j < decoy.DefMod.size(); ++j) {
+        const TDefMod& site = decoy.DefMod[j];
+        const TDefMod& from = Proteins[1].DefMod[j];
+        EXPECT_EQ(site.name, from.name);
+        EXPECT_EQ(site.mass, from.mass);
+        ASSERT_GE(site.residue, 1);
+        ASSERT_LE(site.residue, n);
+        EXPECT_EQ(decoy.Sequence.substr(static_cast<size_t>(site.residue) - 1, 1),
+                  SwapLysineArginine(sequence.substr(static_cast<size_t>(from.residue) - 1, 1)));
+        places.push_back(site.residue);
+      }
+      std::sort(places.begin(), places.end());
+      EXPECT_EQ(std::unique(places.begin(), places.end()), places.end()) << "two sites on one residue";
+    }
 }
 
 TEST_F(ProteinHelpersTest, LargeSearchesAskBeforeAddingDecoys) {

@@ -299,14 +299,15 @@ TEST_F(ExpansionTest, PriorityLevelsAndPhases) {
   EXPECT_EQ(PeptidesOf(p).back().Mods.Get().ResidueSmod[3], var);
 }
 
-TEST_F(ExpansionTest, DecoysAndProteinsOutsideTheDeepSearchAreLeftAlone) {
+// A decoy counts false matches only when it carries what its target carries.
+TEST_F(ExpansionTest, DecoysAreExpandedAndProteinsOutsideTheDeepSearchLeftAlone) {
   AddModification("Phospho", "S", kPhospho);
   const int decoy = AddProtein({{"ASDSK", 1}});
   Proteins[static_cast<size_t>(decoy)].isdecoy = true;
   const int rejected = AddProtein({{"ASDSK", 1}});
   Proteins[static_cast<size_t>(rejected)].L1accept = false;
   ApplyModifications(2, Limits(1));
-  EXPECT_EQ(PeptidesOf(decoy).size(), 3u);
+  EXPECT_EQ(PeptidesOf(decoy).size(), 5u);
   EXPECT_EQ(PeptidesOf(rejected).size(), 3u);
 }
 

@@ -1,4 +1,9 @@
 // Result scores, the internal-fragment evidence, crunch, redundancy and normalisation.
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "input/scan_statistics.h"
 #include "search/internal_fragments.h"
 #include "search/result_scoring.h"
 #include "scoring_fixture.h"
@@ -35,8 +40,10 @@ TEST_F(ResultScoring, ALinearScoreFollowsFragmentsErrorAndIntensityRatio) {
     float snr, doubleFragmentation;
     double expected;
   };
-  // R = 2000 / 100 = 20, Q = B / ln R. Where a ratio has no value, or ln R is below 1,
-  // Q = B = 17.7: the score no longer grows without bound as ln R nears 0.
+  // R = 2000 / 100 = 20 (the scan's relative intensities summed over the mean relative hit
+  // intensity),
+  // Q = B / ln R. Where a ratio has no value, or ln R is below 1, Q = B = 17.7: the score
+  // no longer grows without bound as ln R nears 0.
   const Case cases[] = {
       {"ratio 20", 0, 100, 2000, 100, 0, 0, 23.63362},
       {"10 ppm halves the sum", 10, 100, 2000, 100, 0, 0, 11.81681},
@@ -54,7 +61,7 @@ TEST_F(ResultScoring, ALinearScoreFollowsFragmentsErrorAndIntensityRatio) {
     SCOPED_TRACE(c.name);
     ScanResults.resize(1);
     Scan(scan_).AverageIntensity = c.averageIntensity;
-    Scan(scan_).TotalPeakIntensity = c.totalIntensity;
+    Scan(scan_).RelativeIntensity = {0, static_cast<int32_t>(c.totalIntensity)};
     TScanResult& r = Result(AddScoredResult(scan_));
     r.error_ppm = c.errorPpm;
     r.AverageRelativeHitIntensity = c.hitIntensity;
@@ -66,12 +73,65 @@ TEST_F(ResultScoring, ALinearScoreFollowsFragmentsErrorAndIntensityRatio) {
   }
 }
 
+// A peak list in small intensity units: its rounded intensities sum to next to nothing, so
+// ln(summed intensity / mean relative hit intensity) is 0 or below for most candidates.
+// The candidates are still ranked by their fragments, with the scores the same scan gets in
+// ordinary units, and no weak candidate is carried to the top by its signal to noise.
+TEST_F(ResultScoring, InSmallIntensityUnitsCandidatesAreRankedByTheirFragments) {
+  std::vector<float> intensities;
+  for (int k = 0; k < 60; ++k) intensities.push_back(0.002f + 0.0013f * static_cast<float>((k * 37) % 50));
+  struct Candidate {
+    int monos, hitIntensity;
+    float snr;
+  };
+  // The strongest first; the weakest has the highest signal to noise.
+  const Candidate candidates[] = {{12, 55, 1.2f}, {9, 40, 1.5f}, {6, 30, 1.8f}, {4, 20, 2.1f}, {3, 12, 2.4f}};
+  auto score = [&](float unit) {
+    Scans.resize(1);
+    ScanResults.resize(1);
+    std::vector<TestPeak> peaks;
+    double sum = 0;
+    for (size_t k = 0; k < intensities.size(); ++k) {
+      peaks.push_back({210.0f + 13.0f * static_cast<float>(k), "", intensities[k] * unit});
+      sum += intensities[k] * unit;
+    }
+    const int scan = AddScan(1500, 2, peaks);
+    AnnotateMostIntensePeak();
+    CalculateRelativeIntensities();
+    CalculateTotalIntensities();
+    Scan(scan).AverageIntensity = static_cast<float>(sum / static_cast<double>(peaks.size()));
+    int belowZero = 0;
+    for (const Candidate& c : candidates) {
+      TScanResult& r = Result(AddScoredResult(scan));
+      r.Frag_Monos = c.monos;
+      r.AverageRelativeHitIntensity = c.hitIntensity;
+      r.SNR = c.snr;
+      belowZero += !(std::log(static_cast<double>(Scan(scan).TotalPeakIntensity) / c.hitIntensity) > 0);
+    }
+    ScoreLinearResults();
+    std::vector<float> scores;
+    for (size_t r = 1; r < ScanResults.size(); ++r) scores.push_back(ScanResults[r].resultscore);
+    return std::make_pair(scores, belowZero);
+  };
+  const auto [small, belowZero] = score(1e-3f);
+  EXPECT_EQ(belowZero, 5) << "the fixture is not in small units";
+  for (size_t k = 0; k < small.size(); ++k) {
+    EXPECT_TRUE(std::isfinite(small[k]));
+    EXPECT_LT(small[k], 200);
+    if (k > 0) EXPECT_GT(small[k - 1], small[k]) << "candidate " << k;
+  }
+  EXPECT_EQ(Scan(1).Topresult, 1);
+  const auto [ordinary, none] = score(1e6f);
+  EXPECT_EQ(none, 0);
+  for (size_t k = 0; k < small.size(); ++k) EXPECT_NEAR(small[k], ordinary[k], 1e-3f * ordinary[k]) << k;
+}
+
 // Coverage over both peptides with weight 0.2, five times Q + SNR, no floor, no
 // double-fragmentation term; linear results are not touched.
 TEST_F(ResultScoring, ACrosslinkScoreWeighsBothPeptidesAndMayBeNegative) {
   const int b = AddPeptide("GGGG");
   Scan(scan_).AverageIntensity = 100;
-  Scan(scan_).TotalPeakIntensity = 2000;
+  Scan(scan_).RelativeIntensity = {0, 2000};
   const int linear = AddScoredResult(scan_);
   Result(linear).resultscore = 3;
   const int x = AddScoredResult(scan_);

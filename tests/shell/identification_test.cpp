@@ -12,6 +12,7 @@
 #include "search_run_fixture.h"
 #include "support/gunzip.h"
 #include "support/real_data.h"
+#include "support/scaled_peak_list.h"
 
 namespace {
 
@@ -85,27 +86,42 @@ TEST_F(SearchRunTest, ASimulatedRunIsIdentifiedAmongThousandsOfProteinsWithDecoy
   EXPECT_LE(acceptedDecoys * 100, accepted);
 }
 
+// The same run in small intensity units (every intensity times 1e-4) finds the same: a
+// file's unit does not change which candidate of a scan comes first.
 TEST_F(SearchRunTest, ALinearSearchOfRealAlbuminDataFindsPublishedIdentifications) {
   const std::string dir = RealDataFolder("xl_hsa_bs3");
   if (dir.empty()) GTEST_SKIP() << "real data not present";
-  SearchAlbuminRun(dir);
-  ASSERT_TRUE(host_->Shown("Search Done!"));
-
   // The published linear target identifications: scan number and plain sequence.
   const std::map<std::string, std::string> published = PublishedLinearPsms(dir + "/HSA_BS3_identifications.csv");
   ASSERT_EQ(published.size(), 122u);
-
-  int found = 0;
-  for (size_t s = 1; s < Scans.size(); ++s) {
-    const auto it = published.find(Scans[s].finnegan);
-    const int top = Scans[s].Topresult;
-    if (it == published.end() || top < 1) continue;
-    const TScanResult& r = ScanResults[static_cast<size_t>(top)];
-    const std::string sequence(Proteins[static_cast<size_t>(r.ProteinAID)].Peptides[static_cast<size_t>(r.PeptideAID)].sequence);
-    if (SameMass(sequence) == it->second) ++found;
+  const std::string small = (root_ / "HSA_BS3_small_units.mgf").string();
+  WriteScaledPeakList(dir + "/HSA_BS3_example.mgf", small, 1e-4);
+  FormMain->EintensityCutoff.SetText("0");  // the scans in small units are not skipped
+  SearchAlbuminRun(dir);
+  for (const bool smallUnits : {false, true}) {
+    SCOPED_TRACE(smallUnits ? "small units" : "as published");
+    if (smallUnits) {
+      FormMain->Clearfileselection1Click();
+      host_->files.push_back({small});
+      host_->answers.push_back(ui::mbCancel);
+      FormMain->CIDHCD1.Click();
+      FormMain->LOADselectedfiles1Click();
+      host_->messages.clear();
+      Start();
+    }
+    ASSERT_TRUE(host_->Shown("Search Done!"));
+    int found = 0;
+    for (size_t s = 1; s < Scans.size(); ++s) {
+      const auto it = published.find(Scans[s].finnegan);
+      const int top = Scans[s].Topresult;
+      if (it == published.end() || top < 1) continue;
+      const TScanResult& r = ScanResults[static_cast<size_t>(top)];
+      const std::string sequence(Proteins[static_cast<size_t>(r.ProteinAID)].Peptides[static_cast<size_t>(r.PeptideAID)].sequence);
+      if (SameMass(sequence) == it->second) ++found;
+    }
+    std::cout << found << " of " << published.size() << " published linear identifications found as top results\n";
+    EXPECT_EQ(found, 85);
   }
-  std::cout << found << " of " << published.size() << " published linear identifications found as top results\n";
-  EXPECT_EQ(found, 85);
 }
 
 // Serum albumin behind the 20,000 proteins of a databank, searched with the program's

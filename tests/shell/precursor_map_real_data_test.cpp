@@ -54,7 +54,7 @@ TEST_F(SearchRunTest, ThePrecursorMapDrawsPublishedLinearIdentificationsAsPeptid
             << "drawn as peptides; " << classified << " peptide precursors in all\n";
   EXPECT_EQ(drawnAsPeptide, 2 * classified);
   EXPECT_EQ(holding, 83);
-  EXPECT_EQ(asPeptide, 57);
+  EXPECT_EQ(asPeptide, 75);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // START, ABORT and the search run, driven through the main window of a started program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "db/database.h"
+#include "model/decoys.h"
 #include "fapdb/form_db.h"
 #include "review/form_overscan.h"
 #include "tools/form_collapse.h"
@@ -231,6 +233,9 @@ TEST_F(SearchRunTest, ALoadThatWouldSkipMostOfAFileAsksFirst) {
 // The units of a peak list's intensities must not decide its scores: spectra whose peaks
 // are written near 0.5 (as some instruments write them), and the same at 1e-4 and 1e4
 // times, rank every scan's candidates alike, with finite scores.
+// A score weighs the scan's intensity in percent of its base peak, so the same run in
+// any intensity unit ranks every scan's candidates in the same order, and no score grows
+// without bound however small the unit.
 TEST_F(SearchRunTest, ScoresKeepTheirOrderWhenIntensitiesAreScaled) {
   std::vector<sim::Spectrum> base = SmallRun();
   for (sim::Spectrum& s : base)
@@ -485,6 +490,95 @@ TEST_F(SearchRunTest, OneProteinWithDecoysSearchesTargetDecoyPairs) {
     else
       EXPECT_EQ(targetDecoy, 0);
   }
+}
+
+// A decoy is searched with every modification its target is searched with: one target
+// holding C and M, its reversed decoy, carbamidomethyl fixed and oxidation variable. The
+// scans are of the decoy's own peptides, plain and oxidised; they are found only when the
+// decoy carries both, and then show so in the result list and in the pepXML export.
+TEST_F(SearchRunTest, DecoysCarryTheModificationsTheirTargetsCarry) {
+  // The decoy's pieces; the target is the sequence whose reversed decoy this is.
+  const std::string decoyPieces[] = {"GLCDAPEMTLHR", "SNWEFCAGTVMYK", "VLDPTSNEGAYR"};
+  std::string decoy;
+  for (const std::string& piece : decoyPieces) decoy += piece;
+  std::string target = SwapLysineArginine(decoy);
+  std::reverse(target.begin(), target.end());
+  LoadFasta(">sp|TGT|Target\n" + target + "\n");
+  ui::StringGrid& mods = FormMain->SgModifications;
+  for (int row = 1; row < mods.RowCount(); ++row) {
+    const std::string name = mods.Cells(mods.ColumnByHeader("Name"), row);
+    const bool cam = name == "Carbamidomethyl (C)", oxidation = name == "Oxidation (M)";
+    mods.SetCheckBoxState(mods.ColumnByHeader("Include"), row, cam || oxidation);
+    mods.SetCheckBoxState(mods.ColumnByHeader("Fixed mod"), row, cam);
+  }
+  FormMain->RbRevDecoys.SetChecked(true);
+  // The simulated spectra hold carbamidomethylated C; m is an oxidised M.
+  const std::vector<std::string> scanned = {"GLCDAPEMTLHR", "GLCDAPEmTLHR", "SNWEFCAGTVMYK", "SNWEFCAGTVmYK"};
+  std::mt19937 random(5);
+  std::vector<sim::Spectrum> run;
+  for (const std::string& peptide : scanned) run.push_back(sim::Simulate(peptide, 2, random));
+  ChoosePeakList(sim::Mgf(run));
+  Start();
+  ASSERT_TRUE(host_->Shown("Search Done!"));
+
+  auto plain = [](std::string p) {
+    std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return p;
+  };
+  // Each scan's top result is its decoy peptide, carbamidomethylated, oxidised where the
+  // scan is.
+  for (size_t s = 1; s <= scanned.size(); ++s) {
+    SCOPED_TRACE(scanned[s - 1]);
+    const int top = Scans[s].Topresult;
+    ASSERT_GT(top, 0);
+    const TScanResult& r = ScanResults[static_cast<size_t>(top)];
+    const TProtein& p = Proteins[static_cast<size_t>(r.ProteinAID)];
+    EXPECT_TRUE(p.isdecoy);
+    const TPeptide& peptide = p.Peptides[static_cast<size_t>(r.PeptideAID)];
+    EXPECT_EQ(std::string(peptide.sequence), plain(scanned[s - 1]));
+    const std::string suffix = peptide.Mods.Get().Suffix;
+    EXPECT_NE(suffix.find("Carbamidomethyl"), std::string::npos) << suffix;
+    EXPECT_EQ(suffix.find("Oxidation") != std::string::npos, scanned[s - 1] != plain(scanned[s - 1])) << suffix;
+  }
+
+  // The result list: the decoy's rows name both modifications.
+  int camRows = 0, oxidisedRows = 0;
+  for (ui::StringGrid* grid : {ResultGrids[1], ResultGrids[4]})
+    for (int row = 1; row < grid->RowCount(); ++row) {
+      if (!grid->Cells(grid->ColumnByHeader("Protein"), row).starts_with("decoy_")) continue;
+      std::string text;
+      for (int col = 0; col < grid->ColCount(); ++col) text += grid->Cells(col, row) + "\t";
+      camRows += text.find("Carbamidomethyl") != std::string::npos;
+      oxidisedRows += text.find("Oxidation") != std::string::npos;
+    }
+  EXPECT_GE(camRows, 4);
+  EXPECT_GE(oxidisedRows, 2);
+
+  // The pepXML export: each decoy hit carries the carbamidomethylated C, the oxidised ones
+  // their M as well, and the mass of the peptide so modified.
+  const std::string file = (root_ / "run").string();
+  host_->files.push_back({file});
+  FormMain->Saveresultstopepxml1.Click();
+  std::ifstream in(file + ".pep.xml");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string xml = text.str();
+  int hits = 0, oxidisedHits = 0;
+  for (size_t at = xml.find("<search_hit"); at != std::string::npos; at = xml.find("<search_hit", at + 1)) {
+    const std::string hit = xml.substr(at, xml.find("</search_hit>", at) - at);
+    if (hit.find("protein=\"decoy_") == std::string::npos) continue;
+    SCOPED_TRACE(hit);
+    ++hits;
+    const bool first = hit.find("peptide=\"GLCDAPEMTLHR\"") != std::string::npos;
+    EXPECT_NE(hit.find("position=\"" + std::string(first ? "3" : "6") + "\" mass=\"160.03"), std::string::npos);
+    const bool oxidised = hit.find("position=\"" + std::string(first ? "8" : "11") + "\" mass=\"147.03") != std::string::npos;
+    oxidisedHits += oxidised;
+    const size_t mass = hit.find("calc_neutral_pep_mass=\"");
+    ASSERT_NE(mass, std::string::npos);
+    EXPECT_NEAR(std::stod(hit.substr(mass + 23)), sim::PeptideMass(scanned[(first ? 0 : 2) + (oxidised ? 1 : 0)]), 0.01);
+  }
+  EXPECT_GE(hits, 4);
+  EXPECT_GE(oxidisedHits, 2);
 }
 
 TEST_F(SearchRunTest, CandidatesAreNumberedAmongTheSearchedProteinsOnly) {

@@ -15,10 +15,11 @@ namespace sim {
 inline constexpr double kHydrogen = 1.007825;  // the charge carrier the program uses
 inline constexpr double kWater = 18.010565;
 inline constexpr double kCarbamidomethyl = 57.021464;
+inline constexpr double kOxidation = 15.994915;
 inline constexpr double kIsotopeSpacing = 1.003355;
 
 // Monoisotopic residue mass; 0 for a letter that is no plain residue. C carries its fixed
-// carbamidomethyl.
+// carbamidomethyl; a lower-case m is an oxidised methionine.
 inline double Residue(char c) {
   switch (c) {
     case 'G': return 57.021464;
@@ -35,6 +36,7 @@ inline double Residue(char c) {
     case 'K': return 128.094963;
     case 'E': return 129.042593;
     case 'M': return 131.040485;
+    case 'm': return 131.040485 + kOxidation;
     case 'H': return 137.058912;
     case 'F': return 147.068414;
     case 'R': return 156.101111;
