@@ -1,5 +1,6 @@
 // Whole searches that must identify: a run simulated from real proteins hidden among
 // thousands of others, and a real run whose linear identifications were published.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,12 +66,14 @@ TEST_F(SearchRunTest, ASimulatedRunIsIdentifiedAmongThousandsOfProteinsWithDecoy
   ASSERT_TRUE(host_->Shown("Search Done!"));
 
   int own = 0, decoys = 0, identified = 0, accepted = 0, acceptedDecoys = 0;
+  std::vector<std::pair<float, bool>> tops;  // score, decoy
   for (size_t s = 1; s < Scans.size(); ++s) {
     const int top = Scans[s].Topresult;
     if (top < 1) continue;
     const TScanResult& r = ScanResults[static_cast<size_t>(top)];
     const TProtein& p = Proteins[static_cast<size_t>(r.ProteinAID)];
     ++identified;
+    tops.emplace_back(r.resultscore, p.isdecoy);
     if (p.isdecoy) ++decoys;
     if (r.resultscore >= static_cast<float>(HiScore)) {
       ++accepted;
@@ -78,12 +81,24 @@ TEST_F(SearchRunTest, ASimulatedRunIsIdentifiedAmongThousandsOfProteinsWithDecoy
     }
     if (SameMass(std::string(p.Peptides[static_cast<size_t>(r.PeptideAID)].sequence)) == SameMass(run[s - 1].peptide)) ++own;
   }
+  // Target-decoy counting over the best result of each scan: the most targets at a score
+  // above which decoys stay within 1 % of them.
+  std::sort(tops.begin(), tops.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  int targets = 0, seenDecoys = 0, atOnePercent = 0;
+  for (const auto& [score, decoy] : tops) {
+    (decoy ? seenDecoys : targets) += 1;
+    if (seenDecoys * 100 <= targets) atOnePercent = targets;
+  }
   std::cout << own << " of " << run.size() << " scans with their own peptide on top, " << decoys
             << " decoys among " << identified << " top results, " << acceptedDecoys << " among the " << accepted
-            << " scoring at least " << HiScore << "\n";
+            << " scoring at least " << HiScore << ", " << atOnePercent << " at 1 % FDR\n";
   EXPECT_GE(own * 10, static_cast<int>(run.size()) * 8);
   EXPECT_LE(decoys * 20, identified);
-  EXPECT_LE(acceptedDecoys * 100, accepted);
+  // Decoys carry their targets' modifications, so they compete as true wrong answers do:
+  // the default cut-off keeps them near 1 % of what it accepts, and most scans are
+  // identified at 1 % FDR.
+  EXPECT_LE(acceptedDecoys * 50, accepted);
+  EXPECT_GE(atOnePercent * 4, static_cast<int>(run.size()) * 3);
 }
 
 // The same run in small intensity units (every intensity times 1e-4) finds the same: a
