@@ -1,7 +1,8 @@
 // Whole searches that must identify: a run simulated from real proteins hidden among
 // thousands of others, and a real run whose linear identifications were published.
-#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
