@@ -1,7 +1,7 @@
 // The cross-link report after a large cross-link search (50,000 results) and the
 // candidate listing of its 100,000 candidates, each as the user waits for it; and a click
 // on a candidate, which lists that candidate's results. Then the report after a search of
-// 1.5 million results, three times the rows the list holds, with its peak memory.
+// 1.5 million results, far more than the list holds, with its peak memory.
 #include <benchmark/benchmark.h>
 
 #include <random>

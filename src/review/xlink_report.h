@@ -19,7 +19,7 @@ struct XlinkReportOptions {
   // Rows of both grids together. A search with more listable results than this lists the
   // highest-scoring ones (at an equal score the lower index) and logs how many were left
   // out: far more rows than anyone reads would only exhaust memory.
-  int32_t maxRows = 500000;
+  int32_t maxRows = 200000;
 };
 
 // The grid (5 or 2) a result is listed in, or 0 when it is listed nowhere. A cross-link

@@ -17,7 +17,7 @@ struct CandidateFilter {
   bool notObserved = false;  // CbNoX
   // Rows at most: past it only the highest best scores are listed (the never observed
   // count as 0), and the log says how many were left out.
-  int32_t maxRows = 500000;
+  int32_t maxRows = 200000;
 };
 
 constexpr ui::Color kHiScoringCandidateColor = 0x72CFA3, kLowScoringCandidateColor = 0x54D7E9;
