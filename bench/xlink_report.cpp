@@ -1,22 +1,26 @@
 // The cross-link report after a large cross-link search (50,000 results) and the
 // candidate listing of its 100,000 candidates, each as the user waits for it; and a click
-// on a candidate, which lists that candidate's results.
+// on a candidate, which lists that candidate's results. Then the report after a search of
+// 1.5 million results, far more than the list holds, with its peak memory.
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <utility>
 
 #include "bench_size.h"
 #include "report_program.h"
+#include "resident_memory.h"
+#include "review/xlink_report.h"
 
 namespace {
 
 // Candidates between random peptides of the proteins; a result for every other one, two
 // for some, scores spread over both sides of the cut-off.
 void SetUpCrosslinks(int candidates, int results) {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  StartReportBenchProgram("xlink");
+  static std::pair<int, int> done{0, 0};
+  if (done == std::pair{candidates, results}) return;
+  if (done.first == 0) StartReportBenchProgram("xlink");
+  done = {candidates, results};
   std::mt19937 random(11);
   Crosslinkers.assign(2, TTypecrosslinker{});
   Crosslinkers[1].name = "BS3";
@@ -66,6 +70,24 @@ void BM_ReportXlinkResults(benchmark::State& state) {
   state.counters["rows"] = ResultGrids[5]->RowCount() + ResultGrids[2]->RowCount() - 4;
 }
 BENCHMARK(BM_ReportXlinkResults)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Far more results than the list holds: only the highest-scoring rows are made. The smoke
+// pass lowers the bound so that it still meets it.
+void BM_ReportXlinkResultsPastTheBound(benchmark::State& state) {
+  SetUpCrosslinks(static_cast<int>(BenchSize(500000, 2000)), static_cast<int>(BenchSize(1500000, 3000)));
+  XlinkReportOptions options{static_cast<double>(HiScore), static_cast<double>(MinScore), true};
+  options.maxRows = static_cast<int32_t>(BenchSize(static_cast<size_t>(options.maxRows), 1000));
+  ResetPeakResident();
+  const long before = PeakResidentKiB();
+  for (auto _ : state) {
+    FormOverscan->ClearResultGrids();
+    ListXlinkResults(options, 1);
+  }
+  state.counters["rows"] = ResultGrids[5]->RowCount() + ResultGrids[2]->RowCount() - 4;
+  state.counters["peak_MiB"] = static_cast<double>(PeakResidentKiB()) / 1024;
+  state.counters["grown_MiB"] = static_cast<double>(PeakResidentKiB() - before) / 1024;
+}
+BENCHMARK(BM_ReportXlinkResultsPastTheBound)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ListCrossLinkCandidates(benchmark::State& state) {
   SetUpFull();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "model/globals.h"
 #include "model/ladder_cid.h"
 #include "model/large_pages.h"
+#include "model/log_clock.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
 #include "model/mass_keys.h"
@@ -553,9 +555,10 @@ class PeptideFeed {
   PeptideFeed(XodysIndex& ix, bool inter, const CrosslinkSettings& live, int threads)
       : ix_(ix), inter_(inter), live_(live), threads_(threads) {}
 
-  // With worker threads: works every peptide out, waiting with `poll` called every few
-  // milliseconds; stops early when it answers true. The partners found.
-  size_t WorkOutAll(const std::function<bool()>& poll) {
+  // With worker threads: works every peptide out, waiting with `poll` (the runs taken so
+  // far, of how many) called every few milliseconds; stops early when it answers true. The
+  // partners found.
+  size_t WorkOutAll(const std::function<bool(size_t, size_t)>& poll) {
     if (threads_ <= 1) return 0;
     std::vector<std::pair<int32_t, int32_t>> order;
     for (size_t p = 1; p < Proteins.size(); ++p)
@@ -571,7 +574,7 @@ class PeptideFeed {
     });
     size_t hits = 0;
     for (size_t item = 0; item < count; ++item) {
-      std::unique_ptr<PeptideRun> run = workers.TakeNextHelping(poll);
+      std::unique_ptr<PeptideRun> run = workers.TakeNextHelping([&] { return poll(item, count); });
       if (run == nullptr) break;
       hits += run->hits.size();
       runs_.push_back(std::move(run));
@@ -631,18 +634,29 @@ void XodysSearch(Scope scope, int threads) {
   if (Indexed && !ix.built) BuildIndex(ix, threads);
   const MainWindowParts window = MainWindow();
   int visited = 0, visitedInProtein = 0;
-  const auto publish = [&] {
-    SetProgressPosition(visited);
-    if (window.currentProtein != nullptr) window.currentProtein->SetPosition(visitedInProtein);
-  };
   int total = 0;
   for (size_t p = 1; p < Proteins.size(); ++p)
     if (Proteins[p].L1accept && Proteins[p].SelectedForCrosslink) total += static_cast<int>(Proteins[p].Peptides.size());
+  LogClock logClock;
+  const std::string stepName = inter ? "INTER" : "INTRA";
+  const auto publish = [&] {
+    SetProgressPosition(visited);
+    if (window.currentProtein != nullptr) window.currentProtein->SetPosition(visitedInProtein);
+    if (logClock.Due())
+      ui::Log(ui::TimeText() + ": " + stepName + "-protein cross-link search: " + std::to_string(visited) +
+              " peptides A done, " + std::to_string(Crosslinks.size() - before) + " potential crosslinks so far");
+  };
   SetProgressMax(total);
   std::optional<PeptideFeed> feed;
   if constexpr (Indexed) {
     feed.emplace(ix, inter, s, threads);
-    const size_t partners = feed->WorkOutAll([&pump] { return pump.Poll() && pump.Aborted(); });
+    const size_t partners = feed->WorkOutAll([&](size_t done, size_t runs) {
+      return pump.Poll([&] {
+        if (logClock.Due())
+          ui::Log(ui::TimeText() + ": " + stepName + "-protein cross-link search: peptides worked out in " +
+                  std::to_string(done) + " of " + std::to_string(runs) + " runs");
+      }) && pump.Aborted();
+    });
     MakeRoomInLargePages(Crosslinks, partners);
     PairsSeen().Reserve(Crosslinks.size() + partners);
   }

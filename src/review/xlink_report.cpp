@@ -1,12 +1,14 @@
 #include "review/xlink_report.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "model/elemental_formula.h"
 #include "model/globals.h"
 #include "review/form_overscan.h"
 #include "review/result_report.h"
+#include "review/row_bound.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
 
@@ -64,21 +66,48 @@ int XlinkResultGrid(const TScanResult& r, const XlinkReportOptions& options) {
   return r.resultscore >= options.hiScore ? 5 : 2;
 }
 
+namespace {
+
+// `grids` holds the grid of each result (0: listed nowhere). When more than maxRows results
+// would get a row, only the highest-scoring ones keep theirs; broken results keep theirs,
+// to be logged. The count left out.
+int64_t KeepHighestScoring(std::vector<uint8_t>& grids, int32_t maxRows) {
+  auto rowed = [&](size_t i) {
+    return grids[i] != 0 && ScanResults[i].PeptideAID != 0 && ScanResults[i].PeptideBID != 0;
+  };
+  std::vector<float> scores;
+  for (size_t i = 1; i < grids.size(); ++i)
+    if (rowed(i)) scores.push_back(ScanResults[i].resultscore);
+  const std::vector<bool> kept = KeepHighestScores(scores, static_cast<size_t>(std::max<int32_t>(0, maxRows)));
+  int64_t leftOut = 0;
+  for (size_t i = 1, k = 0; i < grids.size(); ++i) {
+    if (!rowed(i)) continue;
+    if (!kept[k++]) {
+      grids[i] = 0;
+      ++leftOut;
+    }
+  }
+  return leftOut;
+}
+
+}  // namespace
+
 void ListXlinkResults(const XlinkReportOptions& options, int threads) {
   const XlinkReportColumns high(*ResultGrids[5]), low(*ResultGrids[2]);
   const int32_t last = std::min<int32_t>(ResultCount, static_cast<int32_t>(ScanResults.size()) - 1);
+  if (last < 1) return;
   // Which grid each result goes to, read off on threads: a row changes only its own result,
   // after its grid is known.
-  std::vector<uint8_t> grids;
-  if (threads > 1 && last > 0) {
-    grids.resize(static_cast<size_t>(last) + 1);
-#pragma omp parallel for schedule(static, 4096) num_threads(threads)
-    for (int32_t i = 1; i <= last; ++i)
-      grids[static_cast<size_t>(i)] = static_cast<uint8_t>(XlinkResultGrid(ScanResults[static_cast<size_t>(i)], options));
-  }
+  std::vector<uint8_t> grids(static_cast<size_t>(last) + 1);
+#pragma omp parallel for schedule(static, 4096) num_threads(std::max(1, threads)) if (threads > 1)
+  for (int32_t i = 1; i <= last; ++i)
+    grids[static_cast<size_t>(i)] = static_cast<uint8_t>(XlinkResultGrid(ScanResults[static_cast<size_t>(i)], options));
+  if (const int64_t leftOut = KeepHighestScoring(grids, options.maxRows))
+    ui::Log("Only the " + std::to_string(options.maxRows) + " highest-scoring cross-link results are listed; " +
+            std::to_string(leftOut) + " more are left out of the list");
   for (int32_t i = 1; i <= last; ++i) {
     TScanResult& r = ScanResults[static_cast<size_t>(i)];
-    const int n = grids.empty() ? XlinkResultGrid(r, options) : grids[static_cast<size_t>(i)];
+    const int n = grids[static_cast<size_t>(i)];
     if (n == 0) continue;
     // Such a result is broken, not the end of the list: the ones after it still show.
     if (r.PeptideAID == 0 || r.PeptideBID == 0) {

@@ -16,14 +16,18 @@ struct XlinkReportOptions {
   double hiScore = 10;
   double minScore = 3;
   bool annotateReporterIons = true;  // CbAnnotateXRI: fills "Reporter ions"
+  // Rows of both grids together. A search with more listable results than this lists the
+  // highest-scoring ones (at an equal score the lower index) and logs how many were left
+  // out: far more rows than anyone reads would only exhaust memory.
+  int32_t maxRows = 200000;
 };
 
 // The grid (5 or 2) a result is listed in, or 0 when it is listed nowhere. A cross-link
 // result's group plays no part, and there is no protein filter.
 int XlinkResultGrid(const TScanResult& result, const XlinkReportOptions& options);
 
-// Appends one row per listed cross-link result to ResultGrids 5 and 2 in result order.
-// Grids are not cleared (the caller does) and window messages do not run. Any thread
+// Appends one row per listed cross-link result to ResultGrids 5 and 2 in result order, at
+// most options.maxRows of them. Grids are not cleared (the caller does) and window messages do not run. Any thread
 // count gives the same.
 void ListXlinkResults(const XlinkReportOptions& options, int threads = 1);
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "model/globals.h"
 #include "review/result_report.h"
+#include "review/row_bound.h"
+#include "ui/log.h"
 #include "ui/numbers.h"
 
 namespace {
@@ -38,13 +41,32 @@ void ListCandidates(ui::StringGrid& grid, const CandidateFilter& filter) {
   grid.ClearRows(1, grid.RowCount() - 1);
   grid.SetRowCount(3);
   const double cutoff = static_cast<double>(filter.cutoff);
+  auto bestOf = [](const Tcrosslink& x) -> const TScanResult* {
+    return x.bestResult >= 1 ? ListEntry(ScanResults, x.bestResult) : nullptr;
+  };
+  std::vector<size_t> listable;
+  std::vector<float> scores;
   for (size_t i = 1; i < Crosslinks.size(); ++i) {
     const Tcrosslink& x = Crosslinks[i];
-    const TScanResult* best = x.bestResult >= 1 ? ListEntry(ScanResults, x.bestResult) : nullptr;
+    const TScanResult* best = bestOf(x);
     const double score = best ? best->resultscore : 0;
     const bool listed = (best && score >= cutoff && filter.hiScoring) ||
                         (best && score < cutoff && filter.lowScoring) || (!best && filter.notObserved);
     if (!listed || x.ProteinA <= 0 || x.ProteinB <= 0) continue;
+    listable.push_back(i);
+    scores.push_back(static_cast<float>(score));
+  }
+  const size_t maxRows = static_cast<size_t>(std::max<int32_t>(0, filter.maxRows));
+  const std::vector<bool> kept = KeepHighestScores(scores, maxRows);
+  if (listable.size() > maxRows)
+    ui::Log("Only the " + std::to_string(maxRows) + " highest-scoring cross-link candidates are listed; " +
+            std::to_string(listable.size() - maxRows) + " more are left out of the table");
+  for (size_t k = 0; k < listable.size(); ++k) {
+    if (!kept[k]) continue;
+    const size_t i = listable[k];
+    const Tcrosslink& x = Crosslinks[i];
+    const TScanResult* best = bestOf(x);
+    const double score = best ? best->resultscore : 0;
     const int row = grid.RowCount() - 1;
     grid.SetRowCount(row + 2);
     auto set = [&](CandidateField f, std::string_view text) {

@@ -15,6 +15,9 @@ struct CandidateFilter {
   bool hiScoring = true;  // CbHiX: observed, best score at least the cut-off
   bool lowScoring = true; // CbLoX: observed, best score below the cut-off
   bool notObserved = false;  // CbNoX
+  // Rows at most: past it only the highest best scores are listed (the never observed
+  // count as 0), and the log says how many were left out.
+  int32_t maxRows = 200000;
 };
 
 constexpr ui::Color kHiScoringCandidateColor = 0x72CFA3, kLowScoringCandidateColor = 0x54D7E9;
@@ -22,7 +25,7 @@ constexpr ui::Color kHiScoringCandidateColor = 0x72CFA3, kLowScoringCandidateCol
 // Refills the candidate grid, found by its headers: row 1 stays blank, the candidates
 // follow from row 2 in list order and one blank row ends the table. A single candidate is
 // listed too, and no candidates leave only the blank rows: the table never shows the rows
-// of an earlier search.
+// of an earlier search. At most filter.maxRows candidates get a row.
 void ListCandidates(ui::StringGrid& grid, const CandidateFilter& filter);
 
 // Results by the cross-link candidate they belong to (Crosslinkpointer), in result order.

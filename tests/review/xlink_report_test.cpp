@@ -215,6 +215,95 @@ TEST_F(XlinkReport, AnyThreadCountListsAsOneThread) {
   }
 }
 
+// The results listed, in row order, per grid: "5:a c|2:b".
+std::string ListedNames(const std::vector<std::pair<int, char>>& named) {
+  std::string out;
+  for (int n : {5, 2}) {
+    out += (n == 5 ? "5:" : "|2:");
+    const ui::StringGrid& g = *ResultGrids[static_cast<size_t>(n)];
+    for (int row = 1; row < g.RowCount(); ++row) {
+      const std::string id = g.Cells(g.ColumnByHeader("ResultID"), row);
+      for (const auto& [index, name] : named)
+        if (id == std::to_string(index)) out += name;
+    }
+  }
+  return out;
+}
+
+// Past the row bound the highest scores stay, at an equal score the earlier result, still
+// in result order; the count left out is logged, and a broken result is logged whatever
+// the bound. Threads change nothing.
+TEST_F(XlinkReport, ARowBoundKeepsTheHighestScores) {
+  const int a = AddXlink(20), b = AddXlink(5), c = AddXlink(12), d = AddXlink(5), broken = AddXlink(12, 1, 1, 2, 0),
+            f = AddXlink(5), ignored = AddXlink(30), low = AddXlink(2.9f);
+  ScanResults[static_cast<size_t>(ignored)].ignore = true;
+  const std::vector<std::pair<int, char>> named = {{a, 'a'}, {b, 'b'}, {c, 'c'}, {d, 'd'}, {f, 'f'}, {low, 'l'}};
+  struct Case {
+    int32_t maxRows;
+    const char* listed;
+    const char* leftOut;  // "": no such log line
+  } cases[] = {
+      {6, "5:ac|2:bdf", ""},
+      {5, "5:ac|2:bdf", ""},
+      {4, "5:ac|2:bd", "1"},
+      {3, "5:ac|2:b", "2"},
+      {2, "5:ac|2:", "3"},
+      {1, "5:a|2:", "4"},
+      {0, "5:|2:", "5"},
+  };
+  const std::vector<TScanResult> start = ScanResults;
+  for (const Case& k : cases) {
+    for (const int threads : {1, 4}) {
+      ScanResults = start;
+      FormOverscan->ClearResultGrids();
+      const int logged = LogCount();
+      XlinkReportOptions options{static_cast<double>(HiScore), static_cast<double>(MinScore), true};
+      options.maxRows = k.maxRows;
+      ListXlinkResults(options, threads);
+      const std::string at = "bound " + std::to_string(k.maxRows) + ", " + std::to_string(threads) + " threads";
+      EXPECT_EQ(ListedNames(named), k.listed) << at;
+      std::vector<std::string> lines;
+      for (int line = logged; line < LogCount(); ++line) lines.push_back(FormDebug->Minfo.Lines[line]);
+      const auto brokenLine = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("Cross-link result " + std::to_string(broken) + " ") != std::string::npos;
+      });
+      EXPECT_NE(brokenLine, lines.end()) << at;
+      const auto boundLine = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("highest-scoring cross-link results are listed") != std::string::npos;
+      });
+      if (*k.leftOut == 0) {
+        EXPECT_EQ(boundLine, lines.end()) << at;
+      } else {
+        ASSERT_NE(boundLine, lines.end()) << at;
+        EXPECT_NE(boundLine->find("Only the " + std::to_string(k.maxRows) + " "), std::string::npos) << *boundLine;
+        EXPECT_NE(boundLine->find("; " + std::string(k.leftOut) + " more are left out"), std::string::npos)
+            << *boundLine;
+      }
+    }
+  }
+}
+
+// A search of ordinary size lists, under the standing bound, every result that qualifies,
+// in result order.
+TEST_F(XlinkReport, AnOrdinarySearchListsEveryQualifyingResult) {
+  std::mt19937 random(8);
+  std::vector<std::string> expected5{""}, expected2{""};  // row 1 stays blank
+  const XlinkReportOptions options{static_cast<double>(HiScore), static_cast<double>(MinScore), true};
+  for (int k = 0; k < 20000; ++k) {
+    const float score = static_cast<float>(random() % 300) / 10.0f;
+    const bool broken = random() % 100 == 0;
+    const int id = AddXlink(score, 1, 1 + static_cast<int>(random() % 2), 2, broken ? 0 : 1);
+    ScanResults[static_cast<size_t>(id)].ignore = random() % 10 == 0;
+    const int n = XlinkResultGrid(ScanResults[static_cast<size_t>(id)], options);
+    if (n == 0 || broken) continue;
+    (n == 5 ? expected5 : expected2).push_back(std::to_string(id));
+  }
+  FormOverscan->ClearResultGrids();
+  ListXlinkResults(options, 4);
+  EXPECT_EQ(Column(Grid(5), "ResultID"), expected5);
+  EXPECT_EQ(Column(Grid(2), "ResultID"), expected2);
+}
+
 TEST_F(XlinkReport, CellsFollowColumnsTheUserMoved) {
   const int id = AddXlink(20);
   ui::StringGrid& g = Grid(5);
@@ -291,6 +380,30 @@ TEST_F(XlinkCandidates, FiltersChooseTheRowsAndScoresColourThem) {
       {"Mass of X-Link", "1234.568"}, {"Description", "(XODYS) "}, {"Res set A", "A"}, {"Res set C", ""}};
   for (const auto& [header, text] : cells) EXPECT_EQ(g.Cells(g.ColumnByHeader(header), row), text) << header;
   EXPECT_EQ(g.ColWidth(0), 1);
+}
+
+// Past the row bound the candidates with the highest best scores stay (the never observed
+// count as 0), still in list order, and the log says how many were left out.
+TEST_F(XlinkCandidates, ARowBoundKeepsTheHighestBestScores) {
+  struct Case {
+    int32_t maxRows;
+    const char* listed;
+    int leftOut;  // 0: no such log line
+  } cases[] = {{6, ".12346.", 0}, {5, ".12346.", 0}, {4, ".1236.", 1}, {2, ".16.", 3}, {0, "..", 5}};
+  for (const Case& c : cases) {
+    const int logged = LogCount();
+    CandidateFilter filter{10, static_cast<double>(MinScore), true, true, true};
+    filter.maxRows = c.maxRows;
+    ListCandidates(Candidates(), filter);
+    EXPECT_EQ(Listed(), c.listed) << c.maxRows;
+    std::string lines;
+    for (int line = logged; line < LogCount(); ++line) lines += FormDebug->Minfo.Lines[line] + "\n";
+    EXPECT_EQ(lines, c.leftOut == 0 ? std::string()
+                                    : "Only the " + std::to_string(c.maxRows) +
+                                          " highest-scoring cross-link candidates are listed; " +
+                                          std::to_string(c.leftOut) + " more are left out of the table\n")
+        << c.maxRows;
+  }
 }
 
 TEST_F(XlinkCandidates, ASingleCandidateIsListedAndNoneClearsTheTable) {
