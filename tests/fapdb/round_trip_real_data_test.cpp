@@ -38,7 +38,7 @@ TEST_F(RoundTripRealData, EveryArchivedPrecursorFindsItsStoredPeptideInTheNextSe
   FormDB->Createnewdatabase1Click();
   FormDB->Button1.Click();
   const int entries = FormDB->TableHeaders.RecordCount();
-  EXPECT_EQ(entries, 52);
+  EXPECT_EQ(entries, 80);
   FormDB->CloseDatabase1Click();
   host_->files.push_back({(dbFolder / "hsa.abs").string()});
   FormDB->OpenDatabase1Click();
@@ -62,9 +62,10 @@ TEST_F(RoundTripRealData, EveryArchivedPrecursorFindsItsStoredPeptideInTheNextSe
     }
   }
   EXPECT_EQ(linked, entries);
-  // The one miss is RHPYFYAPELLFFAK, whose scan takes the isobaric HPYFYAPELLFFAKR stored
-  // before it: the pre-search links a scan to the first entry of its charge and mass.
-  EXPECT_EQ(found, 51);
+  // The misses are scans linked to an entry of the same charge and mass that holds another
+  // peptide (RHPYFYAPELLFFAK takes the isobaric HPYFYAPELLFFAKR stored before it): the
+  // pre-search links a scan to the first entry of its charge and mass.
+  EXPECT_EQ(found, 78);
   EXPECT_GT(DbMatches.size(), static_cast<size_t>(entries));
 }
 
