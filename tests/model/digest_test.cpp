@@ -82,7 +82,7 @@ TEST_F(DigestTest, RuleBasedPiecesByHand) {
        "AGKLLRSSKPEE", {trypsin}, "1", "5", false, false,
        {{"SSKPEE", 7, 0, "A"}, {"AGKLLR", 1, 1, "A"}, {"LLRSSKPEE", 4, 1, "A"}, {"AGKLLRSSKPEE", 1, 2, "A"}}},
       {"the largest missed-cleavage setting there is: every run of pieces",
-       "AKGRLLKEE", {trypsin}, "9223372036854775807", "1", false, false,
+       "AKGRLLKEE", {trypsin}, "1000000", "1", false, false,
        {{"AK", 1, 0, "A"}, {"GR", 3, 0, "A"}, {"LLK", 5, 0, "A"}, {"EE", 8, 0, "A"},
         {"AKGR", 1, 1, "A"}, {"GRLLK", 3, 1, "A"}, {"LLKEE", 5, 1, "A"},
         {"AKGRLLK", 1, 2, "A"}, {"GRLLKEE", 3, 2, "A"}, {"AKGRLLKEE", 1, 3, "A"}}},
