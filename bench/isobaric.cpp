@@ -51,6 +51,8 @@ void BM_ListPeptides(benchmark::State& state) {
   }
   host.answers.clear();
   state.counters["rows"] = FormTheoreticalPeptides->StringGriddigest.RowCount() - 2;
+  // Rows not yet drawn hold their peptides' texts: let them go before the program ends.
+  FormTheoreticalPeptides->StringGriddigest.SetRowCount(2);
 }
 BENCHMARK(BM_ListPeptides)->Unit(benchmark::kMillisecond);
 

@@ -142,6 +142,8 @@ void BM_WholeRun(benchmark::State& state) {
     since = now;
   };
   for (auto _ : state) {
+    // Each run stands for a fresh process: nothing of an earlier search's settings stays.
+    ResetRunState();
     StartProgram();
     TFormMain& m = *FormMain;
     omp_set_num_threads(threads);
