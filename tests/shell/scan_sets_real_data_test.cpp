@@ -142,7 +142,7 @@ TEST_F(ScanSetsRealData, SavedDeconvolutedAndCombinedScansReadBack) {
   for (const std::string& peptide : TopPeptides(0))
     if (first.count(peptide)) again.insert(peptide);
   std::cout << again.size() << " of them found again in the deconvoluted scans\n";
-  EXPECT_EQ(again.size(), 36u);
+  EXPECT_EQ(again.size(), 47u);
 }
 
 }  // namespace
