@@ -8,6 +8,7 @@
 
 #include "model/globals.h"
 #include "model/ion_series.h"
+#include "model/ladder_input.h"
 #include "model/large_pages.h"
 #include "search/fragment_hits.h"
 #include "search/scoring_records.h"
@@ -616,5 +617,116 @@ bool LadderHasA1Ion(const LadderOrder& order, const TScan& scan, float tolerance
   for (const float m : order.a1)
     for (size_t j = 1; j < scan.mz.size(); ++j)
       if (scan.mz[j] > 10.0f && std::fabs(m - scan.mz[j]) <= tolerance) return true;
+  return false;
+}
+
+void PeakMap::Build(const Level2RunIndex::Peaks& peaks, double width) {
+  usable = false;
+  bits.clear();
+  if (peaks.size == 0) {
+    usable = true;  // no peak anywhere
+    return;
+  }
+  low = peaks.mz[0];
+  const double span = static_cast<double>(peaks.mz[peaks.size - 1]) - low;
+  if (!(width > 0) || !std::isfinite(span) || !std::isfinite(low)) return;
+  // Wider bins where the span would need too many.
+  const double bins = std::min(span / width, 64.0 * std::max<uint32_t>(peaks.size, 64));
+  binsPerThomson = span > 0 ? bins / span : 1;
+  bits.assign(static_cast<size_t>(bins) / 64 + 1, 0);
+  const double top = static_cast<double>(bits.size() * 64 - 1);
+  for (uint32_t q = 0; q < peaks.size; ++q) {
+    const double b = std::clamp((static_cast<double>(peaks.mz[q]) - low) * binsPerThomson, 0.0, top);
+    const auto bit = static_cast<size_t>(b);
+    bits[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
+  usable = true;
+}
+
+bool PeakMap::Any(double from, double to) const {
+  if (!usable || std::isnan(from) || std::isnan(to)) return true;
+  if (bits.empty()) return false;
+  const double top = static_cast<double>(bits.size() * 64 - 1);
+  // A bin more on either side: the products here and in Build may round apart.
+  const double first = std::floor((from - low) * binsPerThomson) - 1, last = std::floor((to - low) * binsPerThomson) + 1;
+  if (last < 0 || first > top) return false;
+  for (auto b = static_cast<size_t>(std::max(0.0, first)), e = static_cast<size_t>(std::min(top, last)); b <= e; ++b)
+    if ((bits[b / 64] >> (b % 64)) & 1) return true;
+  return false;
+}
+
+bool CidLadderMayReach(const TPeptide& peptide, const std::string& sets, int ladderCharges, int chargeLimit,
+                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map) {
+  const bool both = sets == "AB" || sets == "BA";
+  if (enough <= 0) return true;
+  if (sets != "A" && sets != "B" && !both) return false;  // such a file gets no ladder
+  const LadderPeptide p = MakeLadderPeptide(peptide);
+  const int n = p.Length();
+  const int charges = std::min(LadderMaxCharge(ladderCharges), chargeLimit);
+  if (n < 2 || charges < 1) return false;
+  // Far above the float rounding of an ion and of the count's difference; NaN (a
+  // tolerance that is no number) reaches every peak.
+  const double reach = static_cast<double>(tolerance) * (1 + 1e-6) + 1e-3;
+  if (!(reach >= 0)) return true;
+  const float* mz = peaks.mz;
+  const uint32_t size = peaks.size;
+  // A few bins an ion: where all are clear, no peak is near it.
+  const bool binned = peaks.binMask != 0 && reach <= 2.0;
+  // The ions of a series at one charge mostly rise: the first peak not below an ion's
+  // reach is looked for (by bisection) from the last one's onward, and from the start
+  // where they fall.
+  uint32_t low = 0;
+  double lastIon = -std::numeric_limits<double>::infinity();
+  auto near = [&](double ion) {
+    if (std::isnan(ion)) return true;
+    const double r = reach + std::fabs(ion) * 1e-6;
+    if (map != nullptr) {
+      if (!map->Any(ion - r, ion + r)) return false;
+    } else if (binned) {
+      bool any = false;
+      for (int32_t b = Level2RunIndex::MzBin(ion - r), last = Level2RunIndex::MzBin(ion + r); b <= last && !any; ++b) {
+        const uint32_t bit = static_cast<uint32_t>(b) & peaks.binMask;
+        any = (peaks.bins[bit / 64] >> (bit % 64)) & 1;
+      }
+      if (!any) return false;
+    }
+    if (ion < lastIon) low = 0;
+    lastIon = ion;
+    low = static_cast<uint32_t>(
+        std::partition_point(mz + low, mz + size, [&](float peak) { return static_cast<double>(peak) < ion - r; }) - mz);
+    return low < size && static_cast<double>(mz[low]) <= ion + r;
+  };
+  const double h = HydrogenMass;
+  const int firstSet = sets == "B" ? 1 : 0, lastSet = both || sets == "B" ? 1 : 0;
+  // Once the ions left cannot make up what is missing, `enough` is out of reach.
+  int64_t left = static_cast<int64_t>(lastSet - firstSet + 1) * charges * 2 * (n - 1);
+  int found = 0;
+  for (int set = firstSet; set <= lastSet; ++set) {
+    const TresidueSet* residues = LadderResidueSet(set);
+    if (residues == nullptr) {
+      left -= static_cast<int64_t>(charges) * 2 * (n - 1);
+      continue;
+    }
+    for (int z = 1; z <= charges; ++z) {
+      // A product for the quotient: the reach covers the difference many times over.
+      const double zh = z * h, perZ = 1.0 / z;
+      low = 0;
+      lastIon = -std::numeric_limits<double>::infinity();
+      float m = residues->MNterm;
+      for (int i = 1; i <= n - 1; ++i, --left) {
+        if (found + left < enough) return false;
+        m = AddResidueMass(m, p.Mass(i));
+        if (near((m + zh) * perZ) && ++found >= enough) return true;
+      }
+      low = 0;
+      lastIon = -std::numeric_limits<double>::infinity();
+      float q = residues->MCterm;
+      for (int j = n; j >= 2; --j, --left) {
+        if (found + left < enough) return false;
+        q = AddResidueMass(q, p.Mass(j));
+        if (near((q + zh + residues->water) * perZ) && ++found >= enough) return true;
+      }
+    }
+  }
   return false;
 }

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 
 #include "model/compact_ladder.h"
 #include "model/fragment.h"
+#include "model/protein.h"
 #include "model/scan.h"
 #include "search/fragment_hits.h"
 
@@ -240,3 +242,22 @@ LadderHitCount CountOrderedHitPlaces(const LadderOrder& order, const Level2RunIn
 // An a1 ion of the ladder within `tolerance` of a peak above m/z 10.
 bool LadderHasA1Ion(const CompactLadder& ladder, const TScan& scan, float tolerance);
 bool LadderHasA1Ion(const LadderOrder& order, const TScan& scan, float tolerance);
+
+// Whether a count of the peptide's restricted CID ladder (its b and y ions; residue sets
+// "A", "B", "AB" or "BA", built up to ladderCharges) on the peaks, at charges up to
+// chargeLimit, may reach `enough` hits of peptide A: false only where fewer of its ions
+// have a peak within the tolerance (widened past the ladder's rounding) than that. Needs
+// no ladder, so a candidate it rules out is passed over without building one.
+// A scan whose peaks are asked about many times may bring a finer map of where they lie
+// than the run's folded bins.
+struct PeakMap {
+  bool usable = false;  // a map that could not be made rules nothing out
+  double low = 0, binsPerThomson = 0;
+  std::vector<uint64_t> bits;
+  // Bins of about `width` thomson over the peaks' span.
+  void Build(const Level2RunIndex::Peaks& peaks, double width);
+  // Whether a bin holding part of [from, to] holds a peak (a peak in it is not ruled out).
+  bool Any(double from, double to) const;
+};
+bool CidLadderMayReach(const TPeptide& peptide, const std::string& sets, int ladderCharges, int chargeLimit,
+                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map = nullptr);

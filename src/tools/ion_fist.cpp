@@ -10,6 +10,7 @@
 #include "model/ladder_choice.h"
 #include "model/ladder_cid.h"
 #include "model/ladder_custom.h"
+#include "model/ladder_input.h"
 #include "model/ladder_etd.h"
 #include "model/search_settings.h"
 #include "search/fragment_hits.h"
@@ -60,6 +61,14 @@ void BuildLadder(const LadderKey& key) {
 // every count is made in full, through the ladder's ions by m/z.
 class Hits {
  public:
+  // The scan counted last, with what its counts read.
+  struct Last {
+    int scan;
+    uint64_t ladder;
+    float tolerance;
+    int chargeLimit;
+    std::optional<LadderHitCount> labelled, unlabelled;
+  };
   explicit Hits(bool indexed) : indexed_(indexed) {
     if (indexed) index_.BuildUnlessPairTables();
     merge_ = index_.built;
@@ -109,9 +118,24 @@ class Hits {
     return last_->unlabelled->counts.A;
   }
   // A merged scan the plain loop counts here and then passes over.
-  void Skipped(int scan) {
+  const Last& Skipped(int scan) {
     const SearchSettings& settings = CurrentSearchSettings();
     last_ = Last{scan, ladder_, Tolerance(), FragmentChargeLimit(Scans[static_cast<size_t>(scan)], settings.level2.deconvolutedScans)};
+    return *last_;
+  }
+  Level2RunIndex::Peaks LabelledPeaks(int scan) const { return index_.index.PeaksOf(scan, PeakFilter::Labelled); }
+  // Asks for a scan's peaks ahead of its counts, and for where they lie a step before.
+  void Prefetch(int scan) const {
+    if (Merged(scan)) index_.index.Prefetch(scan);
+  }
+  void PrefetchPlace(int scan) const {
+    if (Merged(scan)) index_.index.PrefetchPlace(scan);
+  }
+  void PrefetchLabelled(int scan) const {
+    if (!Merged(scan)) return;
+    const Level2RunIndex::Peaks peaks = LabelledPeaks(scan);
+    __builtin_prefetch(peaks.bins);
+    __builtin_prefetch(peaks.mz);
   }
   // Before a result of a merged scan: the globals the result copies, as both counts leave them.
   void Staging() {
@@ -139,13 +163,6 @@ class Hits {
   }
 
  private:
-  struct Last {
-    int scan;
-    uint64_t ladder;
-    float tolerance;
-    int chargeLimit;
-    std::optional<LadderHitCount> labelled, unlabelled;
-  };
   static float Tolerance() { return static_cast<float>(CurrentSearchSettings().level2.ms2ToleranceMz.Get()); }
   // The tolerance only readies a ladder for it; a bad one is raised by the first count.
   static float TolerancePrepared() {
@@ -175,14 +192,13 @@ class LadderInHand {
   // Window messages may have run since the last build: build anew at the next scan.
   void Forget() { built_.reset(); }
   void For(int32_t m) {
-    const TScan& scan = Scans[static_cast<size_t>(m)];
-    static const TMGFfile kNoFile;
-    const TMGFfile& file =
-        scan.FileID >= 0 && static_cast<size_t>(scan.FileID) < MGFFiles.size() ? MGFFiles[static_cast<size_t>(scan.FileID)] : kNoFile;
-    LadderKey key{CurrentProtein, CurrentPeptide, CurrentSearchSettings().ladder.customFragmentation,
-                  file.FragmentMode == "CID", file.SResidueSet};
+    LadderKey key = KeyFor(m);
+    boundLast_ = false;
     // A scan counted the plain way needs the ladder in CidFragment.
-    if (reuse_ && built_ == key && (!compact_ || hits_.Merged(m))) return;
+    if (reuse_ && built_ == key && (!compact_ || hits_.Merged(m))) {
+      last_ = std::move(key);
+      return;
+    }
     // The restricted CID ladder holds the b, a and y ions only: the compact form of the
     // counted ions is the same ladder, without a text per ion. The shared list gets it at
     // the end.
@@ -193,12 +209,7 @@ class LadderInHand {
       cid.SResidueSet = key.sets;
       LadderSettings settings = CurrentSearchSettings().ladder;
       settings.customFragmentation = false;
-      const TPeptide* peptide = CurrentProtein >= 1 && static_cast<size_t>(CurrentProtein) < Proteins.size() &&
-                                        CurrentPeptide >= 0 &&
-                                        static_cast<size_t>(CurrentPeptide) < Proteins[static_cast<size_t>(CurrentProtein)].Peptides.size()
-                                    ? &Proteins[static_cast<size_t>(CurrentProtein)].Peptides[static_cast<size_t>(CurrentPeptide)]
-                                    : nullptr;
-      WriteLadderForFile(ladder_, cid, peptide, settings, MaxFragmentCharge, true);
+      WriteLadderForFile(ladder_, cid, Peptide(), settings, MaxFragmentCharge, true);
       hits_.LadderBuilt(ladder_);
     } else {
       BuildLadder(key);
@@ -207,10 +218,28 @@ class LadderInHand {
     built_ = key;
     last_ = std::move(key);
   }
+  // Whether a scan the compact ladder would count cannot reach `enough` labelled hits, by
+  // a bound that needs no ladder: it is then passed over as counted, and no ladder built.
+  bool BelowBound(int32_t m, int enough) {
+    if (!reuse_ || !hits_.Merged(m)) return false;
+    LadderKey key = KeyFor(m);
+    if (!key.cid || key.custom) return false;
+    const Hits::Last& last = hits_.Skipped(m);
+    const TPeptide* peptide = Peptide();
+    // Without a peptide the ladder is empty.
+    if (peptide == nullptr ? enough <= 0
+                           : CidLadderMayReach(*peptide, key.sets, MaxFragmentCharge, last.chargeLimit,
+                                               hits_.LabelledPeaks(m), last.tolerance, enough))
+      return false;
+    // The plain loop leaves this peptide's ladder in CidFragment, counted on this scan.
+    last_ = std::move(key);
+    boundLast_ = true;
+    return true;
+  }
   Hits& Counts() { return hits_; }
   // What the plain loop leaves: the last ladder in CidFragment, counted on the last scan.
   void Finish() {
-    if (compact_ && last_) {
+    if ((compact_ || boundLast_) && last_) {
       const int32_t protein = CurrentProtein, peptide = CurrentPeptide;
       CurrentProtein = last_->protein;
       CurrentPeptide = last_->peptide;
@@ -223,12 +252,47 @@ class LadderInHand {
   }
 
  private:
+  static LadderKey KeyFor(int32_t m) {
+    const TScan& scan = Scans[static_cast<size_t>(m)];
+    static const TMGFfile kNoFile;
+    const TMGFfile& file =
+        scan.FileID >= 0 && static_cast<size_t>(scan.FileID) < MGFFiles.size() ? MGFFiles[static_cast<size_t>(scan.FileID)] : kNoFile;
+    return {CurrentProtein, CurrentPeptide, CurrentSearchSettings().ladder.customFragmentation, file.FragmentMode == "CID",
+            file.SResidueSet};
+  }
+  static const TPeptide* Peptide() {
+    return CurrentProtein >= 1 && static_cast<size_t>(CurrentProtein) < Proteins.size() && CurrentPeptide >= 0 &&
+                   static_cast<size_t>(CurrentPeptide) < Proteins[static_cast<size_t>(CurrentProtein)].Peptides.size()
+               ? &Proteins[static_cast<size_t>(CurrentProtein)].Peptides[static_cast<size_t>(CurrentPeptide)]
+               : nullptr;
+  }
+
   bool reuse_;
   Hits hits_;
   std::optional<LadderKey> built_, last_;
   bool compact_ = false;
+  bool boundLast_ = false;  // the last scan was passed by the bound
   CompactLadder ladder_;
 };
+
+// Coverage of the labelled hits against the fragments the peptide can give, in percent.
+bool CoverageAccepts(int h1, int32_t fragments, int64_t minCoveragePercent) {
+  const float coverage = fragments < 1 ? 0.0f : static_cast<float>(h1) / static_cast<float>(fragments) * 100.0f;
+  return coverage >= static_cast<float>(minCoveragePercent) || minCoveragePercent == 0;
+}
+
+// The fewest labelled hits CoverageAccepts takes, which grows with them; past the ions of
+// any ladder, none.
+int FewestAccepted(int32_t fragments, int64_t minCoveragePercent) {
+  const double most = 4.0 * std::max(1, fragments) * std::max(1, LadderMaxCharge(MaxFragmentCharge)) + 1;
+  if (fragments < 1) return CoverageAccepts(0, fragments, minCoveragePercent) ? 0 : static_cast<int>(most);
+  // Below the quotient by more than its rounding none is taken: start just there.
+  const double below = std::floor(static_cast<double>(minCoveragePercent) * fragments / 100.0) - 2;
+  if (below >= most) return static_cast<int>(most);
+  int h = static_cast<int>(std::max(0.0, below));
+  while (h < most && !CoverageAccepts(h, fragments, minCoveragePercent)) ++h;
+  return h;
+}
 
 // --- Scans found by precursor mass ---
 
@@ -255,13 +319,28 @@ MassIndex BuildMassIndex() {
 
 // The scans whose mass lies within [lo, hi] widened by a margin above single-precision
 // rounding, ascending by index: a superset that the plain test decides.
-void ScansBetween(const MassIndex& index, double lo, double hi, std::vector<int32_t>& out) {
+template <class Visit>
+void VisitScansBetween(const MassIndex& index, double lo, double hi, Visit&& visit) {
   const double margin = 0.01 + 4e-6 * std::max(std::fabs(lo), std::fabs(hi));
   auto first = std::lower_bound(index.mass.begin(), index.mass.end(), static_cast<float>(lo - margin));
-  out.clear();
   for (auto it = first; it != index.mass.end() && *it <= static_cast<float>(hi + margin); ++it)
-    out.push_back(index.scan[static_cast<size_t>(it - index.mass.begin())]);
+    visit(index.scan[static_cast<size_t>(it - index.mass.begin())]);
+}
+
+void ScansBetween(const MassIndex& index, double lo, double hi, std::vector<int32_t>& out) {
+  out.clear();
+  VisitScansBetween(index, lo, hi, [&](int32_t m) { out.push_back(m); });
   std::sort(out.begin(), out.end());
+}
+
+// Asks for what the tests of a scan read ahead of them: the scans' records and peaks lie
+// far apart, and a candidate has few scans to test.
+void PrefetchScan(int32_t m, const Hits& hits) {
+  const TScan& s = Scans[static_cast<size_t>(m)];
+  __builtin_prefetch(&s.precursormass);
+  __builtin_prefetch(&s.matched);
+  __builtin_prefetch(&s.flagZIgnore);
+  hits.PrefetchLabelled(m);
 }
 
 // --- Scans found by charge and retention ---
@@ -273,19 +352,21 @@ class ChargeRetentionIndex {
       const TScan& s = Scans[j];
       if (s.flagIgnoreScan || s.MSLevel <= 1) continue;
       std::vector<Entry>& bucket = byCharge_[s.numcharge];
-      bucket.push_back({s.Iretention, static_cast<int32_t>(j)});
+      bucket.push_back({s.Iretention, static_cast<int32_t>(j), s.precursormass});
     }
     for (auto& [charge, bucket] : byCharge_)
       std::stable_sort(bucket.begin(), bucket.end(), [](const Entry& a, const Entry& b) { return a.retention < b.retention; });
   }
-  // Scans of the charge with |retention - centre| < window, ascending by index.
-  void Find(int32_t charge, int64_t centre, int64_t window, std::vector<int32_t>& out) const {
+  // Scans of the charge with |retention - centre| < window and a precursor heavier than
+  // `lighter`, ascending by index.
+  void Find(int32_t charge, int64_t centre, int64_t window, float lighter, std::vector<int32_t>& out) const {
     out.clear();
     auto bucket = byCharge_.find(charge);
     if (bucket == byCharge_.end()) return;
     const std::vector<Entry>& v = bucket->second;
     auto it = std::upper_bound(v.begin(), v.end(), centre - window, [](int64_t t, const Entry& e) { return t < e.retention; });
-    for (; it != v.end() && it->retention < centre + window; ++it) out.push_back(it->scan);
+    for (; it != v.end() && it->retention < centre + window; ++it)
+      if (it->mass > lighter) out.push_back(it->scan);
     std::sort(out.begin(), out.end());
   }
 
@@ -293,6 +374,7 @@ class ChargeRetentionIndex {
   struct Entry {
     int64_t retention;
     int32_t scan;
+    float mass;  // precursormass, which the adduct runs leave as it is
   };
   std::map<int32_t, std::vector<Entry>> byCharge_;
 };
@@ -372,8 +454,20 @@ void TestAdductScans(const AdductReference& ref, const AdductRule& rule, ScanVis
     for (size_t j = 1; j < Scans.size(); ++j) test(static_cast<int32_t>(j));
     return;
   }
-  index->Find(ref.charge, ref.retention, rule.retentionWindow, found);
-  for (int32_t j : found) test(j);
+  index->Find(ref.charge, ref.retention, rule.retentionWindow, ref.peptide->mass, found);
+  // The scans' records and peaks lie far apart: each is asked for a few scans ahead.
+  constexpr size_t kAhead = 4;
+  for (size_t k = 0; k < found.size(); ++k) {
+    if (k + 2 * kAhead < found.size()) hits.PrefetchPlace(found[k + 2 * kAhead]);
+    if (k + kAhead < found.size()) {
+      const TScan& ahead = Scans[static_cast<size_t>(found[k + kAhead])];
+      __builtin_prefetch(&ahead.precursormass);
+      __builtin_prefetch(&ahead.matched);
+      __builtin_prefetch(&ahead.flagIgnoreScan);
+      hits.Prefetch(found[k + kAhead]);
+    }
+    test(found[k]);
+  }
 }
 
 }  // namespace
@@ -392,24 +486,27 @@ bool IonFistProbeRow(const IonFistRow& row, const IonFistSettings& settings, con
   const bool byMass = indexed && !settings.unlimitedMass;
   LadderInHand ladder(indexed);
   std::vector<int32_t> found;
-  const float coverageBound = static_cast<float>(settings.minCoveragePercent);
   auto stop = [&] {
     ladder.Finish();
     return false;
   };
 
+  int fewestAccepted = 0;  // the fewest labelled hits the current candidate is accepted with
   auto testScan = [&](int32_t m, const TPeptide& peptide, int32_t fragments) {
     TScan& s = Scans[static_cast<size_t>(m)];
     const float offset = s.precursormass - peptide.mass;
     if (!(s.matched == 0 || settings.includeMatched)) return;
     if (s.flagZIgnore || s.flagFragIgnore || s.flagIgnoreScan || s.MSLevel <= 1) return;
     if (!settings.unlimitedMass && !(row.minDa <= offset && offset <= row.maxDa)) return;
+    if (ladder.BelowBound(m, fewestAccepted)) {
+      CurrentScan = m;
+      return;
+    }
     ladder.For(m);
     CurrentScan = m;
     Hits& hits = ladder.Counts();
     const int h1 = hits.Labelled(m);
-    const float coverage = fragments < 1 ? 0.0f : static_cast<float>(h1) / static_cast<float>(fragments) * 100.0f;
-    const bool accepted = coverage >= coverageBound || settings.minCoveragePercent == 0;
+    const bool accepted = CoverageAccepts(h1, fragments, settings.minCoveragePercent);
     if (!accepted && hits.Merged(m)) return;  // the unlabelled hits would go nowhere
     const int h2 = hits.Unlabelled(m);
     if (!accepted) return;
@@ -424,13 +521,21 @@ bool IonFistProbeRow(const IonFistRow& row, const IonFistSettings& settings, con
     CurrentProtein = static_cast<int32_t>(j);
     if (hooks.onProtein) hooks.onProtein();
     for (const char c : row.targets) {
-      for (size_t l = 1; l < Proteins[j].Peptides.size(); ++l) {
-        const TPeptide& peptide = Proteins[j].Peptides[l];
-        const bool candidate = c == 'X' || c == '*' || peptide.sequence.find(c) != std::string::npos;
+      const auto& peptides = Proteins[j].Peptides;
+      auto isCandidate = [&](const TPeptide& p) { return c == 'X' || c == '*' || p.sequence.find(c) != std::string::npos; };
+      for (size_t l = 1; l < peptides.size(); ++l) {
+        const TPeptide& peptide = peptides[l];
+        const bool candidate = isCandidate(peptide);
+        if (byMass && l + 1 < peptides.size() && isCandidate(peptides[l + 1])) {
+          const TPeptide& next = peptides[l + 1];
+          VisitScansBetween(index, static_cast<double>(next.mass) + row.minDa, static_cast<double>(next.mass) + row.maxDa,
+                            [&](int32_t m) { PrefetchScan(m, ladder.Counts()); });
+        }
         if (candidate) {
           CurrentPeptide = static_cast<int32_t>(l);
           ladder.Forget();
           const int32_t fragments = 2 * static_cast<int32_t>(peptide.sequence.size()) - 1;
+          fewestAccepted = FewestAccepted(fragments, settings.minCoveragePercent);
           if (byMass) {
             ScansBetween(index, static_cast<double>(peptide.mass) + row.minDa, static_cast<double>(peptide.mass) + row.maxDa,
                          found);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,8 +118,9 @@ class Counter {
     if (indexed) index_.BuildUnlessPairTables();
   }
 
-  // The labelled hits of the current peptide, with the scan's charge as it stands.
-  int Labelled(int scan, bool custom) {
+  // The labelled hits of the current peptide, with the scan's charge as it stands; where
+  // a bound shows that they stay below `enough`, a number below it.
+  int Labelled(int scan, bool custom, int enough) {
     const TScan& s = Scans[static_cast<size_t>(scan)];
     if (!index_.Covers(scan)) {
       last_.reset();
@@ -133,9 +135,22 @@ class Counter {
     // A CID ladder's ions of one charge do not depend on the highest charge built, and
     // charges above the scan's limit are never counted.
     const int charges = custom || MaxFragmentCharge < 1 ? MaxFragmentCharge : std::clamp(limit, 1, MaxFragmentCharge);
-    WriteLadderForFile(ladder_, CidFileOf(s), &PeptideAt(CurrentProtein, CurrentPeptide), ladder, charges, true);
-    order_.Build(ladder_, tolerance);
+    const TMGFfile file = CidFileOf(s);
+    const TPeptide& peptide = PeptideAt(CurrentProtein, CurrentPeptide);
     last_ = Last{CurrentProtein, CurrentPeptide, scan, s.numcharge, custom};
+    // Most candidates fall short: those need no ladder.
+    if (!custom) {
+      const Level2RunIndex::Peaks peaks = index_.index.PeaksOf(scan, PeakFilter::Labelled);
+      // A scan is asked about by every peptide near each of its trial masses.
+      if (mapped_ != scan || !SameBits(mappedFor_, tolerance)) {
+        map_.Build(peaks, static_cast<double>(tolerance) + 1e-3);
+        mapped_ = scan;
+        mappedFor_ = tolerance;
+      }
+      if (!CidLadderMayReach(peptide, file.SResidueSet, charges, limit, peaks, tolerance, enough, &map_)) return enough - 1;
+    }
+    WriteLadderForFile(ladder_, file, &peptide, ladder, charges, true);
+    order_.Build(ladder_, tolerance);
     tolerance_ = tolerance;
     limit_ = limit;
     labelled_ = CountOrderedHitPlaces(order_, index_.index.PeaksOf(scan, PeakFilter::Labelled), tolerance, limit, peakHit_, places_);
@@ -199,7 +214,12 @@ class Counter {
     int32_t charge;
     bool custom;
   };
+  static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
   CountingIndex index_;
+  PeakMap map_;
+  int mapped_ = -1;  // the scan map_ was made of, at the tolerance mappedFor_
+  float mappedFor_ = 0;
   CompactLadder ladder_;
   LadderOrder order_;
   std::vector<uint8_t> peakHit_;
@@ -270,7 +290,7 @@ void CorrectChargesOfScans(const PrecursorCorrectionSettings& settings, const Co
             CurrentProtein = p;
             CurrentPeptide = q;
             Scans[i].numcharge = z;  // the counters bound fragment charges by it
-            const int labelled = counter.Labelled(scan, settings.customFragmentation);
+            const int labelled = counter.Labelled(scan, settings.customFragmentation, settings.minFragments);
             if (labelled < settings.minFragments) {
               counter.Unlabelled(scan);
               return;
@@ -309,7 +329,7 @@ void CorrectPrePeaksOfScans(const PrecursorCorrectionSettings& settings, const C
       candidates.Near(mass, kPrePeakToleranceDa, [&](int32_t p, int32_t q) {
         CurrentProtein = p;
         CurrentPeptide = q;
-        const int labelled = counter.Labelled(scan, settings.customFragmentation);
+        const int labelled = counter.Labelled(scan, settings.customFragmentation, settings.minFragments);
         if (labelled < settings.minFragments) {
           counter.Unlabelled(scan);
           return;

@@ -7,6 +7,8 @@
 #include <limits>
 #include <random>
 
+#include "model/ladder_cid.h"
+#include "search/fragment_hits.h"
 #include "search/level2_index.h"
 #include "search_fixture.h"
 
@@ -147,6 +149,68 @@ TEST_F(Level2Index, MassCellsFindTheFirstMassABisectionFinds) {
       EXPECT_EQ(index.FirstMassFrom(b), want) << "from " << b;
     }
   }
+}
+
+// The bound that lets a tool pass over a candidate without building its ladder never rules
+// out the plain counter's labelled hits on the restricted CID ladder: random scans (NaN,
+// infinite and equal m/z), peaks placed exactly a tolerance from an ion, a residue lighter
+// than nothing (ions that fall), a modified first residue, a peptide too short for a
+// ladder, each choice of residue sets, fragment charges up to 2 and 4, with the run's bins
+// and with finer, coarse and unmade peak maps.
+TEST_F(Level2Index, TheCidHitBoundNeverRulesOutThePlainCount) {
+  const std::vector<int> peptides = {AddPeptide("PEPTIDEK"), AddPeptide("SAMPLERK", 15.995f), AddPeptide("K"),
+                                     AddPeptide("HKRVLSTYMNNQWK"), AddPeptide("GAK")};
+  Proteins[1].Peptides[static_cast<size_t>(peptides[4])].ResMass.Set(2, -80.0f);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  int ruledOut = 0;
+  for (const float tolerance : {0.2f, 0.02f, 0.0f, 0.5f, 3.0f}) {
+    Settings().level2.ms2ToleranceMz = {tolerance};
+    Apply();
+    for (const int maxCharge : {2, 4}) {
+      MaxFragmentCharge = maxCharge;
+      MakeScans(71, 90);
+      // Peaks on ions of the ladders and exactly a tolerance above and below them.
+      CurrentProtein = 1;
+      for (size_t s = 1; s < Scans.size(); ++s) {
+        TScan& scan = Scans[s];
+        if (s % 3 != 0 || scan.mz.size() < 4) continue;
+        CurrentPeptide = peptides[s % peptides.size()];
+        FragmentOneCID(static_cast<int>(s % 2), true, true);
+        if (CidFragment.mz.empty()) continue;
+        const float ion = CidFragment.mz[s % CidFragment.mz.size()];
+        scan.mz[1] = ion + tolerance;
+        scan.mz[2] = ion - tolerance;
+        scan.mz[3] = ion;
+      }
+      Level2RunIndex index;
+      index.Build();
+      for (const int peptide : peptides) {
+        CurrentPeptide = peptide;
+        const TPeptide& record = Proteins[1].Peptides[static_cast<size_t>(peptide)];
+        for (const std::string sets : {"A", "B", "AB", "BA"}) {
+          FragmentOneCID(sets == "B" ? 1 : 0, true, true);
+          if (sets.size() == 2) FragmentOneCID(1, false, true);
+          for (int s = 1; s < static_cast<int>(Scans.size()); ++s) {
+            const TScan& scan = Scans[static_cast<size_t>(s)];
+            if (!SearchableScan(scan) || !(scan.precursormass > 0)) continue;
+            SCOPED_TRACE("tolerance " + std::to_string(tolerance) + " charges " + std::to_string(maxCharge) +
+                         " peptide " + record.sequence + " sets " + sets + " scan " + std::to_string(s));
+            const int plain = CountLabelledFragmentHits(s).A;
+            const Level2RunIndex::Peaks peaks = index.PeaksOf(s, PeakFilter::Labelled);
+            const int limit = FragmentChargeLimit(scan, false);
+            EXPECT_TRUE(CidLadderMayReach(record, sets, maxCharge, limit, peaks, tolerance, plain));
+            ruledOut += !CidLadderMayReach(record, sets, maxCharge, limit, peaks, tolerance, plain + 1);
+            for (const double width : {static_cast<double>(tolerance) + 1e-3, 1e-4, 50.0, 0.0, static_cast<double>(nan)}) {
+              PeakMap map;
+              map.Build(peaks, width);
+              EXPECT_TRUE(CidLadderMayReach(record, sets, maxCharge, limit, peaks, tolerance, plain, &map)) << width;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(ruledOut, 0) << "the bound rules out what lies beyond the count";
 }
 
 }  // namespace

@@ -463,14 +463,15 @@ class IndexedIonFistTest : public IonFistTest {
   }
 
   // With yiffTables, the proteins have residue-pair tables, which every count tallies into.
+  // The scans come from a CID file of residue sets `sets`.
   void ExpectSameEffects(unsigned seed, const std::function<void()>& plain, const std::function<void()>& indexed,
-                         bool yiffTables = false) {
+                         bool yiffTables = false, const std::string& sets = "A") {
     auto run = [&](const std::function<void()>& search) {
       ClearGlobalLists();
       FormDebug->Minfo.Lines.Clear();
       MGFFiles.assign(2, TMGFfile{});
       MGFFiles[0].FragmentMode = "CID";
-      MGFFiles[0].SResidueSet = "A";
+      MGFFiles[0].SResidueSet = sets;
       std::mt19937 random(seed);
       RandomProbeData(random);
       if (yiffTables) PrepareYiffPairs();
@@ -509,6 +510,7 @@ TEST_F(IndexedIonFistTest, TheRangeProbeFindsWhatThePlainLoopFinds) {
   struct Case {
     IonFistRow row;
     IonFistSettings settings;
+    std::string sets = "A";
   };
   IonFistSettings open;
   open.minCoveragePercent = 20;
@@ -519,26 +521,32 @@ TEST_F(IndexedIonFistTest, TheRangeProbeFindsWhatThePlainLoopFinds) {
   unlimited.unlimitedMass = true;
   IonFistSettings zero = every;
   zero.minCoveragePercent = 0;
-  const std::vector<Case> cases = {{{15.9f, 16.1f, "M*"}, open},    {{79.9f, 80.0f, "STY"}, every},
-                                   {{-1.0f, 101.0f, "X"}, zero},    {{15.0f, 17.0f, "KE"}, unlimited},
-                                   {{42.01f, 60.0f, "*"}, every}};
+  IonFistSettings strict = every;
+  strict.minCoveragePercent = 45;
+  const std::vector<Case> cases = {{{15.9f, 16.1f, "M*"}, open},         {{79.9f, 80.0f, "STY"}, every},
+                                   {{-1.0f, 101.0f, "X"}, zero},         {{15.0f, 17.0f, "KE"}, unlimited},
+                                   {{42.01f, 60.0f, "*"}, every},        {{-1.0f, 121.0f, "*"}, strict},
+                                   {{-1.0f, 121.0f, "*"}, every, "AB"},  {{-1.0f, 121.0f, "X"}, open, "B"}};
   unsigned seed = 11;
   for (const Case& c : cases) {
     SCOPED_TRACE(seed);
     ExpectSameEffects(
         seed, [&] { IonFistProbeRow(c.row, c.settings, {}, ScanVisit::Plain); },
-        [&] { IonFistProbeRow(c.row, c.settings, {}, ScanVisit::Indexed); }, seed % 2 == 0);
+        [&] { IonFistProbeRow(c.row, c.settings, {}, ScanVisit::Indexed); }, seed % 2 == 0, c.sets);
     ++seed;
   }
-  // A stop from the window (Abort) leaves what the plain loop leaves at that point.
-  for (const int stopAfter : {1, 7, 40}) {
-    SCOPED_TRACE(stopAfter);
-    IonFistHooks hooks;
-    int peptides = 0;
-    hooks.afterPeptide = [&] { return ++peptides == stopAfter; };
-    ExpectSameEffects(
-        50, [&] { peptides = 0, IonFistProbeRow({-1.0f, 101.0f, "X"}, zero, hooks, ScanVisit::Plain); },
-        [&] { peptides = 0, IonFistProbeRow({-1.0f, 101.0f, "X"}, zero, hooks, ScanVisit::Indexed); });
+  // A stop from the window (Abort) leaves what the plain loop leaves at that point, also
+  // where the last scan looked at fell short of the coverage.
+  for (const auto& [settings, stops] : {std::pair{zero, std::vector<int>{1, 7, 40}}, std::pair{every, std::vector<int>{20, 45}}}) {
+    for (const int stopAfter : stops) {
+      SCOPED_TRACE(stopAfter);
+      IonFistHooks hooks;
+      int peptides = 0;
+      hooks.afterPeptide = [&] { return ++peptides == stopAfter; };
+      ExpectSameEffects(
+          50, [&] { peptides = 0, IonFistProbeRow({-1.0f, 101.0f, "X"}, settings, hooks, ScanVisit::Plain); },
+          [&] { peptides = 0, IonFistProbeRow({-1.0f, 101.0f, "X"}, settings, hooks, ScanVisit::Indexed); });
+    }
   }
 }
 

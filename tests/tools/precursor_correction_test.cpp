@@ -3,6 +3,7 @@
 // window's reads and refusals, and the index against the plain loop.
 #include <cmath>
 #include <random>
+#include <tuple>
 
 #include "model/fragment.h"
 #include "model/ladder_cid.h"
@@ -288,10 +289,15 @@ TEST_F(PrecursorCorrection, TheIndexGivesWhatThePlainLoopGives) {
     Scans[static_cast<size_t>(s)].matched = pick(random) == 0;
   }
   const std::vector<TScan> scans = Scans;
-  // Ladders of as many charges as the scans' limits reach, and of fewer.
-  for (const auto& [prePeak, maxCharge] : {std::pair{false, 4}, std::pair{true, 4}, std::pair{false, 3}, std::pair{true, 1}}) {
-    SCOPED_TRACE(std::to_string(prePeak) + " " + std::to_string(maxCharge));
+  // Ladders of as many charges as the scans' limits reach, and of fewer; files of each
+  // choice of residue sets.
+  const std::vector<std::tuple<bool, int, std::string>> cases = {{false, 4, "A"}, {true, 4, "A"},  {false, 3, "A"},
+                                                                 {true, 1, "A"},  {false, 4, "AB"}, {true, 3, "B"}};
+  for (const auto& [prePeak, maxCharge, sets] : cases) {
+    SCOPED_TRACE(std::to_string(prePeak) + " " + std::to_string(maxCharge) + " " + sets);
     MaxFragmentCharge = maxCharge;
+    if (MGFFiles.empty()) MGFFiles.resize(1);
+    MGFFiles[0].SResidueSet = sets;
     PrecursorCorrectionSettings settings;
     settings.minFragments = 4;
     settings.tolDa = 0.05f;
