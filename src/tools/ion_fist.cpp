@@ -286,8 +286,9 @@ bool CoverageAccepts(int h1, int32_t fragments, int64_t minCoveragePercent) {
 int FewestAccepted(int32_t fragments, int64_t minCoveragePercent) {
   const double most = 4.0 * std::max(1, fragments) * std::max(1, LadderMaxCharge(MaxFragmentCharge)) + 1;
   if (fragments < 1) return CoverageAccepts(0, fragments, minCoveragePercent) ? 0 : static_cast<int>(most);
-  // Below the quotient by more than its rounding none is taken: start just there.
-  const double below = std::floor(static_cast<double>(minCoveragePercent) * fragments / 100.0) - 2;
+  // Below the quotient by far more than the rounding of a coverage none is taken: start
+  // just there.
+  const double below = std::floor(static_cast<double>(minCoveragePercent) * fragments / 100.0 * (1 - 1e-5)) - 2;
   if (below >= most) return static_cast<int>(most);
   int h = static_cast<int>(std::max(0.0, below));
   while (h < most && !CoverageAccepts(h, fragments, minCoveragePercent)) ++h;

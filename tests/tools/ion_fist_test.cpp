@@ -157,7 +157,8 @@ TEST_F(IonFistTest, CoverageDecidesAndZeroAcceptsEveryScanInRange) {
     bool accepted;
   };
   // E = 19: 7 hits are 36.84 %, 6 are 31.58 %.
-  const std::vector<Case> cases = {{"33", 7, true}, {"33", 6, false}, {"0", 0, true}, {"33%", 7, true}, {"x", 0, true}};
+  const std::vector<Case> cases = {{"33", 7, true}, {"33", 6, false}, {"0", 0, true},   {"33%", 7, true}, {"x", 0, true},
+                                   {"36", 7, true}, {"37", 7, false}, {"50", 10, true}, {"50", 9, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.coverage) + " " + std::to_string(c.hits));
     for (int s = 1; s < static_cast<int>(Scans.size()); ++s) Scans[static_cast<size_t>(s)].flagIgnoreScan = true;
