@@ -34,14 +34,16 @@ class PeptideMassIndex {
     for (size_t p = 1; p < Proteins.size(); ++p)
       for (size_t q = 0; q < Proteins[p].Peptides.size(); ++q)
         all.push_back({Proteins[p].Peptides[q].mass, static_cast<int32_t>(p), static_cast<int32_t>(q)});
-    std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) {
-      return a.mass < b.mass || (a.mass == b.mass && (a.protein < b.protein || (a.protein == b.protein && a.peptide < b.peptide)));
-    });
+    // By mass, then in list order (protein then peptide): one number each, sorted as such.
+    std::vector<uint64_t> keys(all.size());
+    for (size_t i = 0; i < all.size(); ++i) keys[i] = uint64_t{MassOrder(all[i].mass)} << 32 | i;
+    std::sort(keys.begin(), keys.end());
     mass_.resize(all.size());
     entries_.resize(all.size());
-    for (size_t i = 0; i < all.size(); ++i) {
-      mass_[i] = all[i].mass;
-      entries_[i] = all[i];
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const Entry& e = all[static_cast<uint32_t>(keys[k])];
+      mass_[k] = e.mass;
+      entries_[k] = e;
     }
   }
   template <class Visit>
@@ -64,6 +66,14 @@ class PeptideMassIndex {
     float mass;
     int32_t protein, peptide;
   };
+  // A mass's bits as an unsigned number in the masses' order; both zeros alike. NaN goes
+  // to an end, where a look-up that finds it finds more, never less.
+  static uint32_t MassOrder(float f) {
+    if (f == 0) f = 0;
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return (b & 0x80000000u) ? ~b : (b | 0x80000000u);
+  }
   std::vector<float> mass_;
   std::vector<Entry> entries_;
 };
@@ -141,13 +151,23 @@ class Counter {
     // Most candidates fall short: those need no ladder.
     if (!custom) {
       const Level2RunIndex::Peaks peaks = index_.index.PeaksOf(scan, PeakFilter::Labelled);
-      // A scan is asked about by every peptide near each of its trial masses.
-      if (mapped_ != scan || !SameBits(mappedFor_, tolerance)) {
-        map_.Build(peaks, static_cast<double>(tolerance) + 1e-3);
-        mapped_ = scan;
-        mappedFor_ = tolerance;
+      // A scan asked about by many peptides (near each of its trial masses) gets a map of
+      // its own from the second on.
+      if (asked_ != scan) {
+        asked_ = scan;
+        asks_ = 0;
+        mapped_ = -1;
       }
-      if (!CidLadderMayReach(peptide, file.SResidueSet, charges, limit, peaks, tolerance, enough, &map_)) return enough - 1;
+      const PeakMap* map = nullptr;
+      if (++asks_ >= 2) {
+        if (mapped_ != scan || !SameBits(mappedFor_, tolerance)) {
+          map_.Build(peaks, static_cast<double>(tolerance) + 1e-3);
+          mapped_ = scan;
+          mappedFor_ = tolerance;
+        }
+        map = &map_;
+      }
+      if (!CidLadderMayReach(peptide, file.SResidueSet, charges, limit, peaks, tolerance, enough, map)) return enough - 1;
     }
     WriteLadderForFile(ladder_, file, &peptide, ladder, charges, true);
     order_.Build(ladder_, tolerance);
@@ -220,6 +240,7 @@ class Counter {
   PeakMap map_;
   int mapped_ = -1;  // the scan map_ was made of, at the tolerance mappedFor_
   float mappedFor_ = 0;
+  int asked_ = -1, asks_ = 0;  // the scan last asked about, and how often in a row
   CompactLadder ladder_;
   LadderOrder order_;
   std::vector<uint8_t> peakHit_;
