@@ -100,6 +100,7 @@ std::vector<int> TFormVisualYIFF::SelectedRecords() const {
 
 void TFormVisualYIFF::MakeMatrixCurrent(int entry) {
   MemYIFFMatrix.Close();
+  fap::MatrixAsTable(db::Database::Memory(), fap::MatrixName(entry));
   MemYIFFMatrix.SetTableName(fap::MatrixName(entry));
   MemYIFFMatrix.Open();
 }
