@@ -162,13 +162,22 @@ void TFormVisualYIFF::WriteTemplatesFile(const std::string& path, bool withMatri
   // The list replaces the master's "templates", whatever the letter case of its name.
   const int rows = withMatrices ? MemTemplates.RecordCount() : 0;
   PBYiff.SetMax(rows);
+  PBYiff.SetPosition(0);
+  // Thousands of matrices take a while: the window stays live, and nothing may change
+  // the templates under the save.
+  const ui::BusyScope busy;
+  Pump pump;
   PendingFile file(MasterCopyPath(), path);
   // In list order: runs of tables copied from "MEMORY" and runs of held matrices.
   std::vector<std::pair<std::string, std::string>> tables = {{MemTemplates.TableName(), listName}};
   std::vector<std::string> held;
   auto write = [&] {
     if (!tables.empty()) db::Database::Memory().CopyTablesWithFile(file.TempPath(), true, tables);
-    if (!held.empty()) fap::WriteHeldMatricesToFile(file.TempPath(), held);
+    PBYiff.SetPosition(PBYiff.Position() + static_cast<int>(tables.size()));
+    if (!held.empty()) fap::WriteHeldMatricesToFile(file.TempPath(), held, [&] {
+        PBYiff.SetPosition(PBYiff.Position() + 1);
+        pump();
+      });
     tables.clear();
     held.clear();
   };

@@ -378,7 +378,8 @@ void MatrixAsTable(db::Database& memory, const std::string& table) {
 
 void ForgetHeldMatrices() { Held().clear(); }
 
-void WriteHeldMatricesToFile(const std::string& file, const std::vector<std::string>& tables) {
+void WriteHeldMatricesToFile(const std::string& file, const std::vector<std::string>& tables,
+                             const std::function<void()>& step) {
   db::Database out;
   out.SetFileName(file);
   if (!out.Open()) throw db::Error("Cannot open " + file + ": " + out.Error());
@@ -394,6 +395,7 @@ void WriteHeldMatricesToFile(const std::string& file, const std::vector<std::str
       out.Run("DROP TABLE IF EXISTS " + db::QuoteName(table));
       out.Run("CREATE TABLE " + db::QuoteName(table) + " (" + kMatrixDefinition + ")");
       InsertRows(handle, table, Unpack(*held));
+      if (step) step();
     }
     out.Commit();
   } catch (const db::Error&) {

@@ -166,8 +166,10 @@ void MatrixAsTable(db::Database& memory, const std::string& table);
 // Forgets every held matrix (what dropping the tables does for tables).
 void ForgetHeldMatrices();
 // Writes the held matrices `tables` into the database file `file`, in that order, each
-// replacing a table of its name, all in one transaction: all or none (db::Error).
-void WriteHeldMatricesToFile(const std::string& file, const std::vector<std::string>& tables);
+// replacing a table of its name, all in one transaction: all or none (db::Error). `step`
+// runs after each matrix (progress and pending messages).
+void WriteHeldMatricesToFile(const std::string& file, const std::vector<std::string>& tables,
+                             const std::function<void()>& step = {});
 
 // Copies a table between databases, replacing one of that name; raises db::Error with the
 // engine's text when the copy fails.

@@ -12,6 +12,7 @@
 #include "fapdb/fap_window_fixture.h"
 #include "fapdb/hostile_files.h"
 #include "support/random_protein.h"
+#include "ui/busy.h"
 #include "ui/dispatch.h"
 #include "ui/host.h"
 
@@ -182,6 +183,33 @@ TEST_F(FapFiles, MatricesHeldInMemoryAreSavedAsTheSameTablesAsMatricesKeptAsTabl
   ASSERT_EQ(held.size(), tables.size());
   const auto differ = std::mismatch(held.begin(), held.end(), tables.begin());
   EXPECT_TRUE(differ.first == held.end()) << *differ.first << "\nagainst\n" << *differ.second;
+}
+
+TEST_F(FapFiles, ASaveOfManyMatricesPumpsAndRefusesANewMakeUnderIt) {
+  std::mt19937 random(7);
+  for (int p = 1; p <= 40; ++p) SetProtein(p, "P" + std::to_string(p), RandomProtein(random));
+  form_->BTheoreticalFAPTemplatesClick();
+  const std::optional<fap::Matrix> made = fap::ReadMatrix(db::Database::Memory(), fap::MatrixName(7));
+  // A new "Make Theoretical Templates" at every pump of the save.
+  int presses = 0;
+  std::function<void()> press = [&] {
+    ++presses;
+    host_->messages.clear();
+    Proteins[7].Sequence = "GGGGGG";
+    form_->BTheoreticalFAPTemplatesClick();
+    EXPECT_TRUE(host_->Shown("Oops! Please wait until the running search or load has finished."));
+    host_->pumpActions.push_back(press);
+  };
+  host_->pumpActions.push_back(press);
+  host_->files.push_back({(dbFolder_ / "many").string()});
+  form_->SaveMemTablesToFile(false);
+  host_->pumpActions.clear();
+  EXPECT_GT(presses, 0);
+  EXPECT_FALSE(ui::Busy());
+  EXPECT_EQ(form_->PBYiff.Position(), 40);
+  db::Database file((dbFolder_ / "many(result).abs").string());
+  EXPECT_EQ(file.TableNames().size(), 42u);
+  EXPECT_EQ(fap::ReadMatrix(file, fap::MatrixName(7)), made);
 }
 
 TEST_F(FapFiles, OpeningLoadsTheMatricesOfTheFileOnlyAndReplacesAnEarlierOpen) {
