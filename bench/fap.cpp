@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void DropMemoryTables() {
+  fap::ForgetHeldMatrices();
   db::Database& memory = db::Database::Memory();
   memory.Run("BEGIN");
   for (const std::string& t : memory.TableNames()) memory.Run("DROP TABLE " + db::QuoteName(t));

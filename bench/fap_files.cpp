@@ -1,6 +1,7 @@
 // The FAP matrix window's template files: 1,000 theoretical templates with their matrices
-// written as a results file and that file opened again into memory. Each iteration writes
-// a new file and reads it into a memory emptied by the open.
+// written as a results file and that file opened again into memory (each iteration writes
+// a new file and reads it into a memory emptied by the open); and the window's "Make
+// Theoretical Templates" for 20,000 proteins.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -89,5 +90,21 @@ void BM_OpenTemplates(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenTemplates)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "Make Theoretical Templates" through the window, with its list grid, progress and
+// message pumps, for 20,000 proteins. Last: it replaces the proteins of the others.
+void BM_MakeTemplatesInWindow(benchmark::State& state) {
+  SetUp(BenchSize(1000, 20));
+  std::mt19937 random(4);
+  const size_t proteins = BenchSize(20000, 40);
+  Proteins.assign(proteins + 1, TProtein{});
+  for (size_t p = 1; p <= proteins; ++p) {
+    Proteins[p].Name = "PROT" + std::to_string(p);
+    Proteins[p].Sequence = RandomProtein(random);
+  }
+  for (auto _ : state) FormVisualYIFF->BTheoreticalFAPTemplatesClick();
+  state.counters["templates"] = FormVisualYIFF->MemTemplates.RecordCount();
+}
+BENCHMARK(BM_MakeTemplatesInWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -31,6 +31,7 @@ std::string Lower(std::string s) {
 
 // Every in-memory matrix, so that a list read from a file pairs only with its own.
 void DropMemoryMatrices() {
+  fap::ForgetHeldMatrices();
   db::Database& memory = db::Database::Memory();
   for (const std::string& name : memory.TableNames())
     if (Lower(name).rfind("proteinmatrix_", 0) == 0) memory.Run("DROP TABLE " + db::QuoteName(name));
@@ -159,20 +160,42 @@ void TFormVisualYIFF::WriteTemplatesFile(const std::string& path, bool withMatri
   if (!MemTemplates.Active()) throw ui::InputError("There are no templates in memory to save");
   DbTemplates.Close();
   // The list replaces the master's "templates", whatever the letter case of its name.
-  std::vector<std::pair<std::string, std::string>> tables = {{MemTemplates.TableName(), listName}};
   const int rows = withMatrices ? MemTemplates.RecordCount() : 0;
+  PBYiff.SetMax(rows);
+  PBYiff.SetPosition(0);
+  // Thousands of matrices take a while: the window stays live, and nothing may change
+  // the templates under the save.
+  const ui::BusyScope busy;
+  Pump pump;
+  PendingFile file(MasterCopyPath(), path);
+  // In list order: runs of tables copied from "MEMORY" and runs of held matrices.
+  std::vector<std::pair<std::string, std::string>> tables = {{MemTemplates.TableName(), listName}};
+  std::vector<std::string> held;
+  auto write = [&] {
+    if (!tables.empty()) db::Database::Memory().CopyTablesWithFile(file.TempPath(), true, tables);
+    PBYiff.SetPosition(PBYiff.Position() + static_cast<int>(tables.size()));
+    if (!held.empty()) fap::WriteHeldMatricesToFile(file.TempPath(), held, [&] {
+        PBYiff.SetPosition(PBYiff.Position() + 1);
+        pump();
+      });
+    tables.clear();
+    held.clear();
+  };
   for (int k = 1; k <= rows; ++k) {
     const std::string matrix = MatrixNameOf(k);
-    if (matrix.empty() || !db::Database::Memory().HasTable(matrix)) {
+    if (matrix.empty() || !fap::HasMatrix(db::Database::Memory(), matrix)) {
       Say("Template " + std::to_string(k) + " (" + MemTemplates.FieldText(k, fap::field::Protein) +
           ") has no matrix and is saved without one");
       continue;
     }
-    tables.emplace_back(matrix, matrix);
+    const bool isHeld = fap::IsHeldMatrix(matrix);
+    if (isHeld ? !tables.empty() : !held.empty()) write();
+    if (isHeld)
+      held.push_back(matrix);
+    else
+      tables.emplace_back(matrix, matrix);
   }
-  PBYiff.SetMax(rows);
-  PendingFile file(MasterCopyPath(), path);
-  db::Database::Memory().CopyTablesWithFile(file.TempPath(), true, tables);
+  write();
   file.Commit();
   PBYiff.SetPosition(rows);
   DbTemplates.SetFileName(path);

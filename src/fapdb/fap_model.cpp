@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <memory>
+#include <unordered_map>
 
 #include "ui/log.h"
 
@@ -80,14 +82,21 @@ int64_t RowCount(sqlite3* handle, const std::string& table) {
   return rows;
 }
 
+// The whole-number fields of a row after "NC", in table order.
+constexpr size_t kNumbers = 11;
+template <class Row>
+auto Numbers(Row& r) {
+  return std::array{&r.NI,        &r.CI,     &r.Yvalue,    &r.Observations, &r.Ref_RP,        &r.Ref_CumRI,
+                    &r.Ref_AvgRI, &r.Obs_RP, &r.Obs_CumRI, &r.Obs_AvgRI,    &r.ProteinPointer};
+}
+
 void InsertRows(sqlite3* handle, const std::string& table, const Matrix& matrix) {
   Statement insert(handle, "INSERT INTO " + db::QuoteName(table) + " (" + kMatrixFields +
                                ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
   for (const PairRow& r : matrix.rows) {
     sqlite3_bind_text(insert.stmt, 1, r.NC.data(), static_cast<int>(r.NC.size()), SQLITE_STATIC);
-    const int values[] = {r.NI,        r.CI,      r.Yvalue,    r.Observations, r.Ref_RP,
-                          r.Ref_CumRI, r.Ref_AvgRI, r.Obs_RP, r.Obs_CumRI,    r.Obs_AvgRI, r.ProteinPointer};
-    for (int i = 0; i < 11; ++i) sqlite3_bind_int(insert.stmt, i + 2, values[i]);
+    const auto values = Numbers(r);
+    for (size_t i = 0; i < kNumbers; ++i) sqlite3_bind_int(insert.stmt, static_cast<int>(i) + 2, *values[i]);
     if (sqlite3_step(insert.stmt) != SQLITE_DONE) throw db::Error(sqlite3_errmsg(handle));
     sqlite3_reset(insert.stmt);
   }
@@ -96,6 +105,94 @@ void InsertRows(sqlite3* handle, const std::string& table, const Matrix& matrix)
 int Integer(const std::string& text) {
   // Lenient: a stored integer, or the leading number of a text.
   return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+// ---- The held matrices of "MEMORY" ----
+
+// A held matrix: the numbers of every row as zigzag varints (mostly one byte each), and
+// the "NC" texts, shared with the blank's when they are the same. About 5 kB a matrix.
+struct HeldMatrix {
+  std::shared_ptr<const std::vector<std::string>> nc;
+  std::string numbers;
+};
+
+const std::shared_ptr<const std::vector<std::string>>& AxisPairs() {
+  static const std::shared_ptr<const std::vector<std::string>> pairs = [] {
+    auto v = std::make_shared<std::vector<std::string>>();
+    for (const PairRow& r : BlankMatrix().rows) v->push_back(r.NC);
+    return v;
+  }();
+  return pairs;
+}
+
+void PutNumber(std::string& out, int value) {
+  uint32_t z = (static_cast<uint32_t>(value) << 1) ^ static_cast<uint32_t>(value >> 31);
+  for (; z >= 0x80; z >>= 7) out += static_cast<char>(z | 0x80);
+  out += static_cast<char>(z);
+}
+
+int TakeNumber(const char*& at) {
+  uint32_t z = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto b = static_cast<uint8_t>(*at++);
+    z |= static_cast<uint32_t>(b & 0x7f) << shift;
+    if (!(b & 0x80)) break;
+  }
+  return static_cast<int>((z >> 1) ^ (0u - (z & 1)));
+}
+
+HeldMatrix Pack(const Matrix& m) {
+  HeldMatrix h;
+  const std::vector<std::string>& axis = *AxisPairs();
+  bool onAxis = m.rows.size() == axis.size();
+  for (size_t i = 0; onAxis && i < axis.size(); ++i) onAxis = m.rows[i].NC == axis[i];
+  if (onAxis) {
+    h.nc = AxisPairs();
+  } else {
+    auto own = std::make_shared<std::vector<std::string>>();
+    for (const PairRow& r : m.rows) own->push_back(r.NC);
+    h.nc = std::move(own);
+  }
+  h.numbers.reserve(m.rows.size() * kNumbers + 16);
+  for (const PairRow& r : m.rows)
+    for (const int* v : Numbers(r)) PutNumber(h.numbers, *v);
+  return h;
+}
+
+Matrix Unpack(const HeldMatrix& h) {
+  Matrix m;
+  m.rows.resize(h.nc->size());
+  const char* at = h.numbers.data();
+  for (size_t i = 0; i < m.rows.size(); ++i) {
+    m.rows[i].NC = (*h.nc)[i];
+    for (int* v : Numbers(m.rows[i])) *v = TakeNumber(at);
+  }
+  m.Index();
+  return m;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Held by lower-case name: the engine's table names match without regard to case.
+std::unordered_map<std::string, HeldMatrix>& Held() {
+  static std::unordered_map<std::string, HeldMatrix> held;
+  return held;
+}
+
+// The held matrix of that name in `database`, null when there is none.
+const HeldMatrix* FindHeld(db::Database& database, const std::string& table) {
+  if (&database != &db::Database::Memory()) return nullptr;
+  const auto it = Held().find(Lower(table));
+  return it == Held().end() ? nullptr : &it->second;
+}
+
+// Whether a write of matrix `table` into `database` goes to the store.
+bool HoldsWrite(db::Database& database, const std::string& table) {
+  if (&database != &db::Database::Memory() || Lower(table).rfind("proteinmatrix_", 0) != 0) return false;
+  return FindHeld(database, table) || !database.HasTable(table);
 }
 
 }  // namespace
@@ -217,6 +314,7 @@ Matrix BlankMatrix() {
 }
 
 std::optional<Matrix> ReadMatrix(db::Database& database, const std::string& table) {
+  if (const HeldMatrix* held = FindHeld(database, table)) return Unpack(*held);
   if (!database.Ok()) return std::nullopt;
   sqlite3* handle = database.Handle();
   if (RowCount(handle, table) < 0) return std::nullopt;
@@ -228,9 +326,8 @@ std::optional<Matrix> ReadMatrix(db::Database& database, const std::string& tabl
     PairRow r;
     const unsigned char* nc = sqlite3_column_text(read.stmt, 0);
     if (nc) r.NC = reinterpret_cast<const char*>(nc);
-    int* values[] = {&r.NI,        &r.CI,        &r.Yvalue, &r.Observations, &r.Ref_RP,    &r.Ref_CumRI,
-                     &r.Ref_AvgRI, &r.Obs_RP,    &r.Obs_CumRI, &r.Obs_AvgRI, &r.ProteinPointer};
-    for (int i = 0; i < 11; ++i) *values[i] = sqlite3_column_int(read.stmt, i + 1);
+    const auto values = Numbers(r);
+    for (size_t i = 0; i < kNumbers; ++i) *values[i] = sqlite3_column_int(read.stmt, static_cast<int>(i) + 1);
     m.rows.push_back(std::move(r));
   }
   if (step != SQLITE_DONE) throw db::Error(sqlite3_errmsg(handle));
@@ -238,7 +335,9 @@ std::optional<Matrix> ReadMatrix(db::Database& database, const std::string& tabl
   return m;
 }
 
-void WriteMatrix(db::Database& database, const std::string& table, const Matrix& matrix) {
+namespace {
+
+void WriteMatrixTable(db::Database& database, const std::string& table, const Matrix& matrix) {
   sqlite3* handle = HandleOf(database);
   Savepoint savepoint(database);
   // A table of the same rows is refilled in place: no change of the schema, which every
@@ -252,6 +351,57 @@ void WriteMatrix(db::Database& database, const std::string& table, const Matrix&
   }
   InsertRows(handle, table, matrix);
   savepoint.Release();
+}
+
+}  // namespace
+
+void WriteMatrix(db::Database& database, const std::string& table, const Matrix& matrix) {
+  if (HoldsWrite(database, table)) {
+    Held()[Lower(table)] = Pack(matrix);
+    return;
+  }
+  WriteMatrixTable(database, table, matrix);
+}
+
+bool HasMatrix(db::Database& database, const std::string& table) {
+  return FindHeld(database, table) || database.HasTable(table);
+}
+
+bool IsHeldMatrix(const std::string& table) { return FindHeld(db::Database::Memory(), table) != nullptr; }
+
+void MatrixAsTable(db::Database& memory, const std::string& table) {
+  const HeldMatrix* held = FindHeld(memory, table);
+  if (!held) return;
+  WriteMatrixTable(memory, table, Unpack(*held));
+  Held().erase(Lower(table));
+}
+
+void ForgetHeldMatrices() { Held().clear(); }
+
+void WriteHeldMatricesToFile(const std::string& file, const std::vector<std::string>& tables,
+                             const std::function<void()>& step) {
+  db::Database out;
+  out.SetFileName(file);
+  if (!out.Open()) throw db::Error("Cannot open " + file + ": " + out.Error());
+  // Each new table has the engine pass over the schema: a cache that holds it all keeps
+  // that pass in memory.
+  out.Run("PRAGMA cache_size = -65536");
+  sqlite3* handle = out.Handle();
+  out.StartTransaction();
+  try {
+    for (const std::string& table : tables) {
+      const HeldMatrix* held = FindHeld(db::Database::Memory(), table);
+      if (!held) throw db::Error("no such table: " + table);
+      out.Run("DROP TABLE IF EXISTS " + db::QuoteName(table));
+      out.Run("CREATE TABLE " + db::QuoteName(table) + " (" + kMatrixDefinition + ")");
+      InsertRows(handle, table, Unpack(*held));
+      if (step) step();
+    }
+    out.Commit();
+  } catch (const db::Error&) {
+    out.Rollback();
+    throw;
+  }
 }
 
 void ReplaceTable(db::Database& from, const std::string& table, db::Database& to, const std::string& name) {

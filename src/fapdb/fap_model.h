@@ -152,6 +152,25 @@ std::optional<Matrix> ReadMatrix(db::Database& database, const std::string& tabl
 // aside), whole or not at all.
 void WriteMatrix(db::Database& database, const std::string& table, const Matrix& matrix);
 
+// Matrices of "MEMORY" are held as packed values beside the engine, not as tables: each
+// new table costs the engine a pass over all the others, so thousands of templates
+// would cost the square of their number. A matrix name of "MEMORY" that is no table is
+// read and written in the held store; one that is a table (opened from a file, or shown
+// through a db::Table) stays a table. A name is never in both.
+// Whether `table` is a matrix of `database`, held or as a table.
+bool HasMatrix(db::Database& database, const std::string& table);
+// Whether `table` is held in the store of "MEMORY".
+bool IsHeldMatrix(const std::string& table);
+// Turns a held matrix into a table of "MEMORY", so that a db::Table can open it.
+void MatrixAsTable(db::Database& memory, const std::string& table);
+// Forgets every held matrix (what dropping the tables does for tables).
+void ForgetHeldMatrices();
+// Writes the held matrices `tables` into the database file `file`, in that order, each
+// replacing a table of its name, all in one transaction: all or none (db::Error). `step`
+// runs after each matrix (progress and pending messages).
+void WriteHeldMatricesToFile(const std::string& file, const std::vector<std::string>& tables,
+                             const std::function<void()>& step = {});
+
 // Copies a table between databases, replacing one of that name; raises db::Error with the
 // engine's text when the copy fails.
 void ReplaceTable(db::Database& from, const std::string& table, db::Database& to, const std::string& name);

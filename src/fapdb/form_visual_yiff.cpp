@@ -250,7 +250,8 @@ void TFormVisualYIFF::DrawMatrix(int MyRow) {
   const int record = RecordOfRow(MyRow);
   if (record == 0) return;
   const std::string matrix = MatrixNameOf(record);
-  if (matrix.empty() || !db::Database::Memory().HasTable(matrix)) return;
+  if (matrix.empty() || !fap::HasMatrix(db::Database::Memory(), matrix)) return;
+  fap::MatrixAsTable(db::Database::Memory(), matrix);
   MemYIFFMatrix.SetTableName(matrix);
   if (!MemYIFFMatrix.Open()) return;
   const int ni = MemYIFFMatrix.FieldIndex(fap::field::NI), ci = MemYIFFMatrix.FieldIndex(fap::field::CI);

@@ -8,6 +8,7 @@
 // template's matrix by its "entry", whatever the row's place in the list. Proteins are
 // 1-based. Messages go to the system-messages log.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -236,6 +237,14 @@ class TFormVisualYIFF : public ui::Form {
   void WriteTemplatesFile(const std::string& path, bool withMatrices, const std::string& listName);
   // Puts grids, navigator and the bound list back after any ending of an operation.
   class Busy;
+  // Pending messages let run, at most every 15 ms.
+  class Pump {
+   public:
+    void operator()();
+
+   private:
+    std::chrono::steady_clock::time_point next_{};
+  };
   db::Table* chartSource_ = &TableTemplates;
 };
 

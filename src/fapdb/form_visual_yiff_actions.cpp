@@ -56,21 +56,14 @@ fap::ProfileSettings ProfileSettingsNow() {
   return s;
 }
 
-// Pending messages let run, at most every 15 ms.
-class Pump {
- public:
-  void operator()() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now < next_) return;
-    next_ = now + std::chrono::milliseconds(15);
-    ui::host().ProcessMessages();
-  }
-
- private:
-  std::chrono::steady_clock::time_point next_{};
-};
-
 }  // namespace
+
+void TFormVisualYIFF::Pump::operator()() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < next_) return;
+  next_ = now + std::chrono::milliseconds(15);
+  ui::host().ProcessMessages();
+}
 
 void TFormVisualYIFF::OpenMasterAsTemplatesDatabase() {
   DbTemplates.Close();
@@ -100,6 +93,7 @@ std::vector<int> TFormVisualYIFF::SelectedRecords() const {
 
 void TFormVisualYIFF::MakeMatrixCurrent(int entry) {
   MemYIFFMatrix.Close();
+  fap::MatrixAsTable(db::Database::Memory(), fap::MatrixName(entry));
   MemYIFFMatrix.SetTableName(fap::MatrixName(entry));
   MemYIFFMatrix.Open();
 }

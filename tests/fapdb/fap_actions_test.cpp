@@ -169,7 +169,7 @@ TEST_F(FapActions, TheResultListProfilesOneProteinAndCountsOneResult) {
   EXPECT_EQ(SelectedProtein, 5);
   ASSERT_EQ(form_->MemTemplates.RecordCount(), 1);
   EXPECT_EQ(FieldInt(form_->MemTemplates, 1, "entry"), 5);
-  EXPECT_TRUE(db::Database::Memory().HasTable("ProteinMatrix_5"));
+  EXPECT_TRUE(fap::HasMatrix(db::Database::Memory(), "ProteinMatrix_5"));
 
   // A result of a protein without template counts nowhere and says so.
   ScanResults.assign(2, TScanResult{});

@@ -2,10 +2,17 @@
 // new files, and the in-memory templates written with or without their matrices.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <climits>
 #include <fstream>
+#include <map>
+#include <random>
 
 #include "fapdb/fap_window_fixture.h"
 #include "fapdb/hostile_files.h"
+#include "support/random_protein.h"
+#include "ui/busy.h"
 #include "ui/dispatch.h"
 #include "ui/host.h"
 
@@ -27,6 +34,41 @@ bool HasTable(const std::vector<std::string>& tables, const std::string& name) {
 std::string Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A database file as text: its schema entries (the stored statements, not the pages) and
+// every table's rows in stored order, each value with its storage class.
+std::vector<std::string> Dump(const fs::path& path) {
+  std::vector<std::string> out;
+  sqlite3* handle = nullptr;
+  if (sqlite3_open_v2(path.string().c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(handle);
+    return out;
+  }
+  auto value = [](sqlite3_stmt* s, int c) {
+    const int type = sqlite3_column_type(s, c);
+    const unsigned char* text = sqlite3_column_text(s, c);
+    return std::to_string(type) + ":" + (text ? reinterpret_cast<const char*>(text) : "");
+  };
+  auto rows = [&](const std::string& sql, const std::string& prefix) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) out.push_back("cannot read: " + sql);
+    while (s && sqlite3_step(s) == SQLITE_ROW) {
+      std::string line = prefix;
+      for (int c = 0; c < sqlite3_column_count(s); ++c) line += "|" + value(s, c);
+      out.push_back(line);
+    }
+    sqlite3_finalize(s);
+  };
+  rows("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid", "schema");
+  const std::vector<std::string> schema = out;
+  for (const std::string& entry : schema)
+    if (entry.rfind("schema|3:table|3:", 0) == 0) {
+      const std::string name = entry.substr(17, entry.find('|', 17) - 17);
+      rows("SELECT * FROM " + db::QuoteName(name) + " ORDER BY rowid", name);
+    }
+  sqlite3_close(handle);
+  return out;
 }
 
 TEST(FapMasterCopy, TheShippedFilesHoldTheBlankMatrixAndAnEmptyList) {
@@ -95,6 +137,81 @@ TEST_F(FapFiles, ResultsAndReferenceFilesKeepEachTemplateWithItsOwnMatrix) {
   EXPECT_EQ(form_->MemTemplates.RecNo(), 3);
 }
 
+TEST_F(FapFiles, MatricesHeldInMemoryAreSavedAsTheSameTablesAsMatricesKeptAsTables) {
+  std::mt19937 random(72);
+  for (int p = 1; p <= 60; ++p) {
+    std::string sequence = RandomProtein(random).substr(0, 40 + random() % 200);
+    if (p % 7 == 0) sequence[3] = 'X';  // a letter off the axis
+    if (p % 11 == 0) sequence = "MK";   // too short for a template
+    SetProtein(p, "P" + std::to_string(p), sequence);
+  }
+  form_->BTheoreticalFAPTemplatesClick();
+  db::Database& memory = db::Database::Memory();
+  // Counts of every size and sign, and a matrix of a few rows in an order of its own.
+  std::uniform_int_distribution<int> any(INT_MIN, INT_MAX);
+  std::map<int, fap::Matrix> written;
+  for (int p : {2, 5, 9, 60}) {
+    fap::Matrix m = *fap::ReadMatrix(memory, fap::MatrixName(p));
+    for (fap::PairRow& r : m.rows) {
+      r.Observations = any(random);
+      r.Obs_CumRI = static_cast<int>(random() % 3) - 1;
+      r.Ref_AvgRI = static_cast<int>(random() % 200);
+    }
+    written[p] = m;
+  }
+  fap::Matrix odd;
+  odd.rows = {{"VK", 5, 12, 3, -7, 0, 0, 0, 0, 0, 0, 3}, {"X", 0, 0, 4, INT_MAX, 1, 2, 3, 4, 5, 6, 3}, {"", 0, 0, 0, INT_MIN, 0, 0, 0, 0, 0, 0, 0}};
+  odd.Index();
+  written[3] = odd;
+  for (const auto& [p, m] : written) fap::WriteMatrix(memory, fap::MatrixName(p), m);
+  for (const auto& [p, m] : written) EXPECT_EQ(*fap::ReadMatrix(memory, fap::MatrixName(p)), m) << p;
+  EXPECT_FALSE(fap::IsHeldMatrix(fap::MatrixName(60))) << "the drawn matrix is a table";
+  EXPECT_TRUE(fap::IsHeldMatrix(fap::MatrixName(59)));
+
+  host_->files.push_back({(dbFolder_ / "held").string()});
+  form_->SaveMemTablesToFile(false);
+  // The same templates with every matrix a table of "MEMORY", saved as before.
+  for (int k = 1; k <= form_->MemTemplates.RecordCount(); ++k)
+    fap::MatrixAsTable(memory, fap::MatrixName(*fap::EntryOf(form_->MemTemplates, k)));
+  EXPECT_FALSE(fap::IsHeldMatrix(fap::MatrixName(59)));
+  host_->files.push_back({(dbFolder_ / "tables").string()});
+  form_->SaveMemTablesToFile(false);
+
+  const std::vector<std::string> held = Dump(dbFolder_ / "held(result).abs");
+  const std::vector<std::string> tables = Dump(dbFolder_ / "tables(result).abs");
+  EXPECT_GT(held.size(), 50u * 400u);
+  ASSERT_EQ(held.size(), tables.size());
+  const auto differ = std::mismatch(held.begin(), held.end(), tables.begin());
+  EXPECT_TRUE(differ.first == held.end()) << *differ.first << "\nagainst\n" << *differ.second;
+}
+
+TEST_F(FapFiles, ASaveOfManyMatricesPumpsAndRefusesANewMakeUnderIt) {
+  std::mt19937 random(7);
+  for (int p = 1; p <= 40; ++p) SetProtein(p, "P" + std::to_string(p), RandomProtein(random));
+  form_->BTheoreticalFAPTemplatesClick();
+  const std::optional<fap::Matrix> made = fap::ReadMatrix(db::Database::Memory(), fap::MatrixName(7));
+  // A new "Make Theoretical Templates" at every pump of the save.
+  int presses = 0;
+  std::function<void()> press = [&] {
+    ++presses;
+    host_->messages.clear();
+    Proteins[7].Sequence = "GGGGGG";
+    form_->BTheoreticalFAPTemplatesClick();
+    EXPECT_TRUE(host_->Shown("Oops! Please wait until the running search or load has finished."));
+    host_->pumpActions.push_back(press);
+  };
+  host_->pumpActions.push_back(press);
+  host_->files.push_back({(dbFolder_ / "many").string()});
+  form_->SaveMemTablesToFile(false);
+  host_->pumpActions.clear();
+  EXPECT_GT(presses, 0);
+  EXPECT_FALSE(ui::Busy());
+  EXPECT_EQ(form_->PBYiff.Position(), 40);
+  db::Database file((dbFolder_ / "many(result).abs").string());
+  EXPECT_EQ(file.TableNames().size(), 42u);
+  EXPECT_EQ(fap::ReadMatrix(file, fap::MatrixName(7)), made);
+}
+
 TEST_F(FapFiles, OpeningLoadsTheMatricesOfTheFileOnlyAndReplacesAnEarlierOpen) {
   const fs::path first = root_ / "first.abs";
   MakeFapFile(first);
@@ -115,7 +232,7 @@ TEST_F(FapFiles, OpeningLoadsTheMatricesOfTheFileOnlyAndReplacesAnEarlierOpen) {
   EXPECT_TRUE(memory.HasTable("ProteinMatrix_7"));
   EXPECT_TRUE(memory.HasTable("ProteinMatrix_12"));
   EXPECT_FALSE(memory.HasTable("Other"));
-  EXPECT_FALSE(memory.HasTable("ProteinMatrix_5")) << "the earlier list's matrices go with it";
+  EXPECT_FALSE(fap::HasMatrix(memory, "ProteinMatrix_5")) << "the earlier list's matrices go with it";
   EXPECT_EQ(form_->MemTemplates.RecordCount(), 2);
 
   // A second file in the same run replaces the first.
@@ -124,7 +241,7 @@ TEST_F(FapFiles, OpeningLoadsTheMatricesOfTheFileOnlyAndReplacesAnEarlierOpen) {
   host_->files.push_back({second.string()});
   form_->CreatenewDatabase1.Click();
   EXPECT_EQ(form_->MemTemplates.RecordCount(), 0);
-  EXPECT_FALSE(memory.HasTable("ProteinMatrix_7"));
+  EXPECT_FALSE(fap::HasMatrix(memory, "ProteinMatrix_7"));
   EXPECT_EQ(form_->Caption(), "Current FAP file: second.abs");
 
   // A file that is no template database says so and changes nothing in memory.
@@ -233,7 +350,7 @@ TEST_F(FapFiles, ATemplateFileWhoseSchemaIsNotTheProgramsIsRefusedByNameAndNothi
         << host_->messages.back();
     EXPECT_TRUE(Logged(file.string() + " is not a template database: " + c.reason));
     EXPECT_EQ(form_->MemTemplates.RecordCount(), 1) << "the list in memory stays";
-    EXPECT_TRUE(db::Database::Memory().HasTable(fap::MatrixName(4)));
+    EXPECT_TRUE(fap::HasMatrix(db::Database::Memory(), fap::MatrixName(4)));
   }
 }
 

@@ -45,6 +45,7 @@ class FapTest : public ::testing::Test {
     std::filesystem::remove_all(folder_, ec);
   }
   static void DropMemoryTables() {
+    fap::ForgetHeldMatrices();
     db::Database& memory = db::Database::Memory();
     for (const std::string& t : memory.TableNames()) memory.Run("DROP TABLE " + db::QuoteName(t));
   }

@@ -82,7 +82,7 @@ TEST_F(FapModelTest, MatricesAreNamedByEntryWhenProteinsAreSkipped) {
   MakeTemplates();
   ASSERT_EQ(list_.RecordCount(), 2);
   EXPECT_EQ(fap::EntryOf(list_, 2), 3);
-  EXPECT_FALSE(Memory().HasTable(fap::MatrixName(2)));
+  EXPECT_FALSE(fap::HasMatrix(Memory(), fap::MatrixName(2)));
   const fap::Matrix m = MatrixOf(3);
   EXPECT_EQ(m.rows[0].ProteinPointer, 3);
   EXPECT_NE(Row(m, "PE").Yvalue, 0);

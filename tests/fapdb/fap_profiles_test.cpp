@@ -170,7 +170,7 @@ TEST_F(FapProfilesTest, ProfileOfOneProteinKeepsItsRowAndMatrixTogether) {
   const fap::Matrix m = MatrixOf(5);
   EXPECT_EQ(Row(m, "SK").Observations, 1);
   EXPECT_EQ(Row(m, "SK").Ref_RP, 100);
-  EXPECT_FALSE(Memory().HasTable(fap::MatrixName(1)));
+  EXPECT_FALSE(fap::HasMatrix(Memory(), fap::MatrixName(1)));
 }
 
 TEST_F(FapProfilesTest, YiffAResultCountsIntoItsProteinsMatrixOnly) {
@@ -183,7 +183,7 @@ TEST_F(FapProfilesTest, YiffAResultCountsIntoItsProteinsMatrixOnly) {
   // Protein 3 has no template: nothing counted anywhere.
   EXPECT_EQ(fap::YiffAResult(Memory(), list_, AddResult(3, scan), In(), settings_), std::nullopt);
   EXPECT_EQ(Row(MatrixOf(2), "SK").Observations, 1);
-  EXPECT_FALSE(Memory().HasTable(fap::MatrixName(3)));
+  EXPECT_FALSE(fap::HasMatrix(Memory(), fap::MatrixName(3)));
 }
 
 TEST_F(FapProfilesTest, RelativePresence) {

@@ -28,6 +28,7 @@ inline void MakeFapFile(const std::filesystem::path& file) {
 
 // The in-memory template tables of every earlier operation, gone.
 inline void DropFapMemoryTables() {
+  fap::ForgetHeldMatrices();
   db::Database& memory = db::Database::Memory();
   for (const std::string& name : memory.TableNames()) {
     std::string lower = name;
