@@ -668,6 +668,10 @@ void XodysSearch(Scope scope, int threads) {
                   std::to_string(done) + " of " + std::to_string(runs) + " runs");
       }) && pump.Aborted();
     });
+    // Making room for that many may take a while on a busy machine: say what comes.
+    if (!feed->Stopped())
+      ui::Log(ui::TimeText() + ": " + stepName + "-protein cross-link search: " + std::to_string(partners) +
+              " partners found, making room for them");
     MakeRoomInLargePages(Crosslinks, partners);
     PairsSeen().Reserve(Crosslinks.size() + partners);
   }

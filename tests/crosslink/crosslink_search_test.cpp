@@ -97,7 +97,11 @@ TEST_F(CrosslinkSearch, EveryLongStepLogsItsProgress) {
     RunCrosslinkSearch();
     const std::vector<std::string> quiet = found();
     ASSERT_GT(Crosslinks.size(), 1u);
-    for (const std::string& step : steps) EXPECT_FALSE(Logged(step)) << step;
+    // Only the count of partners found comes without the clock.
+    for (const std::string& step : steps)
+      EXPECT_TRUE(std::none_of(log_.begin(), log_.end(), [&](const std::string& line) {
+        return line.find(step) != std::string::npos && line.find("partners found") == std::string::npos;
+      })) << step;
 
     const auto interval = std::exchange(LogClock::Interval(), std::chrono::nanoseconds{0});
     ResultCount = 0;
