@@ -5,9 +5,12 @@
 
 inline void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-inline long PeakResidentKiB() {
+// A field of /proc/self/status in KiB: "VmHWM:" the peak, "VmRSS:" now.
+inline long ResidentKiB(const std::string& field) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
   return 0;
 }
+
+inline long PeakResidentKiB() { return ResidentKiB("VmHWM:"); }

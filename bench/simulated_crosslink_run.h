@@ -59,14 +59,23 @@ inline TScan ScanOf(std::mt19937& random, const Tfragment& ladder, float mass, i
   return s;
 }
 
-// The run: 50 random tryptic proteins (one missed cleavage), DSS, and 550 scans of
-// 400 linked pairs of peptides of the first 12, 100 linear peptides and 50 of noise.
-inline void SetUpSimulatedCrosslinkRun() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+// Random tryptic proteins (one missed cleavage), DSS, and scans of linked pairs of
+// peptides of the first `sample` proteins, of linear peptides and of noise.
+struct SimulatedCrosslinkShape {
+  int proteins = 0, sample = 0;
+  size_t links = 0, linear = 0, noise = 0;
+};
+
+// The same proportions at any size: of every 550 scans 400 are linked pairs, 100 linear
+// and 50 noise; the sample is 12 of every 50 proteins.
+inline SimulatedCrosslinkShape ScaledCrosslinkShape(int proteins, size_t scans) {
+  const size_t linear = scans * 100 / 550, noise = scans * 50 / 550;
+  return {proteins, std::max(1, proteins * 12 / 50), scans - linear - noise, linear, noise};
+}
+
+inline void MakeSimulatedCrosslinkRun(const SimulatedCrosslinkShape& shape) {
   std::mt19937 random(17);
-  const int sample = static_cast<int>(BenchSize(12, 3)), proteins = static_cast<int>(BenchSize(50, 6));
+  const int sample = shape.sample, proteins = shape.proteins;
   MakeRandomTrypticSpace(random, proteins, 1);
   MaxParentMass = 8000;
   BenchSettings().level2.ms2ToleranceMz = {0.02};
@@ -91,7 +100,7 @@ inline void SetUpSimulatedCrosslinkRun() {
   std::uniform_int_distribution<int> charge(3, 5);
   Scans.assign(1, TScan{});
   Crosslinks.assign(1, Tcrosslink{});
-  const size_t links = BenchSize(400, 20), linear = BenchSize(100, 5), noise = BenchSize(50, 3);
+  const size_t links = shape.links, linear = shape.linear, noise = shape.noise;
   for (size_t i = 0; i < links; ++i) {
     const auto [pa, a] = linkable[pick(random)];
     const auto [pb, b] = linkable[pick(random)];
@@ -115,3 +124,12 @@ inline void SetUpSimulatedCrosslinkRun() {
   Crosslinks.assign(1, Tcrosslink{});
 }
 
+// The run of 50 proteins and 550 scans: 400 linked pairs of peptides of the first 12,
+// 100 linear peptides and 50 of noise.
+inline void SetUpSimulatedCrosslinkRun() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  MakeSimulatedCrosslinkRun({static_cast<int>(BenchSize(50, 6)), static_cast<int>(BenchSize(12, 3)), BenchSize(400, 20),
+                             BenchSize(100, 5), BenchSize(50, 3)});
+}

@@ -9,10 +9,13 @@
 //
 // Runs: 0 linear, 12,226 simulated scans against 5,200 proteins; 1 cross-link (DSS), 550
 // simulated scans against 50 proteins; 2 cross-link (DSS/BS3), the 415 real polymerase
-// II scans against its 12 subunits (skipped without the real data). Every protein is
-// forwarded. Threads: 1 is Multithreading off.
+// II scans against its 12 subunits (skipped without the real data); 3 cross-link (DSS)
+// at scale, 2,000 simulated scans against 2,000 proteins in the proportions of run 1
+// (VOSKEL_WHOLE_RUN_XLINK_SIZE sets another count of each), with the other settings as
+// the program starts. Runs 0-2 forward every protein, run 3 only with
+// VOSKEL_WHOLE_RUN_FORWARD_ALL set. Threads: 1 is Multithreading off.
 //
-// Counters: the result file's size. VOSKEL_WHOLE_RUN_RESULT names a file to copy the
+// Counters: the result file's size and the run's peak resident memory. VOSKEL_WHOLE_RUN_RESULT names a file to copy the
 // result file to, to compare the files of two thread counts.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -32,6 +35,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "repository_root.h"
+#include "resident_memory.h"
 #include "shell/form_debug.h"
 #include "shell/form_main.h"
 #include "shell/startup.h"
@@ -69,12 +73,15 @@ RunFiles LinearFiles() {
           {KeptFile("linear-" + tag + ".mgf", [&] { make(); return texts.mgf; })}};
 }
 
-RunFiles CrosslinkFiles() {
-  const std::string tag = BenchSmokePass() ? "small" : "full";
+// `shape` makes the run, else the cross-link run of the cross-link search benchmark.
+RunFiles CrosslinkFiles(const std::string& tag, const SimulatedCrosslinkShape* shape = nullptr) {
   std::string fasta, mgf;
   auto make = [&] {
     if (!fasta.empty()) return;
-    SetUpSimulatedCrosslinkRun();
+    if (shape != nullptr)
+      MakeSimulatedCrosslinkRun(*shape);
+    else
+      SetUpSimulatedCrosslinkRun();
     for (size_t p = 1; p < Proteins.size(); ++p) fasta += ">sp|" + Proteins[p].Name + "|generated\n" + Proteins[p].Sequence + "\n";
     for (size_t s = 1; s < Scans.size(); ++s) {
       TScan& scan = Scans[s];
@@ -103,6 +110,11 @@ int RowNamed(const ui::StringGrid& grid, const std::string& name) {
   return 0;
 }
 
+void ChooseLinker(const std::string& name) {
+  ui::StringGrid& linkers = FormMain->SgXlinkers;
+  if (const int row = RowNamed(linkers, name)) linkers.ToggleCheckBox(linkers.ColumnByHeader("Selected"), row);
+}
+
 // The settings of the cross-link runs: trypsin, DSS/BS3, 0.03 Da precursor and 0.02 Da
 // fragment tolerance, carbamidomethylated cysteines.
 void ChooseCrosslinkSearch(int missedCleavages) {
@@ -117,20 +129,50 @@ void ChooseCrosslinkSearch(int missedCleavages) {
     mods.ClickCell(mods.ColumnByHeader("Include"), row);
     mods.ClickCell(mods.ColumnByHeader("Fixed mod"), row);
   }
-  if (const int row = RowNamed(m.SgXlinkers, "DSS/BS3")) m.SgXlinkers.ToggleCheckBox(m.SgXlinkers.ColumnByHeader("Selected"), row);
+  ChooseLinker("DSS/BS3");
+}
+
+// Run 3: as many proteins as scans, VOSKEL_WHOLE_RUN_XLINK_SIZE of each (default 2,000).
+RunFiles CrosslinkAtScaleFiles() {
+  const char* size = std::getenv("VOSKEL_WHOLE_RUN_XLINK_SIZE");
+  const int n = size != nullptr ? std::atoi(size) : static_cast<int>(BenchSize(2000, 60));
+  const SimulatedCrosslinkShape shape = ScaledCrosslinkShape(n, static_cast<size_t>(n));
+  return CrosslinkFiles("scale-" + std::to_string(n), &shape);
+}
+
+RunFiles FilesOfRun(int run) {
+  switch (run) {
+    case 0: return LinearFiles();
+    case 1: return CrosslinkFiles(BenchSmokePass() ? "small" : "full");
+    case 2: return PolymeraseFiles();
+    default: return CrosslinkAtScaleFiles();
+  }
 }
 
 // Arguments: the run (see the head of this file) and the threads.
 void BM_WholeRun(benchmark::State& state) {
   const int run = static_cast<int>(state.range(0)), threads = static_cast<int>(state.range(1));
-  const RunFiles files = run == 0 ? LinearFiles() : run == 1 ? CrosslinkFiles() : PolymeraseFiles();
+  const RunFiles files = FilesOfRun(run);
   if (files.fasta.empty()) {
     state.SkipWithError("no real data here");
     return;
   }
   const fs::path before = fs::current_path();
   ui::ScopedTestHost host;
-  ui::AttachLogSink([](const std::string& line) { FormDebug->Minfo.Lines.Add(line); });
+  // VOSKEL_WHOLE_RUN_LOG names a file that gets every log line as it comes, after the
+  // seconds since the start and the resident memory then, to see how long a step goes
+  // without a line and what it holds.
+  std::FILE* logFile = nullptr;
+  if (const char* name = std::getenv("VOSKEL_WHOLE_RUN_LOG")) logFile = std::fopen(name, "w");
+  const auto started = std::chrono::steady_clock::now();
+  const auto toWindow = [&](const std::string& line) {
+    FormDebug->Minfo.Lines.Add(line);
+    if (logFile == nullptr) return;
+    std::fprintf(logFile, "%9.1f s %6ld MiB %s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                 ResidentKiB("VmRSS:") / 1024, line.c_str());
+    std::fflush(logFile);
+  };
+  ui::AttachLogSink(toWindow);
   fs::current_path(RepositoryRoot());
   const fs::path resultFile = fs::temp_directory_path() / ("voskel-whole-run-" + std::to_string(::getpid()) + ".VSR");
   // VOSKEL_WHOLE_RUN_PHASES prints the seconds of each phase to stderr.
@@ -141,10 +183,12 @@ void BM_WholeRun(benchmark::State& state) {
     if (phases) std::fprintf(stderr, "%-8s %.3f s\n", name, std::chrono::duration<double>(now - since).count());
     since = now;
   };
+  ResetPeakResident();  // the files' making is not the run's
   for (auto _ : state) {
     // Each run stands for a fresh process: nothing of an earlier search's settings stays.
     ResetRunState();
     StartProgram();
+    ui::AttachLogSink(toWindow);  // the log window attaches its own at start
     TFormMain& m = *FormMain;
     omp_set_num_threads(threads);
     (threads > 1 ? m.ON1 : m.OFF1).Click();
@@ -156,10 +200,11 @@ void BM_WholeRun(benchmark::State& state) {
     m.AddDataFiles("CID");
     m.MainEms2tolerance.SetText("0.02");
     if (run == 0) m.EMSTolerancePPM.SetText("10");
+    else if (run == 3) ChooseLinker("DSS/BS3");
     else ChooseCrosslinkSearch(run == 1 ? 1 : 2);
     m.LoadSelectedFiles(false);
     phase("peaks");
-    m.RbForwardAll.SetChecked(true);
+    if (run != 3 || std::getenv("VOSKEL_WHOLE_RUN_FORWARD_ALL") != nullptr) m.RbForwardAll.SetChecked(true);
     m.BStart.Click();
     phase("search");
     if (!host->Shown("Search Done!")) state.SkipWithError("the search did not run to Search Done!");
@@ -170,16 +215,18 @@ void BM_WholeRun(benchmark::State& state) {
   state.counters["proteins"] = static_cast<double>(Proteins.size() - 1);
   state.counters["results"] = static_cast<double>(ScanResults.size() - 1);
   state.counters["result_file_bytes"] = static_cast<double>(fs::file_size(resultFile));
+  state.counters["peak_MiB"] = static_cast<double>(PeakResidentKiB()) / 1024;
   if (const char* keep = std::getenv("VOSKEL_WHOLE_RUN_RESULT")) fs::copy_file(resultFile, keep, fs::copy_options::overwrite_existing);
   fs::remove(resultFile);
   EndProgram();
   ClearGlobalLists();
   ui::DetachLogSink();
+  if (logFile != nullptr) std::fclose(logFile);
   fs::current_path(before);
 }
 BENCHMARK(BM_WholeRun)
     ->ArgNames({"run", "threads"})
-    ->ArgsProduct({{0, 1, 2}, {1, 4}})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 4}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -13,6 +13,7 @@
 #include "model/compact_ladder.h"
 #include "model/globals.h"
 #include "model/large_pages.h"
+#include "model/log_clock.h"
 #include "model/search_threads.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
@@ -452,10 +453,18 @@ void EvaluateCrosslinkCandidates(int threads) {
 
   int lastCandidate = 0, lastScan = 0;
   bool anyEvaluated = false, stop = false;
+  size_t merged = 0;  // candidates merged so far
+  const int resultsBefore = ResultCount;
+  LogClock logClock;
+  const auto publish = [&] {
+    if (logClock.Due())
+      ui::Log(ui::TimeText() + ": Evaluating X-links: " + std::to_string(merged) + " of " + std::to_string(Crosslinks.size() - 1) +
+              " potential crosslinks done, " + std::to_string(ResultCount - resultsBefore) + " results so far");
+  };
   // Applies the outcome of candidate c, the k-th of its run, as the plain loop would have,
   // in candidate order; false when the pump brought an abort first.
   const auto merge = [&](size_t c, const RunOutcome& out, size_t k) {
-    if (pump.Step() && pump.Aborted()) return false;
+    if (pump.Step(publish) && pump.Aborted()) return false;
     anyEvaluated = anyEvaluated || Evaluable(Crosslinks[c]);
     for (size_t p = k == 0 ? 0 : out.pairsEnd[k - 1]; p < out.pairsEnd[k]; ++p) {
       const PairOutcome& o = out.pairs[p];
@@ -473,6 +482,7 @@ void EvaluateCrosslinkCandidates(int threads) {
       CompleteEvaluationResult(r, static_cast<int>(c), o.labelled.counts, o.unlabelled.counts, o.hasA1);
     }
     SetProgressPosition(static_cast<int>(c));
+    merged = c;
     return true;
   };
   // Candidates [first, end) into out.
@@ -497,7 +507,7 @@ void EvaluateCrosslinkCandidates(int threads) {
                                          workOut(ahead, first, std::min(Crosslinks.size(), first + kRun), m, out);
                                        });
     for (size_t item = 0; item < runs && !stop; ++item) {
-      std::unique_ptr<RunOutcome> out = workers.TakeNextHelping([&pump] { return pump.Poll() && pump.Aborted(); });
+      std::unique_ptr<RunOutcome> out = workers.TakeNextHelping([&] { return pump.Poll(publish) && pump.Aborted(); });
       if (!out) {
         stop = true;
         break;
@@ -510,7 +520,7 @@ void EvaluateCrosslinkCandidates(int threads) {
     Scratch scratch;
     RunOutcome out;
     for (size_t first = 1; first < Crosslinks.size() && !stop; first += kBlock) {
-      if (pump.Step() && pump.Aborted()) {
+      if (pump.Step(publish) && pump.Aborted()) {
         stop = true;
         break;
       }

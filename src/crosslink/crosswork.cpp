@@ -11,6 +11,7 @@
 #include "crosslink/neighbour_peptides.h"
 #include "input/progress.h"
 #include "model/globals.h"
+#include "model/log_clock.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
 #include "model/settings.h"
@@ -146,6 +147,13 @@ void RunCrossWork(FindMatch findMatch, IsDuplicate isDuplicate, Added added) {
   const float linkerMass = linker.mass;
   int visited = 0;
   bool stop = false;
+  LogClock logClock;
+  const auto publish = [&] {
+    SetProgressPosition(visited);
+    if (logClock.Due())
+      ui::Log(ui::TimeText() + ": CrossWork: " + std::to_string(visited) + " peptides A done, " +
+              std::to_string(Crosslinks.size() - before) + " potential crosslinks so far");
+  };
   for (size_t i = 1; i < Proteins.size() && !stop; ++i) {
     const TProtein& proteinA = Proteins[i];
     if (!proteinA.L1accept || !proteinA.SelectedForCrosslink) continue;
@@ -159,7 +167,7 @@ void RunCrossWork(FindMatch findMatch, IsDuplicate isDuplicate, Added added) {
         ui::Log(std::to_string(a));
         ++visited;
         for (size_t b = 0; b < proteinB.Peptides.size(); ++b) {
-          if (pump.Step([&] { SetProgressPosition(visited); }) && pump.Aborted()) {
+          if (pump.Step(publish) && pump.Aborted()) {
             stop = true;
             break;
           }

@@ -9,6 +9,7 @@
 
 #include "crosslink/xodys_search.h"
 #include "model/globals.h"
+#include "model/log_clock.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
 #include "model/settings.h"
@@ -40,7 +41,9 @@ float LinkerMass() {
 // peptide, read for every scan.
 class HitVerdicts {
  public:
-  void Build(const std::vector<std::pair<int32_t, int32_t>>& peptides) {
+  // `step` is called before each peptide; true stops the build.
+  template <typename Step>
+  void Build(const std::vector<std::pair<int32_t, int32_t>>& peptides, Step step) {
     std::vector<std::pair<float, int32_t>> folded;
     for (size_t x = 0; x < XodysScans.size(); ++x)
       for (float m : XodysScans[x].mz)
@@ -53,6 +56,7 @@ class HitVerdicts {
     std::vector<int32_t> counts(XodysScans.size(), 0), touched;
     const float tol = ToleranceMS2;
     for (const auto& [protein, peptide] : peptides) {
+      if (step()) return;
       BuildXodysLadder(protein, peptide);
       for (const float l : CidFragment.mz) {
         // Every folded mass m with |l - m| <= tol: one run of the sorted masses.
@@ -165,12 +169,23 @@ void DoubleSearch() {
       if (AnyLinkable(q)) ends.emplace_back(static_cast<int32_t>(p), static_cast<int32_t>(k));
     }
   }
+  const size_t added = Crosslinks.size();
+  int x = 0;
+  LogClock logClock;
+  const auto publish = [&] {
+    SetProgressPosition(x);
+    if (logClock.Due())
+      ui::Log(ui::TimeText() + ": Double cross-link search: " + std::to_string(x) + " of " + std::to_string(XodysScans.size()) +
+              " XODYS scans done, " + std::to_string(Crosslinks.size() - added) + " potential crosslinks so far");
+  };
+  bool aborted = false;
   HitVerdicts verdicts;
   PartnerIndex partners;
   Tfragment before;
   if constexpr (Indexed) {
     before = CidFragment;  // the verdicts build ladders the plain walk may never build
-    verdicts.Build(ends);  // the middles are linkable too
+    // the middles are linkable too
+    verdicts.Build(ends, [&] { return aborted = pump.Step(publish) && pump.Aborted(); });
     partners.Build(s);
   }
   auto passes = [&](int x, int protein, int peptide) {
@@ -184,13 +199,11 @@ void DoubleSearch() {
   };
   // The last ladder the walk builds, to leave in the fragment list as the plain walk does.
   std::pair<int32_t, int32_t> lastBuilt{0, 0};
-  int x = 0;
-  bool aborted = false;
   for (; x < static_cast<int>(XodysScans.size()) && !aborted; ++x) {
     if (XodysScans[static_cast<size_t>(x)].mz.size() <= 2) continue;
     const float p = XodysScans[static_cast<size_t>(x)].Precursormass;
     for (const auto& [pc, c] : middles) {
-      if (pump.Step([&] { SetProgressPosition(x); }) && pump.Aborted()) {
+      if (pump.Step(publish) && pump.Aborted()) {
         aborted = true;
         break;
       }
@@ -199,6 +212,10 @@ void DoubleSearch() {
       const TPeptide& mid = PeptideOf(pc, c);
       const float r = static_cast<float>(static_cast<double>(p) - mid.mass - linker);
       for (const auto& [pa, a] : ends) {
+        if (pump.Step(publish) && pump.Aborted()) {
+          aborted = true;
+          break;
+        }
         const TPeptide& end = PeptideOf(pa, a);
         if (!(end.mass <= r)) continue;
         lastBuilt = {pa, a};
@@ -211,6 +228,7 @@ void DoubleSearch() {
           FindTrinityPartner(x, pa, a, pc, c);
         }
       }
+      if (aborted) break;
     }
   }
   if constexpr (Indexed) {

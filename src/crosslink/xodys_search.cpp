@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <thread>
 #include <vector>
 
 #include "crosslink/crosslink_candidates.h"
@@ -566,15 +567,23 @@ class PeptideFeed {
         for (size_t i = 1; i < Proteins[p].Peptides.size(); ++i) order.emplace_back(static_cast<int32_t>(p), static_cast<int32_t>(i));
     const CrosslinkSettings frozen = live_;
     const size_t count = (order.size() + kPeptidesPerRun - 1) / kPeptidesPerRun;
-    // This thread works runs out too while it waits: one worker fewer.
-    OrderedWorkers<PeptideRun> workers(count, threads_ - 1, count, [&](size_t item, PeptideRun& out) {
+    // This thread works runs out too while it waits: one worker fewer. It may work several
+    // long runs in a row, so it polls between their peptides as well: the windows and the
+    // log keep going, and a stop ends the work-out.
+    const std::thread::id caller = std::this_thread::get_id();
+    size_t item = 0;
+    OrderedWorkers<PeptideRun> workers(count, threads_ - 1, count, [&](size_t index, PeptideRun& out) {
       thread_local XodysScratch m;
-      const size_t first = item * kPeptidesPerRun, end = std::min(order.size(), first + kPeptidesPerRun);
-      for (size_t k = first; k < end; ++k) WorkOutPeptide(ix_, m, order[k].first, order[k].second, inter_, frozen, out);
+      const bool polling = std::this_thread::get_id() == caller;
+      const size_t first = index * kPeptidesPerRun, end = std::min(order.size(), first + kPeptidesPerRun);
+      for (size_t k = first; k < end; ++k) {
+        WorkOutPeptide(ix_, m, order[k].first, order[k].second, inter_, frozen, out);
+        if (polling && !stopped_) stopped_ = poll(item, count);
+      }
     });
     size_t hits = 0;
-    for (size_t item = 0; item < count; ++item) {
-      std::unique_ptr<PeptideRun> run = workers.TakeNextHelping([&] { return poll(item, count); });
+    for (; item < count && !stopped_; ++item) {
+      std::unique_ptr<PeptideRun> run = workers.TakeNextHelping([&] { return stopped_ || (stopped_ = poll(item, count)); });
       if (run == nullptr) break;
       hits += run->hits.size();
       runs_.push_back(std::move(run));
@@ -600,6 +609,7 @@ class PeptideFeed {
     return run_ < runs_.size();
   }
   const PeptideRun& run() const { return threads_ <= 1 ? inline_ : *runs_[run_]; }
+  bool Stopped() const { return stopped_; }
   // Frees the workers' runs, spread over as many threads as made them.
   void Release() {
     const auto runs = static_cast<std::ptrdiff_t>(runs_.size());
@@ -620,6 +630,7 @@ class PeptideFeed {
   std::vector<std::unique_ptr<PeptideRun>> runs_;
   size_t run_ = 0, at_ = 0;
   bool started_ = false;
+  bool stopped_ = false;  // `poll` answered true
 };
 
 template <bool Indexed>
@@ -657,11 +668,16 @@ void XodysSearch(Scope scope, int threads) {
                   std::to_string(done) + " of " + std::to_string(runs) + " runs");
       }) && pump.Aborted();
     });
+    // Making room for that many may take a while on a busy machine: say what comes.
+    if (!feed->Stopped())
+      ui::Log(ui::TimeText() + ": " + stepName + "-protein cross-link search: " + std::to_string(partners) +
+              " partners found, making room for them");
     MakeRoomInLargePages(Crosslinks, partners);
     PairsSeen().Reserve(Crosslinks.size() + partners);
   }
   int lastProtein = 0, lastPeptide = 0;
-  bool aborted = false;
+  // A stop during the work-out comes before any candidate.
+  bool aborted = Indexed && feed->Stopped();
   for (size_t p = 1; p < Proteins.size() && !aborted; ++p) {
     if (!Proteins[p].L1accept || !Proteins[p].SelectedForCrosslink) continue;
     visitedInProtein = 0;

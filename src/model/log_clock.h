@@ -7,7 +7,14 @@ class LogClock {
  public:
   static constexpr std::chrono::seconds kInterval{5};
 
-  explicit LogClock(std::chrono::nanoseconds interval = kInterval)
+  // The interval of the clocks made from now on; tests shorten it to see the lines.
+  static std::chrono::nanoseconds& Interval() {
+    static std::chrono::nanoseconds interval = kInterval;
+    return interval;
+  }
+
+  LogClock() : LogClock(Interval()) {}
+  explicit LogClock(std::chrono::nanoseconds interval)
       : interval_(interval), next_(std::chrono::steady_clock::now() + interval) {}
   bool Due() {
     const auto now = std::chrono::steady_clock::now();

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crosslink_fixture.h"
+#include "model/log_clock.h"
 
 namespace {
 
@@ -65,6 +68,49 @@ TEST_F(CrosslinkSearch, AbortKeepsTheCandidatesFoundSoFar) {
   ASSERT_EQ(Crosslinks.size(), 2u);
   EXPECT_EQ(Crosslinks[1].Icrosslinker, 1);
   EXPECT_EQ(Crosslinks[1].DomainA, "Domain I");  // still carried through to the end
+}
+
+// A search of minutes must tell the log it is still going. With the log clock always due,
+// every long step writes its progress line at its first pump, on one thread and on
+// several, and the lines change nothing the search finds.
+TEST_F(CrosslinkSearch, EveryLongStepLogsItsProgress) {
+  AddLinker("DSS", 138.068f, "K", "K");
+  AddPeptide("GAKLMKR");  // a middle peptide for the double links
+  AddPeptide("WWKYFHHR", 0, AddProteinNamed("Partner"));
+  Proteins[2].L1accept = true;
+  Settings().crosslink.crossWork = true;
+  Settings().crosslink.threePeptides = true;
+  Settings().crosslink.minChargeDouble = StrictInt{3};
+  const std::vector<std::string> steps = {": INTRA-protein cross-link search: ", ": INTER-protein cross-link search: ",
+                                          ": CrossWork: ", ": Double cross-link search: ", ": Evaluating X-links: "};
+  const auto found = [] {
+    std::vector<std::string> out;
+    for (size_t c = 1; c < Crosslinks.size(); ++c)
+      out.push_back(Crosslinks[c].Description + std::to_string(Crosslinks[c].PeptideA) + "-" + std::to_string(Crosslinks[c].PeptideB));
+    for (int r = 1; r <= ResultCount; ++r) out.emplace_back(ScanResults[static_cast<size_t>(r)].note.str());
+    return out;
+  };
+  for (const bool threads : {false, true}) {
+    Settings().level2.multithreading = threads;
+    Apply();
+    ResultCount = 0;
+    RunCrosslinkSearch();
+    const std::vector<std::string> quiet = found();
+    ASSERT_GT(Crosslinks.size(), 1u);
+    // Only the count of partners found comes without the clock.
+    for (const std::string& step : steps)
+      EXPECT_TRUE(std::none_of(log_.begin(), log_.end(), [&](const std::string& line) {
+        return line.find(step) != std::string::npos && line.find("partners found") == std::string::npos;
+      })) << step;
+
+    const auto interval = std::exchange(LogClock::Interval(), std::chrono::nanoseconds{0});
+    ResultCount = 0;
+    RunCrosslinkSearch();
+    LogClock::Interval() = interval;
+    EXPECT_EQ(found(), quiet);
+    for (const std::string& step : steps) EXPECT_TRUE(Logged(step)) << step << (threads ? " threaded" : "");
+    log_.clear();
+  }
 }
 
 TEST_F(CrosslinkSearch, TopRankedProteinsOnly) {

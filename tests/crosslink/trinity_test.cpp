@@ -94,6 +94,23 @@ TEST_F(Trinity, TheSameTripleOfOtherProteinsIsANewOne) {
   EXPECT_EQ(Crosslinks.size(), 4u);
 }
 
+// Stop pressed while the double links are searched: the search ends at that pump with
+// nothing added, on the fast and the plain walk alike.
+TEST_F(Trinity, StopEndsTheSearchAtItsPump) {
+  for (const bool indexed : {true, false})
+    for (const bool stop : {false, true}) {
+      SetUp();
+      const int a = AddPeptide("PEKTIDER"), b = AddPeptide("AKLMNGR"), c = AddPeptide("GAKLMKR");
+      Activate();
+      AddScan(TripleMass(a, b, c), 4, LadderPeaks({a, c}));
+      host_->pumpActions.clear();
+      if (stop) host_->pumpActions.push_back([] { AbortSearch = true; });
+      indexed ? XodysDoubleCrosslinkSearch() : XodysDoubleCrosslinkSearchPlain();
+      AbortSearch = false;
+      EXPECT_EQ(Crosslinks.size(), stop ? 1u : 3u) << (indexed ? "indexed" : "plain") << (stop ? ", stopped" : "");
+    }
+}
+
 TEST_F(Trinity, IndexedSearchAgreesWithThePlainWalk) {
   const char* residues = "ACDEFGHILMNPQSTVWY";
   std::mt19937 rng(3);
