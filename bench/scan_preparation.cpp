@@ -18,6 +18,7 @@
 #include "model/globals.h"
 #include "model/settings.h"
 #include "support/default_residues.h"
+#include "support/scan_statistics_passes.h"
 #include "ui/log.h"
 
 namespace {
@@ -68,20 +69,7 @@ std::vector<TScan> GenerateRun() {
 
 void Deisotope() { AnnotateIsotopes(1, TDeisotopeSettings()); }
 
-void Statistics() {
-  AverageScanMZ(1, 1);
-  AverageScanMZ(2, 1);
-  CalculateAveragePeakCharge();
-  AnnotateMostIntensePeak();
-  CalculateRelativeIntensities();
-  CalculateMonoToPrecursor();
-  CalculateTotalIntensities();
-  DelossScans();
-  CalculateAverageMZ();
-  CountScansByCharge();
-  FindMaxPeakCount();
-  RankIntensities();
-}
+void Statistics() { ScanStatisticsInLoadOrder(); }
 
 void Precursors() { CalculateUniquePrecursors(TUniquePrecursorSettings()); }
 

@@ -4,8 +4,10 @@
 #include "desktop/front_end.h"
 #include "shell/forms.h"
 #include "shell/startup.h"
+#include "shell/thread_wait.h"
 
 int main(int argc, char** argv) {
+  RestartWithPassiveThreadWait();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Voskel");
   desktop::FrontEnd frontEnd;

@@ -210,7 +210,7 @@ void TFormHDX::SelectHDXResultNEW() {
 void TFormHDX::HDXDrawScan() {
   if (FResultPointer < 1 || FResultPointer >= static_cast<int>(HDXResults.size())) return;
   const THDXresult& result = HDXResults[FResultPointer];
-  const TScan& h = result.Hscan;
+  const TScan& h = *result.Hscan;
   const TScan& d = result.DScan;
   TFormChart& chart = *FormChart;
   chart.ClearChart();

@@ -152,7 +152,7 @@ void TFormHDXResidueLevel::DrawClusters(int Fresult) {
     LCurrentpeptide.SetCaption("Protein: " + (protein != nullptr ? protein->Name : std::string()) +
                                "; Peptide: " + LabelPeptideSequence +
                                "; Precursor delta mass: " + ui::FormatFloat("#.###", r.DeltaMass));
-    const TScan& h = r.Hscan;
+    const TScan& h = *r.Hscan;
     const TScan& d = r.DScan;
     for (const THDXcluster& c : r.HDXCluster) {
       if (c.ClusterCharge <= 0) continue;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/globals.h"
@@ -109,6 +110,10 @@ void LabelScanMerged(TScan& s, const Tfragment& ladder, const LadderByMz& sorted
   }
 }
 
+// Whether result b's H copy is shared with the result before it, and so already labelled
+// or annotated: the pairing shares a copy only among consecutive results of one reference.
+bool SharesTheCopyBefore(size_t b) { return b > 1 && HDXResults[b].Hscan.SharedWith(HDXResults[b - 1].Hscan); }
+
 template <typename LabelOne>
 void AnnotateEachReference(float tolDa, ui::ProgressBar* progress, LabelOne labelOne) {
   ui::Log(ui::TimeText() + "- annotating HDX reference scans");
@@ -118,7 +123,9 @@ void AnnotateEachReference(float tolDa, ui::ProgressBar* progress, LabelOne labe
     THDXresult& r = HDXResults[b];
     CurrentProtein = r.Protein;
     CurrentPeptide = r.Peptide;
-    labelOne(r, pump.Pumps());
+    // A shared copy is labelled once: labelling twice would label again the peaks the
+    // first pass gave a charge.
+    if (!SharesTheCopyBefore(b)) labelOne(r, pump.Pumps());
     pump.Step([&] { ShowProgress(progress, static_cast<int>(b)); });
   }
   ShowProgress(progress, 0);
@@ -198,7 +205,7 @@ size_t WalkToPartner(const TScan& d, size_t start, size_t dSlots, int t, float h
 
 template <bool Indexed>
 void AlignResult(THDXresult& r, int peptideLength, AlignScratch& scratch) {
-  TScan& h = r.Hscan;
+  const TScan& h = *std::as_const(r.Hscan);
   TScan& d = r.DScan;
   r.HDXCluster.clear();
   const size_t hSlots = PeakSlots(h), dSlots = PeakSlots(d);
@@ -340,7 +347,7 @@ void ReleaseScanStorage(TScan& s) {
 }  // namespace
 
 void BuildHDXReferenceLadder(const THDXresult& result) {
-  const int fileId = result.Hscan.FileID;
+  const int fileId = result.Hscan->FileID;
   const TMGFfile* file = fileId >= 0 && fileId < static_cast<int>(MGFFiles.size()) ? &MGFFiles[fileId] : nullptr;
   void (*build)(int, bool, bool) = nullptr;
   if (file != nullptr && file->FragmentMode == "CID") build = FragmentOneCID;
@@ -375,7 +382,7 @@ void LabelReferenceScan(TScan& s, const Tfragment& ladder, float tolDa) {
 void AnnotateRefScansPlain(float tolDa, ui::ProgressBar* progress) {
   AnnotateEachReference(tolDa, progress, [&](THDXresult& r, int) {
     BuildHDXReferenceLadder(r);
-    LabelReferenceScanPlain(r.Hscan, CidFragment, tolDa);
+    LabelReferenceScanPlain(*r.Hscan, CidFragment, tolDa);
   });
 }
 
@@ -387,17 +394,17 @@ void AnnotateRefScans(float tolDa, ui::ProgressBar* progress) {
   int32_t builtProtein = 0, builtPeptide = 0, builtFile = 0;
   int builtAtPump = 0;
   AnnotateEachReference(tolDa, progress, [&](THDXresult& r, int pumps) {
-    if (!built || r.Protein != builtProtein || r.Peptide != builtPeptide || r.Hscan.FileID != builtFile ||
+    if (!built || r.Protein != builtProtein || r.Peptide != builtPeptide || r.Hscan->FileID != builtFile ||
         pumps != builtAtPump) {
       BuildHDXReferenceLadder(r);
       sorted.Build(CidFragment);
       built = true;
       builtProtein = r.Protein;
       builtPeptide = r.Peptide;
-      builtFile = r.Hscan.FileID;
+      builtFile = r.Hscan->FileID;
       builtAtPump = pumps;
     }
-    LabelScanMerged(r.Hscan, CidFragment, sorted, tolDa);
+    LabelScanMerged(*r.Hscan, CidFragment, sorted, tolDa);
   });
 }
 
@@ -455,7 +462,7 @@ void AnnotateScanPrecursor(TScan& s, float tolDa) {
 void AnnotateHDXPrecursor(float tolDa) {
   ui::LogStatus("Annotating precursor for HDX");
   for (size_t b = 1; b < HDXResults.size(); ++b) {
-    AnnotateScanPrecursor(HDXResults[b].Hscan, tolDa);
+    if (!SharesTheCopyBefore(b)) AnnotateScanPrecursor(*HDXResults[b].Hscan, tolDa);
     AnnotateScanPrecursor(HDXResults[b].DScan, tolDa);
   }
 }
@@ -469,7 +476,7 @@ int NilHDXResults(int cutoff, ui::ProgressBar* progress) {
     THDXresult& r = HDXResults[b];
     if (!(static_cast<double>(r.Clusterscore) < cutoff)) continue;
     Release(r.HDXCluster);
-    ReleaseScanStorage(r.Hscan);
+    ReleaseScanStorage(r.Hscan.Own());  // the results sharing it may stay
     ReleaseScanStorage(r.DScan);
     pump.Step([&] { ShowProgress(progress, static_cast<int>(b)); });
     ++released;

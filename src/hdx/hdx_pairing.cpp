@@ -147,27 +147,19 @@ void CopyHDXScan(const TScan& source, TScan& copy) {
   copy = TScan();
   CopyScanHeader(source, copy);
   // Every peak is copied, the last one included; arrays a scan never sized come as blanks
-  // of the scan's length.
+  // of the scan's length. Arrays no HDX step or window reads are left out: a run pairs
+  // tens of thousands of scans.
   const size_t length = source.mz.size();
   auto copyArray = [length](auto& to, const auto& from) { CopyPeakArray(to, from, length); };
   copyArray(copy.mz, source.mz);
   copyArray(copy.intensity, source.intensity);
-  copyArray(copy.peakKeep, source.peakKeep);
   copyArray(copy.peakCharge, source.peakCharge);
   copyArray(copy.peaktype, source.peaktype);
   copyArray(copy.Iontype, source.Iontype);
   copyArray(copy.Ioncount, source.Ioncount);
-  copyArray(copy.PeakError, source.PeakError);
   copyArray(copy.MonoPeak, source.MonoPeak);
   copyArray(copy.AvgMZ, source.AvgMZ);
   copyArray(copy.IsSingleton, source.IsSingleton);
-  if (!source.extra.Has()) return;  // most scans have no side record: the copy makes none
-  const TScanExtra& from = source.Extra();
-  TScanExtra& to = copy.MutableExtra();
-  copyArray(to.peakIndex, from.peakIndex);
-  copyArray(to.peak, from.peak);
-  copyArray(to.PeakLabelling, from.PeakLabelling);
-  copyArray(to.CalcPeakLabelling, from.CalcPeakLabelling);
 }
 
 TScan CopyHDXScan(const TScan& source) {
@@ -177,7 +169,16 @@ TScan CopyHDXScan(const TScan& source) {
 }
 
 void CopyHscans() {
-  for (size_t b = 1; b < HDXResults.size(); ++b) CopyHDXScan(Scans[HDXResults[b].HScanPointer], HDXResults[b].Hscan);
+  for (size_t b = 1; b < HDXResults.size(); ++b) {
+    THDXresult& r = HDXResults[b];
+    const THDXresult& before = HDXResults[b - 1];
+    if (b > 1 && r.HScanPointer == before.HScanPointer && r.Protein == before.Protein && r.Peptide == before.Peptide) {
+      r.Hscan.ShareWith(before.Hscan);
+      continue;
+    }
+    r.Hscan = THDXScanCopy();
+    CopyHDXScan(Scans[r.HScanPointer], *r.Hscan);
+  }
 }
 
 void CopyDscans() {

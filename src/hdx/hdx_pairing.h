@@ -54,7 +54,10 @@ void PairScans(const THDXPairSettings& settings);
 void PairScansPlain(const THDXPairSettings& settings);
 
 // Fills Hscan / DScan of every result from Scans: the header fields and every peak of the
-// annotation arrays; every other field of the copy stays zero or empty.
+// arrays the HDX steps and windows read (m/z, intensity, charge, peak and ion type, ion
+// number, mono peak, average m/z, singleton); every other field of the copy stays zero or
+// empty. Consecutive results of one reference result (the same H scan and peptide) share
+// one H copy: the labelling gives it the same labels for each of them.
 void CopyHscans();
 void CopyDscans();
 // The copy of one scan, written over `copy` (every field blank first) or returned.

@@ -4,6 +4,7 @@
 #include "model/peak_types.h"
 #include "model/residues.h"
 #include "model/scan_annotations.h"
+#include "model/scan_threads.h"
 #include "model/settings.h"
 
 namespace {
@@ -84,11 +85,15 @@ void SetSingletons(TScan& s) {
   for (size_t i = 0; i < s.peaktype.size(); ++i) s.IsSingleton[i] = s.peaktype[i].empty();
 }
 
+// Each scan is deisotoped on its own: on the search's threads, with scratch per thread.
 template <class Visit>
 void ForEachScan(Visit visit) {
-  for (size_t i = 1; i < Scans.size(); ++i)
+  ForEachScanOnThreads(1, Scans.size(), [&visit](size_t i) {
     if (!Scans[i].flagIgnoreScan) visit(Scans[i]);
+  });
 }
+
+thread_local std::vector<char> claimedScratch;
 
 bool ChosenByMode(const TScan& s, int mode) { return IsHDXScan(s) == (mode == 0); }
 
@@ -158,16 +163,14 @@ void DeisotopeScan(TScan& s, IsotopeAlgorithm algorithm, const TDeisotopeSetting
 }
 
 void AnnotateIsotopes(int mode, const TDeisotopeSettings& settings) {
-  std::vector<char> claimed;
   ForEachScan([&](TScan& s) {
-    if (ChosenByMode(s, mode)) DeisotopeScan(s, IsotopeAlgorithm::I, settings, claimed);
+    if (ChosenByMode(s, mode)) DeisotopeScan(s, IsotopeAlgorithm::I, settings, claimedScratch);
   });
 }
 
 void AnnotateIsotopePattern(int mode, const TDeisotopeSettings& settings) {
-  std::vector<char> claimed;
   ForEachScan([&](TScan& s) {
-    if (ChosenByMode(s, mode)) DeisotopeScan(s, IsotopeAlgorithm::II, settings, claimed);
+    if (ChosenByMode(s, mode)) DeisotopeScan(s, IsotopeAlgorithm::II, settings, claimedScratch);
   });
   ForEachScan([](TScan& s) {
     SizePeakAnnotations(s);
@@ -176,12 +179,11 @@ void AnnotateIsotopePattern(int mode, const TDeisotopeSettings& settings) {
 }
 
 void AnnotateIsotopePatternHDX(const TDeisotopeSettings& settings) {
-  std::vector<char> claimed;
   ForEachScan([&](TScan& s) {
     if (s.MSLevel <= 1 || !IsHDXScan(s)) return;
     SizePeakAnnotations(s);
     // The last peak keeps the label an earlier pass gave it.
     for (size_t i = 0; i + 1 < s.peaktype.size(); ++i) s.peaktype[i] = PeakLabel();
-    DeisotopeScan(s, IsotopeAlgorithm::II, settings, claimed);
+    DeisotopeScan(s, IsotopeAlgorithm::II, settings, claimedScratch);
   });
 }

@@ -14,6 +14,7 @@
 #include "model/loop_pump.h"
 #include "model/peak_types.h"
 #include "model/residues.h"
+#include "model/scan_threads.h"
 #include "model/scan_annotations.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -31,6 +32,12 @@ float Single(double x) { return static_cast<float>(x); }
 template <class Visit>
 void ForEachScan(Visit visit) {
   for (size_t i = 1; i < Scans.size(); ++i) visit(Scans[i], static_cast<int>(i));
+}
+
+// The same for passes whose visit touches its own scan alone: on the search's threads.
+template <class Visit>
+void ForEachOwnScan(Visit visit) {
+  ForEachScanOnThreads(1, Scans.size(), [&visit](size_t i) { visit(Scans[i], static_cast<int>(i)); });
 }
 
 bool IsMSMS(const TScan& s) { return s.MSLevel > 1; }
@@ -94,7 +101,7 @@ void SortAscending(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) 
 }  // namespace
 
 void CalculateAveragePeakCharge() {
-  ForEachScan([](TScan& s, int) {
+  ForEachOwnScan([](TScan& s, int) {
     if (s.flagIgnoreScan) return;
     double sum = 0;
     int count = 0;
@@ -151,7 +158,7 @@ void AverageClusterMZ(TScan& s) {
 
 void AverageScanMZ(int, int mode) {
   ui::Log("Now: Averaging scan MZ");
-  ForEachScan([mode](TScan& s, int) {
+  ForEachOwnScan([mode](TScan& s, int) {
     if (!s.flagIgnoreScan && IsMSMS(s) && IsHDXScan(s) == (mode == 0)) AverageClusterMZ(s);
   });
   ui::Log("Done: Averaging scan MZ");
@@ -159,7 +166,7 @@ void AverageScanMZ(int, int mode) {
 
 void CalculateAverageMZ() {
   ui::Log("Now: Calculating average mz values");
-  ForEachScan([](TScan& s, int) {
+  ForEachOwnScan([](TScan& s, int) {
     if (s.flagIgnoreScan || !IsMSMS(s)) return;
     double sum = 0;
     int count = 0;
@@ -174,7 +181,7 @@ void CalculateAverageMZ() {
 }
 
 void CalculateMonoToPrecursor() {
-  ForEachScan([](TScan& s, int) {
+  ForEachOwnScan([](TScan& s, int) {
     double sum = 0;
     int count = 0;
     for (size_t i = 0; i < s.intensity.size(); ++i)
@@ -188,7 +195,7 @@ void CalculateMonoToPrecursor() {
 }
 
 void CalculateTotalIntensities() {
-  ForEachScan([](TScan& s, int) {
+  ForEachOwnScan([](TScan& s, int) {
     int64_t peaks = 0, signal = 0;
     for (size_t i = 0; i < s.intensity.size(); ++i) {
       const int64_t rounded = RoundedIntensity(s, i);
@@ -202,7 +209,7 @@ void CalculateTotalIntensities() {
 
 void AnnotateMostIntensePeak() {
   ui::Log("Annotating most intense peak per scan");
-  ForEachScan([](TScan& s, int) {
+  ForEachOwnScan([](TScan& s, int) {
     float highest = 0;
     for (float x : s.intensity) highest = std::max(highest, x);
     s.MaxIntensity = highest;
@@ -213,14 +220,17 @@ void CalculateRelativeIntensities() {
   ui::Log("Now: Calculating relative peak-intensities");
   StartProgress(static_cast<int>(Scans.size()) - 1);
   LoopPump pump;
-  ForEachScan([&pump](TScan& s, int index) {
-    s.RelativeIntensity.assign(s.intensity.size(), 0);
-    if (s.MaxIntensity > 0)
-      for (size_t i = 0; i < s.intensity.size(); ++i)
-        if (!IsIsotope(s, i))
-          s.RelativeIntensity[i] = static_cast<int32_t>(ui::Round(Single(s.intensity[i] / s.MaxIntensity * 100)));
-    pump.Step([index] { StepProgress(index); });
-  });
+  ForEachScanOnThreads(
+      1, Scans.size(),
+      [](size_t index) {
+        TScan& s = Scans[index];
+        s.RelativeIntensity.assign(s.intensity.size(), 0);
+        if (s.MaxIntensity > 0)
+          for (size_t i = 0; i < s.intensity.size(); ++i)
+            if (!IsIsotope(s, i))
+              s.RelativeIntensity[i] = static_cast<int32_t>(ui::Round(Single(s.intensity[i] / s.MaxIntensity * 100)));
+      },
+      [&pump](size_t index) { pump.Step([index] { StepProgress(static_cast<int>(index)); }); });
   EndProgress();
   ui::Log("Done: Calculating relative peak-intensities");
 }
@@ -285,7 +295,7 @@ void RankScanIntensities(TScan& s) {
 
 void RankIntensities() {
   ui::Log(ui::TimeText() + " Status: Ranking intensities.");
-  ForEachScan([](TScan& s, int) { RankScanIntensities(s); });
+  ForEachOwnScan([](TScan& s, int) { RankScanIntensities(s); });
 }
 
 void DelossScanPlain(TScan& s, float water, float ammonia) {
@@ -334,10 +344,13 @@ void DelossScans() {
   const float ammonia = ResidueSets.empty() ? none : ResidueSets[0].ammonia;
   StartProgress(static_cast<int>(Scans.size()) - 1);
   LoopPump pump;
-  ForEachScan([&](TScan& s, int index) {
-    if (!IsMSMS(s)) return;
-    DelossScan(s, water, ammonia);
-    pump.Step([index] { StepProgress(index); });
-  });
+  ForEachScanOnThreads(
+      1, Scans.size(),
+      [&](size_t index) {
+        if (IsMSMS(Scans[index])) DelossScan(Scans[index], water, ammonia);
+      },
+      [&pump](size_t index) {
+        if (IsMSMS(Scans[index])) pump.Step([index] { StepProgress(static_cast<int>(index)); });
+      });
   ui::Log("Done: De-lossing scans");
 }

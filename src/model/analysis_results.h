@@ -8,6 +8,7 @@
 // analysis as it states; the bases of the global lists are in globals.h.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,50 @@ struct THDXcluster {
   bool IsSingleton = false;
 };
 
+// The H copy of an HDX result. The pairs of one reference result label their H copies
+// alike, so the pairing gives them one copy to share (ShareWith); writing through one
+// handle writes for every sharer. Copying a handle copies the scan, so that two lists of
+// results never share a copy by accident. No copy reads as a blank scan.
+class THDXScanCopy {
+ public:
+  THDXScanCopy() = default;
+  THDXScanCopy(TScan scan) : scan_(std::make_shared<TScan>(std::move(scan))) {}  // implicit: `r.Hscan = scan`
+  THDXScanCopy(const THDXScanCopy& other) : scan_(Clone(other)) {}
+  THDXScanCopy& operator=(const THDXScanCopy& other) {
+    if (this != &other) scan_ = Clone(other);
+    return *this;
+  }
+  THDXScanCopy(THDXScanCopy&&) noexcept = default;
+  THDXScanCopy& operator=(THDXScanCopy&&) noexcept = default;
+
+  const TScan& operator*() const { return scan_ ? *scan_ : Blank(); }
+  const TScan* operator->() const { return &**this; }
+  TScan& operator*() { return Made(); }
+  TScan* operator->() { return &Made(); }
+
+  void ShareWith(const THDXScanCopy& other) { scan_ = other.scan_; }
+  bool SharedWith(const THDXScanCopy& other) const { return scan_ != nullptr && scan_ == other.scan_; }
+  // This handle's scan on its own: a shared one is copied first.
+  TScan& Own() {
+    if (scan_ != nullptr && scan_.use_count() > 1) scan_ = std::make_shared<TScan>(*scan_);
+    return Made();
+  }
+
+ private:
+  static const TScan& Blank() {
+    static const TScan blank;
+    return blank;
+  }
+  static std::shared_ptr<TScan> Clone(const THDXScanCopy& other) {
+    return other.scan_ ? std::make_shared<TScan>(*other.scan_) : nullptr;
+  }
+  TScan& Made() {
+    if (scan_ == nullptr) scan_ = std::make_shared<TScan>();
+    return *scan_;
+  }
+  std::shared_ptr<TScan> scan_;
+};
+
 struct THDXresult {
   int32_t Index = 0;
   int32_t Protein = 0;
@@ -131,7 +176,7 @@ struct THDXresult {
   int32_t MatchingClusters = 0;
   std::vector<THDXcluster> HDXCluster;
   float Clusterscore = 0;
-  TScan Hscan;
+  THDXScanCopy Hscan;
   TScan DScan;
 };
 

@@ -75,7 +75,7 @@ TEST_F(HDXLab, AnalysePairsWithinTheWindowAndCopiesBothScans) {
   EXPECT_EQ(r.DScanPointer, 2);
   EXPECT_FLOAT_EQ(r.DeltaMass, 2);
   EXPECT_EQ(r.DeltaTime, 20);
-  EXPECT_EQ(r.Hscan.mz, Scans[1].mz);
+  EXPECT_EQ(r.Hscan->mz, Scans[1].mz);
   EXPECT_EQ(r.DScan.mz, Scans[2].mz);
   ASSERT_EQ(W().StringGridCompare.RowCount(), 3);  // the kept pair is listed
   EXPECT_EQ(W().StringGridCompare.Cells(W().StringGridCompare.ColumnByHeader("Entry"), 1), "1");
@@ -116,7 +116,7 @@ TEST_F(HDXLab, AnalysisLabelsAlignsAndReleasesInOrder) {
   EXPECT_TRUE(host_->messages.empty());
   ASSERT_EQ(HDXResults.size(), 2u);
   EXPECT_EQ(HDXResults[1].Clusterscore, 0);
-  EXPECT_TRUE(HDXResults[1].Hscan.mz.empty());  // released below the cut-off of 30
+  EXPECT_TRUE(HDXResults[1].Hscan->mz.empty());  // released below the cut-off of 30
   EXPECT_EQ(HDXResults[1].DScanPointer, 2);
   const std::vector<std::string> steps = {"- annotating HDX reference scans", "annotated HDX fragmentions",
                                           "Now: aligning HDX cluster pairs", " - Status: Annotating precursor for HDX",
@@ -134,8 +134,8 @@ TEST_F(HDXLab, BadFragmentToleranceLeavesThePairsCopiedWithoutLabels) {
   W().EHDXMSMSTolerance.SetText("0.2x");
   EXPECT_THROW(W().BHDXAnalyseClick(), ui::InputError);
   ASSERT_EQ(HDXResults.size(), 2u);
-  EXPECT_EQ(HDXResults[1].Hscan.mz, Scans[1].mz);
-  EXPECT_EQ(HDXResults[1].Hscan.Ioncount, std::vector<int32_t>(Scans[1].mz.size(), 0));
+  EXPECT_EQ(HDXResults[1].Hscan->mz, Scans[1].mz);
+  EXPECT_EQ(HDXResults[1].Hscan->Ioncount, std::vector<int32_t>(Scans[1].mz.size(), 0));
   EXPECT_TRUE(HDXResults[1].HDXCluster.empty());
   EXPECT_EQ(W().StringGridCompare.RowCount(), 2);
   EXPECT_TRUE(W().BHDXAnalyse.Enabled());
@@ -202,7 +202,7 @@ TEST_F(HDXLab, ExtremeWholeNumbersAreReadOneWayByEveryStep) {
     for (int row = 1; row <= c.listed; ++row) {
       const size_t entry = static_cast<size_t>(std::stoi(grid.Cells(grid.ColumnByHeader("Entry"), row)));
       ASSERT_LT(entry, HDXResults.size()) << at;
-      EXPECT_FALSE(HDXResults[entry].Hscan.mz.empty()) << at << ": listed result " << entry << " was released";
+      EXPECT_FALSE(HDXResults[entry].Hscan->mz.empty()) << at << ": listed result " << entry << " was released";
       EXPECT_FALSE(HDXResults[entry].DScan.mz.empty()) << at << ": listed result " << entry << " was released";
     }
   }

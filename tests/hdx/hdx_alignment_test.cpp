@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "hdx/hdx_pairing.h"
 #include "model/globals.h"
 #include "model/ladder_cid.h"
 #include "model/residues.h"
@@ -169,9 +173,9 @@ TEST_F(HDXAlignmentTest, ReferenceOfAnotherFragmentModeAfterACidOneGetsNoLabels)
       AddResult(q, 3, CopyOf(file, 2, {{b3}, {b3 + 50, 1, "mono", "x", 4}}), TScan());
     if (merged) AnnotateRefScans(0.25f);
     else AnnotateRefScansPlain(0.25f);
-    EXPECT_EQ(HDXResults[1].Hscan.Iontype[1].str(), "b") << merged;
-    EXPECT_EQ(HDXResults[1].Hscan.Ioncount[1], 3) << merged;
-    const TScan& other = HDXResults[2].Hscan;
+    EXPECT_EQ(HDXResults[1].Hscan->Iontype[1].str(), "b") << merged;
+    EXPECT_EQ(HDXResults[1].Hscan->Ioncount[1], 3) << merged;
+    const TScan& other = *HDXResults[2].Hscan;
     EXPECT_EQ(other.Iontype[1].str(), "") << merged;
     EXPECT_EQ(other.Ioncount[1], 0) << merged;
     EXPECT_EQ(other.Iontype[2].str(), "x") << merged;  // the label it was copied with
@@ -208,7 +212,7 @@ TEST_F(HDXAlignmentTest, MergedLabellingEqualsThePlainLoopOnRandomCopies) {
     if (pick(rng) < 10) peaks[5].mz = peaks[4].mz;  // equal m/z side by side
     AddResult(q, 3, CopyOf(file, scanCharge(rng), peaks), TScan());
   }
-  HDXResults[7].Hscan.mz[3] = NAN;
+  HDXResults[7].Hscan->mz[3] = NAN;
   const std::vector<THDXresult> start = HDXResults;
   for (float tol : {0.25f, 0.0f, 1.5f}) {
     HDXResults = start;
@@ -220,19 +224,114 @@ TEST_F(HDXAlignmentTest, MergedLabellingEqualsThePlainLoopOnRandomCopies) {
     AnnotateRefScans(tol);
     size_t labelled = 0;
     for (size_t b = 1; b < plain.size(); ++b) {
-      const TScan& want = plain[b].Hscan;
-      const TScan& got = HDXResults[b].Hscan;
+      const TScan& want = *plain[b].Hscan;
+      const TScan& got = *HDXResults[b].Hscan;
       ASSERT_EQ(got.Iontype, want.Iontype) << tol << " result " << b;
       ASSERT_EQ(got.Ioncount, want.Ioncount) << tol << " result " << b;
       ASSERT_EQ(got.peakCharge, want.peakCharge) << tol << " result " << b;
       ASSERT_EQ(got.peaktype, want.peaktype) << tol << " result " << b;
-      for (size_t j = 1; j < want.Ioncount.size(); ++j) labelled += want.Ioncount[j] != start[b].Hscan.Ioncount[j];
+      for (size_t j = 1; j < want.Ioncount.size(); ++j) labelled += want.Ioncount[j] != start[b].Hscan->Ioncount[j];
     }
     EXPECT_EQ(CidFragment.mz, plainLadder.mz) << tol;
     EXPECT_EQ(CidFragment.ion, plainLadder.ion) << tol;
     EXPECT_EQ(CurrentPeptide, plain.back().Peptide) << tol;
     if (tol > 0) EXPECT_GT(labelled, 100u) << tol;
   }
+}
+
+// The pairs of one reference result share its H copy. The whole chain on shared copies
+// must give what it gives when every result owns its copy: one H scan identified as two
+// peptides keeps two copies with their own labels, and releasing a low-scoring pair
+// leaves the copy of the pairs of its reference that are kept.
+TEST_F(HDXAlignmentTest, SharedReferenceCopiesGiveWhatOwnCopiesGive) {
+  std::vector<int> peptides;
+  std::vector<Tfragment> ladders;
+  for (const char* sequence : {"PEPTIDEK", "SAMPLERK", "GGHKLLEEAR"}) {
+    peptides.push_back(AddPeptide(sequence));
+    CurrentProtein = 1;
+    CurrentPeptide = peptides.back();
+    FragmentOneCID(0, true, true);
+    ladders.push_back(CidFragment);
+  }
+  std::mt19937 rng(8101);
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::uniform_real_distribution<float> noise(50, 1500);
+  // Some of each ladder's ions, shifted by `shift` m/z, half of them of charge 0, among noise.
+  auto scanOf = [&](int file, const std::vector<size_t>& of, float shift) {
+    std::vector<Peak> peaks;
+    for (size_t q : of)
+      for (size_t f = 0; f < ladders[q].mz.size(); ++f)
+        if (pick(rng) < 60) peaks.push_back({ladders[q].mz[f] + shift, pick(rng) < 50 ? 0 : ladders[q].Z[f], "mono"});
+    for (int i = 0; i < 30; ++i) peaks.push_back({noise(rng), pick(rng) % 3, "mono"});
+    std::sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.mz < b.mz; });
+    TScan s = CopyOf(file, 2, peaks);
+    s.precursor = 500;
+    s.precursormass = 998;
+    Scans.push_back(s);
+    return static_cast<int>(Scans.size()) - 1;
+  };
+  const int h1 = scanOf(kCidFile, {0, 1}, 0), h2 = scanOf(kCidFile, {0, 2}, 0);
+  // Per peptide, deuterated scans carrying its shifted ions (kept) and scans of noise
+  // alone (released).
+  std::vector<std::vector<int>> deuterated(peptides.size());
+  for (size_t q = 0; q < peptides.size(); ++q)
+    for (int i = 0; i < 6; ++i) deuterated[q].push_back(scanOf(kHDXFile, i % 2 == 0 ? std::vector<size_t>{q} : std::vector<size_t>{}, 0.3f));
+  for (auto [h, q] : {std::pair{h1, 0}, {h1, 1}, {h2, 0}, {h2, 2}, {h1, 0}})
+    for (int d : deuterated[static_cast<size_t>(q)]) AddHDXResult({1, peptides[static_cast<size_t>(q)], h, d, 3.0f, 0});
+  const std::vector<THDXresult> paired = HDXResults;
+
+  auto analyse = [&](bool ownCopies) {
+    HDXResults = paired;
+    CopyHscans();
+    CopyDscans();
+    if (ownCopies)
+      for (size_t b = 1; b < HDXResults.size(); ++b) HDXResults[b].Hscan.Own();
+    AnnotateRefScans(0.25f);
+    AlignHDXClustersNEW();
+    AnnotateHDXPrecursor(0.2f);
+    return NilHDXResults(30);
+  };
+  const int ownReleased = analyse(true);
+  const std::vector<THDXresult> own = HDXResults;
+  const int sharedReleased = analyse(false);
+  ASSERT_EQ(sharedReleased, ownReleased);
+  ASSERT_GT(ownReleased, 0);
+  ASSERT_LT(ownReleased, static_cast<int>(own.size()) - 1);
+
+  bool keptShared = false, releasedBesideKept = false;
+  auto sameScan = [](const TScan& got, const TScan& want) {
+    return got.mz == want.mz && got.intensity == want.intensity && got.Iontype == want.Iontype &&
+           got.Ioncount == want.Ioncount && got.peakCharge == want.peakCharge && got.peaktype == want.peaktype &&
+           got.AvgMZ == want.AvgMZ && got.title == want.title && got.numcharge == want.numcharge &&
+           got.precursormass == want.precursormass;
+  };
+  for (size_t b = 1; b < own.size(); ++b) {
+    const THDXresult& got = HDXResults[b];
+    const THDXresult& want = own[b];
+    ASSERT_EQ(got.Clusterscore, want.Clusterscore) << b;
+    ASSERT_EQ(got.MatchingClusters, want.MatchingClusters) << b;
+    ASSERT_EQ(got.HDXCluster.size(), want.HDXCluster.size()) << b;
+    for (size_t c = 0; c < want.HDXCluster.size(); ++c) {
+      const THDXcluster &x = got.HDXCluster[c], &y = want.HDXCluster[c];
+      ASSERT_EQ(std::tie(x.HMonoPointer, x.DmonoPointer, x.HIsoPointers, x.DisoPointers, x.ClusterCharge, x.IsSingleton),
+                std::tie(y.HMonoPointer, y.DmonoPointer, y.HIsoPointers, y.DisoPointers, y.ClusterCharge, y.IsSingleton))
+          << b << " cluster " << c;
+      ASSERT_EQ(x.HDAverageMass, y.HDAverageMass) << b << " cluster " << c;
+    }
+    ASSERT_TRUE(sameScan(*got.Hscan, *want.Hscan)) << b;
+    ASSERT_TRUE(sameScan(got.DScan, want.DScan)) << b;
+    const bool kept = got.Clusterscore >= 30;
+    if (b > 1 && kept && got.Hscan.SharedWith(HDXResults[b - 1].Hscan)) keptShared = true;
+    for (size_t n : {b - 1, b + 1})
+      if (!kept && n >= 1 && n < own.size() && own[n].Clusterscore >= 30 && own[n].HScanPointer == got.HScanPointer &&
+          own[n].Peptide == got.Peptide)
+        releasedBesideKept = true;
+  }
+  // The fixture shows what it is for: copies are shared, and a group holds pairs of both kinds.
+  EXPECT_TRUE(keptShared);
+  EXPECT_TRUE(releasedBesideKept);
+  EXPECT_EQ(CidFragment.mz, ladders[0].mz);
+  EXPECT_EQ(CurrentPeptide, peptides[0]);
 }
 
 // --- Cluster alignment ---
@@ -434,7 +533,7 @@ TEST_F(HDXAlignmentTest, IndexedAlignmentEqualsThePlainWalkOnRandomPairs) {
     AddResult(q, limit(rng), std::move(h), randomCopy(kHDXFile, near, false));
   }
   HDXResults[3].DScan.AvgMZ[4] = NAN;
-  HDXResults[5].Hscan.AvgMZ[2] = NAN;
+  HDXResults[5].Hscan->AvgMZ[2] = NAN;
   HDXResults[6].DeltaMass = NAN;
   const std::vector<THDXresult> start = HDXResults;
   AlignHDXClustersPlain();
@@ -496,7 +595,7 @@ TEST_F(HDXAlignmentTest, PrecursorStepLabelsBothCopiesOfEveryResult) {
   d.precursor = 503.007825f;
   AddResult(q, 2, h, d);
   AnnotateHDXPrecursor(0.2f);
-  EXPECT_EQ(HDXResults[1].Hscan.peaktype[1].str(), "Prec (501)1+");
+  EXPECT_EQ(HDXResults[1].Hscan->peaktype[1].str(), "Prec (501)1+");
   EXPECT_EQ(HDXResults[1].DScan.peaktype[1].str(), "Prec (503)1+");
   EXPECT_TRUE(Logged(" - Status: Annotating precursor for HDX"));
 }
@@ -511,12 +610,12 @@ TEST_F(HDXAlignmentTest, CutOffReleasesScoresBelowItAndKeepsTheNumbers) {
     r.MatchingClusters = 1;
     r.HDXCluster.resize(3);
     r.HScanPointer = 4;
-    r.Hscan.precursormass = 900;
+    r.Hscan->precursormass = 900;
   }
   EXPECT_EQ(NilHDXResults(30), 1);
   const THDXresult& low = HDXResults[1];
   EXPECT_TRUE(low.HDXCluster.empty());
-  for (const TScan* s : {&low.Hscan, &low.DScan}) {
+  for (const TScan* s : {&*low.Hscan, &low.DScan}) {
     EXPECT_TRUE(s->mz.empty());
     EXPECT_TRUE(s->peaktype.empty());
     EXPECT_TRUE(s->IsSingleton.empty());
@@ -527,10 +626,10 @@ TEST_F(HDXAlignmentTest, CutOffReleasesScoresBelowItAndKeepsTheNumbers) {
   EXPECT_FLOAT_EQ(low.DeltaMass, 2.5f);
   EXPECT_EQ(low.MatchingClusters, 1);
   EXPECT_EQ(low.Clusterscore, 29);
-  EXPECT_FLOAT_EQ(low.Hscan.precursormass, 900);
+  EXPECT_FLOAT_EQ(low.Hscan->precursormass, 900);
   for (size_t b : {2u, 3u}) {
     EXPECT_EQ(HDXResults[b].HDXCluster.size(), 3u);
-    EXPECT_EQ(HDXResults[b].Hscan.mz.size(), 2u);
+    EXPECT_EQ(HDXResults[b].Hscan->mz.size(), 2u);
     EXPECT_EQ(HDXResults[b].DScan.title, "copy");
   }
   EXPECT_TRUE(Logged(" - compacting HDX results"));

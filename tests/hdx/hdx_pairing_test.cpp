@@ -220,7 +220,7 @@ TEST_F(HDXPairingTest, CopiesKeepEveryPeakAndOnlyTheListedHeaderFields) {
   AddHDXResult({1, 1, 1, 1, 0, 0});
   CopyHscans();
   CopyDscans();
-  for (const TScan* c : {&HDXResults[1].Hscan, &HDXResults[1].DScan}) {
+  for (const TScan* c : {&*HDXResults[1].Hscan, &HDXResults[1].DScan}) {
     EXPECT_EQ(c->mz, s.mz);
     EXPECT_EQ(c->intensity, s.intensity);
     EXPECT_EQ(std::string(c->peaktype[3]), "mono");  // the highest peak stays

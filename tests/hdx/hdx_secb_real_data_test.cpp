@@ -58,8 +58,8 @@ TEST_F(SecBHDX, OwnExposuresPairWithTheirUptakeAndClustersMeasureTheirLabel) {
       const int n = static_cast<int>(p.sequence.size());
       for (int c = 1; c <= own->MatchingClusters; ++c) {
         const THDXcluster& cl = own->HDXCluster[static_cast<size_t>(c)];
-        const std::string ion = own->Hscan.Iontype[static_cast<size_t>(cl.HMonoPointer)];
-        const int count = own->Hscan.Ioncount[static_cast<size_t>(cl.HMonoPointer)];
+        const std::string ion = own->Hscan->Iontype[static_cast<size_t>(cl.HMonoPointer)];
+        const int count = own->Hscan->Ioncount[static_cast<size_t>(cl.HMonoPointer)];
         ++clusters;
         double label = -1;
         if (ion == "b") label = simhdx::FragmentLabel(p.sequence, 1, count, p.exposures[e].uptakeDa);

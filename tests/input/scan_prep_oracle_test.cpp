@@ -1,9 +1,13 @@
 // The indexed passes of scan preparation against the plain loops that compare every peak
 // (or entry) with every other: on seeded random scans, boundaries included, both must
 // leave the same state.
+#include <omp.h>
+
 #include <algorithm>
 #include <random>
+#include <tuple>
 
+#include "input/deisotope.h"
 #include "input/golden_pairs.h"
 #include "input/scan_statistics.h"
 #include "input/unique_precursors.h"
@@ -11,6 +15,7 @@
 #include "model/residues.h"
 #include "model/settings.h"
 #include "scan_prep_fixture.h"
+#include "support/scan_statistics_passes.h"
 
 namespace {
 
@@ -185,6 +190,61 @@ TEST_F(ScanPrepOracleTest, PrecursorRanksBySortMatchRepeatedPicking) {
     RankPrecursorsByIntensityPlain();
     ASSERT_EQ(EntryStates(), fast) << "round " << round;
   }
+}
+
+// The per-scan passes of run preparation on the search's threads against the serial
+// loop (Multithreading off): every scan, every field the passes write, and the log lines
+// must come out the same at 1 and 4 threads, over several chunks of scans.
+TEST_F(ScanPrepOracleTest, PerScanPassesOnThreadsLeaveWhatTheSerialLoopLeaves) {
+  std::vector<TScan> input(1);
+  for (int i = 0; i < 5000; ++i) {
+    TScan s = RandomScan();
+    s.MSLevel = Chance(0.1) ? 1 : 2;
+    s.flagIgnoreScan = Chance(0.05);
+    s.PrecursorIntensity = Chance(0.2) ? 0.0f : static_cast<float>(Uniform(1, 1e6));
+    input.push_back(std::move(s));
+  }
+  const TDeisotopeSettings deisotoping;
+  auto prepare = [&](bool threaded, bool algorithmI) {
+    Scans = input;
+    log_.clear();
+    Multithreading = threaded;
+    if (algorithmI) AnnotateIsotopes(1, deisotoping);
+    else AnnotateIsotopePattern(1, deisotoping);
+    ScanStatisticsInLoadOrder();
+    Multithreading = false;
+    // The time of day a line may start with is no part of what is compared.
+    for (std::string& line : log_)
+      if (line.size() > 9 && line[2] == ':' && line[5] == ':' && line[8] == ' ') line.erase(0, 9);
+    // The two counters the passes leave beside the scans.
+    log_.push_back("charges " + std::to_string(ChargeHistogram[0]) + " " + std::to_string(ChargeHistogram[1]) +
+                   ", most peaks " + std::to_string(MaxPeakCount));
+    return std::pair(Scans, log_);
+  };
+  const int threadsBefore = omp_get_max_threads();
+  for (bool algorithmI : {true, false}) {
+    const auto [serial, serialLog] = prepare(false, algorithmI);
+    for (int threads : {1, 4}) {
+      omp_set_num_threads(threads);
+      const auto [spread, spreadLog] = prepare(true, algorithmI);
+      const std::string at = std::to_string(threads) + " threads, algorithm " + (algorithmI ? "I" : "II");
+      ASSERT_EQ(spreadLog, serialLog) << at;
+      for (size_t i = 1; i < serial.size(); ++i) {
+        const TScan &a = spread[i], &b = serial[i];
+        ASSERT_EQ(std::tie(a.mz, a.intensity, a.peakCharge, a.peaktype, a.peakKeep, a.MonoPeak, a.IsSingleton, a.AvgMZ,
+                           a.RelativeIntensity, a.IsLossPeak, a.IntensityRank, a.MonoisotopeCount),
+                  std::tie(b.mz, b.intensity, b.peakCharge, b.peaktype, b.peakKeep, b.MonoPeak, b.IsSingleton, b.AvgMZ,
+                           b.RelativeIntensity, b.IsLossPeak, b.IntensityRank, b.MonoisotopeCount))
+            << at << ", scan " << i;
+        ASSERT_EQ(std::tie(a.AveragePeakCharge, a.MaxIntensity, a.AverageMonoIntensity, a.MonoToPrecursor,
+                           a.TotalPeakIntensity, a.TotalSignalIntensity, a.AverageMZ),
+                  std::tie(b.AveragePeakCharge, b.MaxIntensity, b.AverageMonoIntensity, b.MonoToPrecursor,
+                           b.TotalPeakIntensity, b.TotalSignalIntensity, b.AverageMZ))
+            << at << ", scan " << i;
+      }
+    }
+  }
+  omp_set_num_threads(threadsBefore);
 }
 
 }  // namespace
