@@ -7,6 +7,7 @@
 #include "denovo/block_library.h"
 #include "denovo/block_scoring.h"
 #include "denovo/denovo_scan.h"
+#include "denovo/step_numbers.h"
 #include "input/progress.h"
 #include "model/globals.h"
 #include "model/loop_pump.h"
@@ -327,19 +328,19 @@ void AppendRows(ui::StringGrid& grid, const DenovoBlockList& list, const std::ve
     grid.SetCell(col.index, r, std::to_string(i));
     grid.SetCell(col.score, r, std::to_string(std::max<int64_t>(row.score, 0)));
     grid.SetCell(col.block, r, std::string(list.sequence(i)));
-    grid.SetCell(col.frequency, r, ui::FormatFloat("#.##", list.Frequency(i)));
+    grid.SetCell(col.frequency, r, StepDecimals(2, list.Frequency(i)));
     grid.SetCell(col.matches, r, std::to_string(list.fragmentstoto(i)));
     if (row.comp >= 0) grid.SetCell(col.comp, r, std::to_string(row.comp));
     grid.SetCell(col.cum, r, std::to_string(list.CumIntensity(i)));
-    grid.SetCell(col.mass, r, ui::FormatFloat("#.###", list.Mass(i)));
+    grid.SetCell(col.mass, r, StepDecimals(3, list.Mass(i)));
     const double remaining = static_cast<double>(scan.precursormass) - static_cast<double>(proposedMass) -
                              static_cast<double>(list.Mass(i)) - kDenovoWater;
-    grid.SetCell(col.delta, r, ui::FormatFloat("#.###", std::fabs(remaining)));
+    grid.SetCell(col.delta, r, StepDecimals(3, std::fabs(remaining)));
     if (withDeltaAA) grid.SetCell(col.deltaAA, r, DeltaResidueName(remaining));
     const int shown = std::min(list.residues(i), kShownIons);
     for (int k = 1; k <= shown; ++k) {
-      grid.SetCell(col.by[static_cast<size_t>(k - 1)], r, ui::FormatFloat("#.###", list.IonMz(i, k)));
-      grid.SetCell(col.in[static_cast<size_t>(k - 1)], r, ui::FormatFloat("#.###", list.ObservedIntensity(i, k)));
+      grid.SetCell(col.by[static_cast<size_t>(k - 1)], r, StepDecimals(3, list.IonMz(i, k)));
+      grid.SetCell(col.in[static_cast<size_t>(k - 1)], r, StepDecimals(3, list.ObservedIntensity(i, k)));
     }
     if (list.ConflictingBY(i)) grid.SetRowColor(r, ui::clSilver);
     ++r;

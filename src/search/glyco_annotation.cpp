@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "model/globals.h"
+#include "model/ladder_controls.h"
 #include "model/ladder_custom.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
@@ -432,6 +433,10 @@ void MatchPlainPeptideObservations() {
 
 void CountGlycoPeptideFragments() {
   ui::Log("Status: Counting peptide fragments");
+  // The count takes the custom ladder; with none of its series ticked every count would be
+  // 0 and read as "none found".
+  if (ChosenCustomIons() == CustomIonChoice{})
+    ui::Log("Peptide fragments not counted: no ion series is ticked under \"Override fragmentation and ion types\"");
   SetProgressMax(100);
   LoopPump pump;
   for (int r = 1; r <= LastResult(); ++r) {

@@ -52,6 +52,8 @@ void LabelGlycanLadder();
 void LabelGlycanRadicals(const GlycoSettings& settings);
 void LabelGlycoPrecursor(const GlycoSettings& settings);
 void MatchPlainPeptideObservations();
+// On the ladder of the series ticked under "Override fragmentation and ion types"; with
+// none ticked it logs that nothing was counted.
 void CountGlycoPeptideFragments();
 void ComputeGlycoScore();
 void ComputeGlycoTestScore();

@@ -527,35 +527,54 @@ bool StringGrid::SetColumnState(const std::string& state) {
   return true;
 }
 
+// Each key cell is read once: the rows' order is sorted by the read keys, then the rows
+// are put in that order. The same order as comparing the texts at every step.
 void StringGrid::SortByKeys(const std::vector<SortKey>& keys) {
   std::vector<SortKey> valid;
   for (const auto& k : keys)
     if (k.col >= 0 && k.col < colCount_) valid.push_back(k);
   if (valid.empty() || fixedRows_ >= RowCount()) return;
   RealiseAll();
-
-  auto compareKey = [](const SortKey& k, const std::string& a, const std::string& b) {
-    int result = 0;
-    if (k.numeric) {
-      double x = 0, y = 0;
-      bool nx = CellNumber(a, x), ny = CellNumber(b, y);
-      if (nx != ny)
-        result = nx ? 1 : -1;
-      else if (nx)
-        result = x < y ? -1 : x > y ? 1 : 0;
+  const size_t first = static_cast<size_t>(fixedRows_);
+  const size_t n = rows_.size() - first;
+  // A numeric key's cells as numbers, a text that is none as -infinity: below every
+  // number (a cell's number is finite) and equal to another such text.
+  std::vector<std::vector<double>> numbers(valid.size());
+  std::vector<std::vector<const std::string*>> texts(valid.size());
+  for (size_t k = 0; k < valid.size(); ++k) {
+    const size_t col = static_cast<size_t>(valid[k].col);
+    if (valid[k].numeric) {
+      numbers[k].resize(n);
+      for (size_t r = 0; r < n; ++r) {
+        double v = -std::numeric_limits<double>::infinity();
+        CellNumber(rows_[first + r].cells[col].text, v);
+        numbers[k][r] = v;
+      }
     } else {
-      int c = a.compare(b);
-      result = c < 0 ? -1 : c > 0 ? 1 : 0;
+      texts[k].resize(n);
+      for (size_t r = 0; r < n; ++r) texts[k][r] = &rows_[first + r].cells[col].text;
     }
-    return k.ascending ? result : -result;
-  };
-  std::stable_sort(rows_.begin() + fixedRows_, rows_.end(), [&](const RowData& a, const RowData& b) {
-    for (const auto& k : valid) {
-      int r = compareKey(k, a.cells[static_cast<size_t>(k.col)].text, b.cells[static_cast<size_t>(k.col)].text);
-      if (r != 0) return r < 0;
+  }
+  std::vector<uint32_t> order(n);
+  for (size_t r = 0; r < n; ++r) order[r] = static_cast<uint32_t>(r);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    for (size_t k = 0; k < valid.size(); ++k) {
+      int result;
+      if (valid[k].numeric) {
+        const double x = numbers[k][a], y = numbers[k][b];
+        result = x < y ? -1 : x > y ? 1 : 0;
+      } else {
+        const int c = texts[k][a]->compare(*texts[k][b]);
+        result = c < 0 ? -1 : c > 0 ? 1 : 0;
+      }
+      if (result != 0) return valid[k].ascending ? result < 0 : result > 0;
     }
     return false;
   });
+  std::vector<RowData> sorted;
+  sorted.reserve(n);
+  for (uint32_t r : order) sorted.push_back(std::move(rows_[first + r]));
+  std::move(sorted.begin(), sorted.end(), rows_.begin() + static_cast<std::ptrdiff_t>(first));
   Notify(GridChange::Reset);
 }
 

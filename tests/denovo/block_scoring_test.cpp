@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "denovo/step_numbers.h"
 #include "denovo_fixture.h"
 #include "ui/busy.h"
 #include "ui/numbers.h"
@@ -292,6 +296,27 @@ TEST_F(BlockScoringTest, AStepOrLoadStartedWhileOneRunsIsRefused) {
   host_->pumpActions.push_back([&] { F().DenovoY(); });
   F().LoadBlocks("DNI4");
   EXPECT_EQ(host_->messages.size(), 1u);
+}
+
+// The step grids' numbers against FormatFloat's own reading of "#.##" and "#.###": seeded
+// masses, m/z and intensities as the lists hold them (floats), ties at the last digit,
+// values that round to zero from either side, the "not found" intensity and non-numbers.
+TEST(StepNumbers, WriteWhatFormatFloatWrites) {
+  std::vector<double> values = {0.0, -0.0, -25.0, 0.0004, -0.0004, 0.0005, -0.0005, 0.0015, 0.004, 0.005,
+                                -0.005, 1.0005, 2.5, 1e-300, 1e300, -1e300, 123456789.0625, 0.1, 0.125,
+                                std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
+  std::mt19937 random(72);
+  for (int n = 0; n < 20000; ++n) {
+    const double magnitude = std::pow(10.0, static_cast<double>(random() % 12) - 5.0);
+    const double x = std::uniform_real_distribution<double>(-1.0, 1.0)(random) * magnitude;
+    values.push_back(n % 2 == 0 ? static_cast<double>(static_cast<float>(x)) : x);
+    values.push_back(static_cast<double>(random() % 100000) / 2000.0);  // ties at the third decimal
+  }
+  for (int decimals : {2, 3}) {
+    const std::string pattern = "#." + std::string(static_cast<size_t>(decimals), '#');
+    for (double x : values) ASSERT_EQ(StepDecimals(decimals, x), ui::FormatFloat(pattern, x)) << x << " " << decimals;
+  }
 }
 
 }  // namespace

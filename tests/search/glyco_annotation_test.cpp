@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "glyco_fixture.h"
+#include "model/ladder_custom.h"
 #include "model/settings.h"
 #include "search/glyco_annotation.h"
 
@@ -258,6 +259,53 @@ TEST_F(GlycoAnnotationTest, TestScoreWeighsCategoriesAndNeverGoesNegative) {
   EXPECT_EQ(GlycoResults[2].score, 30);
   EXPECT_EQ(HighestGlycoScore(), 30);
 }
+
+struct FragmentCountCase {
+  const char* name;
+  CustomIonChoice ions;
+  int expected;
+};
+
+class GlycoPeptideFragmentTest : public GlycoAnnotationTest, public testing::WithParamInterface<FragmentCountCase> {
+ protected:
+  // The m/z of one ion of peptide k's b and y ladder at charge 1.
+  static float LadderMz(int k, const std::string& ion, int count) {
+    Settings().ladder.customIons = {.B = true, .Y = true};
+    Apply();
+    CurrentPeptide = k;
+    FragmentOther(0, true);
+    for (size_t f = 0; f < CidFragment.mz.size(); ++f)
+      if (CidFragment.ion[f] == ion && CidFragment.count[f] == count && CidFragment.Z[f] == 1) return CidFragment.mz[f];
+    ADD_FAILURE() << ion << count << " not in the ladder";
+    return 0;
+  }
+};
+
+// Peptide fragments are counted on the scan itself (the copy's labels play no part) with
+// the series ticked for the custom ladder: b2 on a labelled peak, y2 and y3 on unlabelled
+// ones. With no series ticked nothing can be counted, and the log says so.
+TEST_P(GlycoPeptideFragmentTest, CountsTheTickedSeriesOnTheScan) {
+  const int k = AddGlycoPeptide("NGSAMPLER");
+  const int s = AddScan(2000, 3,
+                        {{LadderMz(k, "b", 2), "mono"}, {LadderMz(k, "y", 2)}, {LadderMz(k, "y", 3)}, {777.7f}});
+  TGlyresult& r = ResultOn(s, k);
+  r.ResultScan.peaktype[3] = "isotope";
+  Settings().ladder.customIons = GetParam().ions;
+  Apply();
+  log_.clear();
+  CountGlycoPeptideFragments();
+  EXPECT_EQ(r.peptidefragments, GetParam().expected);
+  const bool hint =
+      Logged("Peptide fragments not counted: no ion series is ticked under \"Override fragmentation and ion types\"");
+  EXPECT_EQ(hint, GetParam().expected == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GlycoPeptideFragmentTest,
+                         testing::Values(FragmentCountCase{"BAndY", {.B = true, .Y = true}, 3},
+                                         FragmentCountCase{"YOnly", {.Y = true}, 2},
+                                         FragmentCountCase{"BOnly", {.B = true}, 1},
+                                         FragmentCountCase{"NoSeries", {}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlycoAnnotationTest, PlainObservationsOfThePeptide) {
   const int k = AddGlycoPeptide("NGSK");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "ui/controls.h"
 #include "ui/files.h"
 #include "ui/host.h"
+#include "ui/numbers.h"
 #include "support/xlsx_reader.h"
 
 namespace fs = std::filesystem;
@@ -791,4 +793,82 @@ TEST(StringGridSourcedRows, WriteARowWhenFirstReadAndNotBefore) {
   g.ClearRows(1, 1000000);
   EXPECT_EQ(g.Cells(0, 7), "");
   EXPECT_EQ(asked.size(), 2u);
+}
+
+namespace {
+
+// The plain sort as the oracle: a stable sort of the data rows that compares their texts at
+// every step, a text that reads as no finite number below every number. Returns what
+// Everything reads of the grid once so sorted, from what it read before.
+std::vector<std::string> SortedByComparingTexts(const ui::StringGrid& g, const std::vector<ui::SortKey>& keys) {
+  std::vector<std::string> before = Everything(g);
+  const int cols = g.ColCount();
+  std::vector<ui::SortKey> valid;
+  for (const ui::SortKey& k : keys)
+    if (k.col >= 0 && k.col < cols) valid.push_back(k);
+  if (valid.empty()) return before;
+  auto number = [](const std::string& text, double& v) { return ui::TryStrToFloat(text, v) && std::isfinite(v); };
+  std::vector<int> rows;
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) rows.push_back(r);
+  std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+    for (const ui::SortKey& k : valid) {
+      const std::string &x = g.Cells(k.col, a), &y = g.Cells(k.col, b);
+      int result = 0;
+      if (k.numeric) {
+        double u = 0, v = 0;
+        const bool nu = number(x, u), nv = number(y, v);
+        result = nu != nv ? (nu ? 1 : -1) : nu ? (u < v ? -1 : u > v ? 1 : 0) : 0;
+      } else {
+        result = x.compare(y) < 0 ? -1 : x.compare(y) > 0 ? 1 : 0;
+      }
+      if (!k.ascending) result = -result;
+      if (result != 0) return result < 0;
+    }
+    return false;
+  });
+  std::vector<std::string> after(before.begin(), before.begin() + 3 + static_cast<std::ptrdiff_t>(g.FixedRows()) * cols);
+  for (int r : rows)
+    for (int c = 0; c < cols; ++c) after.push_back(before[3 + static_cast<size_t>(r * cols + c)]);
+  return after;
+}
+
+}  // namespace
+
+// The sort that reads each key cell once against the plain one, on seeded grids full of
+// ties, texts that are no number (empty, words, overflowing or padded numbers), negative
+// and equal values, one or two fixed rows and rows carrying colours and boxes; some grids
+// hold sourced rows not written yet.
+TEST(StringGridSort, KeysReadOnceSortAsTheTextsComparedAtEveryStep) {
+  const std::vector<std::string> pool = {"", "n/a", "1e999", "-1e999", " 7", "7 ", "7", "7.0", "-0", "0",
+                                         "-3.5", "12", "120", "1.2e1", "abc", "ABC", "9.99", "-12", "nan"};
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const int cols = 1 + static_cast<int>(random() % 4), fixed = 1 + static_cast<int>(random() % 2);
+    const int rows = fixed + static_cast<int>(random() % 60);
+    std::vector<std::vector<std::string>> table(static_cast<size_t>(rows), std::vector<std::string>(static_cast<size_t>(cols)));
+    for (auto& row : table)
+      for (auto& cell : row)
+        cell = random() % 3 == 0 ? std::to_string(static_cast<int>(random() % 7) - 3) : pool[random() % pool.size()];
+    const bool sourced = seed % 4 == 0;
+    std::vector<ui::SortKey> keys;
+    for (int k = 1 + static_cast<int>(random() % 3); k > 0; --k)
+      keys.push_back({static_cast<int>(random() % static_cast<unsigned>(cols + 1)) - (random() % 9 == 0 ? 2 : 0),
+                      random() % 3 != 0, random() % 2 == 0});
+    ui::StringGrid fast(nullptr, "Sg", cols, 1, 0, fixed), twin(nullptr, "Sg", cols, 1, 0, fixed);
+    for (ui::StringGrid* g : {&fast, &twin}) {
+      const int written = sourced ? fixed : rows;
+      g->SetRowCount(written);
+      for (int r = 0; r < written; ++r)
+        for (int c = 0; c < cols; ++c) g->SetCell(c, r, table[static_cast<size_t>(r)][static_cast<size_t>(c)]);
+      if (sourced)
+        g->AppendSourcedRows(
+            [&](int64_t item, std::vector<std::string>& out) { out = table[static_cast<size_t>(fixed + item)]; },
+            rows - fixed);
+      for (int r = fixed; r < rows; r += 3) g->SetRowColor(r, static_cast<ui::Color>(r));
+      for (int r = fixed; r < rows; r += 5) g->AddCheckBox(0, r, r % 2 == 0);
+    }
+    fast.SortByKeys(keys);
+    ASSERT_EQ(Everything(fast), SortedByComparingTexts(twin, keys));
+  }
 }
