@@ -73,16 +73,11 @@ void DenovoBlockList::EnsureBlockFigures() {
 }
 
 void DenovoBlockList::BuildLadder(size_t i, LadderSeries series, float massOffset) {
-  BuildLadder(i, series, massOffset, LetterMasses());
-}
-
-void DenovoBlockList::BuildLadder(size_t i, LadderSeries series, float massOffset,
-                                  const std::array<float, 256>& masses) {
   if (built_.empty()) {
     built_.assign(size(), 0);
     mz_.assign(library_->letters.size(), 0.f);
   }
-  WriteLadder(i, series, DenovoLadderStart(series, massOffset), masses);
+  WriteLadder(i, series, DenovoLadderStart(series, massOffset), LetterMasses());
   built_[i] = static_cast<uint8_t>(1 + static_cast<int>(series));
   if (!ionFlags_.empty())
     for (size_t k = library_->start[i]; k < library_->start[i + 1]; ++k) {

@@ -95,8 +95,6 @@ class DenovoBlockList {
   // Writes the m/z of block i's ions from the running mass `start`.
   void WriteLadder(size_t i, LadderSeries series, float start, const std::array<float, 256>& masses);
   void EnsureBlockFigures();
-  // masses: residue mass of set A by letter byte, read for this build.
-  void BuildLadder(size_t i, LadderSeries series, float massOffset, const std::array<float, 256>& masses);
 
   std::shared_ptr<const DenovoLibrary> library_;
   std::vector<float> frequency_;
