@@ -51,7 +51,7 @@ ui::Color FileColorOf(int result) {
 
 }  // namespace
 
-TFormCrossLinkHeatmap::TFormCrossLinkHeatmap() : ui::Form("FormCrossLinkHeatmap", "Cross-link Heatmap", 1184, 621) {
+TFormCrossLinkHeatmap::TFormCrossLinkHeatmap() : ui::Form("FormCrossLinkHeatmap", "Cross-link Heatmap", 1280, 770) {
   Menu = &MainMenu1;
   PCHeatmap.Alignment = ui::Align::Client;
   xheatmap.Alignment = ui::Align::Client;
@@ -92,6 +92,14 @@ TFormCrossLinkHeatmap::TFormCrossLinkHeatmap() : ui::Form("FormCrossLinkHeatmap"
     LayoutYaxis();
     if (LBXaxisProtein.ItemIndex() >= 0 && LbYAxisprotein.ItemIndex() >= 0) RefreshXheatmap();
   };
+  // The map's controls stand in columns beside it: in a band below it they would not fit
+  // beside the result list and the distance map's controls.
+  PanelControls.Alignment = ui::Align::Right;
+  // The two cut-off sliders stand upright.
+  for (ui::TrackBar* bar : {&TrackObsCutoff, &TrackFragCutoff}) {
+    bar->Width = 30;
+    bar->Height = 200;
+  }
   RbByScore.OnClick = [this] { RefreshXheatmap(); };
   RbByFragments.OnClick = [this] { RefreshXheatmap(); };
   TrackObsCutoff.OnChange = [this] { RefreshXheatmap(); };

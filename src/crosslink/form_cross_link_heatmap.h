@@ -26,7 +26,7 @@ class TFormCrossLinkHeatmap : public ui::Form {
   ui::SaveDialog SaveDialog1{this, "SaveDialog1", "Excel file (*.xlsx)|*.xlsx"};
 
   // Right: the results of a clicked cell, and the theoretical map from a structure.
-  ui::Panel PanelRight{this, "PanelRight", ui::Align::Right, 340};
+  ui::Panel PanelRight{this, "PanelRight", ui::Align::Right, 560};
   ui::StringGrid SGHeatmapResults{&PanelRight, "SGHeatmapResults", 10, 2, 0};
   ui::GroupBox GroupBoxPDB{&PanelRight, "GroupBoxPDB", "Make theoretical distance map from PDB"};
   ui::Button Button3{&GroupBoxPDB, "Button3", "Load PDB"};

@@ -88,7 +88,7 @@ struct Running {
 
 }  // namespace
 
-TFormDenovo::TFormDenovo() : ui::Form("FormDenovo", "Denovo", 921, 502) {
+TFormDenovo::TFormDenovo() : ui::Form("FormDenovo", "Denovo", 921, 730) {
   CenterOnShow = true;
   for (ui::StringGrid* g : {&SgDeNovoB1, &SgDeNovoB2, &SgDeNovoB3, &SgDeNovoB4, &SgDeNovoB5, &SgDeNovoB6, &SgDeNovoB7}) {
     g->SetHeaders(kStepHeaders);

@@ -418,6 +418,9 @@ void FormView::LayOutFlowing(ui::Control& container, QWidget* host, const std::v
       // the band stays as low as its buttons.
       bool grows = KindOf(c) == RowKind::Stretch || dynamic_cast<ui::ProgressBar*>(c) || IsContainer(c);
       stretch |= grows;
+      // A width the window gives a growing control is the least it keeps: a page control
+      // would otherwise hide its pages behind scroll bars.
+      if (grows && c->Width > 0) b->widget->setMinimumWidth(c->Width);
       row->addWidget(b->widget, grows ? 1 : 0);
     }
     if (!stretch) row->addStretch(1);
@@ -718,7 +721,9 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
     };
 
   } else if (auto* x = dynamic_cast<ui::TrackBar*>(&c)) {
-    auto* w = new QSlider(Qt::Horizontal, parent);
+    // A track bar made taller than wide stands upright.
+    const bool upright = x->Height > 0 && x->Height > x->Width;
+    auto* w = new QSlider(upright ? Qt::Vertical : Qt::Horizontal, parent);
     b = &NewBinding(c, w);
     captionBeside(*b);
     connect(w, &QSlider::valueChanged, this, [this, b, x](int v) { FromUser(*b, [x, v] { x->SetPosition(v); }); });

@@ -328,6 +328,15 @@ void GridView::mousePressEvent(QMouseEvent* e) {
   pressing_ = true;
   QTableView::mousePressEvent(e);
   pressing_ = false;
+  // The pop-up menus act on the current row: a right-click makes its cell current first,
+  // unless it lands inside a range of rows already chosen, which the menu then acts on.
+  ui::StringGrid* g = model_->Grid();
+  const QModelIndex index = indexAt(e->position().toPoint());
+  if (e->button() != Qt::RightButton || !g || !index.isValid()) return;
+  const int col = index.column(), row = model_->GridRow(index.row());
+  if (g->RangeSelect && g->SelectionBottom() > g->SelectionTop() && g->RowSelected(row)) return;
+  RunUserAction([g, col, row] { g->SelectCell(col, row); });
+  SyncCurrent();
 }
 
 namespace {

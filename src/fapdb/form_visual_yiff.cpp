@@ -68,7 +68,7 @@ bool DataCell(int col, int row) { return col >= 1 && col <= 20 && row >= 1 && ro
 
 }  // namespace
 
-TFormVisualYIFF::TFormVisualYIFF() : ui::Form("FormVisualYIFF", "Protein FAP Matrix", 1150, 720) {
+TFormVisualYIFF::TFormVisualYIFF() : ui::Form("FormVisualYIFF", "Protein FAP Matrix", 1170, 720) {
   Menu = &MainMenu1;
   CreatenewDatabase1.OnClick = [this] {
     OpenExistingDatabase();

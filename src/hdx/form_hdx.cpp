@@ -26,7 +26,8 @@ constexpr ui::WholeNumber kScore{-1000000, 1000000, ui::WholeNumber::Text::Leadi
 
 }  // namespace
 
-TFormHDX::TFormHDX() : ui::Form("FormHDX", "HDX Lab", 1095, 880) {
+TFormHDX::TFormHDX() : ui::Form("FormHDX", "HDX Lab", 1280, 770) {
+  PanelLeft.Width = 940;  // the settings in two columns, so they fit the height
   BHDXAnalyse.OnClick = [this] { BHDXAnalyseClick(); };
   Eresidues.OnChange = [this] { EresiduesChange(); };
   FormCreate();

@@ -59,7 +59,7 @@ float CellValue(const std::string& text) { return static_cast<float>(ui::StrToFl
 
 }  // namespace
 
-TFormHDXResidueLevel::TFormHDXResidueLevel() : ui::Form("FormHDXResidueLevel", "Label charts", 1280, 800) {
+TFormHDXResidueLevel::TFormHDXResidueLevel() : ui::Form("FormHDXResidueLevel", "Label charts", 1280, 770) {
   FormCreate();
 }
 

@@ -78,9 +78,10 @@ std::string ScanTitleLine(const TScan& scan) {
          " ; Parentmass: " + ui::FormatFloat("#.###", scan.precursormass);
 }
 
-TFormChart::TFormChart() : ui::Form("FormChart", "Currently selected scan", 1100, 720) {
+TFormChart::TFormChart() : ui::Form("FormChart", "Currently selected scan", 1280, 720) {
   CenterOnShow = true;
   Chart1.Alignment = ui::Align::Client;
+  PageControl1.Width = 380;  // the annotation list and its buttons side by side
   SetColor(0xC8E7F0);
   PanelTitle.SetColor(0xC7E8F1);
   BarIntensity.SetMax(100);

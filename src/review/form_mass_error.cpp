@@ -15,7 +15,7 @@ ui::ChartSeries& AddErrorSeries(ui::Chart& chart, const char* name, ui::Color co
 }  // namespace
 
 TFormMassError::TFormMassError()
-    : ui::Form("FormMassError", "Fragment mass error (Da)", 378, 276),
+    : ui::Form("FormMassError", "Fragment mass error (Da)", 440, 276),
       Series1(AddErrorSeries(ChartMassError, "Series1", ui::clBlue)),
       Series2(AddErrorSeries(ChartMassError, "Series2", ui::clLime)) {
   SetColor(0xC8E7F0);

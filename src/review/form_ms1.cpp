@@ -48,6 +48,9 @@ TFormMS1::TFormMS1()
       SeriesTIC(ChartQuant.AddSeries(ui::SeriesKind::Bar, "SeriesTIC")),
       SeriesLAbelledXIC(ChartLabelXIC.AddSeries(ui::SeriesKind::Bar, "SeriesLAbelledXIC")) {
   TabGeneral.SetTabVisible(false);
+  // The labelled-set figures sit in a column beside the charts, not below them all.
+  PanelLabels.Alignment = ui::Align::Right;
+  PanelLabels.Width = 140;
   TabGeneral.SetEnabled(false);
   PageControl1.SetActivePage(&TabMSLevel);
   GroupXAxis.SetVisible(false);

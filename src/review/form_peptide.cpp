@@ -73,6 +73,8 @@ Mobility MobilityState(std::string_view sequence, int charge) {
 TFormPeptide::TFormPeptide()
     : ui::Form("FormPeptide", "Current Peptide / Crosslink. (Click any residue to change X-link site)", 1283, 217) {
   Button1.Width = Button1.Height = 25;
+  // Wide enough for the legend in two columns beside a single strip.
+  PanelRight.Width = 250;
   Button1.SetHint("Save Graphics");
   Button1.OnClick = [this] { Button1Click(); };
   LLegendB.SetColor(kLime);
@@ -154,10 +156,14 @@ void TFormPeptide::ClearStrip(int strip) {
 
 void TFormPeptide::FormCreate() {
   CreateFragArrays();
-  Width = 330;
+  Width = 196 + PanelRight.Width;  // room for a short strip beside the legend
   Left = 25;
   Top = 625;
   Height = 111;
+  // At this height the window shows strip A alone; showing a pair or a triple makes room
+  // for the others.
+  PanelPepB.Height = 0;
+  PanelPepC.Height = 0;
   FormResize();
 }
 

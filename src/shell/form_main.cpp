@@ -38,7 +38,7 @@ std::string TFormMain::StartDirectory() {
   return fs::current_path(ec).string();
 }
 
-TFormMain::TFormMain() : ui::Form("FormMain", std::string(kProgramName) + "   " + kVersionText, 1300, 690) {
+TFormMain::TFormMain() : ui::Form("FormMain", std::string(kProgramName) + "   " + kVersionText, 1280, 690) {
   // The start-up readers fill this window's grids while it is being built.
   FormMain = this;
   InstallMainWindowHooks();
@@ -84,7 +84,7 @@ TFormMain::TFormMain() : ui::Form("FormMain", std::string(kProgramName) + "   " 
 void TFormMain::FormCreate() {
   ui::HintHidePause = 7000;
   FirstShow = true;
-  Width = 1300;
+  Width = 1280;
   Height = 690;
 
   ProgramDir = StartDirectory();

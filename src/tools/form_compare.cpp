@@ -52,7 +52,7 @@ void MarkScansNear(const std::string& file, std::vector<float> centres, float to
 }  // namespace
 
 TFormCompare::TFormCompare()
-    : ui::Form("FormCompare", "Compare files", 1000, 700),
+    : ui::Form("FormCompare", "Compare files", 1000, 724),
       SeriesFileA(ChartFileA.AddSeries(ui::SeriesKind::Point3D, "SeriesFileA")),
       SeriesFileB(ChartFileB.AddSeries(ui::SeriesKind::Point3D, "SeriesFileB")),
       SeriesSubtractive(chartSubtractive.AddSeries(ui::SeriesKind::Point3D, "SeriesSubtractive")),

@@ -40,7 +40,7 @@ TFormDMIonFist::TFormDMIonFist()
       Series1(ChartIonFist.AddSeries(ui::SeriesKind::Bar, "Series1")) {
   SgIFRanges.SetHeaders({"Min", "Max", "Target Res (or *)"});
   SgIFRanges.Editing = true;
-  SgIFRanges.Height = 230;
+  SgIFRanges.Height = 200;
   ChartIonFist.Alignment = ui::Align::Client;
   ChartIonFist.SetLegendVisible(false);
   ChartIonFist.SetTitleVisible(false);

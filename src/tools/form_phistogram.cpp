@@ -50,7 +50,7 @@ const TPeptide* PeptideA(const TScanResult& r) {
 }  // namespace
 
 TFormPHistogram::TFormPHistogram()
-    : ui::Form("FormPHistogram", "Protein Composition Histogram", 1300, 650),
+    : ui::Form("FormPHistogram", "Protein Composition Histogram", 1280, 650),
       SeriesNScan(AddBars(ChartPhisto, "SeriesNScan", "N-term_scans", ui::clAqua, false)),
       SeriesNpep(AddBars(ChartPhisto, "SeriesNpep", "N-term_peptides", ui::clAqua, false)),
       SeriesNnorm(AddBars(ChartPhisto, "SeriesNnorm", "N-term_normalised", kDarkBlue, false)),

@@ -63,12 +63,15 @@ struct Mark {
 }  // namespace
 
 TFormPrecursors::TFormPrecursors()
-    : ui::Form("FormPrecursors", "Precursor Overview", 1250, 870),
+    : ui::Form("FormPrecursors", "Precursor Overview", 1250, 770),
       SeriesMSPrecursors(ChartMSPrecursors.AddSeries(ui::SeriesKind::HighLow, "SeriesMSPrecursors")),
       SeriesMSScan(ChartMSscan.AddSeries(ui::SeriesKind::Bar, "SeriesMSScan")),
       Seriesms2scan(ChartMSMSscan.AddSeries(ui::SeriesKind::Bar, "Seriesms2scan")) {
   Menu = &MainMenu1;
   PageControlMSP.Alignment = ui::Align::Client;
+  // The axis choices stand in a column beside the map: in a band below it their captions
+  // would not fit beside the tool columns.
+  PanelOrientation.Alignment = ui::Align::Right;
   PageControlMSP.SetActivePage(&TabSheetMS);
 
   for (ui::Chart* chart : {&Chart2Dprecursors, &Chart3DPrecursors}) {

@@ -67,7 +67,7 @@ class TFormPrecursors : public ui::Form {
   ui::MenuItem CopytoExcel1{&PopupMenuPrecursors, "CopytoExcel1", "Copy to Clipboard"};
 
   // ---- "MS/MS": the map's controls right of it ----
-  ui::Panel PanelMapControls{&TabSheetMSMS, "PanelMapControls", ui::Align::Right, 470};
+  ui::Panel PanelMapControls{&TabSheetMSMS, "PanelMapControls", ui::Align::Right, 720};
   ui::GroupBox GroupBoxVisible{&PanelMapControls, "GroupBoxVisible", "Visible results"};
   ui::CheckBox CbPNoID{&GroupBoxVisible, "CbPNoID", "No ID", true};
   ui::CheckBox CbPLowScoring{&GroupBoxVisible, "CbPLowScoring", "Low Score", true};

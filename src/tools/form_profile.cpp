@@ -84,7 +84,7 @@ TFormProfile::Side TFormProfile::SideB() {
 }
 
 TFormProfile::TFormProfile()
-    : ui::Form("FormProfile", "Glyco profiling", 1200, 900),
+    : ui::Form("FormProfile", "Glyco profiling", 1200, 770),
       SeriesHisA(ChartHistogram.AddSeries(ui::SeriesKind::Bar, "SeriesHisA")),
       SeriesHisB(ChartHistogram.AddSeries(ui::SeriesKind::Bar, "SeriesHisB")) {
   Menu = &MainMenu1;
@@ -98,7 +98,7 @@ TFormProfile::TFormProfile()
                                                             &ChartHistogram, &ChartProfileA, &ChartProfileB})
     c->Alignment = ui::Align::Client;
   // Unaligned, the file lists stand above the pies at their own height.
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&FileListA, &FileListB}) c->Height = 60;
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&FileListA, &FileListB}) c->Height = 70;
   SgProtein.SetHeaders({"ID", "Protein"});
   SgProtein.RowSelect = true;
   SgProtein.SetColWidth(0, 40);
@@ -116,7 +116,7 @@ TFormProfile::TFormProfile()
     pie->AddSeries(ui::SeriesKind::Pie, pie == &ChartProfileA ? "SeriesProfileA" : "SeriesProfileB");
     pie->SetLegendVisible(true);
   }
-  ChartHistogram.Height = 170;  // the pies take the height left
+  ChartHistogram.Height = 140;  // the pies take the height left
   ChartHistogram.SetLegendVisible(false);
   ChartHistogram.SetTitleVisible(false);
   ChartHistogram.SetBarsSideBySide(true);

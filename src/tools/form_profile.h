@@ -44,7 +44,7 @@ class TFormProfile : public ui::Form {
   ui::MenuItem ProfileA1{&Refresh1, "ProfileA1", "Chart A and B"};
   ui::SaveDialog SaveDialog{this, "SaveDialog", "SVG picture (*.svg)|*.svg"};
 
-  ui::Panel PanelTop{this, "PanelTop", ui::Align::Top, 200};
+  ui::Panel PanelTop{this, "PanelTop", ui::Align::Top, 180};
   ui::Panel PanelProtein{&PanelTop, "PanelProtein", ui::Align::Left, 260};
   ui::Label LProtein{&PanelProtein, "LProtein", "Protein"};
   ui::StringGrid SgProtein{&PanelProtein, "SgProtein", 2, 2, 0, 1};
@@ -55,7 +55,7 @@ class TFormProfile : public ui::Form {
   ui::Label LScans{&PanelScans, "LScans", "Scans"};
   ui::StringGrid SgProfileScans{&PanelScans, "SgProfileScans", 5, 2, 0, 1};
 
-  ui::Panel PanelHistogram{this, "PanelHistogram", ui::Align::Bottom, 230};
+  ui::Panel PanelHistogram{this, "PanelHistogram", ui::Align::Bottom, 200};
   ui::Label LSelectedGlycan{&PanelHistogram, "LSelectedGlycan", "Selected Glycan: "};
   ui::Label LKeyHisA{&PanelHistogram, "LKeyHisA", "A"};
   ui::Label LKeyHisB{&PanelHistogram, "LKeyHisB", "B"};

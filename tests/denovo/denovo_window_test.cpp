@@ -15,7 +15,7 @@ using DenovoWindowTest = DenovoTest;
 TEST_F(DenovoWindowTest, CreationLogsTheTrioBlocksAndDisablesAccept) {
   EXPECT_EQ(F().Caption(), "Denovo");
   EXPECT_EQ(F().Width, 921);
-  EXPECT_EQ(F().Height, 502);
+  EXPECT_EQ(F().Height, 730);
   EXPECT_TRUE(MemoHas("Trio blocks loaded"));
   EXPECT_TRUE(MemoHas("SgDeNovoB1"));
   EXPECT_FALSE(F().Baccept.Enabled());

@@ -2,7 +2,9 @@
 // data page photographed with its files.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTableView>
@@ -47,6 +49,45 @@ TEST_F(DataFilesOnTheDesktop, AnMgfChosenInTheDialogIsListedAndLoaded) {
   EXPECT_EQ(Scans.size(), 6u) << "two survey and three MS/MS scans";
   EXPECT_EQ(MGFFiles[0].FileScancount, 5);
   EXPECT_EQ(RunDir, root_.string());
+}
+
+// The file-type menu acts on the current row: a right-click on a row makes it current
+// first, whichever row a left-click chose before.
+TEST_F(DataFilesOnTheDesktop, ARightClickChoosesTheRowTheFileTypeMenuMarks) {
+  WriteTwoFiles();
+  ChooseThroughTheDialog({"a.mgf", "b.mgf"}, QMessageBox::No);
+  ASSERT_TRUE(WaitFor([] { return FormMain->Stringgridreffile.RowCount() == 3; }));
+  auto* view = Widget<QTableView>(FormMain->Stringgridreffile);
+  QApplication::processEvents();
+  auto press = [&](int modelRow, Qt::MouseButton button) {
+    const QPoint at = view->visualRect(view->model()->index(modelRow, 1)).center();
+    QMouseEvent down(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), button, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &up);
+  };
+  const ui::StringGrid& grid = FormMain->Stringgridreffile;
+  const int type = grid.ColumnByHeader("File-type");
+  const struct {
+    const char* name;
+    int leftRow;   // model row clicked first, -1: none
+    int rightRow;  // model row right-clicked
+  } cases[] = {{"no row chosen before", -1, 1}, {"the other row chosen before", 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int row = 1; row < grid.RowCount(); ++row) FormMain->Stringgridreffile.SetCell(type, row, "Default");
+    if (c.leftRow >= 0) press(c.leftRow, Qt::LeftButton);
+    press(c.rightRow, Qt::RightButton);
+    EXPECT_EQ(grid.Row(), c.rightRow + 1);
+    QAction* deuterated = nullptr;
+    for (QAction* a : desktop::WidgetOf(*FormMain)->window()->findChildren<QAction*>())
+      if (a->text().remove('&') == "Deuterated sample") deuterated = a;
+    ASSERT_NE(deuterated, nullptr);
+    deuterated->trigger();
+    for (int row = 1; row < grid.RowCount(); ++row)
+      EXPECT_EQ(grid.Cells(type, row), row == c.rightRow + 1 ? "HDX" : "Default") << row;
+  }
 }
 
 TEST_F(DataFilesOnTheDesktop, DataPageWithThreeFilesIsSavedAsScreenshot) {

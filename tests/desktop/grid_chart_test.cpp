@@ -233,6 +233,48 @@ TEST(DesktopGrid, UserClicksChecksSortsAndMovesReachTheGrid) {
   EXPECT_EQ(form.SgResults.ColumnByHeader("#"), 0);
 }
 
+// A pop-up menu acts on the current row, so a right-click chooses the row under the mouse
+// first; a right-click inside a range of rows already chosen keeps the range. It is no
+// click: the grid's click events stay quiet.
+TEST(DesktopGrid, ARightClickChoosesItsRowUnlessItLandsInTheChosenRange) {
+  const struct {
+    const char* name;
+    int rangeTop, rangeBottom;  // chosen before, 0: nothing chosen
+    int clickedRow;
+    int wantTop, wantBottom, wantRow;
+  } cases[] = {
+      {"nothing chosen before", 0, 0, 2, 2, 2, 2},
+      {"another row chosen before", 1, 1, 3, 3, 3, 3},
+      {"outside a chosen range", 1, 2, 3, 3, 3, 3},
+      {"inside a chosen range", 1, 3, 2, 1, 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormResults form;
+    form.SgResults.RowSelect = true;
+    form.SgResults.RangeSelect = true;
+    desktop::ShowForm(form);
+    QApplication::processEvents();
+    if (c.rangeTop > 0) {
+      form.SgResults.SelectCell(2, c.rangeTop);
+      form.SgResults.SelectRows(c.rangeTop, c.rangeBottom);
+    }
+    auto* view = Widget<desktop::GridView>(form.SgResults);
+    const QPoint at = view->visualRect(view->model()->index(c.clickedRow - 1, 2)).center();
+    QWidget* port = view->viewport();
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), port->mapToGlobal(QPointF(at)), Qt::RightButton,
+                     Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), port->mapToGlobal(QPointF(at)), Qt::RightButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &up);
+    EXPECT_EQ(form.SgResults.Row(), c.wantRow);
+    EXPECT_EQ(form.SgResults.SelectionTop(), c.wantTop);
+    EXPECT_EQ(form.SgResults.SelectionBottom(), c.wantBottom);
+    EXPECT_TRUE(form.clicks.empty());
+  }
+}
+
 TEST(DesktopGrid, TypedCellsGoToTheGridOnlyWhenEditing) {
   TFormResults form;
   desktop::ShowForm(form);

@@ -93,7 +93,7 @@ class MainWindowPages : public MainWindowShownTest<> {
 TEST_F(MainWindowPages, EveryPageIsDrawnAndSaved) {
   fs::create_directories(fs::path(VOSKEL_BINARY_DIR) / "artifacts");
   window_ = desktop::WindowOf(*FormMain);
-  ASSERT_EQ(window_->size(), QSize(1300, 690));
+  ASSERT_EQ(window_->size(), QSize(1280, 690));
   Visit(FormMain->PageControlMain, "");
   // Maximised on a 1600 x 1000 screen.
   maximised_ = true;

@@ -37,7 +37,7 @@ TEST_F(ProgramWindows, StartUpShowsBothWindowsAndAClickReachesTheMainWindow) {
   EXPECT_TRUE(log->isVisible());
   EXPECT_EQ(main->windowTitle().toStdString(), "Voskel   version 22.08");
   EXPECT_EQ(log->windowTitle().toStdString(), "System messages");
-  EXPECT_EQ(main->size(), QSize(1300, 690));
+  EXPECT_EQ(main->size(), QSize(1280, 690));
   auto* start = Widget<QPushButton>(FormMain->BStart);
   EXPECT_EQ(start->toolTip().toStdString(), "Click here to start the search");
   EXPECT_EQ(start->toolTipDuration(), 7000);

@@ -54,7 +54,7 @@ TEST_F(StartupTest, FoldersLogLinesAndFirstPages) {
   FormMain->Show();
   EXPECT_EQ(log.Count(), lines);
 
-  EXPECT_EQ(FormMain->Width, 1300);
+  EXPECT_EQ(FormMain->Width, 1280);
   EXPECT_EQ(FormMain->Height, 690);
   EXPECT_EQ(FormMain->PageControlMain.ActivePage()->Caption(), "1: Select MGF files");
   EXPECT_EQ(FormMain->PCSearchParameters.ActivePage()->Caption(), "Mass tolerance");
@@ -132,7 +132,7 @@ TEST_F(StartupTest, LayoutFileHas88LinesWithTheComparisonWindowTwice) {
   EXPECT_EQ(lines[26], "17");
   EXPECT_EQ(lines[48], "640");
   EXPECT_EQ(lines[70], "480");
-  EXPECT_EQ(lines[44], "1300");  // the main window's width
+  EXPECT_EQ(lines[44], "1280");  // the main window's width
   for (const auto& l : lines) EXPECT_FALSE(l.empty());
   EXPECT_EQ(ReadLines(root_ / "data" / "RunDir.usr"), std::vector<std::string>{"/home/user/peaks"});
 }
