@@ -301,8 +301,6 @@ class MGFReader {
 
   const std::string& fileName_;
   const int fileNumber_;
-  char eol_ = '\n';
-  bool eolKnown_ = false;
   int lineNo_ = 0;
   int stored_ = 0;
   int opened_ = 0;

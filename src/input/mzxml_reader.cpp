@@ -313,13 +313,13 @@ class MzXMLReader {
       for (size_t k = 0; k < count; ++k, p += 8) {
         mz_[k] = std::bit_cast<float>(BigEndian<4>(p));
         intensity_[k] = std::bit_cast<float>(BigEndian<4>(p + 4));
-        finite &= std::isfinite(mz_[k]) & std::isfinite(intensity_[k]);
+        finite = finite && std::isfinite(mz_[k]) && std::isfinite(intensity_[k]);
       }
     } else {
       for (size_t k = 0; k < count; ++k, p += 16) {
         mz_[k] = peaktext::ToSingle(std::bit_cast<double>(BigEndian<8>(p)));
         intensity_[k] = peaktext::ToSingle(std::bit_cast<double>(BigEndian<8>(p + 8)));
-        finite &= std::isfinite(mz_[k]) & std::isfinite(intensity_[k]);
+        finite = finite && std::isfinite(mz_[k]) && std::isfinite(intensity_[k]);
       }
     }
     // NaN or a value beyond single precision would spoil every sum over the peaks.

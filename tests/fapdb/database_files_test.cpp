@@ -201,7 +201,7 @@ TEST_F(DatabaseFiles, AFileThatIsNoDatabaseIsReportedAndNothingIsOpened) {
   // A missing master copy: Create reports it and leaves no file.
   fs::remove(dbFolder_ / "mastercopy.abs");
   host_->files.push_back({(dbFolder_ / "z").string()});
-  EXPECT_FALSE(ui::Dispatch([this] { FormDB->Createnewdatabase1Click(); }));
+  EXPECT_FALSE(ui::Dispatch([] { FormDB->Createnewdatabase1Click(); }));
   EXPECT_FALSE(fs::exists(dbFolder_ / "z.abs"));
 }
 

@@ -342,7 +342,11 @@ TEST_F(FapProfilesTest, ProfilesMatchThePlainLoop) {
     std::shuffle(peaks.begin(), peaks.end(), random);
     const int scan = AddScan(MakeScan(1 + s % 4, peaks, s % 9 == 0 ? 0 : unit(random) * 60, s % 11 == 0 ? 0 : 100));
     for (int k = 0; k < 3; ++k) {
-      const int r = AddResult(1 + static_cast<int>(unit(random) * 30), scan, 0.5f + unit(random) * 2, unit(random) < 0.1f);
+      // Drawn one by one: the order in which arguments are evaluated differs between compilers.
+      const bool crosslink = unit(random) < 0.1f;
+      const float score = 0.5f + unit(random) * 2;
+      const int protein = 1 + static_cast<int>(unit(random) * 30);
+      const int r = AddResult(protein, scan, score, crosslink);
       ScanResults[static_cast<size_t>(r)].PeptideAID = 1 + static_cast<int>(unit(random) * 4);
     }
   }

@@ -369,7 +369,7 @@ void ExpectSameScan(const TScan& a, const TScan& b) {
 // the same scans in the same order, the same log lines with the same line numbers.
 TEST_F(MgfReaderTest, ReadingInBlocksMatchesReadingTheWholeText) {
   const int maxThreads = omp_get_max_threads();
-  for (const auto [seed, threads] : {std::pair{1u, 1}, {2u, 1}, {1u, 2}, {2u, 4}, {3u, 3}}) {
+  for (const auto& [seed, threads] : {std::pair{1u, 1}, {2u, 1}, {1u, 2}, {2u, 4}, {3u, 3}}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed << ", threads " << threads);
     const std::string text = RandomMGF(seed);
     Multithreading = false;

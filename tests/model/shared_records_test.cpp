@@ -460,7 +460,8 @@ TEST(SharedRecordsTest, AssigningTheHeldArrayOrTextKeepsTheCountOfOwners) {
     {
       Handle a = base, b = base;
       a = b;  // the same block
-      a = a;
+      Handle& self = a;
+      a = self;
       EXPECT_TRUE(a.SharesWith(base));
       EXPECT_TRUE(b.SharesWith(base));
       Handle none;

@@ -90,8 +90,13 @@ TEST_F(TheoreticalPeptides, RowsWrittenOnReadShowWhatTheListingFound) {
     for (int i = 0; i < 8; ++i) {
       std::vector<TPeptide> peptides;
       for (int k = pick(6); k > 0; --k) {
-        TPeptide p = Peptide(std::string(1 + pick(12), "ACDKMSTY"[pick(8)]),
-                             400.0f + static_cast<float>(pick(400000)) / 97.0f, pick(3), pick(3) == 0 ? pick(9) : 0);
+        // Drawn one by one: the order in which arguments are evaluated differs between compilers.
+        const int observations = pick(3) == 0 ? pick(9) : 0;
+        const int missed = pick(3);
+        const float mass = 400.0f + static_cast<float>(pick(400000)) / 97.0f;
+        const char residue = "ACDKMSTY"[pick(8)];
+        const int length = 1 + pick(12);
+        TPeptide p = Peptide(std::string(static_cast<size_t>(length), residue), mass, missed, observations);
         if (pick(4) == 0) p.sequence = SharedText("");  // never listed
         p.FirstRes = 1 + pick(90);
         p.IsUniqueSequence = pick(2) == 0;
