@@ -89,8 +89,15 @@ TScan ScanOf(const std::string& peptide, float mass, size_t peaks, std::mt19937&
   std::vector<std::pair<float, float>> list;
   for (size_t j = 1; j < peptide.size(); ++j)
     for (int z = 1; z <= 2; ++z)
-      if (unit(random) < 0.6f) list.emplace_back(YMz(peptide, j, z) + (unit(random) - 0.5f) * 0.1f, 10 + 90 * unit(random));
-  while (list.size() < peaks) list.emplace_back(100 + 1900 * unit(random), 30 * unit(random));
+      if (unit(random) < 0.6f) {
+        // Drawn one by one: the order in which arguments are evaluated differs between compilers.
+        const auto intensity = 10 + 90 * unit(random);
+        list.emplace_back(YMz(peptide, j, z) + (unit(random) - 0.5f) * 0.1f, intensity);
+      }
+  while (list.size() < peaks) {
+    const auto intensity = 30 * unit(random);
+    list.emplace_back(100 + 1900 * unit(random), intensity);
+  }
   std::shuffle(list.begin(), list.end(), random);
   s.mz.assign(1, 0.0f);
   s.intensity.assign(1, 0.0f);

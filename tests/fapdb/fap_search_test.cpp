@@ -249,8 +249,15 @@ TEST_F(FapSearchTest, LevelsMatchThePlainLoops) {
       std::vector<std::pair<float, float>> peaks;
       for (size_t j = 1; j < from.sequence.size(); ++j)
         for (int z = 1; z <= 3; ++z)
-          if (unit(random) < 0.6f) peaks.emplace_back(YMz(from.sequence.substr(j), z) + (unit(random) - 0.5f) * 0.5f, unit(random) * 100);
-      for (int k = 0; k < 20; ++k) peaks.emplace_back(100 + unit(random) * 1500, unit(random) * 100);
+          if (unit(random) < 0.6f) {
+            // Drawn one by one: the order in which arguments are evaluated differs between compilers.
+            const auto intensity = unit(random) * 100;
+            peaks.emplace_back(YMz(from.sequence.substr(j), z) + (unit(random) - 0.5f) * 0.5f, intensity);
+          }
+      for (int k = 0; k < 20; ++k) {
+        const auto intensity = unit(random) * 100;
+        peaks.emplace_back(100 + unit(random) * 1500, intensity);
+      }
       std::shuffle(peaks.begin(), peaks.end(), random);
       Scans.push_back(ScanOf(mass, 1 + n % 4, peaks));
     }

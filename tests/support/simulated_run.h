@@ -103,7 +103,11 @@ inline Spectrum Simulate(const std::string& peptide, int charge, std::mt19937& r
   }
   const int noise = shape.totalPeaks > 0 ? std::max(0, shape.totalPeaks - static_cast<int>(s.peaks.size())) : shape.noisePeaks;
   const double top = std::max(400.0, std::min(2000.0, mass));
-  for (int k = 0; k < noise; ++k) s.peaks.emplace_back(100 + unit(random) * (top - 100), 5000 + 30000 * unit(random));
+  for (int k = 0; k < noise; ++k) {
+    // Drawn one by one: the order in which arguments are evaluated differs between compilers.
+    const auto intensity = 5000 + 30000 * unit(random);
+    s.peaks.emplace_back(100 + unit(random) * (top - 100), intensity);
+  }
   std::sort(s.peaks.begin(), s.peaks.end());
   return s;
 }

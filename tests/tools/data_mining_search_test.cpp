@@ -31,7 +31,11 @@ sim::Spectrum SimulateShifted(const std::string& peptide, size_t site, double sh
   }
   // Noise below the precursor mass, or the load takes the scan for a higher charge.
   const double top = std::min(1500.0, mass - 100);
-  for (int k = 0; k < 30; ++k) s.peaks.emplace_back(100 + unit(random) * (top - 100), 5000 + 30000 * unit(random));
+  for (int k = 0; k < 30; ++k) {
+    // Drawn one by one: the order in which arguments are evaluated differs between compilers.
+    const auto intensity = 5000 + 30000 * unit(random);
+    s.peaks.emplace_back(100 + unit(random) * (top - 100), intensity);
+  }
   std::sort(s.peaks.begin(), s.peaks.end());
   return s;
 }
