@@ -14,10 +14,13 @@ namespace {
 
 const std::string kEmpty;
 
+// Letter case aside in ASCII only, as the engine matches names.
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (a[i] != b[i] && LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return true;
 }
 
@@ -41,19 +44,6 @@ FieldType TypeFromDeclaration(const std::string& declared) {
   if (t.find("REAL") != std::string::npos || t.find("FLOA") != std::string::npos || t.find("DOUB") != std::string::npos)
     return FieldType::Float;
   return FieldType::Other;
-}
-
-// A float as the engine writes it when it is read back as text.
-std::string RealText(double x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.15g", x);
-  std::string s = text;
-  if (s.find_first_of(".en") != std::string::npos) {
-    const size_t e = s.find('e');
-    if (e != std::string::npos && s.find('.') == std::string::npos) s.insert(e, ".0");
-    return s;
-  }
-  return s + ".0";
 }
 
 std::string Trimmed(const std::string& s) {
@@ -210,7 +200,31 @@ bool TrimmedStatementEnd(std::string_view rest) {
 
 std::string EngineError(sqlite3* handle) { return handle ? sqlite3_errmsg(handle) : "no database"; }
 
+// "%.15g" made whole: ".0" on a number without a point.
+std::string WithPoint(std::string s) {
+  if (s.find_first_of(".en") != std::string::npos) {
+    const size_t e = s.find('e');
+    if (e != std::string::npos && s.find('.') == std::string::npos) s.insert(e, ".0");
+    return s;
+  }
+  return s + ".0";
+}
+
 }  // namespace
+
+std::string RealText(double x) {
+  // to_chars with a precision writes what printf's "%.15g" writes, without its cost.
+  char text[40];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, x, std::chars_format::general, 15);
+  if (ec != std::errc()) return RealTextPlain(x);
+  return WithPoint(std::string(text, end));
+}
+
+std::string RealTextPlain(double x) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", x);
+  return WithPoint(text);
+}
 
 std::string QuoteName(const std::string& name) {
   std::string quoted = "\"";

@@ -258,6 +258,11 @@ class Query : public RecordSet {
   bool active_ = false;
 };
 
+// A float as the engine writes it when it is read back as text ("%.15g", and ".0" on a
+// whole number); the plain one formats through printf and is the test's oracle.
+std::string RealText(double x);
+std::string RealTextPlain(double x);
+
 // A name quoted for SQL.
 std::string QuoteName(const std::string& name);
 

@@ -31,7 +31,7 @@ namespace {
 
 const char* const kMasterCopy = "mastercopy.abs";
 // Entries written between two commits of the archive.
-constexpr int kEntriesPerCommit = 256;
+constexpr int kEntriesPerCommit = 2048;
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -118,32 +118,31 @@ class Savepoint {
   bool open_ = true;
 };
 
-// A page cache of 64 MiB for the connection while it lives, the engine's default after:
-// the archive grows the file by a table per entry, and with the default 2 MiB cache the
-// pages of the schema and of the header indexes keep falling out. The setting belongs to
-// the connection, not to the file.
-class LargerPageCache {
+// A setting of the connection (not of the file) while the object lives, the previous
+// value after. Both values are numbers.
+class ConnectionSetting {
  public:
-  explicit LargerPageCache(db::Database& database) : database_(database) {
+  ConnectionSetting(db::Database& database, std::string pragma, int64_t value)
+      : database_(database), pragma_(std::move(pragma)) {
     db::Query query(&database_);
-    query.SetSQL("PRAGMA cache_size");
+    query.SetSQL("PRAGMA " + pragma_);
     try {
       query.Open();
-      if (query.RecordCount() > 0) previous_ = query.FieldText(1, 0);
+      if (query.RecordCount() > 0 && ui::TryStrToInt(query.FieldText(1, 0), previous_)) set_ = true;
     } catch (const db::Error&) {
       return;
     }
-    if (!previous_.empty()) database_.Exec("PRAGMA cache_size = -65536");
+    if (set_) database_.Exec("PRAGMA " + pragma_ + " = " + std::to_string(value));
   }
-  ~LargerPageCache() {
-    int64_t kib = 0;
-    if (!previous_.empty() && ui::TryStrToInt(previous_, kib) && database_.Connected())
-      database_.Exec("PRAGMA cache_size = " + std::to_string(kib));
+  ~ConnectionSetting() {
+    if (set_ && database_.Connected()) database_.Exec("PRAGMA " + pragma_ + " = " + std::to_string(previous_));
   }
 
  private:
   db::Database& database_;
-  std::string previous_;
+  std::string pragma_;
+  int64_t previous_ = 0;
+  bool set_ = false;
 };
 
 }  // namespace
@@ -410,7 +409,12 @@ void TFormDB::ArchiveTopscore() {
   nextEntry_ = NextEntryNumber();
   lastArchived_ = 0;
   nextPump_ = std::chrono::steady_clock::now();
-  const LargerPageCache cache(DbVoskel);
+  // A page cache of 64 MiB, not the default 2 MiB: the file grows by a table per entry,
+  // and the pages of the schema and of the header indexes would keep falling out.
+  const ConnectionSetting cache(DbVoskel, "cache_size", -65536);
+  // Each entry is written inside a savepoint, which keeps a copy of every page it changes
+  // (about 100 KiB an entry): in memory, not in a temporary file.
+  const ConnectionSetting savepointCopies(DbVoskel, "temp_store", 2);
   DbVoskel.StartTransaction();
   int sinceCommit = 0;
   try {
@@ -492,7 +496,12 @@ float TFormDB::QueryRedundancy(int MyresultPointer) {
   // Values are bound, not pasted in: a name with an apostrophe finds its entry. Empty
   // texts are stored as null, hence IS.
   QueryVoskel.SetSQL("select * from " + db::QuoteName(TableHeaders.TableName()) +
-                     " where protein_A IS ?1 AND peptide_A IS ?2 AND modification IS ?3 AND charge IS ?4"
+                     (ArchivePlain || !KeyFieldsHaveOwnTypes()
+                          ? " where protein_A IS ?1 AND peptide_A IS ?2 AND modification IS ?3 AND charge IS ?4"
+                          // Without statistics the engine walks the index on "charge", which a
+                          // third of the entries share; a unary plus keeps a term off the indexes
+                          // so that the peptide's index is taken.
+                          : " where +protein_A IS ?1 AND peptide_A IS ?2 AND +modification IS ?3 AND +charge IS ?4") +
                      " ORDER BY rowid");
   auto bindText = [this](int at, const std::string& text) {
     if (!text.empty()) QueryVoskel.Bind(at, text);
@@ -505,6 +514,14 @@ float TFormDB::QueryRedundancy(int MyresultPointer) {
   if (QueryVoskel.RecordCount() == 0) return 0;
   QueryVoskel.First();
   return static_cast<float>(QueryVoskel.AsFloat("score"));
+}
+
+bool TFormDB::KeyFieldsHaveOwnTypes() const {
+  // "+field" compares without the field's affinity: the same comparison only where the
+  // affinity would not convert the bound text or integer.
+  auto typeOf = [this](const char* field) { return TableHeaders.TypeOf(TableHeaders.FieldIndex(field)); };
+  return typeOf("protein_A") == db::FieldType::Text && typeOf("modification") == db::FieldType::Text &&
+         typeOf("charge") == db::FieldType::Integer;
 }
 
 bool TFormDB::LocateEntry(int64_t entry) {
@@ -673,20 +690,29 @@ void TFormDB::ExportProteins() {
   std::set<std::string> stored;
   const int nameField = TableProteins.FieldIndex("Name");
   for (int r = 1; r <= TableProteins.RecordCount(); ++r) stored.insert(TableProteins.FieldText(r, nameField));
-  for (int p = 1; p <= ProteinCount && p < static_cast<int>(Proteins.size()); ++p) {
-    if (!archived.count(p)) continue;
-    const TProtein& protein = Proteins[static_cast<size_t>(p)];
-    if (stored.count(protein.Name)) {
-      Say("Protein " + protein.Name + " already exists");
-      continue;
+  // One commit for all of them, not one per protein; the ones written before a refused
+  // row are kept, as each would have been on its own.
+  DbVoskel.StartTransaction();
+  try {
+    for (int p = 1; p <= ProteinCount && p < static_cast<int>(Proteins.size()); ++p) {
+      if (!archived.count(p)) continue;
+      const TProtein& protein = Proteins[static_cast<size_t>(p)];
+      if (stored.count(protein.Name)) {
+        Say("Protein " + protein.Name + " already exists");
+        continue;
+      }
+      TableProteins.Append();
+      TableProteins.SetText("Name", protein.Name);
+      TableProteins.SetText("Sequence", protein.Sequence);
+      TableProteins.Post();
+      stored.insert(protein.Name);
+      Say("Exported protein " + protein.Name);
     }
-    TableProteins.Append();
-    TableProteins.SetText("Name", protein.Name);
-    TableProteins.SetText("Sequence", protein.Sequence);
-    TableProteins.Post();
-    stored.insert(protein.Name);
-    Say("Exported protein " + protein.Name);
+  } catch (...) {
+    DbVoskel.Exec("COMMIT");
+    throw;
   }
+  DbVoskel.Commit();
 }
 
 // ---- browsing and search ----

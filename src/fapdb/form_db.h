@@ -116,6 +116,9 @@ class TFormDB : public ui::Form {
   void initSGFindpeptide();
   void SearchPeptide();
 
+  // The archive's plain statements, kept as the oracle of the fast ones.
+  bool ArchivePlain = false;
+
   // True while an archive runs; the database commands wait for it.
   bool Archiving() const { return archiving_; }
 
@@ -132,6 +135,7 @@ class TFormDB : public ui::Form {
   void WriteResultFields(int result);
   void RegisterSample(const std::string& file);
   int64_t NextEntryNumber();
+  bool KeyFieldsHaveOwnTypes() const;
   bool LocateEntry(int64_t entry);
   void AddObservation(int64_t entry);
   void PumpMessages();

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "db/database.h"
@@ -79,6 +83,27 @@ TEST_F(TableEditTest, TextSettersConvertToTheFieldTypeAndRefuseWhatIsNoNumber) {
   EXPECT_THROW(t.SetText("mz", "1"), db::Error) << "not in edit mode";
   t.Append();
   EXPECT_THROW(t.SetText("nofield", "1"), db::Error);
+}
+
+// A float kept in a record, or written into a text field, reads as printf's "%.15g" made
+// whole: the fast formatting against the plain one over every range of magnitudes, the
+// boundaries of 15 digits and the values that are no number.
+TEST(RealText, MatchesThePlainFormattingEverywhere) {
+  std::mt19937_64 random(72);
+  std::vector<double> values = {0.0,    -0.0,        1.0,    -1.0,   0.1,     1e15,     1e16,      999999999999999.0,
+                                1e-5,   1e-4,        123456789012345.6,      0.30000000000000004, 1e300, -1e-300,
+                                5e-324, 1.7976931348623157e308, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                -std::numeric_limits<double>::quiet_NaN()};
+  for (int i = 0; i < 20000; ++i) {
+    double x;
+    const uint64_t bits = random();
+    std::memcpy(&x, &bits, sizeof x);
+    values.push_back(x);
+    values.push_back(std::ldexp(static_cast<double>(random() % 2000000) / 1000.0, static_cast<int>(random() % 120) - 60));
+    values.push_back(static_cast<double>(static_cast<float>(static_cast<double>(random() % 100000000) / 1000.0)));
+  }
+  for (const double x : values) ASSERT_EQ(db::RealText(x), db::RealTextPlain(x)) << db::RealTextPlain(x);
 }
 
 TEST_F(TableEditTest, EditDeleteAndTheCursorKeepTableAndFileTogether) {

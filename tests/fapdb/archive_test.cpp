@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "fapdb/db_fixture.h"
+#include "fapdb/file_dump.h"
 #include "model/scan_annotations.h"
 #include "review/form_chart.h"
 #include "review/form_overscan.h"
@@ -120,6 +122,99 @@ TEST_F(ArchiveTest, TheRedundancyRuleKeepsOneEntryPerPrecursorWithTheBestScan) {
       EXPECT_EQ(PeakRows(e), c.peakRows[static_cast<size_t>(e - 1)]);
     }
     EXPECT_EQ(RowsOf(database_, "headers"), Entries());
+  }
+}
+
+// Seeded searches archived through the fast statements and through the plain ones, each
+// into a new database and then once more over what it wrote: both files hold the same
+// stored statements and the same rows, each value with its type, and the logs agree.
+TEST_F(ArchiveTest, TheFastArchiveWritesWhatThePlainOneWrites) {
+  struct Case {
+    const char* name;
+    bool redundancy;
+    bool noSingletons;
+    unsigned seed;
+  };
+  const Case cases[] = {{"one per precursor", true, false, 1},
+                        {"every result", false, false, 2},
+                        {"labelled peaks only", true, true, 3}};
+  const char* const modifications[] = {"", "Oxidation (M)", "O'Brien's mark"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 random(c.seed);
+    for (int s = 1; s <= 3; ++s) {
+      Scans[static_cast<size_t>(s)].numcharge = 2 + static_cast<int>(random() % 2);
+      Scans[static_cast<size_t>(s)].peaktype[2] = random() % 2 ? "isotope" : "";
+    }
+    ScanResults.resize(1);
+    for (int i = 0; i < 40; ++i) {
+      const int protein = 1 + static_cast<int>(random() % 2);
+      const int peptide = protein == 1 ? 1 + static_cast<int>(random() % 2) : 1;
+      const int scan = 1 + static_cast<int>(random() % 3);
+      const float score = static_cast<float>(8 + random() % 8);
+      TScanResult& r = ScanResults[static_cast<size_t>(AddOn(scan, score, protein, peptide))];
+      r.ModificationDescription = modifications[random() % 3];
+      r.mass_error = static_cast<float>(random() % 2000) / 100000.0f;
+      if (random() % 5 == 0) {
+        r.Crosslink = true;
+        r.ProteinBID = 2;
+        r.PeptideBID = 1;
+      }
+    }
+    FormDB->CbNoRedundancy.SetChecked(c.redundancy);
+    FormDB->CbDbNoSingletons.SetChecked(c.noSingletons);
+    std::vector<std::string> files[2], logs[2];
+    for (int plain = 0; plain < 2; ++plain) {
+      FormDB->ArchivePlain = plain == 1;
+      const std::string file = Create(std::string(c.name) + (plain ? " plain" : " fast"));
+      FormDB->MemoDB.Lines.Clear();
+      Archive();
+      Archive();
+      logs[plain] = FormDB->MemoDB.Lines.Items();
+      FormDB->CloseDatabase1Click();
+      files[plain] = Dump(file);
+    }
+    FormDB->ArchivePlain = false;
+    EXPECT_EQ(files[0], files[1]);
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_GT(files[0].size(), 60u) << "entries, peaks, samples and proteins were written";
+  }
+}
+
+// The fast redundancy query compares without the fields' types: a file whose key fields
+// have other types than the program gives them must still find its stored entries.
+TEST_F(ArchiveTest, KeyFieldsOfOtherTypesStillFindTheStoredEntry) {
+  struct Case {
+    const char* field;
+    const char* type;
+  };
+  const Case cases[] = {{"Charge", "VARCHAR(5)"}, {"Protein_A", "INTEGER"}, {"Modification", "REAL"}};
+  int made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    database_ = Create("types" + std::to_string(++made));
+    std::string definition;
+    for (const SpectralField& f : HeaderFields())
+      definition += (definition.empty() ? "" : ", ") + db::QuoteName(f.name) + " " +
+                    (f.name == std::string(c.field) ? c.type : f.type);
+    FormDB->CloseDatabase1Click();
+    {
+      db::Database file(database_);
+      file.Run("DROP TABLE headers");
+      file.Run("CREATE TABLE headers (" + definition + ")");
+    }
+    Open(database_);
+    ASSERT_TRUE(FormDB->TableHeaders.Active());
+    Proteins[1].Name = "1234";
+    ScanResults.resize(1);
+    for (const float score : {20.0f, 30.0f}) {
+      const int r = AddOn(static_cast<int>(score) / 10, score);
+      ScanResults[static_cast<size_t>(r)].ModificationDescription = "15.995";
+    }
+    Archive();
+    ASSERT_EQ(Entries(), 1);
+    EXPECT_EQ(Header(1, "Observations"), "2");
+    EXPECT_EQ(Header(1, "Score"), "30.0");
   }
 }
 
