@@ -1,7 +1,9 @@
 // START, ABORT and the search run, driven through the main window of a started program.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -11,6 +13,7 @@
 #include "db/database.h"
 #include "model/decoys.h"
 #include "fapdb/form_db.h"
+#include "model/search_threads.h"
 #include "review/form_overscan.h"
 #include "tools/form_collapse.h"
 #include "tools/form_compare.h"
@@ -25,6 +28,7 @@
 #include "support/real_data.h"
 #include "ui/busy.h"
 #include "ui/dispatch.h"
+#include "ui/log.h"
 
 namespace {
 
@@ -776,6 +780,9 @@ TEST_F(SearchRunTest, TheCrosslinkPartRunsWhenALinkerIsSelected) {
 // leaves every score, sum, rank and flag a search without it leaves.
 TEST_F(SearchRunTest, ProteinSumsAreTheirResultsSumsWithAndWithoutMultithreading) {
   const bool multithreading = Multithreading;
+  // Threads even for this small run.
+  const int64_t smallSearch = SmallSearchResidueScans;
+  SmallSearchResidueScans = 0;
   const std::vector<sim::Spectrum> run = SmallRun();
   // A wide precursor window gives each scan several candidates.
   FormMain->RbDa.SetChecked(true);
@@ -823,5 +830,56 @@ TEST_F(SearchRunTest, ProteinSumsAreTheirResultsSumsWithAndWithoutMultithreading
     EXPECT_EQ(std::get<2>(sums[p]), Proteins[p].CumulatedScanScoreHI) << p;
   }
   EXPECT_GT(Proteins[1].FragmentScore, 0);
+  Multithreading = multithreading;
+  SmallSearchResidueScans = smallSearch;
+}
+
+// A search too small to gain from threads runs on the calling thread alone, linear or
+// with a cross-linker: no step of it is given more than one thread, it finds what the
+// same search spread over threads finds and logs the same, and the threads are back after it.
+TEST_F(SearchRunTest, ASmallSearchRunsOnTheCallingThreadAndFindsWhatThreadsFind) {
+  const bool multithreading = Multithreading;
+  const int64_t smallSearch = SmallSearchResidueScans;
+  const int savedThreads = omp_get_max_threads();
+  omp_set_num_threads(4);
+  FormMain->ON1.Click();
+  const std::vector<sim::Spectrum> run = SmallRun();
+  ChoosePeakList(sim::Mgf(run));
+  FormMain->LoadSelectedFiles(false);
+  struct Outcome {
+    int mostThreads = 0;
+    Found found;
+    std::vector<std::string> log;
+  };
+  auto search = [&](int64_t smallBelow) {
+    SmallSearchResidueScans = smallBelow;
+    Outcome o;
+    FormDebug->Minfo.Lines.Clear();
+    ui::AttachLogSink([&o](const std::string& line) {
+      o.mostThreads = std::max(o.mostThreads, MaxSearchThreads());
+      // Lines that hold the clock differ by the time they were written.
+      if (line.empty() || (!std::isdigit(static_cast<unsigned char>(line[0])) && !line.starts_with("Search ")))
+        o.log.push_back(line);
+    });
+    host_->messages.clear();
+    Start();
+    ui::AttachLogSink([](const std::string& line) { FormDebug->Minfo.Lines.Add(line); });
+    EXPECT_TRUE(host_->Shown("Search Done!"));
+    o.found = TopResults();
+    return o;
+  };
+  for (bool crosslinks : {false, true}) {
+    if (crosslinks) ASSERT_TRUE(ChooseBS3Search());
+    const Outcome spread = search(0), small = search(smallSearch);
+    const std::string at = crosslinks ? "cross-link search" : "linear search";
+    EXPECT_EQ(spread.mostThreads, 4) << at;
+    EXPECT_EQ(small.mostThreads, 1) << at;
+    EXPECT_EQ(small.found, spread.found) << at;
+    EXPECT_EQ(small.log, spread.log) << at;
+    EXPECT_GE(small.found.size(), run.size() / 2) << at;
+    EXPECT_EQ(MaxSearchThreads(), 4) << at;
+  }
+  omp_set_num_threads(savedThreads);
+  SmallSearchResidueScans = smallSearch;
   Multithreading = multithreading;
 }
