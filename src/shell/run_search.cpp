@@ -272,7 +272,7 @@ bool IsSmallSearchSpace() {
   for (int i = 1; i <= LastProtein(); ++i) residues += static_cast<int64_t>(Proteins[static_cast<size_t>(i)].Sequence.size());
   const bool crosslinks =
       std::any_of(Crosslinkers.begin(), Crosslinkers.end(), [](const TTypecrosslinker& linker) { return linker.Selected; });
-  return IsSmallSearch(residues, static_cast<int64_t>(Scans.size()) - 1, crosslinks);
+  return IsSmallSearch(residues, std::max<int64_t>(static_cast<int64_t>(Scans.size()) - 1, 0), crosslinks);
 }
 
 }  // namespace
