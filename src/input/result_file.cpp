@@ -202,14 +202,22 @@ void WriteResultsText(const std::function<void(std::string_view)>& take) {
     take(text);
     std::string().swap(text);
   };
+  const size_t ahead = static_cast<size_t>(threads) * 4;
   if (threads <= 1 || pieces.size() < 2) {
     std::string text;
     for (size_t k = 0; k < pieces.size(); ++k) {
       write(k, text);
       hand(k, text);
     }
+  } else if (pieces.size() <= ahead) {
+    // A small file in one go on the threads the program has, without starting workers.
+    std::vector<std::string> texts(pieces.size());
+    const auto n = static_cast<std::ptrdiff_t>(pieces.size());
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+    for (std::ptrdiff_t k = 0; k < n; ++k) write(static_cast<size_t>(k), texts[static_cast<size_t>(k)]);
+    for (size_t k = 0; k < pieces.size(); ++k) hand(k, texts[k]);
   } else {
-    OrderedWorkers<std::string> workers(pieces.size(), threads - 1, static_cast<size_t>(threads) * 4, write);
+    OrderedWorkers<std::string> workers(pieces.size(), threads - 1, ahead, write);
     for (size_t k = 0; k < pieces.size(); ++k) hand(k, *workers.TakeNextHelping(nullptr));
   }
   Lines tail;
