@@ -29,20 +29,18 @@ inline int ThreadNumber() {
 #endif
 }
 
-// Below this much work a search takes a few tens of milliseconds on one core, and starting
-// its threads (a dozen pools, each with its own heap) costs more than they save: it runs on
-// the calling thread. The work is the searched residues times the scans, and for a
-// cross-link search also the residues squared times the scans (its pairs). Zero keeps the
-// threads for any search.
-inline int64_t SmallSearchResidueScans = int64_t{1} << 29;
-inline int64_t SmallSearchPairScans = int64_t{1} << 34;
+// A search of at most a few thousand scans and residues (with a cross-linker, also of few
+// residue pairs times scans) takes a few tens of milliseconds on one core, and starting its
+// threads (a dozen pools, each with its own heap) costs more than they save: it runs on the
+// calling thread. False keeps the threads for any search.
+inline bool SmallSearchOnOneThread = true;
+inline constexpr int64_t kSmallSearchScans = 2048, kSmallSearchResidues = 32768;
+inline constexpr double kSmallSearchPairScans = 0x1p34;
 
 inline bool IsSmallSearch(int64_t residues, int64_t scans, bool crosslinks) {
-  if (SmallSearchResidueScans <= 0) return false;
-  const double work = static_cast<double>(residues) * static_cast<double>(scans);
-  double share = work / static_cast<double>(SmallSearchResidueScans);
-  if (crosslinks) share += work * static_cast<double>(residues) / static_cast<double>(SmallSearchPairScans);
-  return share < 1;
+  if (!SmallSearchOnOneThread || scans > kSmallSearchScans || residues > kSmallSearchResidues) return false;
+  return !crosslinks || static_cast<double>(residues) * static_cast<double>(residues) * static_cast<double>(scans) <
+                            kSmallSearchPairScans;
 }
 
 // One search on the calling thread alone while it lasts; the limit before it is restored.

@@ -781,8 +781,7 @@ TEST_F(SearchRunTest, TheCrosslinkPartRunsWhenALinkerIsSelected) {
 TEST_F(SearchRunTest, ProteinSumsAreTheirResultsSumsWithAndWithoutMultithreading) {
   const bool multithreading = Multithreading;
   // Threads even for this small run.
-  const int64_t smallSearch = SmallSearchResidueScans;
-  SmallSearchResidueScans = 0;
+  SmallSearchOnOneThread = false;
   const std::vector<sim::Spectrum> run = SmallRun();
   // A wide precursor window gives each scan several candidates.
   FormMain->RbDa.SetChecked(true);
@@ -831,7 +830,27 @@ TEST_F(SearchRunTest, ProteinSumsAreTheirResultsSumsWithAndWithoutMultithreading
   }
   EXPECT_GT(Proteins[1].FragmentScore, 0);
   Multithreading = multithreading;
-  SmallSearchResidueScans = smallSearch;
+  SmallSearchOnOneThread = true;
+}
+
+// Only a search small in every way stays on one thread: many scans, many residues or,
+// with a cross-linker, many residue pairs times scans keep the threads.
+TEST(SmallSearch, OnlyFewScansResiduesAndPairsStayOnOneThread) {
+  struct Case {
+    int64_t residues, scans;
+    bool crosslinks, small;
+  } const cases[] = {
+      {0, 0, false, true},          {5000, 400, true, true},      {5000, 400, false, true},
+      {30000, 500, false, true},    {30000, 500, true, false},    {500, 50000, false, false},
+      {2600000, 10, false, false},  {32768, 2048, false, true},   {32769, 2048, false, false},
+      {32768, 2049, false, false},  {2896, 2048, true, true},     {2897, 2048, true, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsSmallSearch(c.residues, c.scans, c.crosslinks), c.small)
+        << c.residues << " residues, " << c.scans << " scans" << (c.crosslinks ? ", cross-links" : "");
+  SmallSearchOnOneThread = false;
+  EXPECT_FALSE(IsSmallSearch(0, 0, false));
+  SmallSearchOnOneThread = true;
 }
 
 // A search too small to gain from threads runs on the calling thread alone, linear or
@@ -839,7 +858,6 @@ TEST_F(SearchRunTest, ProteinSumsAreTheirResultsSumsWithAndWithoutMultithreading
 // same search spread over threads finds and logs the same, and the threads are back after it.
 TEST_F(SearchRunTest, ASmallSearchRunsOnTheCallingThreadAndFindsWhatThreadsFind) {
   const bool multithreading = Multithreading;
-  const int64_t smallSearch = SmallSearchResidueScans;
   const int savedThreads = omp_get_max_threads();
   omp_set_num_threads(4);
   FormMain->ON1.Click();
@@ -851,8 +869,8 @@ TEST_F(SearchRunTest, ASmallSearchRunsOnTheCallingThreadAndFindsWhatThreadsFind)
     Found found;
     std::vector<std::string> log;
   };
-  auto search = [&](int64_t smallBelow) {
-    SmallSearchResidueScans = smallBelow;
+  auto search = [&](bool small) {
+    SmallSearchOnOneThread = small;
     Outcome o;
     FormDebug->Minfo.Lines.Clear();
     ui::AttachLogSink([&o](const std::string& line) {
@@ -870,7 +888,7 @@ TEST_F(SearchRunTest, ASmallSearchRunsOnTheCallingThreadAndFindsWhatThreadsFind)
   };
   for (bool crosslinks : {false, true}) {
     if (crosslinks) ASSERT_TRUE(ChooseBS3Search());
-    const Outcome spread = search(0), small = search(smallSearch);
+    const Outcome spread = search(false), small = search(true);
     const std::string at = crosslinks ? "cross-link search" : "linear search";
     EXPECT_EQ(spread.mostThreads, 4) << at;
     EXPECT_EQ(small.mostThreads, 1) << at;
@@ -880,6 +898,5 @@ TEST_F(SearchRunTest, ASmallSearchRunsOnTheCallingThreadAndFindsWhatThreadsFind)
     EXPECT_EQ(MaxSearchThreads(), 4) << at;
   }
   omp_set_num_threads(savedThreads);
-  SmallSearchResidueScans = smallSearch;
   Multithreading = multithreading;
 }
