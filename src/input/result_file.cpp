@@ -11,6 +11,7 @@
 #include "input/line_text.h"
 #include "input/peak_lists.h"
 #include "model/globals.h"
+#include "model/ordered_workers.h"
 #include "model/search_threads.h"
 #include "model/settings.h"
 #include "ui/color_names.h"
@@ -174,7 +175,7 @@ std::vector<Piece> Pieces() {
 
 // Hands the file's text to `take` in order, a stretch at a time: the whole text is never
 // held at once. With threads the peptide and result entries are written on them, a few
-// pieces per thread at a time, and taken in file order.
+// pieces per thread ahead of this thread, which hands each on in file order meanwhile.
 void WriteResultsText(const std::function<void(std::string_view)>& take) {
   const int threads = Multithreading ? std::max(1, MaxSearchThreads()) : 1;
   Lines head;
@@ -187,27 +188,37 @@ void WriteResultsText(const std::function<void(std::string_view)>& take) {
   head.Add("<PEPTIDES>");
   take(head.Take());
   const std::vector<Piece> pieces = Pieces();
-  const size_t wave = static_cast<size_t>(threads) * 4;
-  std::vector<std::string> texts(std::min(wave, pieces.size()));
+  const auto write = [&pieces](size_t k, std::string& text) {
+    Lines out;
+    pieces[k].add(out, pieces[k].first, pieces[k].end);
+    text = out.Take();
+  };
   bool resultsOpened = false;
-  for (size_t first = 0; first < pieces.size(); first += wave) {
-    const size_t count = std::min(wave, pieces.size() - first);
-    const auto n = static_cast<std::ptrdiff_t>(count);
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1 && count > 1)
-    for (std::ptrdiff_t k = 0; k < n; ++k) {
-      const Piece& piece = pieces[first + static_cast<size_t>(k)];
-      Lines out;
-      piece.add(out, piece.first, piece.end);
-      texts[static_cast<size_t>(k)] = out.Take();
+  const auto hand = [&](size_t k, std::string& text) {
+    if (!resultsOpened && pieces[k].add == AddResultEntries) {
+      resultsOpened = true;
+      take("</PEPTIDES>\r\n\r\n<RESULTS>\r\n");
     }
-    for (size_t k = 0; k < count; ++k) {
-      if (!resultsOpened && pieces[first + k].add == AddResultEntries) {
-        resultsOpened = true;
-        take("</PEPTIDES>\r\n\r\n<RESULTS>\r\n");
-      }
-      take(texts[k]);
-      std::string().swap(texts[k]);
+    take(text);
+    std::string().swap(text);
+  };
+  const size_t ahead = static_cast<size_t>(threads) * 4;
+  if (threads <= 1 || pieces.size() < 2) {
+    std::string text;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      write(k, text);
+      hand(k, text);
     }
+  } else if (pieces.size() <= ahead) {
+    // A small file in one go on the threads the program has, without starting workers.
+    std::vector<std::string> texts(pieces.size());
+    const auto n = static_cast<std::ptrdiff_t>(pieces.size());
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+    for (std::ptrdiff_t k = 0; k < n; ++k) write(static_cast<size_t>(k), texts[static_cast<size_t>(k)]);
+    for (size_t k = 0; k < pieces.size(); ++k) hand(k, texts[k]);
+  } else {
+    OrderedWorkers<std::string> workers(pieces.size(), threads - 1, ahead, write);
+    for (size_t k = 0; k < pieces.size(); ++k) hand(k, *workers.TakeNextHelping(nullptr));
   }
   Lines tail;
   if (!resultsOpened) tail.Add("</PEPTIDES>"), tail.Add(""), tail.Add("<RESULTS>");

@@ -8,6 +8,7 @@
 
 #include "model/globals.h"
 #include "model/scan_annotations.h"
+#include "model/scan_threads.h"
 #include "model/settings.h"
 #include "ui/host.h"
 #include "ui/log.h"
@@ -143,11 +144,11 @@ void AnnotatePrecursor(float toleranceMz) {
   ui::LogStatus("Annotating precursor");
   const double t = toleranceMz;
   const PeakLabel precursorLabel("Precursor");
-  for (int32_t s = 1; s <= LoadedScanCount(); ++s) {
+  ForEachScanOnThreads(1, Scans.size(), [&](size_t s) {
     TScan& scan = Scans[s];
     scan.FlagStrongPrecursor = false;
     const size_t peaks = std::min(scan.mz.size(), scan.intensity.size());
-    if (peaks < 2) continue;
+    if (peaks < 2) return;
     SizePeakAnnotations(scan);
     if (scan.peakCharge.size() < scan.mz.size()) scan.peakCharge.resize(scan.mz.size());
     bool strong = false;
@@ -164,7 +165,7 @@ void AnnotatePrecursor(float toleranceMz) {
       }
     }
     scan.FlagStrongPrecursor = strong;
-  }
+  });
 }
 
 void findminmaxprecursors() {

@@ -8,6 +8,7 @@
 
 #include "model/globals.h"
 #include "model/scan_annotations.h"
+#include "model/scan_threads.h"
 #include "model/search_settings.h"
 #include "ui/log.h"
 
@@ -37,8 +38,10 @@ void FlagTopPeaks(TScan& scan, int topPeaks, std::vector<int>& order) {
 
 void AnnotateTopPeaks(int topPeaks) {
   ui::Log("Now: Annotating " + std::to_string(topPeaks) + " top peaks for each scan");
-  std::vector<int> order;
-  for (TScan& scan : Scans) FlagTopPeaks(scan, topPeaks, order);
+  ForEachScanOnThreads(0, Scans.size(), [topPeaks](size_t i) {
+    thread_local std::vector<int> order;
+    FlagTopPeaks(Scans[i], topPeaks, order);
+  });
   ui::Log("Done: annotating top peaks");
 }
 

@@ -1,5 +1,8 @@
 #include "search/yiff_pairs.h"
 
+#include <array>
+#include <cstdint>
+
 #include "model/globals.h"
 #include "model/main_window.h"
 #include "model/residues.h"
@@ -64,11 +67,14 @@ void PrepareYiffPairs() {
 }
 
 void CountProteinResidues() {
+  // Each letter's entry looked up once, not once per residue of every sequence.
+  std::array<uint8_t, 256> entry{};
+  for (int c = 0; c < 256; ++c) entry[static_cast<size_t>(c)] = static_cast<uint8_t>(StandardResidueIndex(static_cast<char>(c)));
   for (size_t p = 1; p < Proteins.size(); ++p) {
     TProtein& protein = Proteins[p];
     protein.ResidueCount.fill(0);
     for (char letter : protein.Sequence)
-      if (const int r = StandardResidueIndex(letter)) ++protein.ResidueCount[static_cast<size_t>(r)];
+      if (const int r = entry[static_cast<unsigned char>(letter)]) ++protein.ResidueCount[static_cast<size_t>(r)];
   }
 }
 

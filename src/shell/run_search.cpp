@@ -266,6 +266,15 @@ void ReturnFreedMemory() {
 #endif
 }
 
+// The search space as the threads' start-up weighs it: every loaded residue and scan.
+bool IsSmallSearchSpace() {
+  int64_t residues = 0;
+  for (int i = 1; i <= LastProtein(); ++i) residues += static_cast<int64_t>(Proteins[static_cast<size_t>(i)].Sequence.size());
+  const bool crosslinks =
+      std::any_of(Crosslinkers.begin(), Crosslinkers.end(), [](const TTypecrosslinker& linker) { return linker.Selected; });
+  return IsSmallSearch(residues, std::max<int64_t>(static_cast<int64_t>(Scans.size()) - 1, 0), crosslinks);
+}
+
 }  // namespace
 
 void ClearSearchResults() {
@@ -378,6 +387,7 @@ void RunSearch() {
   IncludeRunPurgedProteins();
   RetireEarlierDecoys();
   ReturnFreedMemory();
+  const SearchOnOneThread small(IsSmallSearchSpace());
 
   const ModificationSettings modifications = ReadModificationSettings();
   ReadModificationSelection(modifications);

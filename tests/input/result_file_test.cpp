@@ -192,7 +192,8 @@ TEST_F(ResultFileTest, SavingReplacesTheFileAndLeavesNoTemporaryBehind) {
 
 // A run of many proteins and results is written in stretches, on threads with
 // Multithreading on: every exported peptide and every result above 10 once, in list order,
-// whatever the thread count, and the saved file holds the same text.
+// whatever the thread count, and the saved file holds the same text. At 2 threads there
+// are more stretches than are written ahead at once, at 4 fewer.
 TEST_F(ResultFileTest, ALargeRunIsWrittenWholeAndInOrderOnAnyThreadCount) {
   std::mt19937 random(5);
   Proteins.resize(700);
@@ -205,7 +206,7 @@ TEST_F(ResultFileTest, ALargeRunIsWrittenWholeAndInOrderOnAnyThreadCount) {
     if (Proteins[p].ToExport) peptides += Proteins[p].Peptides.size();
   }
   Scans.resize(50);
-  ScanResults.resize(20000);
+  ScanResults.resize(40000);
   size_t above = 0;
   for (size_t r = 1; r < ScanResults.size(); ++r) {
     ScanResults[r] = Result(static_cast<float>(random() % 30), static_cast<int>(1 + random() % 49), 1, 1, 0, 0);

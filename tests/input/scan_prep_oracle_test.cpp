@@ -9,11 +9,13 @@
 
 #include "input/deisotope.h"
 #include "input/golden_pairs.h"
+#include "input/run_preparation.h"
 #include "input/scan_statistics.h"
 #include "input/unique_precursors.h"
 #include "model/peak_types.h"
 #include "model/residues.h"
 #include "model/settings.h"
+#include "search/top_peaks.h"
 #include "scan_prep_fixture.h"
 #include "support/scan_statistics_passes.h"
 
@@ -196,12 +198,25 @@ TEST_F(ScanPrepOracleTest, PrecursorRanksBySortMatchRepeatedPicking) {
 // loop (Multithreading off): every scan, every field the passes write, and the log lines
 // must come out the same at 1 and 4 threads, over several chunks of scans.
 TEST_F(ScanPrepOracleTest, PerScanPassesOnThreadsLeaveWhatTheSerialLoopLeaves) {
+  constexpr float kPrecursorTolerance = 0.02f;
   std::vector<TScan> input(1);
   for (int i = 0; i < 5000; ++i) {
     TScan s = RandomScan();
     s.MSLevel = Chance(0.1) ? 1 : 2;
     s.flagIgnoreScan = Chance(0.05);
     s.PrecursorIntensity = Chance(0.2) ? 0.0f : static_cast<float>(Uniform(1, 1e6));
+    // Precursor peaks at, just within and just beyond the tolerance, of the precursor and
+    // of its charge-reduced forms, some far above the scan's mean intensity.
+    const size_t peaks = s.mz.size();
+    s.precursor = peaks > 1 && Chance(0.5) ? s.mz[1 + static_cast<size_t>(i) % (peaks - 1)] + NearTolerance(kPrecursorTolerance)
+                                           : static_cast<float>(Uniform(300, 1500));
+    for (int z = 1; z <= s.numcharge && peaks > 1; ++z)
+      if (Chance(0.4)) {
+        const size_t j = 1 + static_cast<size_t>(z * 7 + i) % (peaks - 1);
+        s.mz[j] = (s.precursormass + static_cast<float>(z)) / static_cast<float>(z) + NearTolerance(kPrecursorTolerance);
+        s.intensity[j] = Pick({1.0f, 5000.0f});
+      }
+    s.AverageIntensity = Pick({0.0f, 10.0f, 400.0f});
     input.push_back(std::move(s));
   }
   const TDeisotopeSettings deisotoping;
@@ -211,7 +226,9 @@ TEST_F(ScanPrepOracleTest, PerScanPassesOnThreadsLeaveWhatTheSerialLoopLeaves) {
     Multithreading = threaded;
     if (algorithmI) AnnotateIsotopes(1, deisotoping);
     else AnnotateIsotopePattern(1, deisotoping);
+    AnnotateTopPeaks(algorithmI ? 15 : 3);
     ScanStatisticsInLoadOrder();
+    AnnotatePrecursor(kPrecursorTolerance);
     Multithreading = false;
     // The time of day a line may start with is no part of what is compared.
     for (std::string& line : log_)
@@ -241,6 +258,18 @@ TEST_F(ScanPrepOracleTest, PerScanPassesOnThreadsLeaveWhatTheSerialLoopLeaves) {
                   std::tie(b.AveragePeakCharge, b.MaxIntensity, b.AverageMonoIntensity, b.MonoToPrecursor,
                            b.TotalPeakIntensity, b.TotalSignalIntensity, b.AverageMZ))
             << at << ", scan " << i;
+        ASSERT_EQ(std::tie(a.IsTopPeak, a.Iontype, a.FlagStrongPrecursor), std::tie(b.IsTopPeak, b.Iontype, b.FlagStrongPrecursor))
+            << at << ", scan " << i;
+      }
+      if (threads == 4) {
+        // The planted peaks were labelled and flagged, so the comparison saw them.
+        int labelled = 0, strong = 0;
+        for (const TScan& scan : spread) {
+          labelled += static_cast<int>(std::count(scan.Iontype.begin(), scan.Iontype.end(), PeakLabel("p")));
+          strong += scan.FlagStrongPrecursor;
+        }
+        EXPECT_GT(labelled, 1000) << at;
+        EXPECT_GT(strong, 100) << at;
       }
     }
   }

@@ -1,5 +1,10 @@
 // Internal fragments, top peaks, residue counts, the residue-pair table and the peptide
 // observation statistics.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "search/fragment_hits.h"
 #include "search/internal_fragments.h"
 #include "search/peptide_observations.h"
@@ -107,6 +112,39 @@ TEST_F(PairStatistics, ResiduesAndPairsAreCountedFromTheSequence) {
   EXPECT_TRUE(Proteins[0].PYIFFpairs.Allocated());
   EXPECT_EQ(Proteins[1].ResidueCount[static_cast<size_t>(GetResidueIndex("K"))], 2);
   EXPECT_EQ(Proteins[1].ResidueCount[static_cast<size_t>(GetResidueIndex("M"))], 1);
+}
+
+// Each of the 20 standard entries counts the letters of its one-letter code; a code of
+// two letters counts nothing and a letter two entries share counts at the first. Every
+// byte value is in the sequence, the high ones included.
+TEST_F(PairStatistics, ResidueCountsFollowTheResidueTableForEveryByte) {
+  struct Case {
+    const char* label;
+    std::vector<std::pair<int, std::string>> codes;  // entries changed from the default table
+  } const cases[] = {
+      {"default table", {}},
+      {"a two-letter code", {{3, "Kx"}}},
+      {"a letter shared by entries", {{9, std::string(1, ResidueSets[0].Residue[4].SLN[0])}}},
+      {"a lower-case and a high byte", {{2, "k"}, {6, "\xE9"}}},
+  };
+  std::string sequence;
+  for (int round = 0; round < 3; ++round)
+    for (int c = 0; c < 256; ++c) sequence.append(static_cast<size_t>(1 + (c * 7 + round) % 5), static_cast<char>(c));
+  const auto table = ResidueSets[0].Residue;
+  for (const Case& c : cases) {
+    ResidueSets[0].Residue = table;
+    for (const auto& [entry, code] : c.codes) ResidueSets[0].Residue[static_cast<size_t>(entry)].SLN = code;
+    Proteins[1].Sequence = sequence;
+    CountProteinResidues();
+    for (int r = 1; r <= StandardResidueCount; ++r) {
+      const std::string& code = ResidueSets[0].Residue[static_cast<size_t>(r)].SLN;
+      bool first = code.size() == 1;
+      for (int e = 1; e < r && first; ++e) first = ResidueSets[0].Residue[static_cast<size_t>(e)].SLN != code;
+      const auto expected = first ? std::count(sequence.begin(), sequence.end(), code[0]) : 0;
+      EXPECT_EQ(Proteins[1].ResidueCount[static_cast<size_t>(r)], expected) << c.label << ", entry " << r;
+    }
+  }
+  ResidueSets[0].Residue = table;
 }
 
 TEST_F(PairStatistics, AnObservedYIonCountsThePairAtItsCleavageSite) {

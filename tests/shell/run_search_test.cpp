@@ -1,7 +1,9 @@
 // START, ABORT and the search run, driven through the main window of a started program.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -11,6 +13,7 @@
 #include "db/database.h"
 #include "model/decoys.h"
 #include "fapdb/form_db.h"
+#include "model/search_threads.h"
 #include "review/form_overscan.h"
 #include "tools/form_collapse.h"
 #include "tools/form_compare.h"
@@ -25,6 +28,7 @@
 #include "support/real_data.h"
 #include "ui/busy.h"
 #include "ui/dispatch.h"
+#include "ui/log.h"
 
 namespace {
 
@@ -776,6 +780,8 @@ TEST_F(SearchRunTest, TheCrosslinkPartRunsWhenALinkerIsSelected) {
 // leaves every score, sum, rank and flag a search without it leaves.
 TEST_F(SearchRunTest, ProteinSumsAreTheirResultsSumsWithAndWithoutMultithreading) {
   const bool multithreading = Multithreading;
+  // Threads even for this small run.
+  SmallSearchOnOneThread = false;
   const std::vector<sim::Spectrum> run = SmallRun();
   // A wide precursor window gives each scan several candidates.
   FormMain->RbDa.SetChecked(true);
@@ -823,5 +829,74 @@ TEST_F(SearchRunTest, ProteinSumsAreTheirResultsSumsWithAndWithoutMultithreading
     EXPECT_EQ(std::get<2>(sums[p]), Proteins[p].CumulatedScanScoreHI) << p;
   }
   EXPECT_GT(Proteins[1].FragmentScore, 0);
+  Multithreading = multithreading;
+  SmallSearchOnOneThread = true;
+}
+
+// Only a search small in every way stays on one thread: many scans, many residues or,
+// with a cross-linker, many residue pairs times scans keep the threads.
+TEST(SmallSearch, OnlyFewScansResiduesAndPairsStayOnOneThread) {
+  struct Case {
+    int64_t residues, scans;
+    bool crosslinks, small;
+  } const cases[] = {
+      {0, 0, false, true},          {5000, 400, true, true},      {5000, 400, false, true},
+      {30000, 500, false, true},    {30000, 500, true, false},    {500, 50000, false, false},
+      {2600000, 10, false, false},  {32768, 2048, false, true},   {32769, 2048, false, false},
+      {32768, 2049, false, false},  {2896, 2048, true, true},     {2897, 2048, true, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsSmallSearch(c.residues, c.scans, c.crosslinks), c.small)
+        << c.residues << " residues, " << c.scans << " scans" << (c.crosslinks ? ", cross-links" : "");
+  SmallSearchOnOneThread = false;
+  EXPECT_FALSE(IsSmallSearch(0, 0, false));
+  SmallSearchOnOneThread = true;
+}
+
+// A search too small to gain from threads runs on the calling thread alone, linear or
+// with a cross-linker: no step of it is given more than one thread, it finds what the
+// same search spread over threads finds and logs the same, and the threads are back after it.
+TEST_F(SearchRunTest, ASmallSearchRunsOnTheCallingThreadAndFindsWhatThreadsFind) {
+  const bool multithreading = Multithreading;
+  const int savedThreads = omp_get_max_threads();
+  omp_set_num_threads(4);
+  FormMain->ON1.Click();
+  const std::vector<sim::Spectrum> run = SmallRun();
+  ChoosePeakList(sim::Mgf(run));
+  FormMain->LoadSelectedFiles(false);
+  struct Outcome {
+    int mostThreads = 0;
+    Found found;
+    std::vector<std::string> log;
+  };
+  auto search = [&](bool small) {
+    SmallSearchOnOneThread = small;
+    Outcome o;
+    FormDebug->Minfo.Lines.Clear();
+    ui::AttachLogSink([&o](const std::string& line) {
+      o.mostThreads = std::max(o.mostThreads, MaxSearchThreads());
+      // Lines that hold the clock differ by the time they were written.
+      if (line.empty() || (!std::isdigit(static_cast<unsigned char>(line[0])) && !line.starts_with("Search ")))
+        o.log.push_back(line);
+    });
+    host_->messages.clear();
+    Start();
+    ui::AttachLogSink([](const std::string& line) { FormDebug->Minfo.Lines.Add(line); });
+    EXPECT_TRUE(host_->Shown("Search Done!"));
+    o.found = TopResults();
+    return o;
+  };
+  for (bool crosslinks : {false, true}) {
+    if (crosslinks) ASSERT_TRUE(ChooseBS3Search());
+    const Outcome spread = search(false), small = search(true);
+    const std::string at = crosslinks ? "cross-link search" : "linear search";
+    EXPECT_EQ(spread.mostThreads, 4) << at;
+    EXPECT_EQ(small.mostThreads, 1) << at;
+    EXPECT_EQ(small.found, spread.found) << at;
+    EXPECT_EQ(small.log, spread.log) << at;
+    EXPECT_GE(small.found.size(), run.size() / 2) << at;
+    EXPECT_EQ(MaxSearchThreads(), 4) << at;
+  }
+  omp_set_num_threads(savedThreads);
   Multithreading = multithreading;
 }
