@@ -27,6 +27,7 @@
 
 #include "desktop/front_end.h"
 #include "desktop/qt_convert.h"
+#include "ui/files.h"
 
 namespace desktop {
 
@@ -219,9 +220,29 @@ QPrinter& QtHost::Printer() {
   return *printer_;
 }
 
+static void PrintPlainText(QPrinter& printer, const std::string& title, const std::string& text) {
+  printer.setDocName(Q(title));
+  QTextDocument document;
+  document.setPlainText(Q(text));
+  document.print(&printer);
+}
+
+bool PrintTextToPdf(QPrinter& printer, const std::string& title, const std::string& text, const std::string& path,
+                    std::string& reason) {
+  ui::OutputFile out;
+  if (!out.Open(path, reason)) return false;
+  // The temporary name has no ".pdf" that would choose the format.
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(Q(out.TempPath()));
+  PrintPlainText(printer, title, text);
+  printer.setOutputFileName(Q(path));
+  return out.CommitWrittenByName(reason);
+}
+
 bool QtHost::PrintText(const std::string& title, const std::string& text) {
   QPrinter& printer = Printer();
   const bool askForFile = QPrinterInfo::availablePrinterNames().isEmpty() && printer.outputFileName().isEmpty();
+  std::string path = S(printer.outputFileName());
   if (askForFile) {
     ui::FileDialogRequest request;
     request.save = true;
@@ -230,15 +251,18 @@ bool QtHost::PrintText(const std::string& title, const std::string& text) {
     request.defaultExt = "pdf";
     const std::vector<std::string> chosen = FileDialog(request);
     if (chosen.empty()) return false;
-    printer.setOutputFileName(Q(chosen.front()));
+    path = chosen.front();
   }
-  printer.setDocName(Q(title));
-  QTextDocument document;
-  document.setPlainText(Q(text));
-  document.print(&printer);
+  if (path.empty()) {
+    PrintPlainText(printer, title, text);
+    return true;
+  }
+  std::string reason;
+  const bool written = PrintTextToPdf(printer, title, text, path, reason);
   // The next print asks again: one file per print.
   if (askForFile) printer.setOutputFileName(QString());
-  return true;
+  if (!written) ui::ReportUnwritableFile(path, reason);
+  return written;
 }
 
 bool QtHost::PrinterSetup() {

@@ -51,6 +51,12 @@ class QtHost : public ui::Host {
   std::unique_ptr<QPrinter> printer_;
 };
 
+// Prints the text as a PDF file, saved as every file is (beside it first, synced, renamed
+// into place); false, with the reason, when it could not be written. Leaves the printer
+// printing to `path`.
+bool PrintTextToPdf(QPrinter& printer, const std::string& title, const std::string& text, const std::string& path,
+                    std::string& reason);
+
 // Reads the figures from the two /proc files' contents; separate so it can be checked.
 ui::MemoryFigures ParseMemoryFigures(const std::string& selfStatus, const std::string& memInfo);
 

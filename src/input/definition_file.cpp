@@ -52,6 +52,13 @@ void ReportProblem(const DefinitionFile& file, int lineNo, const std::string& pr
   ui::LogInfo(file.name + ", line " + std::to_string(lineNo) + ": " + problem);
 }
 
+void RepeatedNames::Note(const DefinitionFile& file, int lineNo, const std::string& what) {
+  const auto [first, isNew] = firstLine_.try_emplace(what, lineNo);
+  if (!isNew)
+    ReportProblem(file, lineNo,
+                  ClipForLog(what) + " is given before, on line " + std::to_string(first->second) + "; both are kept");
+}
+
 std::optional<float> ReadMass(std::string_view text) {
   double value = 0;
   if (!ui::TryStrToFloat(text, value) || !std::isfinite(value) || std::fabs(value) > kMaxDefinitionMass)

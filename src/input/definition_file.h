@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct DefinitionFile {
@@ -33,6 +34,18 @@ void ReportSkipped(const DefinitionFile& file, int lineNo, const std::string& re
 // Logs "<file>, line <lineNo>: <problem>" for a line that was kept. A file's first 20
 // reports are shown; the 21st says that the rest are not.
 void ReportProblem(const DefinitionFile& file, int lineNo, const std::string& problem);
+
+// Records a file gives twice under one name. Readers that keep both (callers have always
+// found the entry they find) still say so: each repeat is reported once through
+// ReportProblem, with the line that gave the name first.
+class RepeatedNames {
+ public:
+  // `what` names the record as the report shows it, e.g. `anchor "Y1"`.
+  void Note(const DefinitionFile& file, int lineNo, const std::string& what);
+
+ private:
+  std::unordered_map<std::string, int> firstLine_;
+};
 
 // Larger masses (Da) or m/z values are typing errors: one such mass on a residue would
 // put every peptide holding it out of reach of any search.

@@ -14,8 +14,11 @@ namespace {
 using Pieces = std::vector<std::string>;
 
 // Walks the record lines of a file; `read` returns an empty text for a record it took
-// and the reason otherwise.
-void ForEachRecord(const DefinitionFile& file, size_t fields, const std::function<std::string(const Pieces&)>& read) {
+// and the reason otherwise. `nameOf` names a record taken, so that a name given twice is
+// reported.
+void ForEachRecord(const DefinitionFile& file, size_t fields, const std::function<std::string(const Pieces&)>& nameOf,
+                   const std::function<std::string(const Pieces&)>& read) {
+  RepeatedNames names;
   for (size_t n = 0; n < file.lines.size(); ++n) {
     const std::string& line = file.lines[n];
     const int lineNo = static_cast<int>(n) + 1;
@@ -27,7 +30,10 @@ void ForEachRecord(const DefinitionFile& file, size_t fields, const std::functio
       continue;
     }
     const std::string fault = read(pieces);
-    if (!fault.empty()) ReportSkipped(file, lineNo, fault);
+    if (fault.empty())
+      names.Note(file, lineNo, nameOf(pieces));
+    else
+      ReportSkipped(file, lineNo, fault);
   }
 }
 
@@ -43,7 +49,8 @@ std::optional<DefinitionFile> OpenGlycanFile(const std::string& name, const std:
 
 void ReadEtdGlycanFile(const DefinitionFile& file, ui::ListBox& list) {
   EtdGlycans.assign(1, Tmodification{});
-  ForEachRecord(file, 5, [&](const Pieces& p) -> std::string {
+  const auto nameOf = [](const Pieces& p) { return "glycan \"" + p[2] + "\" on " + p[0] + ", site code " + p[1]; };
+  ForEachRecord(file, 5, nameOf, [&](const Pieces& p) -> std::string {
     const auto mass = ReadMass(p[3]);
     if (!mass) return BadMass("mass", p[3]);
     if (!IsResiduePattern(p[0])) return "the residue \"" + p[0] + "\" is not a residue";
@@ -61,7 +68,8 @@ void ReadEtdGlycanFile(const DefinitionFile& file, ui::ListBox& list) {
 
 void ReadGlycanModificationFile(const DefinitionFile& file, ui::ListBox& list) {
   GlycanModifications.assign(1, TGlycanmodification{});
-  ForEachRecord(file, 3, [&](const Pieces& p) -> std::string {
+  const auto nameOf = [](const Pieces& p) { return "glycan modification \"" + p[0] + "\""; };
+  ForEachRecord(file, 3, nameOf, [&](const Pieces& p) -> std::string {
     const auto mass = ReadMass(p[1]);
     if (!mass) return BadMass("mass", p[1]);
     TGlycanmodification mod;
@@ -76,7 +84,8 @@ void ReadGlycanModificationFile(const DefinitionFile& file, ui::ListBox& list) {
 
 void ReadGlycanModifierFile(const DefinitionFile& file, ui::ListBox& list) {
   GlycanModifiers.assign(1, TglycanModifier{});
-  ForEachRecord(file, 2, [&](const Pieces& p) -> std::string {
+  const auto nameOf = [](const Pieces& p) { return "modifier \"" + p[0] + "\""; };
+  ForEachRecord(file, 2, nameOf, [&](const Pieces& p) -> std::string {
     const auto mass = ReadMass(p[1]);
     if (!mass) return BadMass("mass", p[1]);
     TglycanModifier modifier;
@@ -90,7 +99,8 @@ void ReadGlycanModifierFile(const DefinitionFile& file, ui::ListBox& list) {
 
 void ReadGlycanReporterFile(const DefinitionFile& file) {
   OxoniumIons.clear();
-  ForEachRecord(file, 4, [&](const Pieces& p) -> std::string {
+  const auto nameOf = [](const Pieces& p) { return "reporter ion \"" + p[0] + "\""; };
+  ForEachRecord(file, 4, nameOf, [&](const Pieces& p) -> std::string {
     const auto mz = ReadMass(p[1]);
     if (!mz) return BadMass("m/z", p[1]);
     const auto weight = ReadCount(p[3]);
@@ -107,7 +117,8 @@ void ReadGlycanReporterFile(const DefinitionFile& file) {
 
 void ReadAnchorFile(const DefinitionFile& file) {
   GlycoAnchors.assign(1, TGlycoAnchor{});
-  ForEachRecord(file, 3, [&](const Pieces& p) -> std::string {
+  const auto nameOf = [](const Pieces& p) { return "anchor \"" + p[1] + "\""; };
+  ForEachRecord(file, 3, nameOf, [&](const Pieces& p) -> std::string {
     const auto mass = ReadMass(p[0]);
     if (!mass) return BadMass("mass", p[0]);
     const auto score = ReadCount(p[2]);

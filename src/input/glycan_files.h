@@ -6,7 +6,9 @@
 //   anchors.txt                  mass (Da), label, score
 // Empty columns are dropped by the tab splitter and shift the later fields. A line with
 // fewer fields than its record carries, or a number that does not read, is reported and
-// skipped. Each reader fills its table anew (and appends to the list box it is given).
+// skipped. A name given twice (for ETD glycans: on the same residue and site code) is
+// reported with the line that gave it first; both records are kept. Each reader fills its
+// table anew (and appends to the list box it is given).
 // `OxoniumIons` is 0-based; the other tables are 1-based.
 #pragma once
 #include "input/definition_file.h"

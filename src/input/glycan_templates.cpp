@@ -70,6 +70,7 @@ void ReadGlycanTemplateFile(const DefinitionFile& file, const std::string& group
   GlycanTemplates.clear();
   const auto& lines = file.lines;
   bool reading = false;
+  RepeatedNames names;
   int openedAt = 0;
   int reportedAt = 0;
   auto reportOpenGroup = [&] {
@@ -91,6 +92,7 @@ void ReadGlycanTemplateFile(const DefinitionFile& file, const std::string& group
     if (!reading || (!line.empty() && line[0] == '#')) continue;
 
     const auto t = ReadTemplate(file, static_cast<int>(i) + 1, line);
+    if (t) names.Note(file, static_cast<int>(i) + 1, "glycan template \"" + t->name + "\"");
     GlycanTemplates.push_back(t.value_or(TglycanTemplate{}));
     if (t && IsFucosylatedType(t->Glycantype)) {
       TglycanTemplate fucosylated = *t;

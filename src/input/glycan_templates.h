@@ -8,7 +8,8 @@
 // empty); a line that is not a whole template leaves its entry empty, and a template of
 // type 3, 4 or 5 is followed by a copy with one fucose more. A group without its
 // "<END GROUP>" runs on into the next groups; that is reported, as are template lines
-// with too few fields or numbers that do not read.
+// with too few fields or numbers that do not read, and a template name given twice
+// (both entries are kept).
 #pragma once
 #include <string>
 #include <vector>

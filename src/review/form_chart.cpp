@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <fstream>
 
 #include "model/globals.h"
 #include "model/settings.h"
@@ -11,6 +10,7 @@
 #include "review/form_sub_scan.h"
 #include "shell/form_main.h"
 #include "ui/busy.h"
+#include "ui/files.h"
 #include "ui/host.h"
 #include "ui/numbers.h"
 
@@ -410,11 +410,9 @@ void TFormChart::ButtonFileClick() {
   if (!SaveDialog1.Execute()) return;
   FormFilename = SaveDialog1.FileName;
   if (FormFilename.empty()) return;
-  std::ofstream file(FormFilename, std::ios::binary | std::ios::trunc);
-  file << "Voskel annotated scans, " << TodayShortDate() << "\r\n";
-  file.close();
-  if (!file) {
-    ui::host().ShowMessage("Could not write " + FormFilename);
+  std::string reason;
+  if (!ui::WriteFileAtomic(FormFilename, "Voskel annotated scans, " + TodayShortDate() + "\r\n", reason)) {
+    ui::host().ShowMessage("Could not write " + FormFilename + ": " + reason);
     return;
   }
   FormFileActive = true;
@@ -426,10 +424,16 @@ void TFormChart::ButtonSaveClick() {
     ui::host().ShowMessage("Please select a file first");
     return;
   }
-  std::ofstream file(FormFilename, std::ios::binary | std::ios::app);
+  // The file is rewritten whole with the new lines at its end, so a failed save leaves the
+  // annotations saved before as they were. A file removed meanwhile starts anew.
+  std::string text, reason;
+  if (ui::FileExists(FormFilename) && !ui::ReadWholeFile(FormFilename, text, reason)) {
+    ui::host().ShowMessage("Could not write " + FormFilename + ": " + reason);
+    return;
+  }
   for (const std::string& line : Mpeaks.Lines.Items())
-    if (!line.empty()) file << line << "\r\n";
-  file << " \r\n";
-  file.close();
-  if (!file) ui::host().ShowMessage("Could not write " + FormFilename);
+    if (!line.empty()) text += line + "\r\n";
+  text += " \r\n";
+  if (!ui::WriteFileAtomic(FormFilename, text, reason))
+    ui::host().ShowMessage("Could not write " + FormFilename + ": " + reason);
 }

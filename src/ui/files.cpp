@@ -128,6 +128,11 @@ void IgnoreFileSizeSignal() {
   (void)done;
 }
 
+DiskStepHook diskStepHook;
+
+// The hook's answer for a step, 0 when no test watches.
+int WatchedStep(DiskStep step, const std::string& path) { return diskStepHook ? diskStepHook(step, path) : 0; }
+
 // The file a save really replaces: symbolic links followed, even to a file not there yet.
 bool ResolveTarget(const std::string& path, std::string& target, std::string& reason) {
   fs::path p(path);
@@ -218,16 +223,22 @@ bool OutputFile::Write(std::string_view bytes) {
   return fd_ >= 0 && error_ == 0;
 }
 
+void SetDiskStepHook(DiskStepHook hook) { diskStepHook = std::move(hook); }
+
 bool OutputFile::Finish(std::string& reason) {
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-    reason = std::strerror(errno);
+  const int renameError = WatchedStep(DiskStep::Rename, target_);
+  if (renameError != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    reason = std::strerror(renameError != 0 ? renameError : errno);
     Discard();
     return false;
   }
   temp_.clear();
-  // The rename itself reaches the disk with its folder.
+  // The rename itself reaches the disk with its folder. The new file is in place by now, so
+  // a folder that cannot sync does not make the save a failure.
   const fs::path target(target_);
-  const int dir = ::open(target.has_parent_path() ? target.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string dirPath = target.has_parent_path() ? target.parent_path().string() : ".";
+  if (WatchedStep(DiskStep::SyncFolder, dirPath) != 0) return true;
+  const int dir = ::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
@@ -239,7 +250,8 @@ namespace {
 
 // The file's bytes on the disk before it is renamed over an old one: after a power loss the
 // name holds the old file or the whole new one, never an empty file.
-int SyncToDisk(int fd) {
+int SyncToDisk(int fd, const std::string& path) {
+  if (const int error = WatchedStep(DiskStep::SyncFile, path)) return error;
   while (::fsync(fd) != 0) {
     if (errno == EINTR) continue;
     // A file system that cannot sync (a pipe-like or special one) has nothing to lose.
@@ -257,7 +269,7 @@ bool OutputFile::Commit(std::string& reason) {
   }
   struct stat st {};
   if (error_ == 0 && (::fstat(fd_, &st) != 0 || static_cast<uint64_t>(st.st_size) != written_)) error_ = EIO;
-  if (error_ == 0) error_ = SyncToDisk(fd_);
+  if (error_ == 0) error_ = SyncToDisk(fd_, temp_);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && error_ == 0) error_ = errno;
@@ -279,7 +291,7 @@ bool OutputFile::CommitWrittenByName(std::string& reason) {
     return false;
   }
   const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-  const int error = fd < 0 ? errno : SyncToDisk(fd);
+  const int error = fd < 0 ? errno : SyncToDisk(fd, temp_);
   if (fd >= 0) ::close(fd);
   if (error != 0) {
     reason = std::strerror(error);

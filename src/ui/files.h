@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,13 @@ class OutputFile {
   uint64_t written_ = 0;
   int error_ = 0;
 };
+
+// The steps by which a commit reaches the disk, in their order: the temporary file synced,
+// renamed over the target, the folder synced. A test may watch them; a non-zero answer
+// is taken as that step's error number instead of doing it. An empty hook ends watching.
+enum class DiskStep { SyncFile, Rename, SyncFolder };
+using DiskStepHook = std::function<int(DiskStep step, const std::string& path)>;
+void SetDiskStepHook(DiskStepHook hook);
 
 // False for anything but a readable plain file (a folder, a pipe, a missing name).
 bool ReadWholeFile(const std::string& path, std::string& content);

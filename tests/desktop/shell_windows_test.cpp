@@ -14,11 +14,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "desktop/desktop_test_helpers.h"
 #include "desktop/front_end.h"
 #include "desktop/running_program.h"
 #include "shell/forms.h"
+#include "ui/files.h"
 
 namespace fs = std::filesystem;
 
@@ -54,14 +56,26 @@ TEST_F(ShellWindows, SettingsReportShowsTheReportAndPrintsItToAPdfWithoutAPrinte
   EXPECT_TRUE(desktop::GrabWindow(*FormShowSettings, ArtifactPath("shell_settings_report.png")));
 
   if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed: nothing to PDF";
-  // Without a printer the user names a PDF file; a second print asks again.
+  // Without a printer the user names a PDF file; a second print asks again. The file is
+  // saved as every file is: renamed into place once its bytes are on the disk.
+  std::vector<std::string> renamed;
+  struct Unhook {
+    ~Unhook() { ui::SetDiskStepHook({}); }
+  } unhook;
+  ui::SetDiskStepHook([&](ui::DiskStep step, const std::string& path) {
+    if (step == ui::DiskStep::Rename) renamed.push_back(path);
+    return 0;
+  });
   for (const char* name : {"report.pdf", "again.pdf"}) {
     AnswerNextFileDialog(QString::fromStdString(root_.string()), {name});
     desktop::ActionOf(FormShowSettings->PrintSettings1)->trigger();
     std::string pdf;
     std::ifstream(root_ / name, std::ios::binary) >> pdf;
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-") << name;
+    ASSERT_FALSE(renamed.empty()) << name;
+    EXPECT_EQ(fs::path(renamed.back()).filename(), name);
   }
+  EXPECT_EQ(renamed.size(), 2u);
 }
 
 TEST_F(ShellWindows, EditorShowsTheProteasesAndTakesTabsAsText) {

@@ -3,11 +3,14 @@
 // read-out and the annotation file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "review/spectrum_fixture.h"
 #include "ui/busy.h"
+#include "ui/files.h"
 
 namespace {
 
@@ -290,6 +293,30 @@ TEST_F(SpectrumWindow, AnnotationFileCollectsEverySaveSeparatedByABlankLine) {
   const std::string all = text.str();
   ASSERT_EQ(all.rfind("Voskel annotated scans, ", 0), 0u);
   EXPECT_EQ(all.substr(all.find("\r\n") + 2), "y3\t400.2\r\nb2\t200.1\r\n \r\na2\t172.1\r\n \r\n");
+}
+
+// A save rewrites the annotation file through the safe writer: when its bytes cannot reach
+// the disk it says why and the annotations saved before stay as they were.
+TEST_F(SpectrumWindow, AFailedAnnotationSaveKeepsTheSavesBefore) {
+  TFormChart& c = *FormChart;
+  const std::string path = (root_ / "notes.txt").string();
+  host_->files.push_back({path});
+  c.ButtonFileClick();
+  c.Mpeaks.Lines.Assign({"y3\t400.2"});
+  c.ButtonSaveClick();
+  std::string before, after;
+  ASSERT_TRUE(ui::ReadWholeFile(path, before));
+
+  struct Unhook {
+    ~Unhook() { ui::SetDiskStepHook({}); }
+  } unhook;
+  ui::SetDiskStepHook([](ui::DiskStep step, const std::string&) { return step == ui::DiskStep::SyncFile ? EIO : 0; });
+  c.Mpeaks.Lines.Assign({"b2\t200.1"});
+  c.ButtonSaveClick();
+  EXPECT_TRUE(host_->Shown("Could not write " + path + ": " + std::strerror(EIO)));
+  ASSERT_TRUE(ui::ReadWholeFile(path, after));
+  EXPECT_EQ(after, before);
+  EXPECT_NE(after.find("y3\t400.2\r\n \r\n"), std::string::npos);
 }
 
 }  // namespace

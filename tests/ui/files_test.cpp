@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "ui/files.h"
 
@@ -82,6 +86,76 @@ TEST_F(FilesTest, NamesUpToTheLongestTheFolderTakesSaveAndTwoSuchNamesStayApart)
     fs::remove(a);
     fs::remove(b);
     EXPECT_TRUE(fs::is_empty(dir_)) << "a temporary file was left";
+  }
+}
+
+// A commit reaches the disk in a fixed order: the new bytes synced before the rename makes
+// them the file, the folder synced after it so that the rename lasts. A step that fails
+// before the rename leaves the old file as it was, with the failure's reason.
+TEST_F(FilesTest, DataIsSyncedBeforeTheRenameAndTheFolderAfter) {
+  struct Step {
+    ui::DiskStep step;
+    std::string path;
+  };
+  std::vector<Step> steps;
+  ui::DiskStep failing = ui::DiskStep::SyncFile;
+  bool fail = false;
+  struct Unhook {
+    ~Unhook() { ui::SetDiskStepHook({}); }
+  } unhook;
+  ui::SetDiskStepHook([&](ui::DiskStep step, const std::string& path) {
+    steps.push_back({step, path});
+    return fail && step == failing ? EIO : 0;
+  });
+  struct Writer {
+    const char* what;
+    std::function<bool(const std::string& path, const std::string& text, std::string& reason)> write;
+  };
+  const std::vector<Writer> writers = {
+      {"whole text",
+       [](const std::string& path, const std::string& text, std::string& reason) {
+         return ui::WriteFileAtomic(path, text, reason);
+       }},
+      {"written by name",
+       [](const std::string& path, const std::string& text, std::string& reason) {
+         ui::OutputFile out;
+         if (!out.Open(path, reason)) return false;
+         std::ofstream(out.TempPath(), std::ios::binary | std::ios::trunc) << text;
+         return out.CommitWrittenByName(reason);
+       }},
+  };
+  const std::string target = P("out.txt");
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.what);
+    ASSERT_TRUE(ui::WriteFileAtomic(target, "old"));
+    steps.clear();
+    fail = false;
+    std::string reason;
+    ASSERT_TRUE(w.write(target, "new", reason)) << reason;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].step, ui::DiskStep::SyncFile);
+    EXPECT_EQ(fs::path(steps[0].path).parent_path(), dir_) << "the temporary file lies beside the target";
+    EXPECT_NE(steps[0].path, target);
+    EXPECT_EQ(steps[1].step, ui::DiskStep::Rename);
+    EXPECT_EQ(steps[1].path, target);
+    EXPECT_EQ(steps[2].step, ui::DiskStep::SyncFolder);
+    EXPECT_EQ(fs::path(steps[2].path), dir_);
+
+    for (const ui::DiskStep step : {ui::DiskStep::SyncFile, ui::DiskStep::Rename}) {
+      ASSERT_TRUE(ui::WriteFileAtomic(target, "old"));
+      steps.clear();
+      fail = true;
+      failing = step;
+      reason.clear();
+      EXPECT_FALSE(w.write(target, "lost", reason));
+      EXPECT_EQ(reason, std::strerror(EIO));
+      EXPECT_EQ(steps.back().step, step) << "nothing after the failed step";
+      fail = false;
+      std::string content;
+      ASSERT_TRUE(ui::ReadWholeFile(target, content));
+      EXPECT_EQ(content, "old");
+      for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path(), fs::path(target)) << "a temporary was left";
+    }
   }
 }
 
