@@ -132,9 +132,16 @@ void AssignCrosslinkDomains(int threads) {
 #pragma omp parallel for num_threads(std::max(1, threads)) schedule(static) if (threads > 1)
   for (std::ptrdiff_t k = 0; k < count; ++k) {
     Tcrosslink& c = Crosslinks[static_cast<size_t>(k)];
-    c.DomainA = domainOf(c.ProteinA, c.AbsoluteResA);
-    c.DomainB = domainOf(c.ProteinB, c.AbsoluteResB);
-    c.DomainC = c.ProteinC > 0 ? domainOf(c.ProteinC, c.AbsoluteResCA) : std::string();
+    const std::string a = domainOf(c.ProteinA, c.AbsoluteResA);
+    const std::string b = domainOf(c.ProteinB, c.AbsoluteResB);
+    const TcrosslinkExtra& was = c.Extra.Get();
+    const std::string mid = was.ProteinC > 0 ? domainOf(was.ProteinC, was.AbsoluteResCA) : std::string();
+    // A candidate without domains stays without its extra record.
+    if (a.empty() && b.empty() && mid.empty() && !c.Extra.Allocated()) continue;
+    TcrosslinkExtra& more = c.Extra.Edit();
+    more.DomainA = a;
+    more.DomainB = b;
+    more.DomainC = mid;
   }
 }
 
@@ -157,10 +164,11 @@ void SetPairMasses(Tcrosslink& c, const MassOf& massOf) {
   const auto [mBA, mBB] = massOf(c.ProteinB, c.PeptideB, *b);
   const float linker = LinkerMassOf(c);
   const auto pairMass = [&](float massA, float massB) { return massA + massB + linker + a->Mods.Get().modmass + b->Mods.Get().modmass; };
-  c.MAA = pairMass(mAA, mBA);
-  c.MAB = pairMass(mAA, mBB);
-  c.MBA = pairMass(mAB, mBA);
-  c.MBB = pairMass(mAB, mBB);
+  TcrosslinkExtra& more = c.Extra.Edit();
+  more.MAA = pairMass(mAA, mBA);
+  more.MAB = pairMass(mAA, mBB);
+  more.MBA = pairMass(mAB, mBA);
+  more.MBB = pairMass(mAB, mBB);
 }
 
 constexpr const char* kSetNames[2] = {"A", "B"};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,8 +72,8 @@ int GroupOf(int labelled, int unlabelled) { return labelled + unlabelled >= MinX
 void CompleteEvaluationResult(int r, int c, const FragmentHitCounts& l, const FragmentHitCounts& u, bool hasA1) {
   const Tcrosslink& x = Crosslinks[static_cast<size_t>(c)];
   TScanResult& result = ScanResults[static_cast<size_t>(r)];
-  result.ProteinCID = x.ProteinC;
-  result.PeptideCID = x.PeptideC;
+  result.ProteinCID = x.Extra.Get().ProteinC;
+  result.PeptideCID = x.Extra.Get().PeptideC;
   result.ICrosslinker = x.Icrosslinker;
   result.Frag_Apeptide = l.A + u.A;
   result.Frag_Bpeptide = l.B + u.B;
@@ -379,18 +381,39 @@ int AppendOrReuseCandidate(const std::string& description, const PendingCrosslin
 
 namespace {
 
-// AddCrosslinkResult with the candidate's note made already.
-int AddNotedCrosslinkResult(int c, int scan, float fittedMass, int labelled, int unlabelled, int group, const std::string& note) {
+// Equal texts made once: at scale millions of results carry a few thousand distinct notes
+// and modification texts.
+class TextShare {
+ public:
+  const SharedText& Of(const std::string& text) {
+    auto [it, added] = texts_.try_emplace(text);
+    if (added) it->second = SharedText(text);
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, SharedText> texts_;
+};
+
+// AddCrosslinkResult with the candidate's note made already; with `share`, its texts
+// shared with the results before it.
+int AddNotedCrosslinkResult(int c, int scan, float fittedMass, int labelled, int unlabelled, int group, const std::string& note,
+                            TextShare* share = nullptr) {
   const Tcrosslink& x = Crosslinks[static_cast<size_t>(c)];
   CurrentProtein = x.ProteinA;
   CurrentPeptide = x.PeptideA;
   TScan& s = Scans[static_cast<size_t>(scan)];
   const float massError = std::fabs(s.precursormass - fittedMass);
-  AddScanResult(scan, massError, labelled, unlabelled, note, group);
+  AddScanResult(scan, massError, labelled, unlabelled, share != nullptr ? share->Of(note) : SharedText(note), group);
   TScanResult& r = ScanResults[static_cast<size_t>(ResultCount)];
   r.error_ppm = fittedMass != 0 ? static_cast<float>(static_cast<double>(massError) / fittedMass * 1000000.0) : 0;
-  if (!x.ModificationA.empty()) r.ModificationDescription = " mod.A: " + x.ModificationA;
-  if (!x.ModificationB.empty()) r.ModificationDescription = r.ModificationDescription + " mod.B: " + x.ModificationB;
+  if (!x.ModificationA.empty() || !x.ModificationB.empty()) {
+    std::string text(r.ModificationDescription.str());
+    if (!x.ModificationA.empty()) text = " mod.A: " + x.ModificationA;
+    if (!x.ModificationB.empty()) text = text + " mod.B: " + x.ModificationB;
+    if (share != nullptr) r.ModificationDescription = share->Of(text);
+    else r.ModificationDescription = text;
+  }
   r.Crosslink = true;
   r.Crosslinkpointer = c;
   r.ProteinAID = x.ProteinA;
@@ -452,6 +475,7 @@ void EvaluateCrosslinkCandidates(int threads) {
   const RunContext run{peaks, scans, settings, tolerance};
 
   int lastCandidate = 0, lastScan = 0;
+  TextShare texts;
   bool anyEvaluated = false, stop = false;
   size_t merged = 0;  // candidates merged so far
   const int resultsBefore = ResultCount;
@@ -478,7 +502,7 @@ void EvaluateCrosslinkCandidates(int threads) {
       HighYZIon = o.unlabelled.highYZ;
       if (!o.accepted) continue;
       const int l = Total(o.labelled.counts), u = Total(o.unlabelled.counts);
-      const int r = AddNotedCrosslinkResult(static_cast<int>(c), o.scan, o.fittedMass, l, u, GroupOf(l, u), out.notes[k]);
+      const int r = AddNotedCrosslinkResult(static_cast<int>(c), o.scan, o.fittedMass, l, u, GroupOf(l, u), out.notes[k], &texts);
       CompleteEvaluationResult(r, static_cast<int>(c), o.labelled.counts, o.unlabelled.counts, o.hasA1);
     }
     SetProgressPosition(static_cast<int>(c));

@@ -207,7 +207,8 @@ void BuildLadders(Tfragment& list, int c, int set, bool clear, bool countedOnly 
   const TPeptide* a = PeptideAt(x.ProteinA, x.PeptideA);
   if (residues == nullptr || a == nullptr) return;
   const TPeptide* b = PeptideAt(x.ProteinB, x.PeptideB);
-  const TPeptide* mid = PeptideAt(x.ProteinC, x.PeptideC);
+  const TcrosslinkExtra& more = x.Extra.Get();
+  const TPeptide* mid = PeptideAt(more.ProteinC, more.PeptideC);
   if (mid != nullptr && mid->sequence.size() < 2) mid = nullptr;
 
   const double linker = x.Linkermass;
@@ -225,7 +226,7 @@ void BuildLadders(Tfragment& list, int c, int set, bool clear, bool countedOnly 
     const int chargeC = mid->maxcharge;
     walk[0] = {a, 0, {{{x.RelativeResA, 2 * linker + massB + massC, chargeB + chargeC}, {}}}};
     walk[1] = {b, 1, {{{x.RelativeResB, 2 * linker + massA + massC, chargeA + chargeC}, {}}}};
-    walk[2] = {mid, 2, {{{x.RelativeResCB, linker + massB, chargeB}, {x.RelativeResCA, linker + massA, chargeA}}}};
+    walk[2] = {mid, 2, {{{more.RelativeResCB, linker + massB, chargeB}, {more.RelativeResCA, linker + massA, chargeA}}}};
   }
   const int maxCharge = LadderMaxCharge(MaxFragmentCharge);
   for (const LinkedPeptide& linked : walk)

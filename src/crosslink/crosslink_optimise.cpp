@@ -116,7 +116,7 @@ void OptimiseCrosslinks() {
     const TScanResult& result = ScanResults[r];
     const int c = result.Crosslinkpointer;
     if (!result.Crosslink || result.Frag_Total < MinFragments || c < 1 || c >= static_cast<int>(Crosslinks.size()) ||
-        Crosslinks[static_cast<size_t>(c)].ProteinC != 0)
+        Crosslinks[static_cast<size_t>(c)].Extra.Get().ProteinC != 0)
       continue;
     OptimiseResult(static_cast<int>(r));
     if (pump.Step() && pump.Aborted()) break;

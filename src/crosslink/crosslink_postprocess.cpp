@@ -94,7 +94,7 @@ TUniqueCrosslink StartUnique(const TScanResult& seed) {
     if (file >= 0 && file < static_cast<int32_t>(MGFFiles.size()))
       u.ConditionDescription = MGFFiles[static_cast<size_t>(file)].ConditionDescription;
   }
-  u.Setscore = c ? c->Setscore : 0;
+  u.Setscore = c ? c->Extra.Get().Setscore : 0;
   return u;
 }
 

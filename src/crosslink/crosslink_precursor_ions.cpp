@@ -21,8 +21,6 @@ float PeptideMass(int32_t protein, int32_t peptide) {
   return peptides[static_cast<size_t>(peptide)].mass;
 }
 
-float Mz(float mass, int z) { return (mass + static_cast<float>(z) * HydrogenMass) / static_cast<float>(z); }
-
 }  // namespace
 
 void CheckCrosslinkersSelected() {
@@ -38,33 +36,39 @@ void PrecursorIonsOf(TScanResult& r) {
   const float precursor = scan ? scan->precursor : 0;
   const float massA = PeptideMass(r.ProteinAID, r.PeptideAID);
   const int top = scan ? scan->numcharge : 0;
-  if (!r.Crosslink && !r.PrecursorIon.Allocated()) {
-    TprecursorIons::ByCharge pepA{};
-    for (int z = 1; z <= 3 && z <= top; ++z) pepA[static_cast<size_t>(z)] = Mz(massA, z);
-    r.PrecursorIon.SetLinear(precursor, pepA);
+  float linkerA = 0, linkerB = 0;
+  if (r.Crosslink && r.ICrosslinker >= 0 && static_cast<size_t>(r.ICrosslinker) < Crosslinkers.size()) {
+    const TTypecrosslinker& linker = Crosslinkers[static_cast<size_t>(r.ICrosslinker)];
+    linkerA = linker.MassA != 0 ? linker.MassA : linker.mass;
+    linkerB = linker.MassB != 0 ? linker.MassB : linker.mass;
+  }
+  const float massB = r.Crosslink ? PeptideMass(r.ProteinBID, r.PeptideBID) : 0;
+  const float massC = r.Crosslink ? PeptideMass(r.ProteinCID, r.PeptideCID) : 0;
+  // A table nobody wrote into keeps only what it is worked out from.
+  if (!r.PrecursorIon.Allocated()) {
+    if (r.Crosslink) {
+      r.PrecursorIon.SetLinked(precursor, top, {massA, massA + linkerA, massB, massB + linkerB, massC, massC + linkerB});
+    } else {
+      TprecursorIons::ByCharge pepA{};
+      for (int z = 1; z <= 3 && z <= top; ++z) pepA[static_cast<size_t>(z)] = PrecursorIonMz(massA, z);
+      r.PrecursorIon.SetLinear(precursor, pepA);
+    }
     return;
   }
+  // One written before keeps the entries this step leaves alone.
   TprecursorIons& ions = r.PrecursorIon.Edit();
   for (auto* a : {&ions.MypepA, &ions.mypepAX, &ions.mypepB, &ions.mypepBX, &ions.mypepC, &ions.mypepCX,
                   &ions.mypepAXM, &ions.mypepBXM, &ions.mypepCXM})
     a->fill(0);
   ions.MyPrec[1] = precursor;
-  float linkerA = 0, linkerB = 0;
-  if (r.ICrosslinker >= 0 && static_cast<size_t>(r.ICrosslinker) < Crosslinkers.size()) {
-    const TTypecrosslinker& linker = Crosslinkers[static_cast<size_t>(r.ICrosslinker)];
-    linkerA = linker.MassA != 0 ? linker.MassA : linker.mass;
-    linkerB = linker.MassB != 0 ? linker.MassB : linker.mass;
-  }
-  const float massB = PeptideMass(r.ProteinBID, r.PeptideBID);
-  const float massC = PeptideMass(r.ProteinCID, r.PeptideCID);
   for (int z = 1; z <= 3 && z <= top; ++z) {
-    ions.MypepA[z] = Mz(massA, z);
+    ions.MypepA[z] = PrecursorIonMz(massA, z);
     if (!r.Crosslink) continue;
-    ions.mypepAX[z] = Mz(massA + linkerA, z);
-    ions.mypepB[z] = Mz(massB, z);
-    ions.mypepBX[z] = Mz(massB + linkerB, z);
-    ions.mypepC[z] = Mz(massC, z);
-    ions.mypepCX[z] = Mz(massC + linkerB, z);
+    ions.mypepAX[z] = PrecursorIonMz(massA + linkerA, z);
+    ions.mypepB[z] = PrecursorIonMz(massB, z);
+    ions.mypepBX[z] = PrecursorIonMz(massB + linkerB, z);
+    ions.mypepC[z] = PrecursorIonMz(massC, z);
+    ions.mypepCX[z] = PrecursorIonMz(massC + linkerB, z);
   }
 }
 

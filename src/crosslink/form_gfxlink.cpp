@@ -147,18 +147,19 @@ void TFormGFXlink::StickyDrawXlinks() {
     // A result of an earlier candidate list is not this drawing's.
     if (r.Crosslinkpointer <= 0 || r.Crosslinkpointer >= static_cast<int>(Crosslinks.size())) continue;
     const Tcrosslink& k = Crosslinks[static_cast<size_t>(r.Crosslinkpointer)];
-    const int A = k.ProteinA, B = k.ProteinB, C = k.ProteinC;
+    const TcrosslinkExtra& more = k.Extra.Get();
+    const int A = k.ProteinA, B = k.ProteinB, C = more.ProteinC;
     const float s = r.resultscore;
     if (C > 0) {
       // Three peptides: judged by the intra cut-off, listed with the inter links.
       if (s < intraCutoff) continue;
-      if (k.AbsoluteResCA > 0 && k.AbsoluteResA > 0 && Active(A) && Active(C)) {
-        InterLine(A, k.AbsoluteResA, C, k.AbsoluteResCA);
-        inter.push_back(LinkText(A, k.AbsoluteResA, C, k.AbsoluteResCA));
+      if (more.AbsoluteResCA > 0 && k.AbsoluteResA > 0 && Active(A) && Active(C)) {
+        InterLine(A, k.AbsoluteResA, C, more.AbsoluteResCA);
+        inter.push_back(LinkText(A, k.AbsoluteResA, C, more.AbsoluteResCA));
       }
-      if (k.AbsoluteResCB > 0 && k.AbsoluteResB > 0 && Active(B) && Active(C)) {
-        InterLine(B, k.AbsoluteResB, C, k.AbsoluteResCB);
-        inter.push_back(LinkText(B, k.AbsoluteResB, C, k.AbsoluteResCB));
+      if (more.AbsoluteResCB > 0 && k.AbsoluteResB > 0 && Active(B) && Active(C)) {
+        InterLine(B, k.AbsoluteResB, C, more.AbsoluteResCB);
+        inter.push_back(LinkText(B, k.AbsoluteResB, C, more.AbsoluteResCB));
       }
     } else if (A == B) {
       if (s >= intraCutoff && Active(A)) {

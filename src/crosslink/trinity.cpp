@@ -27,7 +27,7 @@ bool AnyLinkable(const TPeptide& p) { return p.CrossLinkableA || p.CrossLinkable
 // A and B of a triple in a fixed order, so that either way round is one key.
 using Member = std::pair<int32_t, int32_t>;
 bool SameTriple(const Tcrosslink& c, int linker, Member a, Member b, Member mid) {
-  if (c.Icrosslinker != linker || c.ProteinC != mid.first || c.PeptideC != mid.second) return false;
+  if (c.Icrosslinker != linker || c.Extra.Get().ProteinC != mid.first || c.Extra.Get().PeptideC != mid.second) return false;
   const Member ca{c.ProteinA, c.PeptideA}, cb{c.ProteinB, c.PeptideB};
   return (ca == a && cb == b) || (ca == b && cb == a);
 }
@@ -267,19 +267,20 @@ void AddTrinityCandidates() {
     c.PeptideA = a.second;
     c.ProteinB = b.first;
     c.PeptideB = b.second;
-    c.ProteinC = mid.first;
-    c.PeptideC = mid.second;
+    TcrosslinkExtra& more = c.Extra.Edit();
+    more.ProteinC = mid.first;
+    more.PeptideC = mid.second;
     c.ModificationA = pa.Mods.Get().Suffix;
     c.ModificationB = pb.Mods.Get().Suffix;
     c.Icrosslinker = CurrentCrosslinker;
     c.RelativeResA = Xodys.positionA;
     c.RelativeResB = Xodys.positionB;
-    c.RelativeResCA = way == 0 ? Xodys.positionCA : Xodys.positionCB;
-    c.RelativeResCB = way == 0 ? Xodys.positionCB : Xodys.positionCA;
+    more.RelativeResCA = way == 0 ? Xodys.positionCA : Xodys.positionCB;
+    more.RelativeResCB = way == 0 ? Xodys.positionCB : Xodys.positionCA;
     c.AbsoluteResA = pa.FirstRes + c.RelativeResA - 1;
     c.AbsoluteResB = pb.FirstRes + c.RelativeResB - 1;
-    c.AbsoluteResCA = pc.FirstRes + c.RelativeResCA - 1;
-    c.AbsoluteResCB = pc.FirstRes + c.RelativeResCB - 1;
+    more.AbsoluteResCA = pc.FirstRes + more.RelativeResCA - 1;
+    more.AbsoluteResCB = pc.FirstRes + more.RelativeResCB - 1;
     c.MassError = Xodys.massError;
     c.Totalmass = static_cast<float>(static_cast<double>(pa.mass) + pb.mass + pc.mass + 2.0 * Xodys.linkerMass);
     c.Description = "(Trinity) ";

@@ -190,6 +190,12 @@ class PairIndex {
     keys_.clear();
     size_ = indexed_ = 0;
   }
+  // Reset, and the memory given back: at scale the table is as large as the candidates.
+  void Release() {
+    std::vector<uint64_t>().swap(slots_);
+    std::vector<PairKey>().swap(keys_);
+    size_ = indexed_ = 0;
+  }
   // Asks for the slot where a look-up of the key with this PairHash starts: the table
   // outgrows the caches, and a look-up reads little else.
   void Prefetch(uint32_t hash) const {
@@ -257,7 +263,8 @@ bool AppendPendingPair(float massB, int32_t firstResB, const std::string* suffix
   c.AbsoluteResB = firstResB + c.RelativeResB - 1;
   c.MassError = Xodys.massError;
   c.Totalmass = a.mass + Xodys.linkerMass + massB;
-  c.Description = "(XODYS) ";
+  static const PooledText tag("(XODYS) ");
+  c.Description = tag;
   c.Linkermass = Xodys.linkerMass;
   return true;
 }
@@ -548,51 +555,39 @@ constexpr size_t kPeptidesPerRun = 64;
 
 // The indexed search's peptides A in visiting order. With one thread each is worked out
 // just before it is applied, with the settings as they stand then. With more, worker
-// threads work them all out first with the settings of the search's start: the partners
-// found bound the candidates, so the candidate list grows once, not by doublings that
-// move every candidate it holds.
+// threads work runs of them out a bounded distance ahead, with the settings of the
+// search's start, and the caller applies each run as it comes and hands it back: the
+// partners are held for a few runs only, not for the whole search.
 class PeptideFeed {
  public:
-  PeptideFeed(XodysIndex& ix, bool inter, const CrosslinkSettings& live, int threads)
-      : ix_(ix), inter_(inter), live_(live), threads_(threads) {}
-
-  // With worker threads: works every peptide out, waiting with `poll` (the runs taken so
-  // far, of how many) called every few milliseconds; stops early when it answers true. The
-  // partners found.
-  size_t WorkOutAll(const std::function<bool(size_t, size_t)>& poll) {
-    if (threads_ <= 1) return 0;
-    std::vector<std::pair<int32_t, int32_t>> order;
+  // `poll` is called every few milliseconds while the caller waits for a run; true stops.
+  PeptideFeed(XodysIndex& ix, bool inter, const CrosslinkSettings& live, int threads, std::function<bool()> poll)
+      : ix_(ix), inter_(inter), live_(live), threads_(threads), poll_(std::move(poll)) {
+    if (threads_ <= 1) return;
     for (size_t p = 1; p < Proteins.size(); ++p)
       if (Proteins[p].L1accept && Proteins[p].SelectedForCrosslink)
-        for (size_t i = 1; i < Proteins[p].Peptides.size(); ++i) order.emplace_back(static_cast<int32_t>(p), static_cast<int32_t>(i));
-    const CrosslinkSettings frozen = live_;
-    const size_t count = (order.size() + kPeptidesPerRun - 1) / kPeptidesPerRun;
-    // This thread works runs out too while it waits: one worker fewer. It may work several
-    // long runs in a row, so it polls between their peptides as well: the windows and the
-    // log keep going, and a stop ends the work-out.
+        for (size_t i = 1; i < Proteins[p].Peptides.size(); ++i) order_.emplace_back(static_cast<int32_t>(p), static_cast<int32_t>(i));
+    frozen_ = live_;
+    const size_t count = (order_.size() + kPeptidesPerRun - 1) / kPeptidesPerRun;
+    // This thread works runs out too while it waits: one worker fewer. A run may be long,
+    // so it polls between the run's peptides as well: the windows and the log keep going,
+    // and a stop ends the work.
     const std::thread::id caller = std::this_thread::get_id();
-    size_t item = 0;
-    OrderedWorkers<PeptideRun> workers(count, threads_ - 1, count, [&](size_t index, PeptideRun& out) {
+    workers_ = std::make_unique<OrderedWorkers<PeptideRun>>(count, threads_ - 1, kRunsAheadPerThread * static_cast<size_t>(threads_),
+                                                            [this, caller](size_t index, PeptideRun& out) {
       thread_local XodysScratch m;
+      out.Clear();
       const bool polling = std::this_thread::get_id() == caller;
-      const size_t first = index * kPeptidesPerRun, end = std::min(order.size(), first + kPeptidesPerRun);
+      const size_t first = index * kPeptidesPerRun, end = std::min(order_.size(), first + kPeptidesPerRun);
       for (size_t k = first; k < end; ++k) {
-        WorkOutPeptide(ix_, m, order[k].first, order[k].second, inter_, frozen, out);
-        if (polling && !stopped_) stopped_ = poll(item, count);
+        WorkOutPeptide(ix_, m, order_[k].first, order_[k].second, inter_, frozen_, out);
+        if (polling && !stopped_) stopped_ = poll_();
       }
     });
-    size_t hits = 0;
-    for (; item < count && !stopped_; ++item) {
-      std::unique_ptr<PeptideRun> run = workers.TakeNextHelping([&] { return stopped_ || (stopped_ = poll(item, count)); });
-      if (run == nullptr) break;
-      hits += run->hits.size();
-      runs_.push_back(std::move(run));
-    }
-    return hits;
   }
 
   // Peptide a of the protein, the next in visiting order: its entry and where its scans
-  // begin in run(). False when the workers stopped before it.
+  // begin in run(). False when the work stopped before it.
   bool Next(int protein, int a) {
     if (threads_ <= 1) {
       inline_.Clear();
@@ -600,36 +595,39 @@ class PeptideFeed {
       at_ = 0;
       return true;
     }
-    if (!started_) {
-      started_ = true;
-    } else if (++at_ == runs_[run_]->peptides.size()) {
-      ++run_;
-      at_ = 0;
-    }
-    return run_ < runs_.size();
+    if (run_ != nullptr && ++at_ < run_->peptides.size()) return true;
+    workers_->Recycle(std::move(run_));
+    at_ = 0;
+    if (stopped_) return false;
+    run_ = workers_->TakeNextHelping([this] { return stopped_ || (stopped_ = poll_()); });
+    return run_ != nullptr && !run_->peptides.empty();
   }
-  const PeptideRun& run() const { return threads_ <= 1 ? inline_ : *runs_[run_]; }
-  bool Stopped() const { return stopped_; }
-  // Frees the workers' runs, spread over as many threads as made them.
+  const PeptideRun& run() const { return threads_ <= 1 ? inline_ : *run_; }
+  // Ends the workers, freeing what they hold.
   void Release() {
-    const auto runs = static_cast<std::ptrdiff_t>(runs_.size());
-#pragma omp parallel for num_threads(std::max(1, threads_)) schedule(static) if (threads_ > 1)
-    for (std::ptrdiff_t k = 0; k < runs; ++k) runs_[static_cast<size_t>(k)].reset();
-    runs_.clear();
+    run_.reset();
+    workers_.reset();
   }
   const PeptideRun::Peptide& peptide() const { return run().peptides[at_]; }
   uint32_t scansBegin() const { return at_ == 0 ? 0 : run().peptides[at_ - 1].scansEnd; }
 
  private:
+  // Runs worked out ahead of the caller per thread: enough to keep the workers busy while
+  // the caller applies one, few enough that their partners take little memory.
+  static constexpr size_t kRunsAheadPerThread = 2;
+
   XodysIndex& ix_;
   const bool inter_;
   const CrosslinkSettings& live_;
   const int threads_;
+  const std::function<bool()> poll_;
   XodysScratch scratch_;
   PeptideRun inline_;
-  std::vector<std::unique_ptr<PeptideRun>> runs_;
-  size_t run_ = 0, at_ = 0;
-  bool started_ = false;
+  std::vector<std::pair<int32_t, int32_t>> order_;
+  CrosslinkSettings frozen_;
+  std::unique_ptr<OrderedWorkers<PeptideRun>> workers_;
+  std::unique_ptr<PeptideRun> run_;
+  size_t at_ = 0;
   bool stopped_ = false;  // `poll` answered true
 };
 
@@ -659,25 +657,9 @@ void XodysSearch(Scope scope, int threads) {
   };
   SetProgressMax(total);
   std::optional<PeptideFeed> feed;
-  if constexpr (Indexed) {
-    feed.emplace(ix, inter, s, threads);
-    const size_t partners = feed->WorkOutAll([&](size_t done, size_t runs) {
-      return pump.Poll([&] {
-        if (logClock.Due())
-          ui::Log(ui::TimeText() + ": " + stepName + "-protein cross-link search: peptides worked out in " +
-                  std::to_string(done) + " of " + std::to_string(runs) + " runs");
-      }) && pump.Aborted();
-    });
-    // Making room for that many may take a while on a busy machine: say what comes.
-    if (!feed->Stopped())
-      ui::Log(ui::TimeText() + ": " + stepName + "-protein cross-link search: " + std::to_string(partners) +
-              " partners found, making room for them");
-    MakeRoomInLargePages(Crosslinks, partners);
-    PairsSeen().Reserve(Crosslinks.size() + partners);
-  }
+  if constexpr (Indexed) feed.emplace(ix, inter, s, threads, [&] { return pump.Poll(publish) && pump.Aborted(); });
   int lastProtein = 0, lastPeptide = 0;
-  // A stop during the work-out comes before any candidate.
-  bool aborted = Indexed && feed->Stopped();
+  bool aborted = false;
   for (size_t p = 1; p < Proteins.size() && !aborted; ++p) {
     if (!Proteins[p].L1accept || !Proteins[p].SelectedForCrosslink) continue;
     visitedInProtein = 0;
@@ -737,6 +719,7 @@ void XodysSearch(Scope scope, int threads) {
   }
   if (feed) feed->Release();
   feed.reset();
+  PairsSeen().Release();
   // The fragment list holds the last ladder built, as the plain walk leaves it.
   if (Indexed && lastProtein > 0) BuildXodysLadder(lastProtein, lastPeptide);
   publish();

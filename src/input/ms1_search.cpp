@@ -228,7 +228,8 @@ void SearchMS1PrecursorsForCrosslinks(const MS1Settings& settings) {
     const Tcrosslink& x = Crosslinks[c];
     if (x.ProteinA > 0) {
       int64_t highest = static_cast<int64_t>(MaxChargeOf(x.ProteinA, x.PeptideA)) + MaxChargeOf(x.ProteinB, x.PeptideB);
-      if (x.ProteinC >= 1) highest += MaxChargeOf(x.ProteinC, x.PeptideC);
+      const TcrosslinkExtra& more = x.Extra.Get();
+      if (more.ProteinC >= 1) highest += MaxChargeOf(more.ProteinC, more.PeptideC);
       for (int64_t z = 2; z <= highest; ++z)
         features.ForEachAt(MzAtCharge(x.Totalmass, static_cast<int>(z)), tol, [&](int32_t k) {
           TMSPrecursor& f = MSPrecursors[static_cast<size_t>(k)];
@@ -236,10 +237,10 @@ void SearchMS1PrecursorsForCrosslinks(const MS1Settings& settings) {
           TMSresult& slot = NextSlot(f);
           slot.PA = x.ProteinA;
           slot.PB = x.ProteinB;
-          slot.PC = x.ProteinC;
+          slot.PC = more.ProteinC;
           slot.EA = x.PeptideA;
           slot.EB = x.PeptideB;
-          slot.EC = x.PeptideC;
+          slot.EC = more.PeptideC;
           slot.Pepcharge = static_cast<int32_t>(z);
           slot.Crosslink = static_cast<int32_t>(c);
           return false;
@@ -462,8 +463,8 @@ void QuantifyLabelledCrosslinks(const MS1Settings& settings) {
     const int64_t t = s.Iretention;
     const Tcrosslink& x = Crosslinks[static_cast<size_t>(r.Crosslinkpointer)];
     const std::pair<float, int64_t TScanResultExtra::*> labels[] = {
-        {x.MAA, &TScanResultExtra::XAA}, {x.MAB, &TScanResultExtra::XAB}, {x.MBA, &TScanResultExtra::XBA},
-        {x.MBB, &TScanResultExtra::XBB}};
+        {x.Extra.Get().MAA, &TScanResultExtra::XAA}, {x.Extra.Get().MAB, &TScanResultExtra::XAB},
+        {x.Extra.Get().MBA, &TScanResultExtra::XBA}, {x.Extra.Get().MBB, &TScanResultExtra::XBB}};
     for (const auto& [mass, quantity] : labels) {
       const int32_t k = features.FirstAt(MzAtCharge(mass, s.numcharge), tol, [&](const TMSPrecursor& f) {
         return f.Tbegin - kRetentionSlackSec <= t && t <= static_cast<int64_t>(f.Tend) + kRetentionSlackSec;

@@ -13,31 +13,43 @@
 #include <vector>
 
 #include "model/fragment.h"
+#include "model/lazy_table.h"
+#include "model/pooled_text.h"
 #include "model/scan.h"
 
-struct Tcrosslink {
-  std::string Description;
-  int32_t ProteinA = 0, ProteinB = 0, ProteinC = 0;  // indices into Proteins, 0 = none
-  int32_t PeptideA = 0, PeptideB = 0, PeptideC = 0;
-  std::string ModificationA;
-  std::string ModificationB;
-  int32_t RelativeResA = 0;  // linked residue within peptide A, 1-based
-  int32_t RelativeResB = 0;
+// What only some candidates carry: a third peptide, domain names, the residue-set masses of
+// labelled runs and their quantification score.
+struct TcrosslinkExtra {
+  int32_t ProteinC = 0;  // index into Proteins, 0 = none
+  int32_t PeptideC = 0;
   int32_t RelativeResCA = 0;
   int32_t RelativeResCB = 0;
-  int32_t AbsoluteResA = 0;  // linked residue within its protein
-  int32_t AbsoluteResB = 0;
   int32_t AbsoluteResCA = 0;
   int32_t AbsoluteResCB = 0;
+  PooledText DomainA, DomainB, DomainC;
+  int32_t Setscore = 0;
+  float MAA = 0, MAB = 0, MBA = 0, MBB = 0;
+};
+
+// A search at scale makes tens of millions of these: texts are pooled numbers and what
+// few candidates carry sits in Extra, so a pair candidate takes 80 bytes.
+struct Tcrosslink {
+  PooledText Description;
+  int32_t ProteinA = 0, ProteinB = 0;  // indices into Proteins, 0 = none
+  int32_t PeptideA = 0, PeptideB = 0;
+  PooledText ModificationA;
+  PooledText ModificationB;
+  int32_t RelativeResA = 0;  // linked residue within peptide A, 1-based
+  int32_t RelativeResB = 0;
+  int32_t AbsoluteResA = 0;  // linked residue within its protein
+  int32_t AbsoluteResB = 0;
   float Linkermass = 0;
   float MassError = 0;
   int32_t Precursor = 0;
   float Totalmass = 0;
   int32_t Icrosslinker = 0;  // index into Crosslinkers
-  std::string DomainA, DomainB, DomainC;
   int32_t bestResult = 0;  // index into ScanResults
-  int32_t Setscore = 0;
-  float MAA = 0, MAB = 0, MBA = 0, MBB = 0;
+  LazyRecord<TcrosslinkExtra> Extra;
 };
 
 struct TUniqueCrosslink {

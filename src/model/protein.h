@@ -22,6 +22,7 @@
 #include "model/shared_array.h"
 #include "model/shared_text.h"
 #include "model/scan.h"
+#include "model/settings.h"
 
 // One residue pair of a protein's proton-mobility pair table.
 struct TYIFFfragment {
@@ -252,18 +253,27 @@ struct TProtein {
   int32_t RelXIC = 0;
 };
 
-// A result's precursor-ion table. Most results are linear and only ever get the
-// precursor and peptide A entries: those sit in the record itself, and the whole table
-// is allocated only once an entry beyond them is written (a cross-link result).
+// The m/z of a neutral mass at charge z, as the precursor-ion tables hold it.
+inline float PrecursorIonMz(float mass, int z) { return (mass + static_cast<float>(z) * HydrogenMass) / static_cast<float>(z); }
+
+// A result's precursor-ion table. A search fills it for every result, tens of millions of
+// cross-link results at scale, so no result holds the whole table: a linear one keeps its
+// precursor and peptide A by charge 1..3, a cross-link one its precursor and the six
+// masses the table is worked out from. The whole table is allocated only once any entry
+// is written through Edit.
 class PrecursorIonRecord {
  public:
   using ByCharge = TprecursorIons::ByCharge;
+  // The masses of a cross-link result's table, in this order.
+  enum LinkedMass { kA, kAWithLinker, kB, kBWithLinker, kC, kCWithLinker, kLinkedMasses };
   PrecursorIonRecord() = default;
   PrecursorIonRecord(const PrecursorIonRecord& other) : PrecursorIonRecord() { *this = other; }
   PrecursorIonRecord& operator=(const PrecursorIonRecord& other) {
     if (this == &other) return *this;
     precursor_ = other.precursor_;
-    pepA_ = other.pepA_;
+    values_ = other.values_;
+    linkedCharges_ = other.linkedCharges_;
+    linked_ = other.linked_;
     full_ = other.full_ ? std::make_unique<TprecursorIons>(*other.full_) : nullptr;
     return *this;
   }
@@ -275,15 +285,32 @@ class PrecursorIonRecord {
     if (full_) return *full_;
     TprecursorIons t;
     t.MyPrec[1] = precursor_;
-    for (size_t z = 1; z <= 3; ++z) t.MypepA[z] = pepA_[z - 1];
+    if (!linked_) {
+      for (size_t z = 1; z <= 3; ++z) t.MypepA[z] = values_[z - 1];
+      return t;
+    }
+    ByCharge* const rows[kLinkedMasses] = {&t.MypepA, &t.mypepAX, &t.mypepB, &t.mypepBX, &t.mypepC, &t.mypepCX};
+    for (int z = 1; z <= linkedCharges_; ++z)
+      for (size_t k = 0; k < kLinkedMasses; ++k) (*rows[k])[static_cast<size_t>(z)] = PrecursorIonMz(values_[k], z);
     return t;
   }
   // The table of a linear result: precursor m/z and peptide A by charge 1..3, every other
   // entry 0; releases a whole table written before.
   void SetLinear(float precursor, const ByCharge& pepA) {
     full_.reset();
+    linked_ = false;
     precursor_ = precursor;
-    for (size_t z = 1; z <= 3; ++z) pepA_[z - 1] = pepA[z];
+    values_ = {};
+    for (size_t z = 1; z <= 3; ++z) values_[z - 1] = pepA[z];
+  }
+  // The table of a cross-link result: precursor m/z, and by charge 1..charges (at most 3)
+  // the m/z of the six masses; every other entry 0. Releases a whole table written before.
+  void SetLinked(float precursor, int charges, const std::array<float, kLinkedMasses>& masses) {
+    full_.reset();
+    linked_ = true;
+    precursor_ = precursor;
+    values_ = masses;
+    linkedCharges_ = static_cast<int8_t>(charges < 0 ? 0 : charges > 3 ? 3 : charges);
   }
   // Write access to any entry; allocates the whole table on first use.
   TprecursorIons& Edit() {
@@ -294,7 +321,9 @@ class PrecursorIonRecord {
 
  private:
   float precursor_ = 0;
-  std::array<float, 3> pepA_{};
+  std::array<float, kLinkedMasses> values_{};  // peptide A by charge 1..3, or the linked masses
+  int8_t linkedCharges_ = 0;
+  bool linked_ = false;
   std::unique_ptr<TprecursorIons> full_;
 };
 

@@ -158,7 +158,7 @@ void TFormMS1::DrawMS1scan(int scan) {
   if (!ValidIndex(result.Crosslinkpointer, Crosslinks.size())) return;
   const Tcrosslink& x = Crosslinks[static_cast<size_t>(result.Crosslinkpointer)];
   const float z = static_cast<float>(shown->numcharge);
-  const std::pair<const char*, float> labels[] = {{"AA(", x.MAA}, {"AB(", x.MAB}, {"BA(", x.MBA}, {"BB(", x.MBB}};
+  const std::pair<const char*, float> labels[] = {{"AA(", x.Extra.Get().MAA}, {"AB(", x.Extra.Get().MAB}, {"BA(", x.Extra.Get().MBA}, {"BB(", x.Extra.Get().MBB}};
   for (const auto& [name, mass] : labels) {
     const float mz = (mass + z * HydrogenMass) / z;
     SeriesHighlight.Add(mz, -h, name + ui::FormatFloat("#.###", mz) + ")", ui::clGreen);

@@ -196,9 +196,9 @@ void TFormPeptide::DrawPeptide(int strip, int R, int P, int E) {
   int link1 = 0, link2 = 0;
   if (const Tcrosslink* x = result ? CrosslinkOf(*result) : nullptr) {
     const int pre = static_cast<int>(peptide->PreThree.size());
-    const int r1 = strip == 1 ? x->RelativeResA : strip == 2 ? x->RelativeResB : x->RelativeResCA;
+    const int r1 = strip == 1 ? x->RelativeResA : strip == 2 ? x->RelativeResB : x->Extra.Get().RelativeResCA;
     link1 = r1 > 0 ? pre + r1 : 0;
-    link2 = strip == 3 && x->RelativeResCB > 0 ? pre + x->RelativeResCB : 0;
+    link2 = strip == 3 && x->Extra.Get().RelativeResCB > 0 ? pre + x->Extra.Get().RelativeResCB : 0;
   }
   if (strip == 1) {
     ClearStrip(1);
@@ -365,8 +365,9 @@ void TFormPeptide::MoveXlink(int strip, int position) {
     x->RelativeResB = residue;
     x->AbsoluteResB = absolute;
   } else {
-    x->RelativeResCA = x->RelativeResCB = residue;
-    x->AbsoluteResCA = x->AbsoluteResCB = absolute;
+    TcrosslinkExtra& more = x->Extra.Edit();
+    more.RelativeResCA = more.RelativeResCB = residue;
+    more.AbsoluteResCA = more.AbsoluteResCB = absolute;
   }
   FormOverscan->SelectAResult(CurrentResult);
 }

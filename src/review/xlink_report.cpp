@@ -211,8 +211,8 @@ void WriteXlinkResultRow(ui::StringGrid& grid, const XlinkReportColumns& columns
   out.Set(F::Fragmentation, file.FragmentMode);
   out.Int(F::XResA, link.AbsoluteResA);
   out.Int(F::XResB, link.AbsoluteResB);
-  out.Int(F::XResCA, link.AbsoluteResCA);
-  out.Int(F::XResCB, link.AbsoluteResCB);
+  out.Int(F::XResCA, link.Extra.Get().AbsoluteResCA);
+  out.Int(F::XResCB, link.Extra.Get().AbsoluteResCB);
   out.Number(F::AvgIntensity, "#.#", scan.AverageIntensity);
   if (options.annotateReporterIons) out.Int(F::ReporterIons, scan.XReporterCount);
   out.Set(F::AAboveCutoff, yesNo(a.Extra.Get().ObservedAboveCutoff));
@@ -222,9 +222,9 @@ void WriteXlinkResultRow(ui::StringGrid& grid, const XlinkReportColumns& columns
   out.Set(F::AASetA, a.SResidueSet);
   out.Set(F::AASetB, b.SResidueSet);
   if (hasC) out.Set(F::AASetC, c.SResidueSet);
-  out.Set(F::PepADomain, link.DomainA);
-  out.Set(F::PepBDomain, link.DomainB);
-  out.Set(F::PepCDomain, link.DomainC);
+  out.Set(F::PepADomain, link.Extra.Get().DomainA);
+  out.Set(F::PepBDomain, link.Extra.Get().DomainB);
+  out.Set(F::PepCDomain, link.Extra.Get().DomainC);
   out.Int(F::FirstResA, a.FirstRes);
   out.Int(F::FirstResB, b.FirstRes);
   if (firstC > 0) out.Int(F::FirstResC, firstC);

@@ -74,8 +74,9 @@ void ListCandidates(ui::StringGrid& grid, const CandidateFilter& filter) {
     };
     const TPeptide* a = PeptideAt(x.ProteinA, x.PeptideA);
     const TPeptide* b = PeptideAt(x.ProteinB, x.PeptideB);
-    const bool hasC = x.ProteinC >= 1;
-    const TPeptide* c = hasC ? PeptideAt(x.ProteinC, x.PeptideC) : nullptr;
+    const TcrosslinkExtra& more = x.Extra.Get();
+    const bool hasC = more.ProteinC >= 1;
+    const TPeptide* c = hasC ? PeptideAt(more.ProteinC, more.PeptideC) : nullptr;
     set(XLink, ui::IntToStr(static_cast<int64_t>(i)));
     set(ProteinA, NameOf(x.ProteinA));
     set(PeptideA, a ? a->sequence.str() : "");
@@ -83,12 +84,12 @@ void ListCandidates(ui::StringGrid& grid, const CandidateFilter& filter) {
     set(ProteinB, NameOf(x.ProteinB));
     set(PeptideB, b ? b->sequence.str() : "");
     set(ModificationB, b ? b->Mods.Get().Suffix : "");
-    set(ProteinC, hasC ? NameOf(x.ProteinC) : "");
+    set(ProteinC, hasC ? NameOf(more.ProteinC) : "");
     set(PeptideC, c ? c->sequence.str() : "");
     set(ResA, ui::IntToStr(x.AbsoluteResA));
     set(ResB, ui::IntToStr(x.AbsoluteResB));
-    set(ResCa, ui::IntToStr(hasC ? x.AbsoluteResCA : 0));
-    set(ResCb, ui::IntToStr(hasC ? x.AbsoluteResCB : 0));
+    set(ResCa, ui::IntToStr(hasC ? more.AbsoluteResCA : 0));
+    set(ResCb, ui::IntToStr(hasC ? more.AbsoluteResCB : 0));
     set(MassOfXLink, ui::FormatFloat("#.###", x.Totalmass));
     set(Description, x.Description);
     set(BestScan, ui::IntToStr(best ? best->ScanID : 0));

@@ -129,7 +129,7 @@ struct ResultStaging {
 // The fields of a blank result that a new one sets; the description, when given, taken
 // in place of a text of its own made from the peptide's Suffix.
 void FillScanResult(TScanResult& r, int scanIndex, int condition, int proteinIndex, int peptideIndex, float massError,
-                    int monos, int singletons, const std::string& note, int resultType, const ResultStaging& staging,
+                    int monos, int singletons, const SharedText& note, int resultType, const ResultStaging& staging,
                     SharedText* description = nullptr) {
   r.ScanID = scanIndex;
   r.ProteinAID = proteinIndex;
@@ -184,6 +184,10 @@ TScanResult& NewResult(int scanIndex) {
 
 void AddScanResult(int scanIndex, float massError, int monos, int singletons, const std::string& note,
                    int resultType) {
+  AddScanResult(scanIndex, massError, monos, singletons, SharedText(note), resultType);
+}
+
+void AddScanResult(int scanIndex, float massError, int monos, int singletons, const SharedText& note, int resultType) {
   TScanResult& r = NewResult(scanIndex);
   const TScan* scan = ScanAt(scanIndex);
   FillScanResult(r, scanIndex, scan != nullptr ? scan->ConditionNumber : 0, CurrentProtein, CurrentPeptide, massError,
@@ -193,7 +197,7 @@ void AddScanResult(int scanIndex, float massError, int monos, int singletons, co
 
 void AddDescribedScanResult(int scanIndex, int condition, float massError, int monos, int singletons, int resultType,
                             SharedText&& description) {
-  static const std::string kNoNote;
+  static const SharedText kNoNote;
   TScanResult& r = NewResult(scanIndex);
   FillScanResult(r, scanIndex, condition, CurrentProtein, CurrentPeptide, massError, monos, singletons, kNoNote,
                  resultType, {HighBCIon, HighYZIon, LabelledHitRI, UnlabelledHitRI}, &description);

@@ -40,6 +40,8 @@ bool HasA1Ion(int scanIndex);
 // globals and the arguments (mass error in Da); marks the proteins for export.
 void AddScanResult(int scanIndex, float massError, int monos, int singletons, const std::string& note,
                    int resultType);
+// The same with a note that results may share.
+void AddScanResult(int scanIndex, float massError, int monos, int singletons, const SharedText& note, int resultType);
 
 // AddScanResult without a note, for a caller that has the scan's ConditionNumber at hand
 // (the scan's record is far) and the result's description made already: the peptide's

@@ -135,16 +135,30 @@ TEST_F(CrosslinkCandidates, DomainsOfTheLinkSites) {
   domains.push_back({"N-domain", 1, 10});
   domains.push_back({"Middle", 5, 20});
   Tcrosslink c;
-  c.ProteinA = c.ProteinB = c.ProteinC = 1;
+  c.ProteinA = c.ProteinB = c.Extra.Edit().ProteinC = 1;
   c.AbsoluteResA = 7;    // in both: the last wins
   c.AbsoluteResB = 30;   // in none
-  c.AbsoluteResCA = 2;
-  c.DomainB = "stale";
+  c.Extra.Edit().AbsoluteResCA = 2;
+  c.Extra.Edit().DomainB = "stale";
   AddCandidate(c);
-  AssignCrosslinkDomains();
-  EXPECT_EQ(Crosslinks[1].DomainA, "Middle");
-  EXPECT_EQ(Crosslinks[1].DomainB, "");
-  EXPECT_EQ(Crosslinks[1].DomainC, "N-domain");
+  // Pairs: one outside every domain, which gets no extra record, and one inside.
+  Tcrosslink pair;
+  pair.ProteinA = pair.ProteinB = 1;
+  pair.AbsoluteResA = pair.AbsoluteResB = 30;
+  AddCandidate(pair);
+  pair.AbsoluteResB = 3;
+  AddCandidate(pair);
+  for (int threads : {1, 4}) {
+    AssignCrosslinkDomains(threads);
+    EXPECT_EQ(Crosslinks[1].Extra.Get().DomainA, "Middle");
+    EXPECT_EQ(Crosslinks[1].Extra.Get().DomainB, "");
+    EXPECT_EQ(Crosslinks[1].Extra.Get().DomainC, "N-domain");
+    EXPECT_FALSE(Crosslinks[2].Extra.Allocated()) << threads;
+    EXPECT_EQ(Crosslinks[2].Extra.Get().DomainA, "");
+    EXPECT_EQ(Crosslinks[3].Extra.Get().DomainA, "");
+    EXPECT_EQ(Crosslinks[3].Extra.Get().DomainB, "N-domain");
+    EXPECT_EQ(Crosslinks[3].Extra.Get().ProteinC, 0);
+  }
 }
 
 TEST_F(CrosslinkCandidates, ResidueSetPairMassesUseEachCandidatesOwnLinker) {
@@ -179,15 +193,15 @@ TEST_F(CrosslinkCandidates, ResidueSetPairMassesUseEachCandidatesOwnLinker) {
   AddCandidate(second);
   CalculateResidueSetPairMasses();
   const Tcrosslink& one = Crosslinks[1];
-  EXPECT_FLOAT_EQ(one.MAA, 100 + 50 + DisulfideBondMass + 16);
-  EXPECT_FLOAT_EQ(one.MAB, 100 + 53 + DisulfideBondMass + 16);
-  EXPECT_FLOAT_EQ(one.MBA, 104 + 50 + DisulfideBondMass + 16);
-  EXPECT_FLOAT_EQ(one.MBB, 104 + 53 + DisulfideBondMass + 16);
+  EXPECT_FLOAT_EQ(one.Extra.Get().MAA, 100 + 50 + DisulfideBondMass + 16);
+  EXPECT_FLOAT_EQ(one.Extra.Get().MAB, 100 + 53 + DisulfideBondMass + 16);
+  EXPECT_FLOAT_EQ(one.Extra.Get().MBA, 104 + 50 + DisulfideBondMass + 16);
+  EXPECT_FLOAT_EQ(one.Extra.Get().MBB, 104 + 53 + DisulfideBondMass + 16);
   // The heavy GGKR of the first candidate does not stand in for the missing heavy LLKR.
   const Tcrosslink& two = Crosslinks[2];
-  EXPECT_FLOAT_EQ(two.MAA, 100 + 70 + 138.068f);
-  EXPECT_FLOAT_EQ(two.MAB, 100 + 0 + 138.068f);
-  EXPECT_FLOAT_EQ(two.MBB, 104 + 0 + 138.068f);
+  EXPECT_FLOAT_EQ(two.Extra.Get().MAA, 100 + 70 + 138.068f);
+  EXPECT_FLOAT_EQ(two.Extra.Get().MAB, 100 + 0 + 138.068f);
+  EXPECT_FLOAT_EQ(two.Extra.Get().MBB, 104 + 0 + 138.068f);
 }
 
 // Many random candidates over peptides of two proteins in both sets, some missing from one
@@ -227,7 +241,7 @@ TEST_F(CrosslinkCandidates, ResidueSetPairMassesAgreeOnAnyThreadCount) {
   const std::vector<Tcrosslink> before = Crosslinks;
   const auto masses = [] {
     std::vector<std::array<float, 4>> out;
-    for (const Tcrosslink& c : Crosslinks) out.push_back({c.MAA, c.MAB, c.MBA, c.MBB});
+    for (const Tcrosslink& c : Crosslinks) out.push_back({c.Extra.Get().MAA, c.Extra.Get().MAB, c.Extra.Get().MBA, c.Extra.Get().MBB});
     return out;
   };
   CalculateResidueSetPairMassesPlain();

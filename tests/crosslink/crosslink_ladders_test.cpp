@@ -107,10 +107,10 @@ TEST_F(CrosslinkLadders, EveryFragmentPairAddsUpToTheCandidateMass) {
     x.Linkermass = 138.068f;
     double total = Pep(1, a).mass + Pep(1, b).mass + x.Linkermass;
     if (triple) {
-      x.ProteinC = 1;
-      x.PeptideC = mid;
-      x.RelativeResCA = 2;
-      x.RelativeResCB = 4;
+      x.Extra.Edit().ProteinC = 1;
+      x.Extra.Edit().PeptideC = mid;
+      x.Extra.Edit().RelativeResCA = 2;
+      x.Extra.Edit().RelativeResCB = 4;
       total += Pep(1, mid).mass + x.Linkermass;
     }
     for (const int set : {0, 1}) {
@@ -172,9 +172,9 @@ TEST_F(CrosslinkLadders, SeriesFollowTheSequence) {
     const int a = AddPeptide(c.a);
     const int mid = AddPeptide("SKMKNDR");
     Tcrosslink x;
-    x.ProteinA = x.ProteinC = 1;
+    x.ProteinA = x.Extra.Edit().ProteinC = 1;
     x.PeptideA = a;
-    x.PeptideC = mid;
+    x.Extra.Edit().PeptideC = mid;
     x.RelativeResA = 1;
     BuildCrosslinkLaddersCID(AddCandidate(x), 0, true);
     Labels labelsA, labelsC;

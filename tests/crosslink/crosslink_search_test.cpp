@@ -48,7 +48,7 @@ TEST_F(CrosslinkSearch, EverySelectedLinkerInIndexOrder) {
   ASSERT_EQ(Crosslinks.size(), 3u);
   EXPECT_EQ(Crosslinks[1].Icrosslinker, 1);
   EXPECT_EQ(Crosslinks[2].Icrosslinker, 3);
-  EXPECT_EQ(Crosslinks[1].DomainA, "Domain I");
+  EXPECT_EQ(Crosslinks[1].Extra.Get().DomainA, "Domain I");
   EXPECT_EQ(CurrentCrosslinker, 3);
   EXPECT_TRUE(Proteins[1].SelectedForCrosslink);  // "All proteins"
   EXPECT_TRUE(Logged(" - Status: Starting the crosslinking part"));
@@ -67,7 +67,7 @@ TEST_F(CrosslinkSearch, AbortKeepsTheCandidatesFoundSoFar) {
   RunCrosslinkSearch();
   ASSERT_EQ(Crosslinks.size(), 2u);
   EXPECT_EQ(Crosslinks[1].Icrosslinker, 1);
-  EXPECT_EQ(Crosslinks[1].DomainA, "Domain I");  // still carried through to the end
+  EXPECT_EQ(Crosslinks[1].Extra.Get().DomainA, "Domain I");  // still carried through to the end
 }
 
 // A search of minutes must tell the log it is still going. With the log clock always due,
@@ -97,11 +97,7 @@ TEST_F(CrosslinkSearch, EveryLongStepLogsItsProgress) {
     RunCrosslinkSearch();
     const std::vector<std::string> quiet = found();
     ASSERT_GT(Crosslinks.size(), 1u);
-    // Only the count of partners found comes without the clock.
-    for (const std::string& step : steps)
-      EXPECT_TRUE(std::none_of(log_.begin(), log_.end(), [&](const std::string& line) {
-        return line.find(step) != std::string::npos && line.find("partners found") == std::string::npos;
-      })) << step;
+    for (const std::string& step : steps) EXPECT_FALSE(Logged(step)) << step;
 
     const auto interval = std::exchange(LogClock::Interval(), std::chrono::nanoseconds{0});
     ResultCount = 0;

@@ -37,11 +37,11 @@ class CrossLinkDrawings : public ProgramFolderTest {
     Tcrosslink& k = Crosslinks.emplace_back();
     k.ProteinA = a;
     k.ProteinB = b;
-    k.ProteinC = c;
+    k.Extra.Edit().ProteinC = c;
     k.AbsoluteResA = ra;
     k.AbsoluteResB = rb;
-    k.AbsoluteResCA = rca;
-    k.AbsoluteResCB = rcb;
+    k.Extra.Edit().AbsoluteResCA = rca;
+    k.Extra.Edit().AbsoluteResCB = rcb;
     TScanResult& r = ScanResults.emplace_back();
     r.Crosslink = true;
     r.Crosslinkpointer = static_cast<int>(Crosslinks.size()) - 1;

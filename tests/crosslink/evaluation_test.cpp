@@ -118,6 +118,9 @@ TEST_F(CrosslinkEvaluation, ResultRecordsTheCandidateAndItsOwnScansError) {
   EXPECT_NEAR(r.error_ppm, 0.01 / Total() * 1e6, 1.0);
   EXPECT_EQ(ScanResults[2].ScanID, far);
   EXPECT_NEAR(ScanResults[2].mass_error, 0.04, 2e-3);
+  // Results of one candidate hold one copy of its texts.
+  EXPECT_TRUE(ScanResults[2].note.SharesWith(r.note));
+  EXPECT_TRUE(ScanResults[2].ModificationDescription.SharesWith(r.ModificationDescription));
   EXPECT_EQ(Scans[static_cast<size_t>(near)].matched, 1);
   EXPECT_TRUE(Pep(1, a_).Extra.Get().ObservedAsCrossLinked);
   EXPECT_TRUE(Pep(1, b_).Extra.Get().ObservedAsCrossLinked);

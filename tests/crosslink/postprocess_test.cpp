@@ -164,7 +164,7 @@ TEST_F(CrosslinkPostprocess, FastSummariesAgreeWithThePlainLoops) {
   for (int round = 0; round < 20; ++round) {
     Crosslinks.resize(1);
     ScanResults.resize(1);
-    for (int c = 0; c < 12; ++c) Crosslinks[static_cast<size_t>(Site(1 + pick(2), 1 + pick(3), 1 + pick(2), 1 + pick(3)))].Setscore = pick(4);
+    for (int c = 0; c < 12; ++c) Crosslinks[static_cast<size_t>(Site(1 + pick(2), 1 + pick(3), 1 + pick(2), 1 + pick(3)))].Extra.Edit().Setscore = pick(4);
     for (int r = 0; r < 80 + 40 * round; ++r) {
       const int id = AddXResult(pick(14), static_cast<float>(pick(8) * 2.5), 3 + pick(4), pick(2), 1 + pick(2));
       TScanResult& x = ScanResults[static_cast<size_t>(id)];

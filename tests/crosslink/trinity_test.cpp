@@ -59,18 +59,18 @@ TEST_F(Trinity, ANewTripleAddsTwoEntriesAndOnlyOnce) {
       EXPECT_EQ(x->Description, "(Trinity) ");
       EXPECT_EQ(x->PeptideA, a);
       EXPECT_EQ(x->PeptideB, b);
-      EXPECT_EQ(x->PeptideC, c);
+      EXPECT_EQ(x->Extra.Get().PeptideC, c);
       EXPECT_EQ(x->RelativeResA, 3);
       EXPECT_EQ(x->RelativeResB, 2);
       EXPECT_FLOAT_EQ(x->Totalmass, TripleMass(a, b, c));
       EXPECT_NEAR(x->MassError, 0.05, 2e-3);
     }
-    EXPECT_EQ(first.RelativeResCA, 3);
-    EXPECT_EQ(first.RelativeResCB, 6);
-    EXPECT_EQ(second.RelativeResCA, 6);
-    EXPECT_EQ(second.RelativeResCB, 3);
-    EXPECT_EQ(second.AbsoluteResCA, 25);
-    EXPECT_EQ(second.AbsoluteResCB, 22);
+    EXPECT_EQ(first.Extra.Get().RelativeResCA, 3);
+    EXPECT_EQ(first.Extra.Get().RelativeResCB, 6);
+    EXPECT_EQ(second.Extra.Get().RelativeResCA, 6);
+    EXPECT_EQ(second.Extra.Get().RelativeResCB, 3);
+    EXPECT_EQ(second.Extra.Get().AbsoluteResCA, 25);
+    EXPECT_EQ(second.Extra.Get().AbsoluteResCB, 22);
   }
 }
 
@@ -78,10 +78,10 @@ TEST_F(Trinity, TheSameTripleOfOtherProteinsIsANewOne) {
   const int a = AddPeptide("PEKTIDER"), b = AddPeptide("AKLMNGR"), c = AddPeptide("GAKLMKR");
   Tcrosslink known;
   known.ProteinA = known.ProteinB = 2;  // same peptide numbers, other proteins
-  known.ProteinC = 1;
+  known.Extra.Edit().ProteinC = 1;
   known.PeptideA = a;
   known.PeptideB = b;
-  known.PeptideC = c;
+  known.Extra.Edit().PeptideC = c;
   known.Icrosslinker = CurrentCrosslinker;
   AddCandidate(known);
   Xodys.proteinA = Xodys.proteinB = Xodys.proteinC = 1;
@@ -144,9 +144,9 @@ TEST_F(Trinity, IndexedSearchAgreesWithThePlainWalk) {
       const Tcrosslink &x = fast[i], &y = Crosslinks[i];
       EXPECT_EQ(x.PeptideA, y.PeptideA);
       EXPECT_EQ(x.PeptideB, y.PeptideB);
-      EXPECT_EQ(x.PeptideC, y.PeptideC);
-      EXPECT_EQ(x.RelativeResCA, y.RelativeResCA);
-      EXPECT_EQ(x.RelativeResCB, y.RelativeResCB);
+      EXPECT_EQ(x.Extra.Get().PeptideC, y.Extra.Get().PeptideC);
+      EXPECT_EQ(x.Extra.Get().RelativeResCA, y.Extra.Get().RelativeResCA);
+      EXPECT_EQ(x.Extra.Get().RelativeResCB, y.Extra.Get().RelativeResCB);
       EXPECT_EQ(x.MassError, y.MassError);
     }
     EXPECT_EQ(fastLadder, CidFragment.mz);

@@ -235,8 +235,8 @@ TEST_F(XodysOracle, WholeSearchIsTheSameWithMultithreading) {
   const auto capture = [this] {
     State s{Observe(), {}, {}, {}, {}, {}};
     for (const Tcrosslink& c : Crosslinks) {
-      s.pairMasses.emplace_back(c.MAA, c.MAB, c.MBA, c.MBB);
-      s.domains.emplace_back(c.DomainA, c.DomainB, c.DomainC);
+      s.pairMasses.emplace_back(c.Extra.Get().MAA, c.Extra.Get().MAB, c.Extra.Get().MBA, c.Extra.Get().MBB);
+      s.domains.emplace_back(c.Extra.Get().DomainA, c.Extra.Get().DomainB, c.Extra.Get().DomainC);
     }
     for (const TProtein& protein : Proteins)
       for (const TPeptide& p : protein.Peptides) s.linkable.emplace_back(p.CrossLinkableA, p.CrossLinkableB, p.CrossLinkableC, p.CrosslinkableN);

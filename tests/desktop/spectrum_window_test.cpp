@@ -71,7 +71,7 @@ TEST_F(SpectrumDesktop, TheStripOfACrossLinkShowsEveryPeptide) {
   Crosslinks[1] = SampleCandidate(1, 1, 1, 2);
   Crosslinks[1].RelativeResA = 10;
   Crosslinks[1].RelativeResB = 1;
-  Crosslinks[1].RelativeResCA = 4;
+  Crosslinks[1].Extra.Edit().RelativeResCA = 4;
   const int pair = AddSampleXlink(40, 1, 1, 1, 2, 1);
   const int triple = AddSampleXlink(35, 1, 1, 1, 2, 1);
   ScanResults[static_cast<size_t>(triple)].ProteinCID = 1;

@@ -229,8 +229,8 @@ TEST_F(MS1SearchTest, LabelledCrosslinksTakeTheQuantOfTheFeatureInTime) {
   MSPrecursors[2].Tbegin = 100;
   MSPrecursors[2].Tend = 200;
   Crosslinks.resize(2);
-  Crosslinks[1].MAA = 999.5150f;
-  Crosslinks[1].MBB = 1199.515f;
+  Crosslinks[1].Extra.Edit().MAA = 999.5150f;
+  Crosslinks[1].Extra.Edit().MBB = 1199.515f;
   struct Case {
     const char* name;
     int retention;

@@ -70,7 +70,7 @@ TEST_F(RecordsTest, ClearGlobalListsRestoresEachListsBase) {
       Case("ItraqLabels", ItraqLabels, 0, &TItraQ::name, x),
       Case("ProMobTable", ProMobTable, 1, &TProMobFragment::fragpep, x),
       Case("InternalFragments", InternalFragments, 1, &TInternalFragment::sequence, x),
-      Case("Crosslinks", Crosslinks, 1, &Tcrosslink::Description, x),
+      Case("Crosslinks", Crosslinks, 1, &Tcrosslink::Description, PooledText(x)),
       Case("UniqueCrosslinks", UniqueCrosslinks, 1, &TUniqueCrosslink::ConditionDescription, x),
       Case("InterProteinCrosslinks", InterProteinCrosslinks, 0, &TInterProteinCrosslink::ProteinA, 2),
       Case("GlycoResults", GlycoResults, 1, &TGlyresult::notes, x),

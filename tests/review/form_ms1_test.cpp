@@ -158,7 +158,7 @@ TEST_F(FormMS1Test, AClickedRowDrawsItsScanByLabel) {
   const int r = AddResult(parent);
   UseResidueSetA = UseResidueSetB = true;
   Crosslinks.resize(2);
-  Crosslinks[1].MAA = 999.515f;
+  Crosslinks[1].Extra.Edit().MAA = 999.515f;
   ScanResults[static_cast<size_t>(r)].Crosslink = true;
   ScanResults[static_cast<size_t>(r)].Crosslinkpointer = 1;
   form_.HuntPrecursorPeak(r);

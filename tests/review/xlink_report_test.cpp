@@ -28,7 +28,7 @@ class XlinkReport : public ResultListTest {
     Crosslinks[1].AbsoluteResA = 2;
     Crosslinks[1].AbsoluteResB = 3;
     Crosslinks[1].Icrosslinker = 1;
-    Crosslinks[1].DomainA = "core";
+    Crosslinks[1].Extra.Edit().DomainA = "core";
   }
 
   static Tcrosslink Candidate(int proteinA, int peptideA, int proteinB, int peptideB) {

@@ -54,7 +54,14 @@ TEST_F(CrosslinkPrecursorIonsTest, IonsUpToTheScansChargeWithTheLinkerRemnantOfE
   AddResult(false);
   AddResult(true);
   ScanResults[2].PrecursorIon.Edit().mypepAXM[1] = 5;  // stale
+  AddResult(true);  // the same, without a table written before
   CalculateCrosslinkPrecursorIons();
+  // Worked out from its masses when read, the same table.
+  EXPECT_FALSE(ScanResults[3].PrecursorIon.Allocated());
+  const TprecursorIons fresh = ScanResults[3].PrecursorIon.Get(), stale = ScanResults[2].PrecursorIon.Get();
+  for (auto row : {&TprecursorIons::MyPrec, &TprecursorIons::MypepA, &TprecursorIons::mypepAX, &TprecursorIons::mypepB,
+                   &TprecursorIons::mypepBX, &TprecursorIons::mypepC, &TprecursorIons::mypepCX, &TprecursorIons::mypepAXM})
+    EXPECT_EQ(fresh.*row, stale.*row);
   EXPECT_FALSE(ScanResults[1].PrecursorIon.Allocated());  // linear: no table of its own
   const TprecursorIons& linear = ScanResults[1].PrecursorIon.Get();
   EXPECT_EQ(linear.MyPrec[1], 700.0f);
