@@ -655,12 +655,21 @@ bool PeakMap::Any(double from, double to) const {
   return false;
 }
 
-bool CidLadderMayReach(const TPeptide& peptide, const std::string& sets, int ladderCharges, int chargeLimit,
-                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map) {
+namespace {
+
+// Residue masses held apart from any peptide record, read as a LadderPeptide reads them.
+struct HeldMasses {
+  std::span<const float> masses;  // residue i at i - 1
+  int Length() const { return static_cast<int>(masses.size()); }
+  float Mass(int i) const { return masses[static_cast<size_t>(i - 1)]; }
+};
+
+template <typename Peptide>
+bool LadderMayReach(const Peptide& p, const std::string& sets, int ladderCharges, int chargeLimit,
+                    const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map) {
   const bool both = sets == "AB" || sets == "BA";
   if (enough <= 0) return true;
   if (sets != "A" && sets != "B" && !both) return false;  // such a file gets no ladder
-  const LadderPeptide p = MakeLadderPeptide(peptide);
   const int n = p.Length();
   const int charges = std::min(LadderMaxCharge(ladderCharges), chargeLimit);
   if (n < 2 || charges < 1) return false;
@@ -729,4 +738,16 @@ bool CidLadderMayReach(const TPeptide& peptide, const std::string& sets, int lad
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool CidLadderMayReach(const TPeptide& peptide, const std::string& sets, int ladderCharges, int chargeLimit,
+                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map) {
+  return LadderMayReach(MakeLadderPeptide(peptide), sets, ladderCharges, chargeLimit, peaks, tolerance, enough, map);
+}
+
+bool CidLadderMayReach(std::span<const float> residueMasses, const std::string& sets, int ladderCharges, int chargeLimit,
+                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map) {
+  return LadderMayReach(HeldMasses{residueMasses}, sets, ladderCharges, chargeLimit, peaks, tolerance, enough, map);
 }

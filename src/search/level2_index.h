@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -260,4 +261,8 @@ struct PeakMap {
   bool Any(double from, double to) const;
 };
 bool CidLadderMayReach(const TPeptide& peptide, const std::string& sets, int ladderCharges, int chargeLimit,
+                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map = nullptr);
+// The same for a peptide known by its residue masses alone (residue i at i - 1), as
+// MakeLadderPeptide reads them: a copy held near while the peptide's record is far.
+bool CidLadderMayReach(std::span<const float> residueMasses, const std::string& sets, int ladderCharges, int chargeLimit,
                        const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map = nullptr);

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "model/ladder_cid.h"
+#include "model/ladder_input.h"
 #include "search/fragment_hits.h"
 #include "search/level2_index.h"
 #include "search_fixture.h"
@@ -156,7 +158,7 @@ TEST_F(Level2Index, MassCellsFindTheFirstMassABisectionFinds) {
 // infinite and equal m/z), peaks placed exactly a tolerance from an ion, a residue lighter
 // than nothing (ions that fall), a modified first residue, a peptide too short for a
 // ladder, each choice of residue sets, fragment charges up to 2 and 4, with the run's bins
-// and with finer, coarse and unmade peak maps.
+// and with finer, coarse and unmade peak maps; the same from residue masses held apart.
 TEST_F(Level2Index, TheCidHitBoundNeverRulesOutThePlainCount) {
   const std::vector<int> peptides = {AddPeptide("PEPTIDEK"), AddPeptide("SAMPLERK", 15.995f), AddPeptide("K"),
                                      AddPeptide("HKRVLSTYMNNQWK"), AddPeptide("GAK")};
@@ -187,6 +189,9 @@ TEST_F(Level2Index, TheCidHitBoundNeverRulesOutThePlainCount) {
       for (const int peptide : peptides) {
         CurrentPeptide = peptide;
         const TPeptide& record = Proteins[1].Peptides[static_cast<size_t>(peptide)];
+        std::vector<float> held;
+        const LadderPeptide read = MakeLadderPeptide(record);
+        for (int i = 1; i <= read.Length(); ++i) held.push_back(read.Mass(i));
         for (const std::string sets : {"A", "B", "AB", "BA"}) {
           FragmentOneCID(sets == "B" ? 1 : 0, true, true);
           if (sets.size() == 2) FragmentOneCID(1, false, true);
@@ -200,6 +205,11 @@ TEST_F(Level2Index, TheCidHitBoundNeverRulesOutThePlainCount) {
             const int limit = FragmentChargeLimit(scan, false);
             EXPECT_TRUE(CidLadderMayReach(record, sets, maxCharge, limit, peaks, tolerance, plain));
             ruledOut += !CidLadderMayReach(record, sets, maxCharge, limit, peaks, tolerance, plain + 1);
+            // The residue masses held apart from the record answer as the record does.
+            for (const int enough : {plain, plain + 1, plain + 3})
+              EXPECT_EQ(CidLadderMayReach(held, sets, maxCharge, limit, peaks, tolerance, enough),
+                        CidLadderMayReach(record, sets, maxCharge, limit, peaks, tolerance, enough))
+                  << enough;
             for (const double width : {static_cast<double>(tolerance) + 1e-3, 1e-4, 50.0, 0.0, static_cast<double>(nan)}) {
               PeakMap map;
               map.Build(peaks, width);
