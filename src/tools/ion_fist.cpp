@@ -120,13 +120,15 @@ class Hits {
   // A merged scan the plain loop counts here and then passes over.
   const Last& Skipped(int scan) {
     const SearchSettings& settings = CurrentSearchSettings();
-    last_ = Last{scan, ladder_, Tolerance(), FragmentChargeLimit(Scans[static_cast<size_t>(scan)], settings.level2.deconvolutedScans)};
+    last_ = Last{scan, ladder_, Tolerance(), index_.index.ChargeLimitOf(scan, settings.level2.deconvolutedScans)};
     return *last_;
   }
   Level2RunIndex::Peaks LabelledPeaks(int scan) const { return index_.index.PeaksOf(scan, PeakFilter::Labelled); }
   // Asks for a scan's peaks ahead of its counts, and for where they lie a step before.
   void Prefetch(int scan) const {
-    if (Merged(scan)) index_.index.Prefetch(scan);
+    if (!Merged(scan)) return;
+    index_.index.Prefetch(scan);
+    index_.index.PrefetchInfo(scan);
   }
   void PrefetchPlace(int scan) const {
     if (Merged(scan)) index_.index.PrefetchPlace(scan);
@@ -492,28 +494,30 @@ class BoundAnswers {
 
 // --- Scans found by charge and retention ---
 
+// Every test of a candidate but the reference's own scan reads what the adduct runs leave
+// as it is, so the index decides them and the scans' records are not read again.
 class ChargeRetentionIndex {
  public:
   ChargeRetentionIndex() {
     for (size_t j = 1; j < Scans.size(); ++j) {
       const TScan& s = Scans[j];
-      if (s.flagIgnoreScan || s.MSLevel <= 1) continue;
+      if (s.flagIgnoreScan || s.MSLevel <= 1 || s.matched != 0) continue;
       std::vector<Entry>& bucket = byCharge_[s.numcharge];
       bucket.push_back({s.Iretention, static_cast<int32_t>(j), s.precursormass});
     }
     for (auto& [charge, bucket] : byCharge_)
       std::stable_sort(bucket.begin(), bucket.end(), [](const Entry& a, const Entry& b) { return a.retention < b.retention; });
   }
-  // Scans of the charge with |retention - centre| < window and a precursor heavier than
-  // `lighter`, ascending by index.
-  void Find(int32_t charge, int64_t centre, int64_t window, float lighter, std::vector<int32_t>& out) const {
+  // Unmatched scans of the charge with |retention - centre| < window and a precursor
+  // heavier than `lighter`, ascending by index, each with its precursor mass.
+  void Find(int32_t charge, int64_t centre, int64_t window, float lighter, std::vector<std::pair<int32_t, float>>& out) const {
     out.clear();
     auto bucket = byCharge_.find(charge);
     if (bucket == byCharge_.end()) return;
     const std::vector<Entry>& v = bucket->second;
     auto it = std::upper_bound(v.begin(), v.end(), centre - window, [](int64_t t, const Entry& e) { return t < e.retention; });
     for (; it != v.end() && it->retention < centre + window; ++it)
-      if (it->mass > lighter) out.push_back(it->scan);
+      if (it->mass > lighter) out.emplace_back(it->scan, it->mass);
     std::sort(out.begin(), out.end());
   }
 
@@ -568,10 +572,9 @@ bool AdductCandidate(const TScan& s, int32_t j, const AdductReference& ref) {
          s.precursormass > ref.peptide->mass;
 }
 
-void TestAdductScan(int32_t j, const AdductReference& ref, const AdductRule& rule, Hits& hits) {
-  const TScan& s = Scans[static_cast<size_t>(j)];
+void TestAdductScan(int32_t j, float precursorMass, const AdductReference& ref, const AdductRule& rule, Hits& hits) {
   CurrentScan = j;
-  const float offset = s.precursormass - ref.peptide->mass;
+  const float offset = precursorMass - ref.peptide->mass;
   // The offset decides before the counts do where the counts are merged.
   if (hits.Merged(j) && !(offset > rule.minOffset)) {
     hits.Skipped(j);
@@ -590,30 +593,24 @@ void TestAdductScan(int32_t j, const AdductReference& ref, const AdductRule& rul
 }
 
 void TestAdductScans(const AdductReference& ref, const AdductRule& rule, ScanVisit visit,
-                     const ChargeRetentionIndex* index, Hits& hits, std::vector<int32_t>& found) {
-  auto test = [&](int32_t j) {
-    const TScan& s = Scans[static_cast<size_t>(j)];
-    if (!AdductCandidate(s, j, ref)) return;
-    if (!(std::llabs(static_cast<int64_t>(s.Iretention) - ref.retention) < rule.retentionWindow)) return;
-    TestAdductScan(j, ref, rule, hits);
-  };
+                     const ChargeRetentionIndex* index, Hits& hits, std::vector<std::pair<int32_t, float>>& found) {
   if (visit == ScanVisit::Plain) {
-    for (size_t j = 1; j < Scans.size(); ++j) test(static_cast<int32_t>(j));
+    for (size_t j = 1; j < Scans.size(); ++j) {
+      const TScan& s = Scans[j];
+      if (!AdductCandidate(s, static_cast<int32_t>(j), ref)) continue;
+      if (!(std::llabs(static_cast<int64_t>(s.Iretention) - ref.retention) < rule.retentionWindow)) continue;
+      TestAdductScan(static_cast<int32_t>(j), s.precursormass, ref, rule, hits);
+    }
     return;
   }
   index->Find(ref.charge, ref.retention, rule.retentionWindow, ref.peptide->mass, found);
-  // The scans' records and peaks lie far apart: each is asked for a few scans ahead.
+  // The scans' peaks lie far apart: each is asked for a few scans ahead.
   constexpr size_t kAhead = 4;
   for (size_t k = 0; k < found.size(); ++k) {
-    if (k + 2 * kAhead < found.size()) hits.PrefetchPlace(found[k + 2 * kAhead]);
-    if (k + kAhead < found.size()) {
-      const TScan& ahead = Scans[static_cast<size_t>(found[k + kAhead])];
-      __builtin_prefetch(&ahead.precursormass);
-      __builtin_prefetch(&ahead.matched);
-      __builtin_prefetch(&ahead.flagIgnoreScan);
-      hits.Prefetch(found[k + kAhead]);
-    }
-    test(found[k]);
+    if (k + 2 * kAhead < found.size()) hits.PrefetchPlace(found[k + 2 * kAhead].first);
+    if (k + kAhead < found.size()) hits.Prefetch(found[k + kAhead].first);
+    const auto [j, mass] = found[k];
+    if (j != ref.scan) TestAdductScan(j, mass, ref, rule, hits);
   }
 }
 
@@ -713,7 +710,7 @@ void AnnotateAdductsOfResults(ScanVisit visit, const std::function<void(int)>& a
       visit == ScanVisit::Indexed ? std::optional<ChargeRetentionIndex>(std::in_place) : std::nullopt;
   const AdductRule rule{500, 50.0f, [](int observed, int reference) { return observed > reference - 3; }};
   Hits hits(visit == ScanVisit::Indexed);
-  std::vector<int32_t> found;
+  std::vector<std::pair<int32_t, float>> found;
   for (int32_t r = 1; r <= references; ++r) {
     const TScanResult& result = ScanResults[static_cast<size_t>(r)];
     const TPeptide* peptide = PeptideAt(result.ProteinAID, result.PeptideAID);
@@ -745,7 +742,7 @@ void AnnotateAdductsOfPeptides(ScanVisit visit, const std::function<void()>& aft
                           return observed > ui::Round(static_cast<double>(reference) * 0.75);
                         }};
   Hits hits(visit == ScanVisit::Indexed);
-  std::vector<int32_t> found;
+  std::vector<std::pair<int32_t, float>> found;
   for (size_t k = 1; k < Proteins.size(); ++k) {
     for (size_t l = 1; l < Proteins[k].Peptides.size(); ++l) {
       const TPeptide& peptide = Proteins[k].Peptides[l];
