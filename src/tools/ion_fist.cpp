@@ -388,18 +388,21 @@ class BoundAnswers {
     const bool custom = CurrentSearchSettings().ladder.customFragmentation;
     size_t k = first;
     const size_t stretch = std::min(kStretchScans, std::max<size_t>(64, kAskedPerScan * index.scan.size()));
-    for (; k < Proteins.size() && work_.size() < stretch; ++k) {
+    size_t looked = 0;  // peptides of the stretch, which bounds it where few scans are asked about
+    auto full = [&] { return work_.size() >= stretch || looked >= kStretchPeptides; };
+    for (; k < Proteins.size() && !full(); ++k) {
       peptideFrom_.push_back(static_cast<uint32_t>(scanFrom_.size() - 1));
       const auto& peptides = Proteins[k].Peptides;
       const bool probed = Proteins[k].IncludeProtein || settings.kitchenSink;
-      prepared_.push_back(probed ? peptides.size() - 1 : 0);
+      prepared_.push_back(probed && !peptides.empty() ? peptides.size() - 1 : 0);
       for (size_t l = 1; probed && l < peptides.size(); ++l) {
-        // Wide windows fill a stretch within a protein: the rest of its peptides are
-        // answered as the probe reaches them.
-        if (work_.size() >= stretch) {
+        // A stretch may fill within a protein: the rest of its peptides are answered as
+        // the probe reaches them.
+        if (full()) {
           prepared_.back() = l - 1;
           break;
         }
+        ++looked;
         const TPeptide& peptide = peptides[l];
         if (!custom && std::isfinite(values_.tolerance) && Candidate(row.targets, peptide)) {
           const auto fewest =
@@ -472,7 +475,7 @@ class BoundAnswers {
   }
 
  private:
-  static constexpr size_t kStretchScans = size_t{1} << 17, kAskedPerScan = 4;
+  static constexpr size_t kStretchScans = size_t{1} << 17, kAskedPerScan = 4, kStretchPeptides = size_t{1} << 16;
   static constexpr size_t kAhead = 8;
   struct Work {
     int32_t scan;
