@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <span>
 
 #include "model/globals.h"
 #include "model/ion_series.h"
@@ -712,8 +713,9 @@ bool CidIonsMayReach(const TPeptide& peptide, const std::string& sets, int ladde
   // The residue masses read once, and each set's running b and y masses summed once for
   // every charge.
   thread_local std::vector<float> residues, bSums, ySums;
+  // Residues past a shorter mass array count as 0 Da, as Mass has them.
   residues.assign(static_cast<size_t>(n) + 1, 0.0f);
-  for (int i = 1; i <= n; ++i) residues[static_cast<size_t>(i)] = p.Mass(i);
+  peptide.ResMass.CopyTo(std::span<float>(residues.data(), std::min(residues.size(), peptide.ResMass.size())));
   bSums.resize(static_cast<size_t>(n));
   ySums.resize(static_cast<size_t>(n) + 1);
   // Once the ions left cannot make up what is missing, `enough` is out of reach.

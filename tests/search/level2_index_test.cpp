@@ -235,12 +235,14 @@ TEST_F(Level2Index, MassCellsFindTheFirstMassABisectionFinds) {
 // out the plain counter's labelled hits on the restricted CID ladder: random scans (NaN,
 // infinite and equal m/z), peaks placed exactly a tolerance from an ion, a residue lighter
 // than nothing (ions that fall), a modified first residue, a peptide too short for a
-// ladder, each choice of residue sets, fragment charges up to 2 and 4, with the run's bins,
-// with finer, coarse and unmade peak maps and with reach maps.
+// ladder, a mass array shorter than its sequence, each choice of residue sets, fragment
+// charges up to 2 and 4, with the run's bins, with finer, coarse and unmade peak maps and
+// with reach maps.
 TEST_F(Level2Index, TheCidHitBoundNeverRulesOutThePlainCount) {
   const std::vector<int> peptides = {AddPeptide("PEPTIDEK"), AddPeptide("SAMPLERK", 15.995f), AddPeptide("K"),
-                                     AddPeptide("HKRVLSTYMNNQWK"), AddPeptide("GAK")};
+                                     AddPeptide("HKRVLSTYMNNQWK"), AddPeptide("GAK"), AddPeptide("WWKRPEPTK")};
   Proteins[1].Peptides[static_cast<size_t>(peptides[4])].ResMass.Set(2, -80.0f);
+  Proteins[1].Peptides[static_cast<size_t>(peptides[5])].ResMass.resize(5);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   int ruledOut = 0, ruledOutByReach = 0;
   for (const float tolerance : {0.2f, 0.02f, 0.0f, 0.5f, 3.0f}) {
