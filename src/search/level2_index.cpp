@@ -676,29 +676,25 @@ bool PeakMap::Any(double from, double to) const {
 
 namespace {
 
-// The bound's walk over the b and y ions of a peptide of residue masses `masses` (residue i
-// at i - 1). `clear(ion)` may answer true only where no peak lies within IonReach of the
-// ion; the peaks are then bisected for the rest.
+// Where the peaks of one list lie about the ions of a series, for the bound. `clear(ion)`
+// may answer true only where no peak lies within IonReach of the ion; the peaks are then
+// bisected for the rest.
 template <typename Clear>
-bool CidIonsMayReach(std::span<const float> masses, const std::string& sets, int ladderCharges, int chargeLimit,
-                     const Level2RunIndex::Peaks& peaks, float tolerance, int enough, Clear&& clear) {
-  const bool both = sets == "AB" || sets == "BA";
-  if (enough <= 0) return true;
-  if (sets != "A" && sets != "B" && !both) return false;  // such a file gets no ladder
-  const int n = static_cast<int>(masses.size());
-  const int charges = std::min(LadderMaxCharge(ladderCharges), chargeLimit);
-  if (n < 2 || charges < 1) return false;
-  // NaN (a tolerance that is no number) reaches every peak.
-  const double reach = BoundReach(tolerance);
-  if (!(reach >= 0)) return true;
-  const float* mz = peaks.mz;
-  const uint32_t size = peaks.size;
+struct ReachWalk {
+  const float* mz;
+  uint32_t size;
+  double reach;
+  Clear clear;
   // The ions of a series at one charge mostly rise: the first peak not below an ion's
   // reach is looked for (by bisection) from the last one's onward, and from the start
   // where they fall.
   uint32_t low = 0;
   double lastIon = -std::numeric_limits<double>::infinity();
-  auto near = [&](double ion) {
+  void Restart() {
+    low = 0;
+    lastIon = -std::numeric_limits<double>::infinity();
+  }
+  bool Near(double ion) {
     if (std::isnan(ion)) return true;
     if (clear(ion)) return false;
     const double r = IonReach(reach, ion);
@@ -707,7 +703,27 @@ bool CidIonsMayReach(std::span<const float> masses, const std::string& sets, int
     low = static_cast<uint32_t>(
         std::partition_point(mz + low, mz + size, [&](float peak) { return static_cast<double>(peak) < ion - r; }) - mz);
     return low < size && static_cast<double>(mz[low]) <= ion + r;
-  };
+  }
+};
+template <typename Clear>
+ReachWalk<Clear> WalkOf(const Level2RunIndex::Peaks& peaks, float tolerance, Clear clear) {
+  return {peaks.mz, peaks.size, BoundReach(tolerance), std::move(clear)};
+}
+
+// The bound's walk over the b and y ions of a peptide of residue masses `masses` (residue i
+// at i - 1): the most hits a count on the walk's peaks may give, or `enough` once it may
+// reach that.
+template <typename Walk>
+int CidIonsAtMost(std::span<const float> masses, const std::string& sets, int ladderCharges, int chargeLimit,
+                  float tolerance, int enough, Walk& walk) {
+  const bool both = sets == "AB" || sets == "BA";
+  if (enough <= 0) return enough;
+  if (sets != "A" && sets != "B" && !both) return 0;  // such a file gets no ladder
+  const int n = static_cast<int>(masses.size());
+  const int charges = std::min(LadderMaxCharge(ladderCharges), chargeLimit);
+  if (n < 2 || charges < 1) return 0;
+  // NaN (a tolerance that is no number) reaches every peak.
+  if (!(BoundReach(tolerance) >= 0)) return enough;
   const double h = HydrogenMass;
   const int firstSet = sets == "B" ? 1 : 0, lastSet = both || sets == "B" ? 1 : 0;
   // Each set's running b and y masses summed once for every charge.
@@ -731,21 +747,19 @@ bool CidIonsMayReach(std::span<const float> masses, const std::string& sets, int
     for (int z = 1; z <= charges; ++z) {
       // A product for the quotient: the reach covers the difference many times over.
       const double zh = z * h, perZ = 1.0 / z;
-      low = 0;
-      lastIon = -std::numeric_limits<double>::infinity();
+      walk.Restart();
       for (int i = 1; i <= n - 1; ++i, --left) {
-        if (found + left < enough) return false;
-        if (near((bSums[static_cast<size_t>(i)] + zh) * perZ) && ++found >= enough) return true;
+        if (found + left < enough) return static_cast<int>(found + left);
+        if (walk.Near((bSums[static_cast<size_t>(i)] + zh) * perZ) && ++found >= enough) return enough;
       }
-      low = 0;
-      lastIon = -std::numeric_limits<double>::infinity();
+      walk.Restart();
       for (int j = n; j >= 2; --j, --left) {
-        if (found + left < enough) return false;
-        if (near((ySums[static_cast<size_t>(j)] + zh + water) * perZ) && ++found >= enough) return true;
+        if (found + left < enough) return static_cast<int>(found + left);
+        if (walk.Near((ySums[static_cast<size_t>(j)] + zh + water) * perZ) && ++found >= enough) return enough;
       }
     }
   }
-  return false;
+  return found;
 }
 
 // The peptide's residue masses read once into a copy (residue i at i - 1); residues past a
@@ -771,21 +785,36 @@ bool CidLadderMayReach(const TPeptide& peptide, const std::string& sets, int lad
   return CidLadderMayReach(HeldResidues(peptide), sets, ladderCharges, chargeLimit, peaks, tolerance, enough, map);
 }
 
-bool CidLadderMayReach(std::span<const float> masses, const std::string& sets, int ladderCharges, int chargeLimit,
-                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map) {
+namespace {
+
+// Clear by the run's bins, or by a finer PeakMap where one is given.
+struct BinsClear {
+  const Level2RunIndex::Peaks* peaks;
+  double reach;
+  const PeakMap* map;
   // A few bins an ion: where all are clear, no peak is near it.
-  const double reach = BoundReach(tolerance);
-  const bool binned = peaks.binMask != 0 && reach <= 2.0;
-  return CidIonsMayReach(masses, sets, ladderCharges, chargeLimit, peaks, tolerance, enough, [&](double ion) {
+  bool binned = peaks->binMask != 0 && reach <= 2.0;
+  bool operator()(double ion) const {
     const double r = IonReach(reach, ion);
     if (map != nullptr) return !map->Any(ion - r, ion + r);
     if (!binned) return false;
     for (int32_t b = Level2RunIndex::MzBin(ion - r), last = Level2RunIndex::MzBin(ion + r); b <= last; ++b) {
-      const uint32_t bit = static_cast<uint32_t>(b) & peaks.binMask;
-      if ((peaks.bins[bit / 64] >> (bit % 64)) & 1) return false;
+      const uint32_t bit = static_cast<uint32_t>(b) & peaks->binMask;
+      if ((peaks->bins[bit / 64] >> (bit % 64)) & 1) return false;
     }
     return true;
-  });
+  }
+};
+const PeakReachMap* ServingMap(const PeakReachMap* map, float tolerance) {
+  return map != nullptr && map->usable && SameBits(map->madeFor, tolerance) ? map : nullptr;
+}
+
+}  // namespace
+
+bool CidLadderMayReach(std::span<const float> masses, const std::string& sets, int ladderCharges, int chargeLimit,
+                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map) {
+  auto walk = WalkOf(peaks, tolerance, BinsClear{&peaks, BoundReach(tolerance), map});
+  return CidIonsAtMost(masses, sets, ladderCharges, chargeLimit, tolerance, enough, walk) >= enough;
 }
 
 void PeakReachMap::Build(const Level2RunIndex::Peaks& peaks, float tolerance) {
@@ -834,8 +863,15 @@ void PeakReachMap::Build(const Level2RunIndex::Peaks& peaks, float tolerance) {
 
 bool CidLadderMayReach(std::span<const float> masses, const std::string& sets, int ladderCharges, int chargeLimit,
                        const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakReachMap& map) {
-  if (!map.usable || !SameBits(map.madeFor, tolerance))
-    return CidLadderMayReach(masses, sets, ladderCharges, chargeLimit, peaks, tolerance, enough);
-  return CidIonsMayReach(masses, sets, ladderCharges, chargeLimit, peaks, tolerance, enough,
-                         [&](double ion) { return map.Clear(ion); });
+  return CidLadderHitsAtMost(masses, sets, ladderCharges, chargeLimit, peaks, tolerance, enough, &map) >= enough;
+}
+
+int CidLadderHitsAtMost(std::span<const float> masses, const std::string& sets, int ladderCharges, int chargeLimit,
+                        const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakReachMap* map) {
+  if (const PeakReachMap* serving = ServingMap(map, tolerance)) {
+    auto walk = WalkOf(peaks, tolerance, [serving](double ion) { return serving->Clear(ion); });
+    return CidIonsAtMost(masses, sets, ladderCharges, chargeLimit, tolerance, enough, walk);
+  }
+  auto walk = WalkOf(peaks, tolerance, BinsClear{&peaks, BoundReach(tolerance), nullptr});
+  return CidIonsAtMost(masses, sets, ladderCharges, chargeLimit, tolerance, enough, walk);
 }

@@ -297,3 +297,7 @@ bool CidLadderMayReach(const TPeptide& peptide, const std::string& sets, int lad
                        const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakReachMap& map);
 bool CidLadderMayReach(std::span<const float> residueMasses, const std::string& sets, int ladderCharges, int chargeLimit,
                        const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakReachMap& map);
+// The most hits of peptide A the count may give, as far as the bound tells, below
+// `enough`; `enough` where it may reach that. A map may be null.
+int CidLadderHitsAtMost(std::span<const float> residueMasses, const std::string& sets, int ladderCharges, int chargeLimit,
+                        const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakReachMap* map);

@@ -1,6 +1,7 @@
 #include "tools/ion_fist.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -124,6 +125,21 @@ class Hits {
     return *last_;
   }
   Level2RunIndex::Peaks LabelledPeaks(int scan) const { return index_.index.PeaksOf(scan, PeakFilter::Labelled); }
+  // The reach map of a merged scan's labelled peaks for the tolerance, made at its first
+  // question and kept while all kept stay under kReachMapBytes; null past that, and the
+  // bound then reads the run's bins.
+  const PeakReachMap* ReachMap(int scan, float tolerance) {
+    if (!Merged(scan)) return nullptr;
+    if (reach_.size() < Scans.size()) reach_.resize(Scans.size());
+    PeakReachMap& map = reach_[static_cast<size_t>(scan)];
+    if (map.usable && std::bit_cast<uint32_t>(map.madeFor) == std::bit_cast<uint32_t>(tolerance)) return &map;
+    const size_t held = map.bits.capacity() * sizeof(uint64_t);
+    if (reachBytes_ - held >= kReachMapBytes) return nullptr;
+    map.Build(LabelledPeaks(scan), tolerance);
+    map.bits.shrink_to_fit();
+    reachBytes_ += map.bits.capacity() * sizeof(uint64_t) - held;
+    return map.usable ? &map : nullptr;
+  }
   // Asks for a scan's peaks ahead of its counts, and for where they lie a step before.
   void Prefetch(int scan) const {
     if (!Merged(scan)) return;
@@ -184,6 +200,11 @@ class Hits {
   std::optional<Last> last_;
   std::vector<uint8_t> peakHit_;
   std::vector<uint32_t> places_;
+  // About 2.4 KB a scan at a tolerance of 0.2 (1 KB at 0.5): a run of 20,000 scans keeps
+  // the labelled map of every scan; at finer tolerances the first scans asked keep theirs.
+  static constexpr size_t kReachMapBytes = size_t{64} << 20;
+  std::vector<PeakReachMap> reach_;  // by scan
+  size_t reachBytes_ = 0;
 };
 
 const TMGFfile& FileOf(const TScan& scan) {
@@ -256,7 +277,8 @@ class LadderInHand {
         // Without a peptide the ladder is empty.
         : peptide == nullptr ? enough <= 0
                              : CidLadderMayReach(*peptide, key.sets, MaxFragmentCharge, last.chargeLimit,
-                                                 hits_.LabelledPeaks(m), last.tolerance, enough);
+                                                 hits_.LabelledPeaks(m), last.tolerance, enough,
+                                                 ReachMapOr(hits_.ReachMap(m, last.tolerance)));
     if (mayReach) return false;
     // The plain loop leaves this peptide's ladder in CidFragment, counted on this scan.
     last_ = std::move(key);
@@ -279,6 +301,11 @@ class LadderInHand {
   }
 
  private:
+  // A map that was not made is not asked: the bound reads the run's bins.
+  static const PeakReachMap& ReachMapOr(const PeakReachMap* map) {
+    static const PeakReachMap kNone;
+    return map != nullptr ? *map : kNone;
+  }
   static LadderKey KeyFor(int32_t m) {
     const TMGFfile& file = FileOf(Scans[static_cast<size_t>(m)]);
     return {CurrentProtein, CurrentPeptide, CurrentSearchSettings().ladder.customFragmentation, file.FragmentMode == "CID",
@@ -373,7 +400,7 @@ class BoundAnswers {
   // Works out the stretch of proteins from `first` on: enough candidates' scans that each
   // scan is asked about a few times, in a few hundredths of a second at most.
   void Prepare(size_t first, const IonFistRow& row, const IonFistSettings& settings, const MassIndex& index,
-               const Hits& hits) {
+               Hits& hits) {
     first_ = first;
     peptideFrom_.clear();
     prepared_.clear();
@@ -435,6 +462,7 @@ class BoundAnswers {
       const int chargeLimit = FragmentChargeLimit(scan, values_.deconvoluted);
       const Level2RunIndex::Peaks peaks = hits.LabelledPeaks(m);
       const bool cid = file.FragmentMode == "CID";
+      const PeakReachMap* map = cid ? hits.ReachMap(m, values_.tolerance) : nullptr;
       for (; w < work_.size() && work_[w].scan == m; ++w) {
         // The peptides' masses lie in no order: each is asked for a few pairs ahead.
         if (w + kAhead < work_.size()) {
@@ -443,9 +471,9 @@ class BoundAnswers {
           __builtin_prefetch(ahead + 16);
         }
         if (cid)
-          answers_[work_[w].at] = CidLadderMayReach(std::span<const float>(masses_).subspan(work_[w].massFrom, work_[w].length),
-                                                    file.SResidueSet, values_.maxCharge, chargeLimit, peaks,
-                                                    values_.tolerance, work_[w].fewest)
+          answers_[work_[w].at] = CidLadderHitsAtMost(std::span<const float>(masses_).subspan(work_[w].massFrom, work_[w].length),
+                                                      file.SResidueSet, values_.maxCharge, chargeLimit, peaks,
+                                                      values_.tolerance, work_[w].fewest, map) >= work_[w].fewest
                                       ? BoundAnswer::kMayReach
                                       : BoundAnswer::kBelow;
       }

@@ -239,7 +239,7 @@ TEST_F(Level2Index, MassCellsFindTheFirstMassABisectionFinds) {
 // than nothing (ions that fall), a modified first residue, a peptide too short for a
 // ladder, a mass array shorter than its sequence, each choice of residue sets, fragment
 // charges up to 2 and 4, with the run's bins, with finer, coarse and unmade peak maps and
-// with reach maps; the same from residue masses held apart.
+// with reach maps; the same from residue masses held apart, and the most hits it tells.
 TEST_F(Level2Index, TheCidHitBoundNeverRulesOutThePlainCount) {
   const std::vector<int> peptides = {AddPeptide("PEPTIDEK"), AddPeptide("SAMPLERK", 15.995f), AddPeptide("K"),
                                      AddPeptide("HKRVLSTYMNNQWK"), AddPeptide("GAK"), AddPeptide("WWKRPEPTK")};
@@ -307,6 +307,11 @@ TEST_F(Level2Index, TheCidHitBoundNeverRulesOutThePlainCount) {
                 EXPECT_EQ(CidLadderMayReach(held, sets, maxCharge, limit, peaks, tolerance, enough, reachMap),
                           CidLadderMayReach(record, sets, maxCharge, limit, peaks, tolerance, enough, reachMap))
                     << madeFor << " " << enough;
+              // The most hits it tells lies at or above the count, with or without the map.
+              for (const int enough : {plain + 1, plain + 4, 1000})
+                for (const PeakReachMap* m : {static_cast<const PeakReachMap*>(&reachMap), static_cast<const PeakReachMap*>(nullptr)})
+                  EXPECT_GE(CidLadderHitsAtMost(held, sets, maxCharge, limit, peaks, tolerance, enough, m), plain)
+                      << madeFor << " " << enough;
             }
           }
         }
