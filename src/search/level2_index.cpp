@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <span>
 
 #include "model/globals.h"
 #include "model/ion_series.h"
@@ -24,13 +25,26 @@ void Level2RunIndex::Build(int threads) {
     BuildPlain();
 }
 
-void CountingIndex::BuildUnlessPairTables() {
+void Level2RunIndex::BuildOf(const std::vector<bool>& wanted) { BuildPlain(&wanted); }
+
+namespace {
+
+bool Wanted(const std::vector<bool>* wanted, size_t scan) {
+  return wanted == nullptr || (scan < wanted->size() && (*wanted)[scan]);
+}
+
+}  // namespace
+
+void CountingIndex::BuildUnlessPairTables() { BuildUnlessPairTables(std::vector<bool>(Scans.size(), true)); }
+
+void CountingIndex::BuildUnlessPairTables(const std::vector<bool>& wanted) {
   built = false;
   for (const TProtein& p : Proteins)
     if (p.PYIFFpairs.Allocated()) return;
-  index.Build();
+  index.BuildOf(wanted);
   covered.assign(Scans.size(), false);
-  for (size_t s = 1; s < Scans.size(); ++s) covered[s] = SearchableScan(Scans[s]) && Scans[s].precursormass > 0;
+  for (size_t s = 1; s < Scans.size(); ++s)
+    covered[s] = SearchableScan(Scans[s]) && Scans[s].precursormass > 0 && Wanted(&wanted, s);
   built = true;
 }
 
@@ -78,7 +92,7 @@ size_t Level2RunIndex::FirstMassFrom(float low) const {
   return static_cast<size_t>(std::lower_bound(from, to, low) - scanMass_.begin());
 }
 
-void Level2RunIndex::BuildPlain() {
+void Level2RunIndex::BuildPlain(const std::vector<bool>* wanted) {
   BuildScanMasses();
 
   scanInfo_.reserve(Scans.size());
@@ -89,7 +103,7 @@ void Level2RunIndex::BuildPlain() {
   std::vector<uint32_t> order;
   for (size_t s = 0; s < Scans.size(); ++s) {
     const TScan& scan = Scans[s];
-    const bool searchable = s > 0 && SearchableScan(scan) && scan.precursormass > 0;
+    const bool searchable = s > 0 && SearchableScan(scan) && scan.precursormass > 0 && Wanted(wanted, s);
     for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
       const size_t range = 2 * s + (filter == PeakFilter::Labelled ? 0 : 1);
       bounds_[range] = {static_cast<uint32_t>(peakMz_.size()), static_cast<uint32_t>(bins_.size())};
@@ -342,6 +356,11 @@ constexpr float kBinnedTolerance = 1.0f;
 // be in reals.
 bool Binned(float tolerance) { return tolerance >= 0 && tolerance <= kBinnedTolerance; }
 double Reach(float tolerance) { return static_cast<double>(tolerance) * (1 + 1e-6) + 1e-30; }
+// The hit bound's reach: far above the float rounding of an ion and of the count's
+// difference.
+double BoundReach(float tolerance) { return static_cast<double>(tolerance) * (1 + 1e-6) + 1e-3; }
+// The reach about one ion, wider with its m/z.
+double IonReach(double boundReach, double ion) { return boundReach + std::fabs(ion) * 1e-6; }
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -655,78 +674,204 @@ bool PeakMap::Any(double from, double to) const {
   return false;
 }
 
-bool CidLadderMayReach(const TPeptide& peptide, const std::string& sets, int ladderCharges, int chargeLimit,
-                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map) {
-  const bool both = sets == "AB" || sets == "BA";
-  if (enough <= 0) return true;
-  if (sets != "A" && sets != "B" && !both) return false;  // such a file gets no ladder
-  const LadderPeptide p = MakeLadderPeptide(peptide);
-  const int n = p.Length();
-  const int charges = std::min(LadderMaxCharge(ladderCharges), chargeLimit);
-  if (n < 2 || charges < 1) return false;
-  // Far above the float rounding of an ion and of the count's difference; NaN (a
-  // tolerance that is no number) reaches every peak.
-  const double reach = static_cast<double>(tolerance) * (1 + 1e-6) + 1e-3;
-  if (!(reach >= 0)) return true;
-  const float* mz = peaks.mz;
-  const uint32_t size = peaks.size;
-  // A few bins an ion: where all are clear, no peak is near it.
-  const bool binned = peaks.binMask != 0 && reach <= 2.0;
+namespace {
+
+// Where the peaks of one list lie about the ions of a series, for the bound. `clear(ion)`
+// may answer true only where no peak lies within IonReach of the ion; the peaks are then
+// bisected for the rest.
+template <typename Clear>
+struct ReachWalk {
+  const float* mz;
+  uint32_t size;
+  double reach;
+  Clear clear;
   // The ions of a series at one charge mostly rise: the first peak not below an ion's
   // reach is looked for (by bisection) from the last one's onward, and from the start
   // where they fall.
   uint32_t low = 0;
   double lastIon = -std::numeric_limits<double>::infinity();
-  auto near = [&](double ion) {
+  void Restart() {
+    low = 0;
+    lastIon = -std::numeric_limits<double>::infinity();
+  }
+  bool Near(double ion) {
     if (std::isnan(ion)) return true;
-    const double r = reach + std::fabs(ion) * 1e-6;
-    if (map != nullptr) {
-      if (!map->Any(ion - r, ion + r)) return false;
-    } else if (binned) {
-      bool any = false;
-      for (int32_t b = Level2RunIndex::MzBin(ion - r), last = Level2RunIndex::MzBin(ion + r); b <= last && !any; ++b) {
-        const uint32_t bit = static_cast<uint32_t>(b) & peaks.binMask;
-        any = (peaks.bins[bit / 64] >> (bit % 64)) & 1;
-      }
-      if (!any) return false;
-    }
+    if (clear(ion)) return false;
+    const double r = IonReach(reach, ion);
     if (ion < lastIon) low = 0;
     lastIon = ion;
     low = static_cast<uint32_t>(
         std::partition_point(mz + low, mz + size, [&](float peak) { return static_cast<double>(peak) < ion - r; }) - mz);
     return low < size && static_cast<double>(mz[low]) <= ion + r;
-  };
+  }
+};
+template <typename Clear>
+ReachWalk<Clear> WalkOf(const Level2RunIndex::Peaks& peaks, float tolerance, Clear clear) {
+  return {peaks.mz, peaks.size, BoundReach(tolerance), std::move(clear)};
+}
+
+// The bound's walk over the b and y ions of a peptide of residue masses `masses` (residue i
+// at i - 1): the most hits a count on the walk's peaks may give, or `enough` once it may
+// reach that.
+template <typename Walk>
+int CidIonsAtMost(std::span<const float> masses, const std::string& sets, int ladderCharges, int chargeLimit,
+                  float tolerance, int enough, Walk& walk) {
+  const bool both = sets == "AB" || sets == "BA";
+  if (enough <= 0) return enough;
+  if (sets != "A" && sets != "B" && !both) return 0;  // such a file gets no ladder
+  const int n = static_cast<int>(masses.size());
+  const int charges = std::min(LadderMaxCharge(ladderCharges), chargeLimit);
+  if (n < 2 || charges < 1) return 0;
+  // NaN (a tolerance that is no number) reaches every peak.
+  if (!(BoundReach(tolerance) >= 0)) return enough;
   const double h = HydrogenMass;
   const int firstSet = sets == "B" ? 1 : 0, lastSet = both || sets == "B" ? 1 : 0;
+  // Each set's running b and y masses summed once for every charge.
+  thread_local std::vector<float> bSums, ySums;
+  bSums.resize(static_cast<size_t>(n));
+  ySums.resize(static_cast<size_t>(n) + 1);
   // Once the ions left cannot make up what is missing, `enough` is out of reach.
   int64_t left = static_cast<int64_t>(lastSet - firstSet + 1) * charges * 2 * (n - 1);
   int found = 0;
   for (int set = firstSet; set <= lastSet; ++set) {
-    const TresidueSet* residues = LadderResidueSet(set);
-    if (residues == nullptr) {
+    const TresidueSet* rs = LadderResidueSet(set);
+    if (rs == nullptr) {
       left -= static_cast<int64_t>(charges) * 2 * (n - 1);
       continue;
     }
+    float m = rs->MNterm;
+    for (int i = 1; i <= n - 1; ++i) bSums[static_cast<size_t>(i)] = m = AddResidueMass(m, masses[static_cast<size_t>(i - 1)]);
+    float q = rs->MCterm;
+    for (int j = n; j >= 2; --j) ySums[static_cast<size_t>(j)] = q = AddResidueMass(q, masses[static_cast<size_t>(j - 1)]);
+    const double water = rs->water;
     for (int z = 1; z <= charges; ++z) {
       // A product for the quotient: the reach covers the difference many times over.
       const double zh = z * h, perZ = 1.0 / z;
-      low = 0;
-      lastIon = -std::numeric_limits<double>::infinity();
-      float m = residues->MNterm;
+      walk.Restart();
       for (int i = 1; i <= n - 1; ++i, --left) {
-        if (found + left < enough) return false;
-        m = AddResidueMass(m, p.Mass(i));
-        if (near((m + zh) * perZ) && ++found >= enough) return true;
+        if (found + left < enough) return static_cast<int>(found + left);
+        if (walk.Near((bSums[static_cast<size_t>(i)] + zh) * perZ) && ++found >= enough) return enough;
       }
-      low = 0;
-      lastIon = -std::numeric_limits<double>::infinity();
-      float q = residues->MCterm;
+      walk.Restart();
       for (int j = n; j >= 2; --j, --left) {
-        if (found + left < enough) return false;
-        q = AddResidueMass(q, p.Mass(j));
-        if (near((q + zh + residues->water) * perZ) && ++found >= enough) return true;
+        if (found + left < enough) return static_cast<int>(found + left);
+        if (walk.Near((ySums[static_cast<size_t>(j)] + zh + water) * perZ) && ++found >= enough) return enough;
       }
     }
   }
-  return false;
+  return found;
+}
+
+// The peptide's residue masses read once into a copy (residue i at i - 1); residues past a
+// shorter mass array count as 0 Da, as LadderPeptide::Mass has them. Valid until the
+// thread's next call.
+std::span<const float> HeldResidues(const TPeptide& peptide) {
+  thread_local std::vector<float> residues;
+  const size_t n = static_cast<size_t>(MakeLadderPeptide(peptide).Length());
+  residues.assign(n + 1, 0.0f);
+  peptide.ResMass.CopyTo(std::span<float>(residues.data(), std::min(residues.size(), peptide.ResMass.size())));
+  return std::span<const float>(residues).subspan(1);
+}
+
+}  // namespace
+
+bool CidLadderMayReach(const TPeptide& peptide, const std::string& sets, int ladderCharges, int chargeLimit,
+                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map) {
+  return CidLadderMayReach(HeldResidues(peptide), sets, ladderCharges, chargeLimit, peaks, tolerance, enough, map);
+}
+
+bool CidLadderMayReach(const TPeptide& peptide, const std::string& sets, int ladderCharges, int chargeLimit,
+                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakReachMap& map) {
+  return CidLadderMayReach(HeldResidues(peptide), sets, ladderCharges, chargeLimit, peaks, tolerance, enough, map);
+}
+
+namespace {
+
+// Clear by the run's bins, or by a finer PeakMap where one is given.
+struct BinsClear {
+  const Level2RunIndex::Peaks* peaks;
+  double reach;
+  const PeakMap* map;
+  // A few bins an ion: where all are clear, no peak is near it.
+  bool binned = peaks->binMask != 0 && reach <= 2.0;
+  bool operator()(double ion) const {
+    const double r = IonReach(reach, ion);
+    if (map != nullptr) return !map->Any(ion - r, ion + r);
+    if (!binned) return false;
+    for (int32_t b = Level2RunIndex::MzBin(ion - r), last = Level2RunIndex::MzBin(ion + r); b <= last; ++b) {
+      const uint32_t bit = static_cast<uint32_t>(b) & peaks->binMask;
+      if ((peaks->bins[bit / 64] >> (bit % 64)) & 1) return false;
+    }
+    return true;
+  }
+};
+const PeakReachMap* ServingMap(const PeakReachMap* map, float tolerance) {
+  return map != nullptr && map->usable && SameBits(map->madeFor, tolerance) ? map : nullptr;
+}
+
+}  // namespace
+
+bool CidLadderMayReach(std::span<const float> masses, const std::string& sets, int ladderCharges, int chargeLimit,
+                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map) {
+  auto walk = WalkOf(peaks, tolerance, BinsClear{&peaks, BoundReach(tolerance), map});
+  return CidIonsAtMost(masses, sets, ladderCharges, chargeLimit, tolerance, enough, walk) >= enough;
+}
+
+void PeakReachMap::Build(const Level2RunIndex::Peaks& peaks, float tolerance) {
+  usable = false;
+  madeFor = tolerance;
+  bits.clear();
+  bitCount = 0;
+  const double reach = BoundReach(tolerance);
+  if (!(reach >= 0) || !std::isfinite(reach)) return;
+  // Infinite peaks are within no finite tolerance of any ion.
+  double first = std::numeric_limits<double>::infinity(), last = -first;
+  for (uint32_t q = 0; q < peaks.size; ++q) {
+    const double m = peaks.mz[q];
+    if (!std::isfinite(m)) continue;
+    first = std::min(first, m);
+    last = std::max(last, m);
+  }
+  usable = true;
+  low = 0;
+  binsPerThomson = 1;
+  if (first > last) return;  // no peak any ion could reach
+  // The widest reach the bound gives an ion near any of these peaks: such an ion lies at
+  // most its reach farther out than the peak.
+  const double r = IonReach(reach, std::max(std::fabs(first), std::fabs(last))) * (1 + 1e-5);
+  // A margin of a reach beyond the outer peaks keeps rounding away from the ends.
+  low = first - 2 * r;
+  const double span = last + 2 * r - low;
+  constexpr double kMostBits = 1 << 19;
+  binsPerThomson = std::min(2 / r, kMostBits / span);
+  if (!(binsPerThomson > 0) || !std::isfinite(binsPerThomson) || !std::isfinite(span)) {
+    usable = false;
+    return;
+  }
+  bitCount = static_cast<size_t>(span * binsPerThomson) + 2;
+  bits.assign(bitCount / 64 + 1, 0);
+  const auto top = static_cast<double>(bitCount - 1);
+  for (uint32_t q = 0; q < peaks.size; ++q) {
+    const double m = peaks.mz[q];
+    if (!std::isfinite(m)) continue;
+    // A bin more on either side: the products here and in Clear may round apart.
+    const double from = std::clamp(std::floor((m - r - low) * binsPerThomson) - 1, 0.0, top);
+    const double to = std::clamp(std::floor((m + r - low) * binsPerThomson) + 1, 0.0, top);
+    for (auto b = static_cast<size_t>(from), e = static_cast<size_t>(to); b <= e; ++b) bits[b / 64] |= uint64_t{1} << (b % 64);
+  }
+}
+
+bool CidLadderMayReach(std::span<const float> masses, const std::string& sets, int ladderCharges, int chargeLimit,
+                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakReachMap& map) {
+  return CidLadderHitsAtMost(masses, sets, ladderCharges, chargeLimit, peaks, tolerance, enough, &map) >= enough;
+}
+
+int CidLadderHitsAtMost(std::span<const float> masses, const std::string& sets, int ladderCharges, int chargeLimit,
+                        const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakReachMap* map) {
+  if (const PeakReachMap* serving = ServingMap(map, tolerance)) {
+    auto walk = WalkOf(peaks, tolerance, [serving](double ion) { return serving->Clear(ion); });
+    return CidIonsAtMost(masses, sets, ladderCharges, chargeLimit, tolerance, enough, walk);
+  }
+  auto walk = WalkOf(peaks, tolerance, BinsClear{&peaks, BoundReach(tolerance), nullptr});
+  return CidIonsAtMost(masses, sets, ladderCharges, chargeLimit, tolerance, enough, walk);
 }

@@ -6,10 +6,12 @@
 // Index bases: Scans 1-based; the tables' own arrays 0-based. m/z in thomson, Da.
 // Built from the scans as they stand: build after the last step that labels peaks.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -80,6 +82,9 @@ class Level2RunIndex {
  public:
   // With threads above 1 the scans are spread over them; the tables come out the same.
   void Build(int threads = 1);
+  // The same tables with the peaks of only the scans `wanted` marks (by scan index): a
+  // tool that asks about a few scans of a run.
+  void BuildOf(const std::vector<bool>& wanted);
   // Every table byte for byte.
   bool SameTables(const Level2RunIndex& other) const;
   bool Built() const { return built_; }
@@ -136,7 +141,7 @@ class Level2RunIndex {
 
  private:
   void BuildScanMasses();
-  void BuildPlain();
+  void BuildPlain(const std::vector<bool>* wanted = nullptr);
   void BuildSpread(int threads);
   bool built_ = false;
   std::vector<float> scanMass_;
@@ -175,6 +180,8 @@ struct CountingIndex {
   std::vector<bool> covered;  // by scan index: searchable, with a precursor mass above 0
   bool built = false;
   void BuildUnlessPairTables();
+  // Holding and covering only the scans `wanted` marks.
+  void BuildUnlessPairTables(const std::vector<bool>& wanted);
   bool Covers(int scan) const { return built && scan >= 0 && static_cast<size_t>(scan) < covered.size() && covered[static_cast<size_t>(scan)]; }
 };
 
@@ -261,3 +268,36 @@ struct PeakMap {
 };
 bool CidLadderMayReach(const TPeptide& peptide, const std::string& sets, int ladderCharges, int chargeLimit,
                        const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map = nullptr);
+// The same for a peptide known by its residue masses alone (residue i at i - 1), as
+// MakeLadderPeptide reads them: a copy held near while the peptide's record is far.
+bool CidLadderMayReach(std::span<const float> residueMasses, const std::string& sets, int ladderCharges, int chargeLimit,
+                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakMap* map = nullptr);
+
+// A finer answer for the bound, made once per scan and tolerance: a bit per bin of a
+// fraction of the reach, set wherever an ion may lie within the bound's reach of a peak.
+// One bit rules most ions out, where PeakMap reads several bins.
+struct PeakReachMap {
+  bool usable = false;  // a map that could not be made rules nothing out
+  float madeFor = 0;    // the tolerance
+  double low = 0, binsPerThomson = 0;
+  size_t bitCount = 0;
+  std::vector<uint64_t> bits;
+  void Build(const Level2RunIndex::Peaks& peaks, float tolerance);
+  // No peak within the bound's reach of the ion (NaN is near).
+  bool Clear(double ion) const {
+    const double x = (ion - low) * binsPerThomson;
+    if (!(x >= 0 && x < static_cast<double>(bitCount))) return !std::isnan(x);
+    const auto b = static_cast<size_t>(x);
+    return !((bits[b / 64] >> (b % 64)) & 1);
+  }
+};
+// The same bound, asking the map first; a map made for another tolerance, or one that
+// could not be made, is not asked.
+bool CidLadderMayReach(const TPeptide& peptide, const std::string& sets, int ladderCharges, int chargeLimit,
+                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakReachMap& map);
+bool CidLadderMayReach(std::span<const float> residueMasses, const std::string& sets, int ladderCharges, int chargeLimit,
+                       const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakReachMap& map);
+// The most hits of peptide A the count may give, as far as the bound tells, below
+// `enough`; `enough` where it may reach that. A map may be null.
+int CidLadderHitsAtMost(std::span<const float> residueMasses, const std::string& sets, int ladderCharges, int chargeLimit,
+                        const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakReachMap* map);

@@ -1,6 +1,7 @@
 #include "tools/ion_fist.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -120,13 +121,30 @@ class Hits {
   // A merged scan the plain loop counts here and then passes over.
   const Last& Skipped(int scan) {
     const SearchSettings& settings = CurrentSearchSettings();
-    last_ = Last{scan, ladder_, Tolerance(), FragmentChargeLimit(Scans[static_cast<size_t>(scan)], settings.level2.deconvolutedScans)};
+    last_ = Last{scan, ladder_, Tolerance(), index_.index.ChargeLimitOf(scan, settings.level2.deconvolutedScans)};
     return *last_;
   }
   Level2RunIndex::Peaks LabelledPeaks(int scan) const { return index_.index.PeaksOf(scan, PeakFilter::Labelled); }
+  // The reach map of a merged scan's labelled peaks for the tolerance, made at its first
+  // question and kept while all kept stay under kReachMapBytes; null past that, and the
+  // bound then reads the run's bins.
+  const PeakReachMap* ReachMap(int scan, float tolerance) {
+    if (!Merged(scan)) return nullptr;
+    if (reach_.size() < Scans.size()) reach_.resize(Scans.size());
+    PeakReachMap& map = reach_[static_cast<size_t>(scan)];
+    if (map.usable && std::bit_cast<uint32_t>(map.madeFor) == std::bit_cast<uint32_t>(tolerance)) return &map;
+    const size_t held = map.bits.capacity() * sizeof(uint64_t);
+    if (reachBytes_ - held >= kReachMapBytes) return nullptr;
+    map.Build(LabelledPeaks(scan), tolerance);
+    map.bits.shrink_to_fit();
+    reachBytes_ += map.bits.capacity() * sizeof(uint64_t) - held;
+    return map.usable ? &map : nullptr;
+  }
   // Asks for a scan's peaks ahead of its counts, and for where they lie a step before.
   void Prefetch(int scan) const {
-    if (Merged(scan)) index_.index.Prefetch(scan);
+    if (!Merged(scan)) return;
+    index_.index.Prefetch(scan);
+    index_.index.PrefetchInfo(scan);
   }
   void PrefetchPlace(int scan) const {
     if (Merged(scan)) index_.index.PrefetchPlace(scan);
@@ -182,7 +200,32 @@ class Hits {
   std::optional<Last> last_;
   std::vector<uint8_t> peakHit_;
   std::vector<uint32_t> places_;
+  // About 2.4 KB a scan at a tolerance of 0.2 (1 KB at 0.5): a run of 20,000 scans keeps
+  // the labelled map of every scan; at finer tolerances the first scans asked keep theirs.
+  static constexpr size_t kReachMapBytes = size_t{64} << 20;
+  std::vector<PeakReachMap> reach_;  // by scan
+  size_t reachBytes_ = 0;
 };
+
+const TMGFfile& FileOf(const TScan& scan) {
+  static const TMGFfile kNoFile;
+  return scan.FileID >= 0 && static_cast<size_t>(scan.FileID) < MGFFiles.size() ? MGFFiles[static_cast<size_t>(scan.FileID)]
+                                                                                : kNoFile;
+}
+
+// What the bound's answer rests on besides the peptide and the scan.
+struct BoundValues {
+  float tolerance = std::numeric_limits<float>::quiet_NaN();
+  bool deconvoluted = false;
+  int maxCharge = 0;
+  bool operator==(const BoundValues&) const = default;
+};
+BoundValues BoundValuesNow(float tolerance) {
+  return {tolerance, CurrentSearchSettings().level2.deconvolutedScans, MaxFragmentCharge};
+}
+namespace BoundAnswer {
+constexpr uint8_t kUnknown = 0, kMayReach = 1, kBelow = 2;
+}
 
 // The ladder in CidFragment, rebuilt when the peptide or the file settings differ from
 // the last one built (or every time, for the plain loop).
@@ -220,17 +263,23 @@ class LadderInHand {
   }
   // Whether a scan the compact ladder would count cannot reach `enough` labelled hits, by
   // a bound that needs no ladder: it is then passed over as counted, and no ladder built.
-  bool BelowBound(int32_t m, int enough) {
+  // `known` is the bound's answer worked out beforehand with the values `knownFor`, which
+  // serves while they are the values now.
+  bool BelowBound(int32_t m, int enough, uint8_t known = BoundAnswer::kUnknown, const BoundValues* knownFor = nullptr) {
     if (!reuse_ || !hits_.Merged(m)) return false;
     LadderKey key = KeyFor(m);
     if (!key.cid || key.custom) return false;
     const Hits::Last& last = hits_.Skipped(m);
     const TPeptide* peptide = Peptide();
-    // Without a peptide the ladder is empty.
-    if (peptide == nullptr ? enough <= 0
-                           : CidLadderMayReach(*peptide, key.sets, MaxFragmentCharge, last.chargeLimit,
-                                               hits_.LabelledPeaks(m), last.tolerance, enough))
-      return false;
+    const bool mayReach =
+        known != BoundAnswer::kUnknown && knownFor != nullptr && *knownFor == BoundValuesNow(last.tolerance)
+            ? known == BoundAnswer::kMayReach
+        // Without a peptide the ladder is empty.
+        : peptide == nullptr ? enough <= 0
+                             : CidLadderMayReach(*peptide, key.sets, MaxFragmentCharge, last.chargeLimit,
+                                                 hits_.LabelledPeaks(m), last.tolerance, enough,
+                                                 ReachMapOr(hits_.ReachMap(m, last.tolerance)));
+    if (mayReach) return false;
     // The plain loop leaves this peptide's ladder in CidFragment, counted on this scan.
     last_ = std::move(key);
     boundLast_ = true;
@@ -252,11 +301,13 @@ class LadderInHand {
   }
 
  private:
+  // A map that was not made is not asked: the bound reads the run's bins.
+  static const PeakReachMap& ReachMapOr(const PeakReachMap* map) {
+    static const PeakReachMap kNone;
+    return map != nullptr ? *map : kNone;
+  }
   static LadderKey KeyFor(int32_t m) {
-    const TScan& scan = Scans[static_cast<size_t>(m)];
-    static const TMGFfile kNoFile;
-    const TMGFfile& file =
-        scan.FileID >= 0 && static_cast<size_t>(scan.FileID) < MGFFiles.size() ? MGFFiles[static_cast<size_t>(scan.FileID)] : kNoFile;
+    const TMGFfile& file = FileOf(Scans[static_cast<size_t>(m)]);
     return {CurrentProtein, CurrentPeptide, CurrentSearchSettings().ladder.customFragmentation, file.FragmentMode == "CID",
             file.SResidueSet};
   }
@@ -319,55 +370,185 @@ MassIndex BuildMassIndex() {
 }
 
 // The scans whose mass lies within [lo, hi] widened by a margin above single-precision
-// rounding, ascending by index: a superset that the plain test decides.
-template <class Visit>
-void VisitScansBetween(const MassIndex& index, double lo, double hi, Visit&& visit) {
+// rounding, ascending by index, each with its precursor mass: a superset that the plain
+// test decides.
+void ScansBetween(const MassIndex& index, double lo, double hi, std::vector<std::pair<int32_t, float>>& out) {
+  out.clear();
   const double margin = 0.01 + 4e-6 * std::max(std::fabs(lo), std::fabs(hi));
   auto first = std::lower_bound(index.mass.begin(), index.mass.end(), static_cast<float>(lo - margin));
   for (auto it = first; it != index.mass.end() && *it <= static_cast<float>(hi + margin); ++it)
-    visit(index.scan[static_cast<size_t>(it - index.mass.begin())]);
-}
-
-void ScansBetween(const MassIndex& index, double lo, double hi, std::vector<int32_t>& out) {
-  out.clear();
-  VisitScansBetween(index, lo, hi, [&](int32_t m) { out.push_back(m); });
+    out.emplace_back(index.scan[static_cast<size_t>(it - index.mass.begin())], *it);
   std::sort(out.begin(), out.end());
 }
 
 // Asks for what the tests of a scan read ahead of them: the scans' records and peaks lie
 // far apart, and a candidate has few scans to test.
-void PrefetchScan(int32_t m, const Hits& hits) {
+void PrefetchScan(int32_t m, const Hits& hits, uint8_t known) {
   const TScan& s = Scans[static_cast<size_t>(m)];
   __builtin_prefetch(&s.precursormass);
   __builtin_prefetch(&s.matched);
   __builtin_prefetch(&s.flagZIgnore);
-  hits.PrefetchLabelled(m);
+  if (known != BoundAnswer::kBelow) hits.PrefetchLabelled(m);
 }
+
+// The bound's answers for the candidates of a stretch of proteins, worked out scan by scan:
+// the peptides that ask about one scan lie far apart in the protein lists, and its peaks
+// stay near while all of them are answered. A peptide holding several target residues is
+// answered once for all of them. The probe itself still tests every scan in its order.
+class BoundAnswers {
+ public:
+  // Works out the stretch of proteins from `first` on: enough candidates' scans that each
+  // scan is asked about a few times, in a few hundredths of a second at most.
+  void Prepare(size_t first, const IonFistRow& row, const IonFistSettings& settings, const MassIndex& index,
+               Hits& hits) {
+    first_ = first;
+    peptideFrom_.clear();
+    prepared_.clear();
+    scanFrom_.assign(1, 0);
+    scans_.clear();
+    answers_.clear();
+    work_.clear();
+    masses_.clear();
+    const StrictFloat& tolerance = CurrentSearchSettings().level2.ms2ToleranceMz;
+    // A tolerance that is no number is raised by the probe's own count.
+    values_ = BoundValuesNow(tolerance.Ok() ? static_cast<float>(tolerance.value) : std::numeric_limits<float>::quiet_NaN());
+    const bool custom = CurrentSearchSettings().ladder.customFragmentation;
+    size_t k = first;
+    const size_t stretch = std::min(kStretchScans, std::max<size_t>(64, kAskedPerScan * index.scan.size()));
+    size_t looked = 0;  // peptides of the stretch, which bounds it where few scans are asked about
+    auto full = [&] { return work_.size() >= stretch || looked >= kStretchPeptides; };
+    for (; k < Proteins.size() && !full(); ++k) {
+      peptideFrom_.push_back(static_cast<uint32_t>(scanFrom_.size() - 1));
+      const auto& peptides = Proteins[k].Peptides;
+      const bool probed = Proteins[k].IncludeProtein || settings.kitchenSink;
+      prepared_.push_back(probed && !peptides.empty() ? peptides.size() - 1 : 0);
+      for (size_t l = 1; probed && l < peptides.size(); ++l) {
+        // A stretch may fill within a protein: the rest of its peptides are answered as
+        // the probe reaches them.
+        if (full()) {
+          prepared_.back() = l - 1;
+          break;
+        }
+        ++looked;
+        const TPeptide& peptide = peptides[l];
+        if (!custom && std::isfinite(values_.tolerance) && Candidate(row.targets, peptide)) {
+          const auto fewest =
+              static_cast<int32_t>(FewestAccepted(2 * static_cast<int32_t>(peptide.sequence.size()) - 1, settings.minCoveragePercent));
+          ScansBetween(index, static_cast<double>(peptide.mass) + row.minDa, static_cast<double>(peptide.mass) + row.maxDa, found_);
+          const auto massFrom = static_cast<uint32_t>(masses_.size());
+          for (const auto& [m, mass] : found_) {
+            const float offset = mass - peptide.mass;
+            if (row.minDa <= offset && offset <= row.maxDa && hits.Merged(m)) {
+              if (masses_.size() == massFrom) {
+                const LadderPeptide held = MakeLadderPeptide(peptide);
+                for (int i = 1; i <= held.Length(); ++i) masses_.push_back(held.Mass(i));
+              }
+              work_.push_back({m, static_cast<uint32_t>(scans_.size()), fewest, massFrom,
+                               static_cast<uint32_t>(peptide.sequence.size())});
+            }
+            scans_.push_back(m);
+          }
+        }
+        scanFrom_.push_back(static_cast<uint32_t>(scans_.size()));
+      }
+    }
+    end_ = std::max(k, first + 1);
+    answers_.assign(scans_.size(), BoundAnswer::kUnknown);
+    std::sort(work_.begin(), work_.end(), [](const Work& a, const Work& b) { return a.scan != b.scan ? a.scan < b.scan : a.at < b.at; });
+    for (size_t w = 0; w < work_.size();) {
+      const int32_t m = work_[w].scan;
+      const TScan& scan = Scans[static_cast<size_t>(m)];
+      const TMGFfile& file = FileOf(scan);
+      const int chargeLimit = FragmentChargeLimit(scan, values_.deconvoluted);
+      const Level2RunIndex::Peaks peaks = hits.LabelledPeaks(m);
+      const bool cid = file.FragmentMode == "CID";
+      const PeakReachMap* map = cid ? hits.ReachMap(m, values_.tolerance) : nullptr;
+      for (; w < work_.size() && work_[w].scan == m; ++w) {
+        // The peptides' masses lie in no order: each is asked for a few pairs ahead.
+        if (w + kAhead < work_.size()) {
+          const float* ahead = masses_.data() + work_[w + kAhead].massFrom;
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(ahead + 16);
+        }
+        if (cid)
+          answers_[work_[w].at] = CidLadderHitsAtMost(std::span<const float>(masses_).subspan(work_[w].massFrom, work_[w].length),
+                                                      file.SResidueSet, values_.maxCharge, chargeLimit, peaks,
+                                                      values_.tolerance, work_[w].fewest, map) >= work_[w].fewest
+                                      ? BoundAnswer::kMayReach
+                                      : BoundAnswer::kBelow;
+      }
+    }
+  }
+  bool Holds(size_t protein) const { return protein >= first_ && protein < end_; }
+  // The scans in the peptide's mass window, ascending, as ScansBetween gives them, and
+  // beside each its answer; empty for a peptide that was no candidate. Not `prepared`
+  // where the stretch did not reach the peptide or passed over its protein.
+  struct Window {
+    const int32_t* scans;
+    const uint8_t* answers;
+    size_t size;
+    bool prepared;
+  };
+  Window Of(size_t protein, size_t peptide) const {
+    if (protein - first_ >= prepared_.size() || peptide > prepared_[protein - first_]) return {nullptr, nullptr, 0, false};
+    const size_t at = peptideFrom_[protein - first_] + peptide - 1;
+    const uint32_t from = scanFrom_[at], to = scanFrom_[at + 1];
+    return {scans_.data() + from, answers_.data() + from, to - from, true};
+  }
+  const BoundValues& Values() const { return values_; }
+  static bool Candidate(const std::string& targets, const TPeptide& peptide) {
+    for (const char c : targets)
+      if (c == 'X' || c == '*' || peptide.sequence.find(c) != std::string::npos) return true;
+    return false;
+  }
+
+ private:
+  static constexpr size_t kStretchScans = size_t{1} << 17, kAskedPerScan = 4, kStretchPeptides = size_t{1} << 16;
+  static constexpr size_t kAhead = 8;
+  struct Work {
+    int32_t scan;
+    uint32_t at;
+    int32_t fewest;
+    uint32_t massFrom, length;  // the peptide's residue masses in masses_
+  };
+  size_t first_ = 0, end_ = 0;
+  BoundValues values_;
+  std::vector<uint32_t> peptideFrom_;  // by protein of the stretch: its peptide 1 in scanFrom_
+  std::vector<size_t> prepared_;       // by protein of the stretch: its peptides 1.. worked out
+  std::vector<uint32_t> scanFrom_;     // by peptide: its first scan in scans_
+  std::vector<int32_t> scans_;
+  std::vector<std::pair<int32_t, float>> found_;
+  std::vector<uint8_t> answers_;
+  std::vector<Work> work_;
+  std::vector<float> masses_;
+};
 
 // --- Scans found by charge and retention ---
 
+// Every test of a candidate but the reference's own scan reads what the adduct runs leave
+// as it is, so the index decides them and the scans' records are not read again.
 class ChargeRetentionIndex {
  public:
   ChargeRetentionIndex() {
     for (size_t j = 1; j < Scans.size(); ++j) {
       const TScan& s = Scans[j];
-      if (s.flagIgnoreScan || s.MSLevel <= 1) continue;
+      if (s.flagIgnoreScan || s.MSLevel <= 1 || s.matched != 0) continue;
       std::vector<Entry>& bucket = byCharge_[s.numcharge];
       bucket.push_back({s.Iretention, static_cast<int32_t>(j), s.precursormass});
     }
     for (auto& [charge, bucket] : byCharge_)
       std::stable_sort(bucket.begin(), bucket.end(), [](const Entry& a, const Entry& b) { return a.retention < b.retention; });
   }
-  // Scans of the charge with |retention - centre| < window and a precursor heavier than
-  // `lighter`, ascending by index.
-  void Find(int32_t charge, int64_t centre, int64_t window, float lighter, std::vector<int32_t>& out) const {
+  // Unmatched scans of the charge with |retention - centre| < window and a precursor
+  // heavier than `lighter`, ascending by index, each with its precursor mass.
+  void Find(int32_t charge, int64_t centre, int64_t window, float lighter, std::vector<std::pair<int32_t, float>>& out) const {
     out.clear();
     auto bucket = byCharge_.find(charge);
     if (bucket == byCharge_.end()) return;
     const std::vector<Entry>& v = bucket->second;
     auto it = std::upper_bound(v.begin(), v.end(), centre - window, [](int64_t t, const Entry& e) { return t < e.retention; });
     for (; it != v.end() && it->retention < centre + window; ++it)
-      if (it->mass > lighter) out.push_back(it->scan);
+      if (it->mass > lighter) out.emplace_back(it->scan, it->mass);
     std::sort(out.begin(), out.end());
   }
 
@@ -422,10 +603,9 @@ bool AdductCandidate(const TScan& s, int32_t j, const AdductReference& ref) {
          s.precursormass > ref.peptide->mass;
 }
 
-void TestAdductScan(int32_t j, const AdductReference& ref, const AdductRule& rule, Hits& hits) {
-  const TScan& s = Scans[static_cast<size_t>(j)];
+void TestAdductScan(int32_t j, float precursorMass, const AdductReference& ref, const AdductRule& rule, Hits& hits) {
   CurrentScan = j;
-  const float offset = s.precursormass - ref.peptide->mass;
+  const float offset = precursorMass - ref.peptide->mass;
   // The offset decides before the counts do where the counts are merged.
   if (hits.Merged(j) && !(offset > rule.minOffset)) {
     hits.Skipped(j);
@@ -444,30 +624,24 @@ void TestAdductScan(int32_t j, const AdductReference& ref, const AdductRule& rul
 }
 
 void TestAdductScans(const AdductReference& ref, const AdductRule& rule, ScanVisit visit,
-                     const ChargeRetentionIndex* index, Hits& hits, std::vector<int32_t>& found) {
-  auto test = [&](int32_t j) {
-    const TScan& s = Scans[static_cast<size_t>(j)];
-    if (!AdductCandidate(s, j, ref)) return;
-    if (!(std::llabs(static_cast<int64_t>(s.Iretention) - ref.retention) < rule.retentionWindow)) return;
-    TestAdductScan(j, ref, rule, hits);
-  };
+                     const ChargeRetentionIndex* index, Hits& hits, std::vector<std::pair<int32_t, float>>& found) {
   if (visit == ScanVisit::Plain) {
-    for (size_t j = 1; j < Scans.size(); ++j) test(static_cast<int32_t>(j));
+    for (size_t j = 1; j < Scans.size(); ++j) {
+      const TScan& s = Scans[j];
+      if (!AdductCandidate(s, static_cast<int32_t>(j), ref)) continue;
+      if (!(std::llabs(static_cast<int64_t>(s.Iretention) - ref.retention) < rule.retentionWindow)) continue;
+      TestAdductScan(static_cast<int32_t>(j), s.precursormass, ref, rule, hits);
+    }
     return;
   }
   index->Find(ref.charge, ref.retention, rule.retentionWindow, ref.peptide->mass, found);
-  // The scans' records and peaks lie far apart: each is asked for a few scans ahead.
+  // The scans' peaks lie far apart: each is asked for a few scans ahead.
   constexpr size_t kAhead = 4;
   for (size_t k = 0; k < found.size(); ++k) {
-    if (k + 2 * kAhead < found.size()) hits.PrefetchPlace(found[k + 2 * kAhead]);
-    if (k + kAhead < found.size()) {
-      const TScan& ahead = Scans[static_cast<size_t>(found[k + kAhead])];
-      __builtin_prefetch(&ahead.precursormass);
-      __builtin_prefetch(&ahead.matched);
-      __builtin_prefetch(&ahead.flagIgnoreScan);
-      hits.Prefetch(found[k + kAhead]);
-    }
-    test(found[k]);
+    if (k + 2 * kAhead < found.size()) hits.PrefetchPlace(found[k + 2 * kAhead].first);
+    if (k + kAhead < found.size()) hits.Prefetch(found[k + kAhead].first);
+    const auto [j, mass] = found[k];
+    if (j != ref.scan) TestAdductScan(j, mass, ref, rule, hits);
   }
 }
 
@@ -486,20 +660,21 @@ bool IonFistProbeRow(const IonFistRow& row, const IonFistSettings& settings, con
   const MassIndex index = indexed && !settings.unlimitedMass ? BuildMassIndex() : MassIndex{};
   const bool byMass = indexed && !settings.unlimitedMass;
   LadderInHand ladder(indexed);
-  std::vector<int32_t> found;
+  std::vector<std::pair<int32_t, float>> found;
   auto stop = [&] {
     ladder.Finish();
     return false;
   };
 
+  BoundAnswers answers;
   int fewestAccepted = 0;  // the fewest labelled hits the current candidate is accepted with
-  auto testScan = [&](int32_t m, const TPeptide& peptide, int32_t fragments) {
+  auto testScan = [&](int32_t m, const TPeptide& peptide, int32_t fragments, uint8_t known = BoundAnswer::kUnknown) {
     TScan& s = Scans[static_cast<size_t>(m)];
     const float offset = s.precursormass - peptide.mass;
     if (!(s.matched == 0 || settings.includeMatched)) return;
     if (s.flagZIgnore || s.flagFragIgnore || s.flagIgnoreScan || s.MSLevel <= 1) return;
     if (!settings.unlimitedMass && !(row.minDa <= offset && offset <= row.maxDa)) return;
-    if (ladder.BelowBound(m, fewestAccepted)) {
+    if (ladder.BelowBound(m, fewestAccepted, known, &answers.Values())) {
       CurrentScan = m;
       return;
     }
@@ -521,6 +696,7 @@ bool IonFistProbeRow(const IonFistRow& row, const IonFistSettings& settings, con
     if (!Proteins[j].IncludeProtein && !settings.kitchenSink) continue;
     CurrentProtein = static_cast<int32_t>(j);
     if (hooks.onProtein) hooks.onProtein();
+    if (byMass && !answers.Holds(j)) answers.Prepare(j, row, settings, index, ladder.Counts());
     for (const char c : row.targets) {
       const auto& peptides = Proteins[j].Peptides;
       auto isCandidate = [&](const TPeptide& p) { return c == 'X' || c == '*' || p.sequence.find(c) != std::string::npos; };
@@ -528,9 +704,8 @@ bool IonFistProbeRow(const IonFistRow& row, const IonFistSettings& settings, con
         const TPeptide& peptide = peptides[l];
         const bool candidate = isCandidate(peptide);
         if (byMass && l + 1 < peptides.size() && isCandidate(peptides[l + 1])) {
-          const TPeptide& next = peptides[l + 1];
-          VisitScansBetween(index, static_cast<double>(next.mass) + row.minDa, static_cast<double>(next.mass) + row.maxDa,
-                            [&](int32_t m) { PrefetchScan(m, ladder.Counts()); });
+          const BoundAnswers::Window next = answers.Of(j, l + 1);
+          for (size_t k = 0; k < next.size; ++k) PrefetchScan(next.scans[k], ladder.Counts(), next.answers[k]);
         }
         if (candidate) {
           CurrentPeptide = static_cast<int32_t>(l);
@@ -538,9 +713,14 @@ bool IonFistProbeRow(const IonFistRow& row, const IonFistSettings& settings, con
           const int32_t fragments = 2 * static_cast<int32_t>(peptide.sequence.size()) - 1;
           fewestAccepted = FewestAccepted(fragments, settings.minCoveragePercent);
           if (byMass) {
-            ScansBetween(index, static_cast<double>(peptide.mass) + row.minDa, static_cast<double>(peptide.mass) + row.maxDa,
-                         found);
-            for (int32_t m : found) testScan(m, peptide, fragments);
+            const BoundAnswers::Window window = answers.Of(j, l);
+            if (window.prepared) {
+              for (size_t k = 0; k < window.size; ++k) testScan(window.scans[k], peptide, fragments, window.answers[k]);
+            } else {
+              ScansBetween(index, static_cast<double>(peptide.mass) + row.minDa,
+                           static_cast<double>(peptide.mass) + row.maxDa, found);
+              for (const auto& [m, mass] : found) testScan(m, peptide, fragments);
+            }
           } else {
             for (size_t m = 1; m < Scans.size(); ++m) testScan(static_cast<int32_t>(m), peptide, fragments);
           }
@@ -561,7 +741,7 @@ void AnnotateAdductsOfResults(ScanVisit visit, const std::function<void(int)>& a
       visit == ScanVisit::Indexed ? std::optional<ChargeRetentionIndex>(std::in_place) : std::nullopt;
   const AdductRule rule{500, 50.0f, [](int observed, int reference) { return observed > reference - 3; }};
   Hits hits(visit == ScanVisit::Indexed);
-  std::vector<int32_t> found;
+  std::vector<std::pair<int32_t, float>> found;
   for (int32_t r = 1; r <= references; ++r) {
     const TScanResult& result = ScanResults[static_cast<size_t>(r)];
     const TPeptide* peptide = PeptideAt(result.ProteinAID, result.PeptideAID);
@@ -593,7 +773,7 @@ void AnnotateAdductsOfPeptides(ScanVisit visit, const std::function<void()>& aft
                           return observed > ui::Round(static_cast<double>(reference) * 0.75);
                         }};
   Hits hits(visit == ScanVisit::Indexed);
-  std::vector<int32_t> found;
+  std::vector<std::pair<int32_t, float>> found;
   for (size_t k = 1; k < Proteins.size(); ++k) {
     for (size_t l = 1; l < Proteins[k].Peptides.size(); ++l) {
       const TPeptide& peptide = Proteins[k].Peptides[l];

@@ -1,6 +1,7 @@
 #include "tools/precursor_correction.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "model/ladder_choice.h"
 #include "model/ladder_cid.h"
 #include "model/ladder_custom.h"
+#include "model/ladder_input.h"
 #include "model/search_settings.h"
 #include "model/settings.h"
 #include "search/fragment_hits.h"
@@ -25,47 +27,63 @@ bool WithinDa(float peptideMass, float mass, float tolDa) {
   return std::fabs(static_cast<double>(peptideMass) - mass) <= tolDa;
 }
 
-// Peptide masses in ascending order beside their protein and list place; a look-up
-// returns a superset, ordered protein then peptide, that WithinDa then decides.
+// Peptide masses in ascending order beside each peptide's number in list order (protein
+// then peptide); a look-up returns a superset, ordered as the lists, that WithinDa then
+// decides. A run has millions of peptides: the tables are few, flat and written once.
 class PeptideMassIndex {
  public:
   void Build() {
-    std::vector<Entry> all;
-    for (size_t p = 1; p < Proteins.size(); ++p)
-      for (size_t q = 0; q < Proteins[p].Peptides.size(); ++q)
-        all.push_back({Proteins[p].Peptides[q].mass, static_cast<int32_t>(p), static_cast<int32_t>(q)});
-    // By mass, then in list order (protein then peptide): one number each, sorted as such.
-    std::vector<uint64_t> keys(all.size());
-    for (size_t i = 0; i < all.size(); ++i) keys[i] = uint64_t{MassOrder(all[i].mass)} << 32 | i;
-    std::sort(keys.begin(), keys.end());
-    mass_.resize(all.size());
-    entries_.resize(all.size());
-    for (size_t k = 0; k < keys.size(); ++k) {
-      const Entry& e = all[static_cast<uint32_t>(keys[k])];
-      mass_[k] = e.mass;
-      entries_[k] = e;
+    firstOf_.assign(Proteins.size() + 1, 0);
+    for (size_t p = 1; p < Proteins.size(); ++p) firstOf_[p + 1] = firstOf_[p] + static_cast<uint32_t>(Proteins[p].Peptides.size());
+    const size_t count = firstOf_.back();
+    UnsetVector<uint32_t> keys(count), spare(count);
+    for (size_t p = 1, at = 0; p < Proteins.size(); ++p)
+      for (const TPeptide& peptide : Proteins[p].Peptides) keys[at++] = MassOrder(peptide.mass);
+    // By mass, then in list order: a stable sort by mass alone, eleven bits a pass.
+    order_.resize(count);
+    for (int shift = 0; shift < 32; shift += 11) {
+      std::array<uint32_t, 2049> from{};
+      const auto digit = [&](uint32_t i) { return keys[i] >> shift & 2047; };
+      for (size_t k = 0; k < count; ++k) ++from[digit(shift == 0 ? static_cast<uint32_t>(k) : order_[k]) + 1];
+      for (size_t d = 1; d < from.size(); ++d) from[d] += from[d - 1];
+      for (size_t k = 0; k < count; ++k) {
+        const uint32_t i = shift == 0 ? static_cast<uint32_t>(k) : order_[k];
+        spare[from[digit(i)]++] = i;
+      }
+      order_.swap(spare);
     }
+    mass_.resize(count);
+    for (size_t k = 0; k < count; ++k) mass_[k] = MassOf(keys[order_[k]]);
   }
   template <class Visit>
-  void Near(float mass, float tolDa, std::vector<std::pair<int32_t, int32_t>>& scratch, Visit&& visit) const {
+  void Near(float mass, float tolDa, std::vector<uint32_t>& scratch, Visit&& visit) {
     const double reach = static_cast<double>(tolDa) + 1e-6 * (std::fabs(mass) + 1.0);
     const auto b = std::lower_bound(mass_.begin(), mass_.end(), static_cast<float>(mass - reach));
     const auto e = std::upper_bound(b, mass_.end(), static_cast<float>(mass + reach));
+    // The masses held are the peptides' own: none changes while a correction runs.
     scratch.clear();
-    for (auto it = b; it != e; ++it) {
-      const Entry& x = entries_[static_cast<size_t>(it - mass_.begin())];
-      scratch.emplace_back(x.protein, x.peptide);
-    }
+    for (auto it = b; it != e; ++it)
+      if (WithinDa(*it, mass, tolDa)) scratch.push_back(order_[static_cast<size_t>(it - mass_.begin())]);
     std::sort(scratch.begin(), scratch.end());
-    for (auto [p, q] : scratch)
-      if (WithinDa(Proteins[static_cast<size_t>(p)].Peptides[static_cast<size_t>(q)].mass, mass, tolDa)) visit(p, q);
+    places_.clear();
+    for (const uint32_t n : scratch) {
+      const auto p = static_cast<size_t>(std::upper_bound(firstOf_.begin(), firstOf_.end(), n) - firstOf_.begin()) - 1;
+      places_.emplace_back(static_cast<int32_t>(p), static_cast<int32_t>(n - firstOf_[p]));
+    }
+    // Each candidate's record and residue masses lie far from the last one's: read them
+    // all at once, so the reads wait together, not one by one.
+    double read = 0;
+    for (auto [p, q] : places_) {
+      const TPeptide& peptide = Proteins[static_cast<size_t>(p)].Peptides[static_cast<size_t>(q)];
+      const size_t residues = peptide.ResMass.size();
+      read += static_cast<double>(MakeLadderPeptide(peptide).sequence.size() + residues);
+      if (residues > 1) read += peptide.ResMass[1] + peptide.ResMass[residues - 1];
+    }
+    touched_ = read;
+    for (auto [p, q] : places_) visit(p, q);
   }
 
  private:
-  struct Entry {
-    float mass;
-    int32_t protein, peptide;
-  };
   // A mass's bits as an unsigned number in the masses' order; both zeros alike. NaN goes
   // to an end, where a look-up that finds it finds more, never less.
   static uint32_t MassOrder(float f) {
@@ -74,8 +92,17 @@ class PeptideMassIndex {
     std::memcpy(&b, &f, sizeof b);
     return (b & 0x80000000u) ? ~b : (b | 0x80000000u);
   }
-  std::vector<float> mass_;
-  std::vector<Entry> entries_;
+  static float MassOf(uint32_t key) {
+    const uint32_t b = (key & 0x80000000u) ? (key & 0x7fffffffu) : ~key;
+    float f;
+    std::memcpy(&f, &b, sizeof f);
+    return f;
+  }
+  std::vector<uint32_t> firstOf_;  // by protein: the number of its first peptide
+  UnsetVector<float> mass_;
+  UnsetVector<uint32_t> order_;    // the peptides' numbers in mass order
+  std::vector<std::pair<int32_t, int32_t>> places_;  // the candidates of a look-up
+  double touched_ = 0;  // what the early reads gave, kept so that they are made
 };
 
 template <class Visit>
@@ -124,8 +151,9 @@ const TPeptide& PeptideAt(int32_t p, int32_t q) {
 // goes the plain way.
 class Counter {
  public:
-  explicit Counter(bool indexed) {
-    if (indexed) index_.BuildUnlessPairTables();
+  // wanted: the scans that may be asked about (by scan index).
+  Counter(bool indexed, const std::vector<bool>& wanted) {
+    if (indexed) index_.BuildUnlessPairTables(wanted);
   }
 
   // The labelled hits of the current peptide, with the scan's charge as it stands; where
@@ -151,23 +179,13 @@ class Counter {
     // Most candidates fall short: those need no ladder.
     if (!custom) {
       const Level2RunIndex::Peaks peaks = index_.index.PeaksOf(scan, PeakFilter::Labelled);
-      // A scan asked about by many peptides (near each of its trial masses) gets a map of
-      // its own from the second on.
-      if (asked_ != scan) {
-        asked_ = scan;
-        asks_ = 0;
-        mapped_ = -1;
+      // Every peptide near each trial mass of a scan is asked about its peaks: the scan
+      // gets a map of where they reach.
+      if (mapped_ != scan || !SameBits(map_.madeFor, tolerance)) {
+        map_.Build(peaks, tolerance);
+        mapped_ = scan;
       }
-      const PeakMap* map = nullptr;
-      if (++asks_ >= 2) {
-        if (mapped_ != scan || !SameBits(mappedFor_, tolerance)) {
-          map_.Build(peaks, static_cast<double>(tolerance) + 1e-3);
-          mapped_ = scan;
-          mappedFor_ = tolerance;
-        }
-        map = &map_;
-      }
-      if (!CidLadderMayReach(peptide, file.SResidueSet, charges, limit, peaks, tolerance, enough, map)) return enough - 1;
+      if (!CidLadderMayReach(peptide, file.SResidueSet, charges, limit, peaks, tolerance, enough, map_)) return enough - 1;
     }
     WriteLadderForFile(ladder_, file, &peptide, ladder, charges, true);
     order_.Build(ladder_, tolerance);
@@ -237,10 +255,8 @@ class Counter {
   static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
   CountingIndex index_;
-  PeakMap map_;
-  int mapped_ = -1;  // the scan map_ was made of, at the tolerance mappedFor_
-  float mappedFor_ = 0;
-  int asked_ = -1, asks_ = 0;  // the scan last asked about, and how often in a row
+  PeakReachMap map_;
+  int mapped_ = -1;  // the scan map_ was made of
   CompactLadder ladder_;
   LadderOrder order_;
   std::vector<uint8_t> peakHit_;
@@ -268,7 +284,7 @@ class Candidates {
  private:
   bool indexed_;
   PeptideMassIndex index_;
-  std::vector<std::pair<int32_t, int32_t>> scratch_;
+  std::vector<uint32_t> scratch_;
 };
 
 float MassError(int32_t p, int32_t q, float mass) {
@@ -289,6 +305,18 @@ float PrePeakMass(float correctedMz, int z) {
   return static_cast<float>(static_cast<double>(correctedMz) * z - zH);
 }
 
+namespace {
+
+// The scans a correction may ask about: those eligible as it starts.
+std::vector<bool> EligibleScans(bool positiveCharge) {
+  std::vector<bool> wanted(Scans.size(), false);
+  for (size_t i = 1; i < Scans.size(); ++i)
+    wanted[i] = CorrectableScan(static_cast<int64_t>(i)) && (!positiveCharge || Scans[i].numcharge > 0);
+  return wanted;
+}
+
+}  // namespace
+
 bool CorrectableScan(int64_t i) {
   if (i < 1 || static_cast<size_t>(i) >= Scans.size()) return false;
   const TScan& s = Scans[static_cast<size_t>(i)];
@@ -297,7 +325,7 @@ bool CorrectableScan(int64_t i) {
 
 void CorrectChargesOfScans(const PrecursorCorrectionSettings& settings, const CorrectionStep& step) {
   Candidates candidates(settings.indexed);
-  Counter counter(settings.indexed);
+  Counter counter(settings.indexed, EligibleScans(false));
   for (size_t i = 0; i < Scans.size(); ++i) {
     const int scan = static_cast<int>(i);
     const int32_t z0 = Scans[i].numcharge;
@@ -339,7 +367,7 @@ void CorrectChargesOfScans(const PrecursorCorrectionSettings& settings, const Co
 
 void CorrectPrePeaksOfScans(const PrecursorCorrectionSettings& settings, const CorrectionStep& step) {
   Candidates candidates(settings.indexed);
-  Counter counter(settings.indexed);
+  Counter counter(settings.indexed, EligibleScans(true));
   for (size_t i = 0; i < Scans.size(); ++i) {
     const int scan = static_cast<int>(i);
     const int z = Scans[i].numcharge;

@@ -1,13 +1,17 @@
 // The run index built on threads against the one-thread build: every table byte for byte,
 // on random runs with scans no search reads, scans with no passing peak, NaN and infinite
 // m/z, equal m/z, peaks in and out of m/z order and per-peak arrays shorter than the m/z
-// list.
+// list; a build of some scans against the whole build; the hit bound and its maps against
+// the plain count.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "model/ladder_cid.h"
+#include "model/ladder_input.h"
 #include "search/fragment_hits.h"
 #include "search/level2_index.h"
 #include "search_fixture.h"
@@ -121,6 +125,84 @@ TEST_F(Level2Index, TablesThatDifferAreToldApart) {
   }
 }
 
+// A build of some scans holds their peaks as the whole run's build holds them, and none
+// of the other scans'.
+TEST_F(Level2Index, ABuildOfSomeScansHoldsTheirPeaksAsTheWholeBuild) {
+  MakeScans(12, 300);
+  Level2RunIndex whole;
+  whole.Build();
+  std::mt19937 rng(3);
+  for (const int every : {1, 3, 1000}) {
+    SCOPED_TRACE("every " + std::to_string(every));
+    std::vector<bool> wanted(Scans.size() - 7, false);  // shorter than the run: the rest not wanted
+    for (size_t s = 0; s < wanted.size(); ++s) wanted[s] = rng() % static_cast<unsigned>(every) == 0;
+    Level2RunIndex some;
+    some.BuildOf(wanted);
+    size_t held = 0;
+    for (size_t s = 1; s < Scans.size(); ++s)
+      for (PeakFilter filter : {PeakFilter::Labelled, PeakFilter::Unlabelled}) {
+        const Level2RunIndex::Peaks a = some.PeaksOf(static_cast<int>(s), filter), b = whole.PeaksOf(static_cast<int>(s), filter);
+        if (s >= wanted.size() || !wanted[s]) {
+          EXPECT_EQ(a.size, 0u) << s;
+          continue;
+        }
+        ASSERT_EQ(a.size, b.size) << s;
+        ASSERT_EQ(a.binMask, b.binMask) << s;
+        held += a.size;
+        EXPECT_TRUE(std::equal(a.mz, a.mz + a.size, b.mz, [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; })) << s;
+        EXPECT_TRUE(std::equal(a.hitRelative, a.hitRelative + a.size, b.hitRelative)) << s;
+        EXPECT_TRUE(std::equal(a.flags, a.flags + a.size, b.flags)) << s;
+        if (a.binMask != 0) EXPECT_TRUE(std::equal(a.bins, a.bins + (a.binMask + 1) / 64, b.bins)) << s;
+      }
+    if (every < 1000) EXPECT_GT(held, 1000u);
+    EXPECT_EQ(some.ScanMasses(), whole.ScanMasses());
+  }
+}
+
+// The reach map calls no ion clear that a peak lies within the counters' tolerance of:
+// peaks infinite, huge, equal, single or none, ions on them, a tolerance away and between
+// them, for tolerances the map serves and those it cannot (negative, NaN, infinite); and
+// a map made for another tolerance is not asked.
+TEST_F(Level2Index, TheReachMapClearsNoIonAPeakIsWithinToleranceOf) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  std::mt19937 rng(9);
+  auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  std::vector<std::vector<float>> runs = {{}, {inf}, {-inf, inf}, {500}, {500, 500, 500.0001f}, {150.5f, 1e7f}, {-20, 3, 1e30f}};
+  for (int r = 0; r < 4; ++r) {
+    std::vector<float> peaks;
+    for (int i = 0; i < 150; ++i) peaks.push_back(uniform(100, 2000));
+    if (r % 2) peaks.push_back(inf);
+    runs.push_back(peaks);
+  }
+  int cleared = 0;
+  for (std::vector<float> peaks : runs) {
+    std::sort(peaks.begin(), peaks.end());
+    const std::vector<int32_t> relative(peaks.size(), 0);
+    const std::vector<uint8_t> flags(peaks.size(), 0);
+    const Level2RunIndex::Peaks view{peaks.data(), relative.data(), flags.data(), static_cast<uint32_t>(peaks.size()), nullptr, 0};
+    for (const float tolerance : {0.2f, 0.02f, 0.0f, 3.0f, -0.1f, nan, inf}) {
+      SCOPED_TRACE(std::to_string(peaks.size()) + " peaks, tolerance " + std::to_string(tolerance));
+      PeakReachMap map;
+      map.Build(view, tolerance);
+      EXPECT_EQ(map.usable, tolerance >= 0 && std::isfinite(tolerance));
+      if (!map.usable) continue;
+      std::vector<float> ions;
+      for (const float p : peaks)
+        for (const float d : {0.0f, tolerance, -tolerance, tolerance / 2})
+          for (const float ion : {p + d, std::nextafter(p + d, 0.0f), std::nextafter(p + d, 1e9f)}) ions.push_back(ion);
+      for (int i = 0; i < 2000; ++i) ions.push_back(uniform(-50, 2100));
+      for (const float ion : ions) {
+        const bool within = std::any_of(peaks.begin(), peaks.end(), [&](float p) { return std::fabs(ion - p) <= tolerance; });
+        if (within) EXPECT_FALSE(map.Clear(ion)) << ion;
+        cleared += map.Clear(ion);
+      }
+      EXPECT_FALSE(map.Clear(nan));
+      EXPECT_TRUE(map.Clear(inf));
+    }
+  }
+  EXPECT_GT(cleared, 10000) << "the map rules out ions far from every peak";
+}
+
 // The mass cells find what a bisection of all the masses finds, for masses bunched,
 // spread, all equal or single, and for bounds between, on and past them, infinite and NaN.
 TEST_F(Level2Index, MassCellsFindTheFirstMassABisectionFinds) {
@@ -155,14 +237,16 @@ TEST_F(Level2Index, MassCellsFindTheFirstMassABisectionFinds) {
 // out the plain counter's labelled hits on the restricted CID ladder: random scans (NaN,
 // infinite and equal m/z), peaks placed exactly a tolerance from an ion, a residue lighter
 // than nothing (ions that fall), a modified first residue, a peptide too short for a
-// ladder, each choice of residue sets, fragment charges up to 2 and 4, with the run's bins
-// and with finer, coarse and unmade peak maps.
+// ladder, a mass array shorter than its sequence, each choice of residue sets, fragment
+// charges up to 2 and 4, with the run's bins, with finer, coarse and unmade peak maps and
+// with reach maps; the same from residue masses held apart, and the most hits it tells.
 TEST_F(Level2Index, TheCidHitBoundNeverRulesOutThePlainCount) {
   const std::vector<int> peptides = {AddPeptide("PEPTIDEK"), AddPeptide("SAMPLERK", 15.995f), AddPeptide("K"),
-                                     AddPeptide("HKRVLSTYMNNQWK"), AddPeptide("GAK")};
+                                     AddPeptide("HKRVLSTYMNNQWK"), AddPeptide("GAK"), AddPeptide("WWKRPEPTK")};
   Proteins[1].Peptides[static_cast<size_t>(peptides[4])].ResMass.Set(2, -80.0f);
+  Proteins[1].Peptides[static_cast<size_t>(peptides[5])].ResMass.resize(5);
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  int ruledOut = 0;
+  int ruledOut = 0, ruledOutByReach = 0;
   for (const float tolerance : {0.2f, 0.02f, 0.0f, 0.5f, 3.0f}) {
     Settings().level2.ms2ToleranceMz = {tolerance};
     Apply();
@@ -187,6 +271,9 @@ TEST_F(Level2Index, TheCidHitBoundNeverRulesOutThePlainCount) {
       for (const int peptide : peptides) {
         CurrentPeptide = peptide;
         const TPeptide& record = Proteins[1].Peptides[static_cast<size_t>(peptide)];
+        std::vector<float> held;
+        const LadderPeptide read = MakeLadderPeptide(record);
+        for (int i = 1; i <= read.Length(); ++i) held.push_back(read.Mass(i));
         for (const std::string sets : {"A", "B", "AB", "BA"}) {
           FragmentOneCID(sets == "B" ? 1 : 0, true, true);
           if (sets.size() == 2) FragmentOneCID(1, false, true);
@@ -200,10 +287,31 @@ TEST_F(Level2Index, TheCidHitBoundNeverRulesOutThePlainCount) {
             const int limit = FragmentChargeLimit(scan, false);
             EXPECT_TRUE(CidLadderMayReach(record, sets, maxCharge, limit, peaks, tolerance, plain));
             ruledOut += !CidLadderMayReach(record, sets, maxCharge, limit, peaks, tolerance, plain + 1);
+            // The residue masses held apart from the record answer as the record does.
+            for (const int enough : {plain, plain + 1, plain + 3})
+              EXPECT_EQ(CidLadderMayReach(held, sets, maxCharge, limit, peaks, tolerance, enough),
+                        CidLadderMayReach(record, sets, maxCharge, limit, peaks, tolerance, enough))
+                  << enough;
             for (const double width : {static_cast<double>(tolerance) + 1e-3, 1e-4, 50.0, 0.0, static_cast<double>(nan)}) {
               PeakMap map;
               map.Build(peaks, width);
               EXPECT_TRUE(CidLadderMayReach(record, sets, maxCharge, limit, peaks, tolerance, plain, &map)) << width;
+            }
+            // The reach map, and one made for another tolerance.
+            for (const float madeFor : {tolerance, tolerance / 4}) {
+              PeakReachMap reachMap;
+              reachMap.Build(peaks, madeFor);
+              EXPECT_TRUE(CidLadderMayReach(record, sets, maxCharge, limit, peaks, tolerance, plain, reachMap)) << madeFor;
+              ruledOutByReach += !CidLadderMayReach(record, sets, maxCharge, limit, peaks, tolerance, plain + 1, reachMap);
+              for (const int enough : {plain, plain + 1})
+                EXPECT_EQ(CidLadderMayReach(held, sets, maxCharge, limit, peaks, tolerance, enough, reachMap),
+                          CidLadderMayReach(record, sets, maxCharge, limit, peaks, tolerance, enough, reachMap))
+                    << madeFor << " " << enough;
+              // The most hits it tells lies at or above the count, with or without the map.
+              for (const int enough : {plain + 1, plain + 4, 1000})
+                for (const PeakReachMap* m : {static_cast<const PeakReachMap*>(&reachMap), static_cast<const PeakReachMap*>(nullptr)})
+                  EXPECT_GE(CidLadderHitsAtMost(held, sets, maxCharge, limit, peaks, tolerance, enough, m), plain)
+                      << madeFor << " " << enough;
             }
           }
         }
@@ -211,6 +319,7 @@ TEST_F(Level2Index, TheCidHitBoundNeverRulesOutThePlainCount) {
     }
   }
   EXPECT_GT(ruledOut, 0) << "the bound rules out what lies beyond the count";
+  EXPECT_GT(ruledOutByReach, 0) << "and so it does with the reach map";
 }
 
 }  // namespace

@@ -549,6 +549,24 @@ TEST_F(IndexedIonFistTest, TheRangeProbeFindsWhatThePlainLoopFinds) {
           [&] { peptides = 0, IonFistProbeRow({-1.0f, 101.0f, "X"}, settings, hooks, ScanVisit::Indexed); });
     }
   }
+  // A tolerance typed into the main window while the probe pumps counts from then on, as
+  // the plain loop reads it, also where the indexed probe worked ahead with the old one.
+  for (const int typedAfter : {1, 4, 17}) {
+    SCOPED_TRACE(typedAfter);
+    IonFistHooks hooks;
+    int peptides = 0;
+    hooks.afterPeptide = [&] {
+      if (++peptides == typedAfter) FormMain->MainEms2tolerance.SetText("20");
+      return false;
+    };
+    auto probe = [&](ScanVisit visit) {
+      peptides = 0;
+      FormMain->MainEms2tolerance.SetText("0.02");
+      IonFistProbeRow({-1.0f, 121.0f, "X"}, every, hooks, visit);
+    };
+    ExpectSameEffects(60 + static_cast<unsigned>(typedAfter), [&] { probe(ScanVisit::Plain); },
+                      [&] { probe(ScanVisit::Indexed); });
+  }
 }
 
 TEST_F(IndexedIonFistTest, AdductsOfResultsAreFoundAsThePlainLoopFindsThem) {
