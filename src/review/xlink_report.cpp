@@ -1,6 +1,8 @@
 #include "review/xlink_report.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,36 @@ void AddRemarks(TScanResult& r, const TScan& scan, const TPeptide& a, const TPep
     AddRemarkOnce(r.note, " (note: Scan charge exceeds expected by +" + ui::IntToStr(scan.numcharge - expected) + ")");
   if (r.hasA1ion) AddRemarkOnce(r.note, "; has A1-ion");
 }
+
+void AddRemarks(TScanResult& r) {
+  static const TScan kNoScan;
+  static const TPeptide kNoPeptide;
+  const TScan* scan = r.ScanID >= 1 ? ListEntry(Scans, r.ScanID) : nullptr;
+  const TPeptide* a = PeptideAt(r.ProteinAID, r.PeptideAID);
+  const TPeptide* b = PeptideAt(r.ProteinBID, r.PeptideBID);
+  AddRemarks(r, scan ? *scan : kNoScan, a ? *a : kNoPeptide, b ? *b : kNoPeptide);
+}
+
+// One sourced row's texts or cell colours, in the grid's column order at the append;
+// a target left null is not written.
+struct RowCells {
+  std::vector<std::string>* texts;
+  std::vector<ui::Color>* back;
+  std::vector<ui::Color>* font;
+  void SetCell(int col, int, std::string text) const {
+    if (texts && col >= 0 && static_cast<size_t>(col) < texts->size()) (*texts)[static_cast<size_t>(col)] = std::move(text);
+  }
+  void SetCellColor(int col, int, ui::Color c) const {
+    if (back && col >= 0 && static_cast<size_t>(col) < back->size()) (*back)[static_cast<size_t>(col)] = c;
+  }
+  void SetCellFontColor(int col, int, ui::Color c) const {
+    if (font && col >= 0 && static_cast<size_t>(col) < font->size()) (*font)[static_cast<size_t>(col)] = c;
+  }
+};
+
+template <class Target>
+void WriteXlinkCells(Target& grid, const XlinkReportColumns& columns, int row, int32_t resultIndex,
+                     const TScanResult& r, const XlinkReportOptions& options);
 
 std::string LinearPeptideIons(const TScanResult& result) {
   const TScanResultExtra& r = result.Extra.Get();
@@ -105,6 +137,7 @@ void ListXlinkResults(const XlinkReportOptions& options, int threads) {
   if (const int64_t leftOut = KeepHighestScoring(grids, options.maxRows))
     ui::Log("Only the " + std::to_string(options.maxRows) + " highest-scoring cross-link results are listed; " +
             std::to_string(leftOut) + " more are left out of the list");
+  std::array<std::vector<int32_t>, 6> listed;  // by grid, the results its rows show
   for (int32_t i = 1; i <= last; ++i) {
     TScanResult& r = ScanResults[static_cast<size_t>(i)];
     const int n = grids[static_cast<size_t>(i)];
@@ -114,15 +147,37 @@ void ListXlinkResults(const XlinkReportOptions& options, int threads) {
       ui::Log("Cross-link result " + ui::IntToStr(i) + " has no peptide A or B and is not listed");
       continue;
     }
-    ui::StringGrid& grid = *ResultGrids[static_cast<size_t>(n)];
-    const int row = grid.RowCount();
-    grid.SetRowCount(row + 1);
-    WriteXlinkResultRow(grid, n == 5 ? high : low, row, i, r, options);
+    // The stored note gets its remarks now, as a written row would give them: the result
+    // file is saved whether or not the row is ever shown.
+    if ((n == 5 ? high : low)[XlinkReportColumns::Notes] >= 0) AddRemarks(r);
+    listed[static_cast<size_t>(n)].push_back(i);
+  }
+  // The rows' texts are written when first read: a list of 200,000 rows would otherwise
+  // hold some 60 cells of each from here on.
+  for (const int n : {5, 2}) {
+    auto results = std::make_shared<const std::vector<int32_t>>(std::move(listed[static_cast<size_t>(n)]));
+    if (results->empty()) continue;
+    const XlinkReportColumns& columns = n == 5 ? high : low;
+    auto row = [results, columns, options](int64_t item, RowCells target) {
+      const int32_t i = (*results)[static_cast<size_t>(item)];
+      // A row not shown before the results were replaced reads blank.
+      if (static_cast<size_t>(i) >= ScanResults.size()) return;
+      WriteXlinkCells(target, columns, 0, i, ScanResults[static_cast<size_t>(i)], options);
+    };
+    ResultGrids[static_cast<size_t>(n)]->AppendSourcedRows(
+        [row](int64_t item, std::vector<std::string>& out) { row(item, {&out, nullptr, nullptr}); },
+        static_cast<int64_t>(results->size()),
+        [row](int64_t item, std::vector<ui::Color>& back, std::vector<ui::Color>& font) {
+          row(item, {nullptr, &back, &font});
+        });
   }
 }
 
-void WriteXlinkResultRow(ui::StringGrid& grid, const XlinkReportColumns& columns, int row, int32_t resultIndex,
-                         TScanResult& r, const XlinkReportOptions& options) {
+namespace {
+
+template <class Target>
+void WriteXlinkCells(Target& grid, const XlinkReportColumns& columns, int row, int32_t resultIndex,
+                     const TScanResult& r, const XlinkReportOptions& options) {
   using F = XlinkReportColumns;
   static const TScan kNoScan;
   static const TMGFfile kNoFile;
@@ -156,7 +211,7 @@ void WriteXlinkResultRow(ui::StringGrid& grid, const XlinkReportColumns& columns
   const int32_t firstC = hasC ? c.FirstRes : 0;
   const int32_t lastC = hasC ? c.FirstRes + static_cast<int32_t>(c.sequence.size()) - 1 : 0;
 
-  const ReportRowCells<F> out(grid, columns, row);
+  const ReportRowCells<F, Target> out(grid, columns, row);
   auto setMass = [&](F::Field f, float mass) {
     out.Set(f, mass > 0 ? ui::FormatFloat("#.###", mass) : std::string());
   };
@@ -198,10 +253,7 @@ void WriteXlinkResultRow(ui::StringGrid& grid, const XlinkReportColumns& columns
   out.Number(F::MassErrorPpm, "#.###", r.error_ppm);
   out.Set(F::Modifications, r.ModificationDescription);
   out.Number(F::ModMass, "#.###", r.ModificationMass);
-  if (columns[F::Notes] >= 0) {
-    AddRemarks(r, scan, a, b);
-    out.Set(F::Notes, r.note);
-  }
+  out.Set(F::Notes, r.note);
   out.Int(F::Retention, scan.Iretention);
   out.Number(F::Precursor, "#.###", scan.precursor);
   out.Int(F::Charge, scan.numcharge);
@@ -243,4 +295,12 @@ void WriteXlinkResultRow(ui::StringGrid& grid, const XlinkReportColumns& columns
   if (a.SResidueSet != b.SResidueSet) out.Set(F::SetsDiffer, "Y");
   out.Number(F::SNR, "#.##", r.SNR);
   out.Set(F::LinearPeptideIons, LinearPeptideIons(r));
+}
+
+}  // namespace
+
+void WriteXlinkResultRow(ui::StringGrid& grid, const XlinkReportColumns& columns, int row, int32_t resultIndex,
+                         TScanResult& r, const XlinkReportOptions& options) {
+  if (columns[XlinkReportColumns::Notes] >= 0) AddRemarks(r);
+  WriteXlinkCells(grid, columns, row, resultIndex, r, options);
 }

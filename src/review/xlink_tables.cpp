@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "model/globals.h"
@@ -39,7 +40,7 @@ void ListCandidates(ui::StringGrid& grid, const CandidateFilter& filter) {
   for (int f = 0; f < CandidateFieldCount; ++f) col[f] = grid.ColumnByHeader(kCandidateHeaders[f]);
   grid.BeginUpdate();
   grid.ClearRows(1, grid.RowCount() - 1);
-  grid.SetRowCount(3);
+  grid.SetRowCount(2);
   const double cutoff = static_cast<double>(filter.cutoff);
   auto bestOf = [](const Tcrosslink& x) -> const TScanResult* {
     return x.bestResult >= 1 ? ListEntry(ScanResults, x.bestResult) : nullptr;
@@ -61,41 +62,53 @@ void ListCandidates(ui::StringGrid& grid, const CandidateFilter& filter) {
   if (listable.size() > maxRows)
     ui::Log("Only the " + std::to_string(maxRows) + " highest-scoring cross-link candidates are listed; " +
             std::to_string(listable.size() - maxRows) + " more are left out of the table");
-  for (size_t k = 0; k < listable.size(); ++k) {
-    if (!kept[k]) continue;
-    const size_t i = listable[k];
-    const Tcrosslink& x = Crosslinks[i];
-    const TScanResult* best = bestOf(x);
+  auto rows = std::make_shared<std::vector<size_t>>();
+  for (size_t k = 0; k < listable.size(); ++k)
+    if (kept[k]) rows->push_back(listable[k]);
+  // The texts are written when a row is first read: the table may list 200,000 candidates.
+  grid.AppendSourcedRows(
+      [rows, col, bestOf](int64_t item, std::vector<std::string>& out) {
+        const size_t i = (*rows)[static_cast<size_t>(item)];
+        // A row not shown before the candidates were replaced reads blank.
+        if (i >= Crosslinks.size()) return;
+        const Tcrosslink& x = Crosslinks[i];
+        const TScanResult* best = bestOf(x);
+        const double score = best ? best->resultscore : 0;
+        auto set = [&](CandidateField f, std::string_view text) {
+          if (col[f] >= 0 && static_cast<size_t>(col[f]) < out.size()) out[static_cast<size_t>(col[f])] = std::string(text);
+        };
+        const TPeptide* a = PeptideAt(x.ProteinA, x.PeptideA);
+        const TPeptide* b = PeptideAt(x.ProteinB, x.PeptideB);
+        const TcrosslinkExtra& more = x.Extra.Get();
+        const bool hasC = more.ProteinC >= 1;
+        const TPeptide* c = hasC ? PeptideAt(more.ProteinC, more.PeptideC) : nullptr;
+        set(XLink, ui::IntToStr(static_cast<int64_t>(i)));
+        set(ProteinA, NameOf(x.ProteinA));
+        set(PeptideA, a ? a->sequence.str() : "");
+        set(ModificationA, a ? a->Mods.Get().Suffix : "");
+        set(ProteinB, NameOf(x.ProteinB));
+        set(PeptideB, b ? b->sequence.str() : "");
+        set(ModificationB, b ? b->Mods.Get().Suffix : "");
+        set(ProteinC, hasC ? NameOf(more.ProteinC) : "");
+        set(PeptideC, c ? c->sequence.str() : "");
+        set(ResA, ui::IntToStr(x.AbsoluteResA));
+        set(ResB, ui::IntToStr(x.AbsoluteResB));
+        set(ResCa, ui::IntToStr(hasC ? more.AbsoluteResCA : 0));
+        set(ResCb, ui::IntToStr(hasC ? more.AbsoluteResCB : 0));
+        set(MassOfXLink, ui::FormatFloat("#.###", x.Totalmass));
+        set(Description, x.Description);
+        set(BestScan, ui::IntToStr(best ? best->ScanID : 0));
+        set(BestScore, ui::FormatFloat("#.###", score));
+        set(ResSetA, a ? a->SResidueSet.str() : "");
+        set(ResSetB, b ? b->SResidueSet.str() : "");
+      },
+      static_cast<int64_t>(rows->size()));
+  const int firstRow = grid.RowCount() - static_cast<int>(rows->size());
+  grid.SetRowCount(grid.RowCount() + 1);  // the blank row that ends the table
+  for (size_t k = 0; k < rows->size(); ++k) {
+    const TScanResult* best = bestOf(Crosslinks[(*rows)[k]]);
     const double score = best ? best->resultscore : 0;
-    const int row = grid.RowCount() - 1;
-    grid.SetRowCount(row + 2);
-    auto set = [&](CandidateField f, std::string_view text) {
-      if (col[f] >= 0) grid.SetCell(col[f], row, std::string(text));
-    };
-    const TPeptide* a = PeptideAt(x.ProteinA, x.PeptideA);
-    const TPeptide* b = PeptideAt(x.ProteinB, x.PeptideB);
-    const TcrosslinkExtra& more = x.Extra.Get();
-    const bool hasC = more.ProteinC >= 1;
-    const TPeptide* c = hasC ? PeptideAt(more.ProteinC, more.PeptideC) : nullptr;
-    set(XLink, ui::IntToStr(static_cast<int64_t>(i)));
-    set(ProteinA, NameOf(x.ProteinA));
-    set(PeptideA, a ? a->sequence.str() : "");
-    set(ModificationA, a ? a->Mods.Get().Suffix : "");
-    set(ProteinB, NameOf(x.ProteinB));
-    set(PeptideB, b ? b->sequence.str() : "");
-    set(ModificationB, b ? b->Mods.Get().Suffix : "");
-    set(ProteinC, hasC ? NameOf(more.ProteinC) : "");
-    set(PeptideC, c ? c->sequence.str() : "");
-    set(ResA, ui::IntToStr(x.AbsoluteResA));
-    set(ResB, ui::IntToStr(x.AbsoluteResB));
-    set(ResCa, ui::IntToStr(hasC ? more.AbsoluteResCA : 0));
-    set(ResCb, ui::IntToStr(hasC ? more.AbsoluteResCB : 0));
-    set(MassOfXLink, ui::FormatFloat("#.###", x.Totalmass));
-    set(Description, x.Description);
-    set(BestScan, ui::IntToStr(best ? best->ScanID : 0));
-    set(BestScore, ui::FormatFloat("#.###", score));
-    set(ResSetA, a ? a->SResidueSet.str() : "");
-    set(ResSetB, b ? b->SResidueSet.str() : "");
+    const int row = firstRow + static_cast<int>(k);
     if (best && score >= cutoff)
       grid.SetRowColor(row, kHiScoringCandidateColor);
     else if (best && score >= filter.minScore)

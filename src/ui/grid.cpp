@@ -162,6 +162,17 @@ void StringGrid::Realise(size_t row) const {
     const auto id = static_cast<size_t>(source.ids[c]);
     if (id < at.size() && at[id] >= 0) r.cells[static_cast<size_t>(at[id])].text = std::move(texts[c]);
   }
+  if (source.colors) {
+    std::vector<Color> back(source.ids.size(), clDefault), font(source.ids.size(), clDefault);
+    source.colors(r.item, back, font);
+    for (size_t c = 0; c < source.ids.size() && c < back.size() && c < font.size(); ++c) {
+      const auto id = static_cast<size_t>(source.ids[c]);
+      if (id >= at.size() || at[id] < 0) continue;
+      CellData& cell = r.cells[static_cast<size_t>(at[id])];
+      cell.back = back[c];
+      cell.font = font[c];
+    }
+  }
   r.source = -1;
   if (--waiting_ == 0) sources_.clear();
 }
@@ -180,11 +191,11 @@ void StringGrid::DropSources(size_t from, size_t to) {
   if (waiting_ == 0) sources_.clear();
 }
 
-void StringGrid::AppendSourcedRows(RowTexts texts, int64_t count) {
+void StringGrid::AppendSourcedRows(RowTexts texts, int64_t count, RowColors colors) {
   count = std::min<int64_t>(count, std::numeric_limits<int>::max() - static_cast<int64_t>(rows_.size()));
   if (count <= 0 || !texts) return;
   if (waiting_ == 0) sources_.clear();
-  Source source{std::move(texts), {}};
+  Source source{std::move(texts), {}, std::move(colors)};
   for (const ColumnData& c : columns_) source.ids.push_back(c.id);
   const auto index = static_cast<int32_t>(sources_.size());
   sources_.push_back(std::move(source));
@@ -237,17 +248,35 @@ void StringGrid::AutoSizeColumns(bool includeFixed, int extraPx, int threads) {
   // A part is at least this many cells: a wide grid of few rows still spreads over threads.
   constexpr size_t kCellsPerPart = 16384;
   const size_t first = static_cast<size_t>(includeFixed ? 0 : fixedCols_);
-  RealiseAll();  // before the rows are read on several threads
-  // Row by row, so a grid of many rows is read in memory order.
+  std::vector<int> widest(static_cast<size_t>(colCount_), 0);
+  // Rows waiting for their source are measured from texts written aside and dropped: a
+  // list of many such rows would otherwise hold every text of every row from here on.
+  if (waiting_ > 0) {
+    const std::vector<int> at = PositionsOfIds(columns_);
+    std::vector<std::string> texts;
+    for (const RowData& r : rows_) {
+      if (r.source < 0) continue;
+      const Source& source = sources_[static_cast<size_t>(r.source)];
+      texts.assign(source.ids.size(), std::string());
+      source.texts(r.item, texts);
+      for (size_t c = 0; c < texts.size() && c < source.ids.size(); ++c) {
+        const auto id = static_cast<size_t>(source.ids[c]);
+        if (id >= at.size() || at[id] < 0 || static_cast<size_t>(at[id]) < first || texts[c].empty()) continue;
+        int& w = widest[static_cast<size_t>(at[id])];
+        w = std::max(w, TextWidthPx(texts[c]));
+      }
+    }
+  }
+  // Row by row, so a grid of many rows is read in memory order; waiting and blank rows
+  // have no cells.
   auto fit = [&](size_t from, size_t to, std::vector<int>& widest) {
     for (size_t r = from; r < to; ++r)
-      for (size_t c = first; c < widest.size(); ++c) {
+      for (size_t c = first; c < widest.size() && c < rows_[r].cells.size(); ++c) {
         const CellData& cell = rows_[r].cells[c];
         if (cell.text.empty() && !cell.hasCheck) continue;
         widest[c] = std::max(widest[c], TextWidthPx(cell.text) + (cell.hasCheck ? kCheckBoxPx : 0));
       }
   };
-  std::vector<int> widest(static_cast<size_t>(colCount_), 0);
   const size_t cells = rows_.size() * (static_cast<size_t>(colCount_) - std::min(first, static_cast<size_t>(colCount_)));
   const size_t parts = std::min({static_cast<size_t>(std::max(1, threads)), cells / kCellsPerPart, rows_.size()});
   if (parts <= 1) {

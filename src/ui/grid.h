@@ -64,7 +64,8 @@ class StringGrid : public Control {
   int DefaultRowHeight = 20;
   // Fits the width of every column (hidden ones too) to its longest text plus extraPx;
   // the fixed columns are kept as they are unless includeFixed. The rows of a long grid
-  // are read on up to `threads` threads; any count gives the same widths.
+  // are read on up to `threads` threads; any count gives the same widths. Rows that wait
+  // for their source are measured on this thread and keep waiting.
   void AutoSizeColumns(bool includeFixed, int extraPx, int threads = 1);
   // Pixel width the grid's text measure gives a text (the front end draws in a font of
   // about this size).
@@ -110,8 +111,11 @@ class StringGrid : public Control {
   // the grid had at the append and empty, in the column order it had then; the grid
   // places each text under its column wherever the user has moved it since. Appends
   // `count` such rows below the last, made from items 0..count-1, with one Reset.
+  // colors(item, back, font), when given, fills the cells' own colours the same way, both
+  // sized and set to clDefault beforehand.
   using RowTexts = std::function<void(int64_t item, std::vector<std::string>& out)>;
-  void AppendSourcedRows(RowTexts texts, int64_t count);
+  using RowColors = std::function<void(int64_t item, std::vector<Color>& back, std::vector<Color>& font)>;
+  void AppendSourcedRows(RowTexts texts, int64_t count, RowColors colors = nullptr);
   void DeleteRows(int at, int count);
   // Empties the texts, colours and check boxes of count rows from `from`.
   void ClearRows(int from, int count);
@@ -217,7 +221,8 @@ class StringGrid : public Control {
   };
   struct Source {
     RowTexts texts;
-    std::vector<int> ids;  // the column ids by position at the append
+    std::vector<int> ids;
+    RowColors colors;  // the column ids by position at the append
   };
   struct ColumnData {
     int id = 0;  // the column's place when the grid was built, kept through moves

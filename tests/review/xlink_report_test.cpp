@@ -215,6 +215,55 @@ TEST_F(XlinkReport, AnyThreadCountListsAsOneThread) {
   }
 }
 
+// The rows of the list write their texts only when read; what they show is what rows
+// written at once show: texts, colours, fitted widths, stored notes, and the order and
+// export after a sort.
+TEST_F(XlinkReport, RowsWrittenWhenReadShowWhatWrittenRowsShow) {
+  std::mt19937 random(11);
+  for (int k = 0; k < 300; ++k) {
+    const int id = AddXlink(static_cast<float>(random() % 300) / 10.0f, 1, 1 + static_cast<int>(random() % 2), 2, 1);
+    TScanResult& r = ScanResults[static_cast<size_t>(id)];
+    r.BestForScan = random() % 2 == 0;
+    if (random() % 3 == 0) r.note = " seen before";
+  }
+  const std::vector<TScanResult> start = ScanResults;
+  const XlinkReportOptions options{static_cast<double>(HiScore), static_cast<double>(MinScore), true};
+  auto shown = [&](bool written) {
+    ScanResults = start;
+    FormOverscan->ClearResultGrids();
+    if (written) {
+      const XlinkReportColumns high(Grid(5)), low(Grid(2));
+      for (int32_t i = 1; i < static_cast<int32_t>(ScanResults.size()); ++i) {
+        const int n = XlinkResultGrid(ScanResults[static_cast<size_t>(i)], options);
+        if (n == 0) continue;
+        ui::StringGrid& g = Grid(n);
+        const int row = g.RowCount();
+        g.SetRowCount(row + 1);
+        WriteXlinkResultRow(g, n == 5 ? high : low, row, i, ScanResults[static_cast<size_t>(i)], options);
+      }
+    } else {
+      ListXlinkResults(options, 2);
+    }
+    std::vector<std::string> out;
+    for (const TScanResult& r : ScanResults) out.emplace_back(r.note);  // before any row is read
+    FormOverscan->FitResultGridColumns();
+    for (int n : {2, 5}) {
+      ui::StringGrid& g = Grid(n);
+      for (int col = 0; col < g.ColCount(); ++col) out.push_back("width " + std::to_string(g.ColWidth(col)));
+      g.SortByKeys({{g.ColumnByHeader("Score"), true, false}, {g.ColumnByHeader("Peptide A"), false, true}});
+      out.push_back(g.ToTabText());
+      for (int row = 0; row < g.RowCount(); ++row)
+        for (int col = 0; col < g.ColCount(); ++col)
+          out.push_back(std::to_string(g.CellColor(col, row)) + "|" + std::to_string(g.CellFontColor(col, row)));
+    }
+    return out;
+  };
+  const std::vector<std::string> written = shown(true);
+  ASSERT_GT(Grid(5).RowCount(), 50);
+  ASSERT_GT(Grid(2).RowCount(), 20);
+  EXPECT_EQ(shown(false), written);
+}
+
 // The results listed, in row order, per grid: "5:a c|2:b".
 std::string ListedNames(const std::vector<std::pair<int, char>>& named) {
   std::string out;
