@@ -241,10 +241,11 @@ TEST_F(Level2Index, MassCellsFindTheFirstMassABisectionFinds) {
 // charges up to 2 and 4, with the run's bins, with finer, coarse and unmade peak maps and
 // with reach maps; the same from residue masses held apart, and the most hits it tells.
 TEST_F(Level2Index, TheCidHitBoundNeverRulesOutThePlainCount) {
+  // The short mass array follows a longer peptide, whose masses a reused copy must not keep.
   const std::vector<int> peptides = {AddPeptide("PEPTIDEK"), AddPeptide("SAMPLERK", 15.995f), AddPeptide("K"),
-                                     AddPeptide("HKRVLSTYMNNQWK"), AddPeptide("GAK"), AddPeptide("WWKRPEPTK")};
-  Proteins[1].Peptides[static_cast<size_t>(peptides[4])].ResMass.Set(2, -80.0f);
-  Proteins[1].Peptides[static_cast<size_t>(peptides[5])].ResMass.resize(5);
+                                     AddPeptide("HKRVLSTYMNNQWK"), AddPeptide("WWKRPEPTK"), AddPeptide("GAK")};
+  Proteins[1].Peptides[static_cast<size_t>(peptides[5])].ResMass.Set(2, -80.0f);
+  Proteins[1].Peptides[static_cast<size_t>(peptides[4])].ResMass.resize(5);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   int ruledOut = 0, ruledOutByReach = 0;
   for (const float tolerance : {0.2f, 0.02f, 0.0f, 0.5f, 3.0f}) {
