@@ -875,3 +875,77 @@ int CidLadderHitsAtMost(std::span<const float> masses, const std::string& sets, 
   auto walk = WalkOf(peaks, tolerance, BinsClear{&peaks, BoundReach(tolerance), nullptr});
   return CidIonsAtMost(masses, sets, ladderCharges, chargeLimit, tolerance, enough, walk);
 }
+
+bool PeakWithin(const Level2RunIndex::Peaks& peaks, float ion, float tolerance) {
+  const float* mz = peaks.mz;
+  const uint32_t size = peaks.size;
+  // As the count's merge reads them: the peaks within tolerance of an ion are one run.
+  const auto low = static_cast<uint32_t>(
+      std::partition_point(mz, mz + size, [&](float peak) { return peak < ion && !(ion - peak <= tolerance); }) - mz);
+  for (uint32_t q = low; q < size && (mz[q] <= ion || std::fabs(ion - mz[q]) <= tolerance); ++q)
+    if (std::fabs(ion - mz[q]) <= tolerance) return true;
+  return false;
+}
+
+void ScanHitMap::Build(const Level2RunIndex::Peaks& labelled, const Level2RunIndex::Peaks& unlabelled, float tolerance) {
+  peaks_[0] = labelled;
+  peaks_[1] = unlabelled;
+  tolerance_ = tolerance;
+  usable_ = true;
+  bins_.clear();
+  low_ = 0;
+  binsPerThomson_ = 0;
+  // A tolerance below 0 or NaN reaches no peak: no bin, and every ion misses.
+  if (!(tolerance >= 0)) return;
+  if (!std::isfinite(tolerance)) {
+    usable_ = false;
+    return;
+  }
+  // Infinite peaks are within no finite tolerance of any ion.
+  double first = std::numeric_limits<double>::infinity(), last = -first;
+  for (const Level2RunIndex::Peaks& peaks : peaks_)
+    for (uint32_t q = 0; q < peaks.size; ++q) {
+      const double m = peaks.mz[q];
+      if (!std::isfinite(m)) continue;
+      first = std::min(first, m);
+      last = std::max(last, m);
+    }
+  if (first > last) return;
+  const double t = tolerance;
+  constexpr double kMostBins = 1 << 14;
+  double width = std::max(t / 2, (last - first + 2 * t) / kMostBins);
+  if (!(width > 0)) width = 1;
+  // Far above the float rounding of an ion's difference to a peak and of a bin's place.
+  const double margin = (t + width) * 1e-6 + (std::fabs(first) + std::fabs(last) + t + 1) * 1e-9;
+  binsPerThomson_ = 1 / width;
+  low_ = first - t - 2 * width;
+  const double bins = std::ceil((last + t + 2 * width - low_) * binsPerThomson_) + 1;
+  if (!std::isfinite(bins) || !(bins <= 2 * kMostBins + 8)) {
+    usable_ = false;
+    return;
+  }
+  bins_.assign(static_cast<size_t>(bins), 0);
+  const double top = bins - 1;
+  for (int f = 0; f < 2; ++f) {
+    const Level2RunIndex::Peaks& peaks = peaks_[f];
+    for (uint32_t q = 0; q < peaks.size; ++q) {
+      const double m = peaks.mz[q];
+      if (!std::isfinite(m)) continue;
+      // A bin more on either side: the products here and in Lists may round apart.
+      const double from = std::clamp(std::floor((m - t - margin - low_) * binsPerThomson_) - 1, 0.0, top);
+      const double to = std::clamp(std::floor((m + t + margin - low_) * binsPerThomson_) + 1, 0.0, top);
+      for (auto b = static_cast<size_t>(from), e = static_cast<size_t>(to); b <= e; ++b) {
+        const double begin = low_ + static_cast<double>(b) * width, end = begin + width;
+        const bool sure = begin >= m - t + margin && end <= m + t - margin;
+        bins_[b] |= sure ? kSure[f] : kEdge[f];
+      }
+    }
+  }
+}
+
+int ScanHitMap::Asked(float ion, uint8_t lists) const {
+  int n = 0;
+  for (int f = 0; f < 2; ++f)
+    if (lists & kSure[f]) n += PeakWithin(peaks_[f], ion, tolerance_);
+  return n;
+}

@@ -301,3 +301,42 @@ bool CidLadderMayReach(std::span<const float> residueMasses, const std::string& 
 // `enough`; `enough` where it may reach that. A map may be null.
 int CidLadderHitsAtMost(std::span<const float> residueMasses, const std::string& sets, int ladderCharges, int chargeLimit,
                         const Level2RunIndex::Peaks& peaks, float tolerance, int enough, const PeakReachMap* map);
+
+// Whether a peak lies within the tolerance of the ion, as a count decides it: |ion - peak|
+// in floats at most the tolerance.
+bool PeakWithin(const Level2RunIndex::Peaks& peaks, float ion, float tolerance);
+
+// For one scan, in how many of its two peak lists (labelled, unlabelled) a peak lies within
+// the tolerance of an ion, bin by bin: a bin answers for every ion in it, and only a bin at
+// the edge of a peak's reach asks the peaks. Made once for a scan that many ladders are
+// counted on; any tolerance and any peaks, the map only speeds the answer.
+class ScanHitMap {
+ public:
+  void Build(const Level2RunIndex::Peaks& labelled, const Level2RunIndex::Peaks& unlabelled, float tolerance);
+  // 0, 1 or 2.
+  int Lists(float ion) const {
+    const double x = (static_cast<double>(ion) - low_) * binsPerThomson_;
+    if (!(x >= 0 && x < bins_.size())) return usable_ ? 0 : Asked(ion, kSure[0] | kSure[1]);
+    const uint8_t v = bins_[static_cast<size_t>(x)];
+    const int sure = (v & kSure[0]) + ((v & kSure[1]) >> 1);
+    // The lists at whose edge the bin lies and that no peak answers for.
+    const auto ask = static_cast<uint8_t>((v >> 2) & ~v & (kSure[0] | kSure[1]));
+    return ask == 0 ? sure : sure + Asked(ion, ask);
+  }
+  // The sum of Lists over the ions.
+  int Count(std::span<const float> ions) const {
+    int n = 0;
+    for (const float ion : ions) n += Lists(ion);
+    return n;
+  }
+
+ private:
+  static constexpr uint8_t kSure[2] = {1, 2}, kEdge[2] = {4, 8};
+  // How many of the lists marked (as kSure marks them) hold a peak within the tolerance.
+  int Asked(float ion, uint8_t lists) const;
+  Level2RunIndex::Peaks peaks_[2]{};
+  float tolerance_ = 0;
+  bool usable_ = false;  // otherwise every ion asks the peaks
+  double low_ = 0, binsPerThomson_ = 0;
+  std::vector<uint8_t> bins_;
+};

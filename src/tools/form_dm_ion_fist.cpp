@@ -288,7 +288,8 @@ void TFormDMIonFist::IonFistResults() {
   progress.SetPosition(0);
   // A reference may take a millisecond: the clock is read after each one.
   LoopPump pump;
-  AnnotateAdductsOfResults(ScanVisit::Indexed, [&](int r) { pump.Poll([&] { progress.SetPosition(r); }); });
+  AnnotateAdductsOfResults(ScanVisit::Indexed, [&](int r) { pump.Poll([&] { progress.SetPosition(r); }); },
+                           [&] { pump.Poll(); });
 }
 
 void TFormDMIonFist::IonFistAllPeptides() {
@@ -300,5 +301,5 @@ void TFormDMIonFist::IonFistAllPeptides() {
   AnnotateAdductsOfPeptides(ScanVisit::Indexed, [&] {
     ++position;
     pump.Poll([&] { progress.SetPosition(position); });
-  });
+  }, [&] { pump.Poll(); });
 }

@@ -98,6 +98,11 @@ class Hits {
     order_.Build(CidFragment, TolerancePrepared());
     ++ladder_;
   }
+  // Whether the scans the index covers are counted by the merge (not while residue-pair
+  // tables are kept), the index, and the ladder the next merged counts take.
+  bool Merging() const { return merge_; }
+  const Level2RunIndex& RunIndex() const { return index_.index; }
+  const LadderOrder& Order() const { return order_; }
   // Whether the scan is counted by the merge: its unlabelled count may then be left out
   // where the plain loop throws it away, and its offset tested before any count.
   bool Merged(int scan) const { return index_.Covers(scan); }
@@ -539,6 +544,13 @@ class ChargeRetentionIndex {
     for (auto& [charge, bucket] : byCharge_)
       std::stable_sort(bucket.begin(), bucket.end(), [](const Entry& a, const Entry& b) { return a.retention < b.retention; });
   }
+  struct Entry {
+    int64_t retention;
+    int32_t scan;
+    float mass;  // precursormass, which the adduct runs leave as it is
+  };
+  // The unmatched scans by charge, each by retention.
+  const std::map<int32_t, std::vector<Entry>>& ByCharge() const { return byCharge_; }
   // Unmatched scans of the charge with |retention - centre| < window and a precursor
   // heavier than `lighter`, ascending by index, each with its precursor mass.
   void Find(int32_t charge, int64_t centre, int64_t window, float lighter, std::vector<std::pair<int32_t, float>>& out) const {
@@ -553,11 +565,6 @@ class ChargeRetentionIndex {
   }
 
  private:
-  struct Entry {
-    int64_t retention;
-    int32_t scan;
-    float mass;  // precursormass, which the adduct runs leave as it is
-  };
   std::map<int32_t, std::vector<Entry>> byCharge_;
 };
 
@@ -643,6 +650,217 @@ void TestAdductScans(const AdductReference& ref, const AdductRule& rule, ScanVis
     const auto [j, mass] = found[k];
     if (j != ref.scan) TestAdductScan(j, mass, ref, rule, hits);
   }
+}
+
+// The ions a count takes from a ladder, peptide A's by charge: a count at a charge limit
+// takes the charges up to it.
+struct CountedIons {
+  struct Charge {
+    int z;
+    uint32_t end;  // in ions
+  };
+  std::vector<float> ions;
+  std::vector<Charge> charges;
+  void Clear() {
+    ions.clear();
+    charges.clear();
+  }
+  void Append(const LadderOrder& order) {
+    uint32_t begin = 0;
+    for (const LadderOrder::Charge& charge : order.charges) {
+      for (uint32_t r = begin; r < charge.end; ++r)
+        if (order.ions[r].peptide == 'A') ions.push_back(order.mz[r]);
+      charges.push_back({charge.z, static_cast<uint32_t>(ions.size())});
+      begin = charge.end;
+    }
+  }
+};
+
+// A reference in the order the plain loop visits it; `valid` where it searches.
+struct AdductSlot {
+  bool valid = false;
+  AdductReference ref;
+  int32_t protein = 0, peptide = 0;
+};
+
+// Which candidates of which references the counts may accept, worked out scan by scan: a
+// scan's peaks are mapped once for every reference whose retention window holds it, where
+// the reference-by-reference loop reads them again for each. Only the pairs a result may
+// come of are then gone through in the plain loop's order.
+class AdductDecisions {
+ public:
+  struct Pair {
+    uint32_t slot;
+    int32_t scan;
+    float mass;
+  };
+  // Decides nothing (and every reference goes the plain loop's way) unless the merge
+  // counts and the tolerance is a number.
+  AdductDecisions(const std::vector<AdductSlot>& slots, const AdductRule& rule, const ChargeRetentionIndex& index,
+                  const Hits& hits, const std::function<void()>& meanwhile) {
+    const StrictFloat& tolerance = CurrentSearchSettings().level2.ms2ToleranceMz;
+    if (!hits.Merging() || !tolerance.Ok()) return;
+    decided_ = true;
+    tolerance_ = static_cast<float>(tolerance.value);
+    deconvoluted_ = CurrentSearchSettings().level2.deconvolutedScans;
+    tail_ = slots.size();
+    counted_.assign(slots.size(), false);
+    LadderIons(slots);
+    // References by charge, each by retention (then by their order).
+    std::map<int32_t, std::vector<Reference>> byCharge;
+    for (size_t k = 0; k < slots.size(); ++k) {
+      const AdductSlot& slot = slots[k];
+      if (!slot.valid) continue;
+      byCharge[slot.ref.charge].push_back(
+          {slot.ref.retention, slot.ref.peptide->mass, slot.ref.scan, slot.ref.hits, static_cast<uint32_t>(k)});
+    }
+    for (auto& [charge, refs] : byCharge)
+      std::stable_sort(refs.begin(), refs.end(), [](const Reference& a, const Reference& b) { return a.retention < b.retention; });
+    int64_t lastCandidate = -1;
+    ScanHitMap map;
+    const Level2RunIndex& run = hits.RunIndex();
+    for (const auto& [charge, scans] : index.ByCharge()) {
+      auto found = byCharge.find(charge);
+      if (found == byCharge.end()) continue;
+      const std::vector<Reference>& refs = found->second;
+      size_t from = 0, to = 0;
+      for (const ChargeRetentionIndex::Entry& scan : scans) {
+        if (meanwhile) meanwhile();
+        // The references with |retention - the scan's| below the window.
+        while (from < refs.size() && !(refs[from].retention > scan.retention - rule.retentionWindow)) ++from;
+        to = std::max(to, from);
+        while (to < refs.size() && refs[to].retention < scan.retention + rule.retentionWindow) ++to;
+        const bool merged = hits.Merged(scan.scan);
+        bool mapped = false;
+        int chargeLimit = 0;
+        for (size_t k = from; k < to; ++k) {
+          const Reference& ref = refs[k];
+          if (!(scan.mass > ref.mass) || scan.scan == ref.scan) continue;
+          lastCandidate = std::max<int64_t>(lastCandidate, ref.slot);
+          if (!merged) {
+            counted_[ref.slot] = true;
+            continue;
+          }
+          const float offset = scan.mass - ref.mass;
+          if (!(offset > rule.minOffset)) continue;
+          if (!mapped) {
+            map.Build(run.PeaksOf(scan.scan, PeakFilter::Labelled), run.PeaksOf(scan.scan, PeakFilter::Unlabelled), tolerance_);
+            chargeLimit = run.ChargeLimitOf(scan.scan, deconvoluted_);
+            mapped = true;
+          }
+          const int observed = map.Count(IonsOf(ref.slot, chargeLimit));
+          if (observed > 4 && rule.enoughHits(observed, ref.hits)) pairs_.push_back({ref.slot, scan.scan, scan.mass});
+        }
+      }
+    }
+    std::sort(pairs_.begin(), pairs_.end(),
+              [](const Pair& a, const Pair& b) { return a.slot != b.slot ? a.slot < b.slot : a.scan < b.scan; });
+    if (lastCandidate >= 0) tail_ = static_cast<size_t>(lastCandidate);
+  }
+  // Whether the slot's pairs are its decided ones: not for a reference with a candidate the
+  // merge does not count, nor from the last reference with a candidate on (the plain loop's
+  // way leaves what it leaves at the end); elsewhere while the ladder and the values of the
+  // counts are those decided with.
+  bool Serves(size_t slot, const LadderOrder& order) {
+    if (!decided_ || slot >= tail_ || counted_[slot]) return false;
+    const StrictFloat& tolerance = CurrentSearchSettings().level2.ms2ToleranceMz;
+    if (!tolerance.Ok() || std::bit_cast<uint32_t>(static_cast<float>(tolerance.value)) != std::bit_cast<uint32_t>(tolerance_) ||
+        CurrentSearchSettings().level2.deconvolutedScans != deconvoluted_)
+      return false;
+    now_.Clear();
+    now_.Append(order);
+    const uint32_t ionFrom = ionFrom_[slot], chargeFrom = chargeFrom_[slot];
+    const size_t ions = ionFrom_[slot + 1] - ionFrom, charges = chargeFrom_[slot + 1] - chargeFrom;
+    if (now_.ions.size() != ions || now_.charges.size() != charges) return false;
+    for (size_t c = 0; c < charges; ++c) {
+      const CountedIons::Charge& was = ladders_.charges[chargeFrom + c];
+      if (was.z != now_.charges[c].z || was.end - ionFrom != now_.charges[c].end) return false;
+    }
+    return std::equal(now_.ions.begin(), now_.ions.end(), ladders_.ions.begin() + ionFrom,
+                      [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); });
+  }
+  // The slot's pairs, ascending by scan.
+  std::span<const Pair> PairsOf(size_t slot) const {
+    auto lower = std::lower_bound(pairs_.begin(), pairs_.end(), slot, [](const Pair& p, size_t s) { return p.slot < s; });
+    auto upper = lower;
+    while (upper != pairs_.end() && upper->slot == slot) ++upper;
+    return {lower, upper};
+  }
+
+ private:
+  struct Reference {
+    int64_t retention;
+    float mass;
+    int32_t scan, hits;
+    uint32_t slot;
+  };
+  // Each valid slot's ladder, as the count would take it.
+  void LadderIons(const std::vector<AdductSlot>& slots) {
+    const int32_t protein = CurrentProtein, peptide = CurrentPeptide;
+    ionFrom_.assign(slots.size() + 1, 0);
+    chargeFrom_.assign(slots.size() + 1, 0);
+    LadderOrder order;
+    for (size_t k = 0; k < slots.size(); ++k) {
+      ionFrom_[k] = static_cast<uint32_t>(ladders_.ions.size());
+      chargeFrom_[k] = static_cast<uint32_t>(ladders_.charges.size());
+      if (!slots[k].valid) continue;
+      CurrentProtein = slots[k].protein;
+      CurrentPeptide = slots[k].peptide;
+      FragmentOneCID(0, true, true);
+      order.Build(CidFragment);
+      ladders_.Append(order);
+    }
+    ionFrom_[slots.size()] = static_cast<uint32_t>(ladders_.ions.size());
+    chargeFrom_[slots.size()] = static_cast<uint32_t>(ladders_.charges.size());
+    CurrentProtein = protein;
+    CurrentPeptide = peptide;
+  }
+  std::span<const float> IonsOf(uint32_t slot, int chargeLimit) const {
+    const uint32_t from = ionFrom_[slot];
+    uint32_t end = from;
+    for (uint32_t c = chargeFrom_[slot]; c < chargeFrom_[slot + 1]; ++c) {
+      if (ladders_.charges[c].z > chargeLimit) break;
+      end = ladders_.charges[c].end;
+    }
+    return {ladders_.ions.data() + from, end - from};
+  }
+
+  bool decided_ = false;
+  float tolerance_ = 0;
+  bool deconvoluted_ = false;
+  size_t tail_ = 0;
+  std::vector<bool> counted_;  // by slot: a candidate is counted the plain way
+  CountedIons ladders_, now_;  // ladders_ ends are absolute
+  std::vector<uint32_t> ionFrom_, chargeFrom_;
+  std::vector<Pair> pairs_;
+};
+
+// Every slot in order as the plain loop goes; enter(slot) readies a valid one's globals,
+// after(slot) runs after each.
+template <typename Enter, typename After>
+void AnnotateAdducts(const std::vector<AdductSlot>& slots, const AdductRule& rule, ScanVisit visit, Enter enter,
+                     After after, const std::function<void()>& meanwhile) {
+  const std::optional<ChargeRetentionIndex> index =
+      visit == ScanVisit::Indexed ? std::optional<ChargeRetentionIndex>(std::in_place) : std::nullopt;
+  Hits hits(visit == ScanVisit::Indexed);
+  std::optional<AdductDecisions> decisions =
+      index ? std::optional<AdductDecisions>(std::in_place, slots, rule, *index, hits, meanwhile) : std::nullopt;
+  std::vector<std::pair<int32_t, float>> found;
+  for (size_t k = 0; k < slots.size(); ++k) {
+    const AdductSlot& slot = slots[k];
+    if (slot.valid) {
+      enter(k);
+      FragmentOneCID(0, true, true);
+      hits.LadderBuilt();
+      if (decisions && decisions->Serves(k, hits.Order())) {
+        for (const AdductDecisions::Pair& pair : decisions->PairsOf(k)) TestAdductScan(pair.scan, pair.mass, slot.ref, rule, hits);
+      } else {
+        TestAdductScans(slot.ref, rule, visit, index ? &*index : nullptr, hits, found);
+      }
+    }
+    after(k);
+  }
+  hits.Finish();
 }
 
 }  // namespace
@@ -734,71 +952,80 @@ bool IonFistProbeRow(const IonFistRow& row, const IonFistSettings& settings, con
   return true;
 }
 
-void AnnotateAdductsOfResults(ScanVisit visit, const std::function<void(int)>& afterReference) {
+void AnnotateAdductsOfResults(ScanVisit visit, const std::function<void(int)>& afterReference,
+                              const std::function<void()>& meanwhile) {
   ui::Log("Now: annotating adducts.");
   const int32_t references = ResultCount;  // appended results are no references
-  const std::optional<ChargeRetentionIndex> index =
-      visit == ScanVisit::Indexed ? std::optional<ChargeRetentionIndex>(std::in_place) : std::nullopt;
   const AdductRule rule{500, 50.0f, [](int observed, int reference) { return observed > reference - 3; }};
-  Hits hits(visit == ScanVisit::Indexed);
-  std::vector<std::pair<int32_t, float>> found;
+  std::vector<AdductSlot> slots(static_cast<size_t>(std::max(references, 0)));
   for (int32_t r = 1; r <= references; ++r) {
     const TScanResult& result = ScanResults[static_cast<size_t>(r)];
     const TPeptide* peptide = PeptideAt(result.ProteinAID, result.PeptideAID);
     const TScan* scan = ScanAt(result.ScanID);
-    if (result.resultscore > 10.0f && !result.Crosslink && peptide != nullptr && scan != nullptr) {
-      AdductReference ref;
-      ref.scan = result.ScanID;
-      ref.peptide = peptide;
-      ref.hits = result.Frag_Monos + result.Frag_singletons;
-      ref.charge = scan->numcharge;
-      ref.retention = scan->Iretention;
-      CurrentProtein = result.ProteinAID;
-      CurrentPeptide = result.PeptideAID;
-      FragmentOneCID(0, true, true);
-      hits.LadderBuilt();
-      TestAdductScans(ref, rule, visit, index ? &*index : nullptr, hits, found);
-    }
-    if (afterReference) afterReference(r);
+    if (!(result.resultscore > 10.0f && !result.Crosslink && peptide != nullptr && scan != nullptr)) continue;
+    AdductSlot& slot = slots[static_cast<size_t>(r - 1)];
+    slot.valid = true;
+    slot.ref.scan = result.ScanID;
+    slot.ref.peptide = peptide;
+    slot.ref.hits = result.Frag_Monos + result.Frag_singletons;
+    slot.ref.charge = scan->numcharge;
+    slot.ref.retention = scan->Iretention;
+    slot.protein = result.ProteinAID;
+    slot.peptide = result.PeptideAID;
   }
-  hits.Finish();
+  AnnotateAdducts(
+      slots, rule, visit,
+      [&](size_t k) {
+        CurrentProtein = slots[k].protein;
+        CurrentPeptide = slots[k].peptide;
+      },
+      [&](size_t k) {
+        if (afterReference) afterReference(static_cast<int>(k) + 1);
+      },
+      meanwhile);
   ui::Log("Done: annotating adducts");
 }
 
-void AnnotateAdductsOfPeptides(ScanVisit visit, const std::function<void()>& afterPeptide) {
+void AnnotateAdductsOfPeptides(ScanVisit visit, const std::function<void()>& afterPeptide,
+                               const std::function<void()>& meanwhile) {
   ui::Log("Now: annotating adducts.");
-  const std::optional<ChargeRetentionIndex> index =
-      visit == ScanVisit::Indexed ? std::optional<ChargeRetentionIndex>(std::in_place) : std::nullopt;
   const AdductRule rule{600, 81.0f, [](int observed, int reference) {
                           return observed > ui::Round(static_cast<double>(reference) * 0.75);
                         }};
-  Hits hits(visit == ScanVisit::Indexed);
-  std::vector<std::pair<int32_t, float>> found;
+  std::vector<AdductSlot> slots;
+  std::vector<float> scores;  // by slot: the best result's score, for the log
   for (size_t k = 1; k < Proteins.size(); ++k) {
     for (size_t l = 1; l < Proteins[k].Peptides.size(); ++l) {
       const TPeptide& peptide = Proteins[k].Peptides[l];
       const int32_t best = peptide.Extra.Get().BestResult;
       const TScanResult* result = best > 0 && static_cast<size_t>(best) < ScanResults.size() ? &ScanResults[static_cast<size_t>(best)] : nullptr;
       const TScan* scan = result != nullptr ? ScanAt(result->ScanID) : nullptr;
-      if (scan != nullptr) {
-        AdductReference ref;
-        ref.scan = 0;  // the reference scan fails the offset test
-        ref.peptide = &peptide;
-        ref.hits = result->Frag_Monos + result->Frag_singletons;
-        ref.charge = scan->numcharge;
-        ref.retention = peptide.Extra.Get().AvgRETN;
-        CurrentProtein = static_cast<int32_t>(k);
-        CurrentPeptide = static_cast<int32_t>(l);
-        ui::Log("best result: " + ui::FormatFloat("#.##", result->resultscore) + " , time: " +
-                std::to_string(peptide.Extra.Get().AvgRETN) + " , charge " + std::to_string(ref.charge));
-        FragmentOneCID(0, true, true);
-        hits.LadderBuilt();
-        TestAdductScans(ref, rule, visit, index ? &*index : nullptr, hits, found);
-      }
-      if (afterPeptide) afterPeptide();
+      AdductSlot& slot = slots.emplace_back();
+      scores.push_back(result != nullptr ? result->resultscore : 0.0f);
+      slot.protein = static_cast<int32_t>(k);
+      slot.peptide = static_cast<int32_t>(l);
+      if (scan == nullptr) continue;
+      slot.valid = true;
+      slot.ref.scan = 0;  // the reference scan fails the offset test
+      slot.ref.peptide = &peptide;
+      slot.ref.hits = result->Frag_Monos + result->Frag_singletons;
+      slot.ref.charge = scan->numcharge;
+      slot.ref.retention = peptide.Extra.Get().AvgRETN;
     }
   }
-  hits.Finish();
+  AnnotateAdducts(
+      slots, rule, visit,
+      [&](size_t k) {
+        const AdductSlot& slot = slots[k];
+        CurrentProtein = slot.protein;
+        CurrentPeptide = slot.peptide;
+        ui::Log("best result: " + ui::FormatFloat("#.##", scores[k]) + " , time: " + std::to_string(slot.ref.retention) +
+                " , charge " + std::to_string(slot.ref.charge));
+      },
+      [&](size_t) {
+        if (afterPeptide) afterPeptide();
+      },
+      meanwhile);
   ui::Log("Done: annotating adducts");
 }
 

@@ -52,13 +52,16 @@ int64_t PeptideListEntries();
 // Adducts of the identified results: each result above score 10 (not a cross-link) as
 // reference, scans of its charge within 500 s, heavier by more than 50 Da, with more than
 // 4 hits and more than R - 3 (R: the reference's hits). Results appended by the run are
-// no references. afterReference runs after each reference result with its index.
-void AnnotateAdductsOfResults(ScanVisit visit, const std::function<void(int result)>& afterReference = {});
+// no references. afterReference runs after each reference result with its index;
+// meanwhile runs now and then while the candidates are looked at ahead of the references.
+void AnnotateAdductsOfResults(ScanVisit visit, const std::function<void(int result)>& afterReference = {},
+                              const std::function<void()>& meanwhile = {});
 
 // The same over the best result of every peptide: within 600 s, heavier by more than
 // 81 Da, more than 4 hits and more than R * 0.75 rounded. afterPeptide runs after each
-// peptide of every protein.
-void AnnotateAdductsOfPeptides(ScanVisit visit, const std::function<void()>& afterPeptide = {});
+// peptide of every protein; meanwhile as above.
+void AnnotateAdductsOfPeptides(ScanVisit visit, const std::function<void()>& afterPeptide = {},
+                               const std::function<void()>& meanwhile = {});
 
 // The offsets of the data-mined results (group 7, not ignored) rounded to one decimal,
 // with how many results fall on each, in ascending order.

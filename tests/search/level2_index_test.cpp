@@ -159,6 +159,22 @@ TEST_F(Level2Index, ABuildOfSomeScansHoldsTheirPeaksAsTheWholeBuild) {
   }
 }
 
+// Sorted peak lists: none, infinite, single, equal, far apart, below zero, and four of
+// random peaks (`count(r)` of them, the odd ones with an infinite peak too).
+template <typename Count>
+std::vector<std::vector<float>> PeakLists(std::mt19937& rng, Count count) {
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<std::vector<float>> lists = {{}, {inf}, {-inf, inf}, {500}, {500, 500, 500.0001f}, {0.05f, 150.5f, 1e7f}, {-20, 3, 1e30f}};
+  for (int r = 0; r < 4; ++r) {
+    std::vector<float> peaks;
+    for (int i = 0; i < count(r); ++i) peaks.push_back(std::uniform_real_distribution<float>(100, 2000)(rng));
+    if (r % 2) peaks.push_back(inf);
+    lists.push_back(peaks);
+  }
+  for (std::vector<float>& peaks : lists) std::sort(peaks.begin(), peaks.end());
+  return lists;
+}
+
 // The reach map calls no ion clear that a peak lies within the counters' tolerance of:
 // peaks infinite, huge, equal, single or none, ions on them, a tolerance away and between
 // them, for tolerances the map serves and those it cannot (negative, NaN, infinite); and
@@ -167,16 +183,8 @@ TEST_F(Level2Index, TheReachMapClearsNoIonAPeakIsWithinToleranceOf) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   std::mt19937 rng(9);
   auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
-  std::vector<std::vector<float>> runs = {{}, {inf}, {-inf, inf}, {500}, {500, 500, 500.0001f}, {150.5f, 1e7f}, {-20, 3, 1e30f}};
-  for (int r = 0; r < 4; ++r) {
-    std::vector<float> peaks;
-    for (int i = 0; i < 150; ++i) peaks.push_back(uniform(100, 2000));
-    if (r % 2) peaks.push_back(inf);
-    runs.push_back(peaks);
-  }
   int cleared = 0;
-  for (std::vector<float> peaks : runs) {
-    std::sort(peaks.begin(), peaks.end());
+  for (const std::vector<float>& peaks : PeakLists(rng, [](int) { return 150; })) {
     const std::vector<int32_t> relative(peaks.size(), 0);
     const std::vector<uint8_t> flags(peaks.size(), 0);
     const Level2RunIndex::Peaks view{peaks.data(), relative.data(), flags.data(), static_cast<uint32_t>(peaks.size()), nullptr, 0};
@@ -201,6 +209,50 @@ TEST_F(Level2Index, TheReachMapClearsNoIonAPeakIsWithinToleranceOf) {
     }
   }
   EXPECT_GT(cleared, 10000) << "the map rules out ions far from every peak";
+}
+
+// The hit map answers every ion as the peaks do, for two lists of random, equal, single,
+// infinite or no peaks, ions on and a float step either side of a tolerance from a peak,
+// and tolerances from none through coarse to negative, NaN and infinite.
+TEST_F(Level2Index, TheHitMapAnswersAsThePeaksDo) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  std::mt19937 rng(17);
+  auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  const std::vector<std::vector<float>> lists = PeakLists(rng, [](int r) { return 75 + 75 * r; });
+  auto within = [](const std::vector<float>& peaks, float ion, float tolerance) {
+    return std::any_of(peaks.begin(), peaks.end(), [&](float p) { return std::fabs(ion - p) <= tolerance; });
+  };
+  int hits = 0;
+  for (size_t a = 0; a < lists.size(); ++a) {
+    const std::vector<float>& labelled = lists[a];
+    const std::vector<float>& unlabelled = lists[(a * 5 + 3) % lists.size()];
+    const std::vector<int32_t> relative(std::max(labelled.size(), unlabelled.size()), 0);
+    const std::vector<uint8_t> flags(relative.size(), 0);
+    auto view = [&](const std::vector<float>& peaks) {
+      return Level2RunIndex::Peaks{peaks.data(), relative.data(), flags.data(), static_cast<uint32_t>(peaks.size()), nullptr, 0};
+    };
+    for (const float tolerance : {0.2f, 0.02f, 0.0f, 0.5f, 3.0f, 400.0f, -0.1f, nan, inf}) {
+      SCOPED_TRACE(std::to_string(a) + ": tolerance " + std::to_string(tolerance));
+      ScanHitMap map;
+      map.Build(view(labelled), view(unlabelled), tolerance);
+      std::vector<float> ions = {nan, inf, -inf, 0.0f};
+      for (const std::vector<float>* peaks : {&labelled, &unlabelled})
+        for (const float p : *peaks)
+          for (const float d : {0.0f, tolerance, -tolerance, tolerance / 2})
+            for (const float ion : {p + d, std::nextafter(p + d, 0.0f), std::nextafter(p + d, 1e9f)}) ions.push_back(ion);
+      for (int i = 0; i < 3000; ++i) ions.push_back(uniform(-50, 2100));
+      int expected = 0;
+      for (const float ion : ions) {
+        const int lists = within(labelled, ion, tolerance) + within(unlabelled, ion, tolerance);
+        ASSERT_EQ(PeakWithin(view(labelled), ion, tolerance), within(labelled, ion, tolerance)) << ion;
+        ASSERT_EQ(map.Lists(ion), lists) << ion;
+        expected += lists;
+      }
+      EXPECT_EQ(map.Count(ions), expected);
+      hits += expected;
+    }
+  }
+  EXPECT_GT(hits, 10000) << "the ions find peaks";
 }
 
 // The mass cells find what a bisection of all the masses finds, for masses bunched,

@@ -575,6 +575,51 @@ TEST_F(IndexedIonFistTest, AdductsOfResultsAreFoundAsThePlainLoopFindsThem) {
     ExpectSameEffects(seed, [] { AnnotateAdductsOfResults(ScanVisit::Plain); },
                       [] { AnnotateAdductsOfResults(ScanVisit::Indexed); }, seed == 24);
   }
+  // The candidates are looked at ahead with the values of the counts at the start: a
+  // tolerance or charge setting changed while the window pumps counts from the next
+  // reference on as the plain loop counts, also one changed before any reference, and so
+  // do ladders that change. Changes that let more ions hit find what was ruled out.
+  struct Case {
+    const char* tolerance;
+    bool deconvoluted;
+    int fragmentCharge;
+    int changedAfter;  // references; -1: while the candidates are looked at, 0: never
+    const char* typed;
+    bool deconvolutedTyped;
+    int fragmentChargeTyped;
+  };
+  const std::vector<Case> cases = {
+      {"0.02", false, 3, 0, "", false, 3},     {"0.5", true, 3, 0, "", false, 3},     {"0.02", false, 3, 3, "2", false, 3},
+      {"0.5", false, 3, 9, "0.05", false, 3},  {"2", false, 3, 5, "2", true, 3},      {"2", true, 3, 2, "2", false, 3},
+      {"0.2", false, 3, -1, "2", true, 3},     {"20", false, 1, 2, "20", false, 3},   {"2", false, 3, 4, "2", false, 1}};
+  const int fragmentCharge = MaxFragmentCharge;
+  unsigned seed = 25;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tolerance) + " then " + c.typed + " after " + std::to_string(c.changedAfter));
+    auto set = [](const char* tolerance, bool deconvoluted) {
+      FormMain->MainEms2tolerance.SetText(tolerance);
+      FormMain->Deconvolutedscans1.SetChecked(deconvoluted);
+    };
+    auto run = [&](ScanVisit visit, bool typedFirst) {
+      // Every candidate counted by the merge: a reference with one that is not goes the
+      // plain loop's way whatever changed.
+      for (TScan& scan : Scans) scan.flagFragIgnore = false;
+      set(typedFirst ? c.typed : c.tolerance, typedFirst ? c.deconvolutedTyped : c.deconvoluted);
+      MaxFragmentCharge = typedFirst ? c.fragmentChargeTyped : c.fragmentCharge;
+      auto change = [&] {
+        set(c.typed, c.deconvolutedTyped);
+        MaxFragmentCharge = c.fragmentChargeTyped;
+      };
+      AnnotateAdductsOfResults(
+          visit, [&](int r) { if (r == c.changedAfter) change(); }, [&] { if (c.changedAfter < 0) change(); });
+    };
+    // What the values changed ahead of the references give is what the plain loop gives
+    // with them from the start.
+    const bool ahead = c.changedAfter < 0;
+    ExpectSameEffects(seed++, [&] { run(ScanVisit::Plain, ahead); }, [&] { run(ScanVisit::Indexed, false); });
+  }
+  FormMain->Deconvolutedscans1.SetChecked(false);
+  MaxFragmentCharge = fragmentCharge;
 }
 
 TEST_F(IndexedIonFistTest, AdductsOfAllPeptidesAreFoundAsThePlainLoopFindsThem) {
