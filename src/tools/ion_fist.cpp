@@ -705,7 +705,7 @@ class AdductDecisions {
     deconvoluted_ = CurrentSearchSettings().level2.deconvolutedScans;
     tail_ = slots.size();
     counted_.assign(slots.size(), false);
-    LadderIons(slots);
+    LadderIons(slots, meanwhile);
     // References by charge, each by retention (then by their order).
     std::map<int32_t, std::vector<Reference>> byCharge;
     for (size_t k = 0; k < slots.size(); ++k) {
@@ -795,7 +795,7 @@ class AdductDecisions {
     uint32_t slot;
   };
   // Each valid slot's ladder, as the count would take it.
-  void LadderIons(const std::vector<AdductSlot>& slots) {
+  void LadderIons(const std::vector<AdductSlot>& slots, const std::function<void()>& meanwhile) {
     const int32_t protein = CurrentProtein, peptide = CurrentPeptide;
     ionFrom_.assign(slots.size() + 1, 0);
     chargeFrom_.assign(slots.size() + 1, 0);
@@ -804,6 +804,7 @@ class AdductDecisions {
       ionFrom_[k] = static_cast<uint32_t>(ladders_.ions.size());
       chargeFrom_[k] = static_cast<uint32_t>(ladders_.charges.size());
       if (!slots[k].valid) continue;
+      if (meanwhile) meanwhile();
       CurrentProtein = slots[k].protein;
       CurrentPeptide = slots[k].peptide;
       FragmentOneCID(0, true, true);
