@@ -362,8 +362,6 @@ double BoundReach(float tolerance) { return static_cast<double>(tolerance) * (1 
 // The reach about one ion, wider with its m/z.
 double IonReach(double boundReach, double ion) { return boundReach + std::fabs(ion) * 1e-6; }
 
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // Sorts keys made of ascending runs (a ladder's series are, as a rule) by merging the
 // runs; any order of keys is sorted.
 void SortRuns(std::vector<uint64_t>& keys, std::vector<uint64_t>& spare, std::vector<size_t>& starts) {
@@ -504,6 +502,18 @@ void LadderOrder::Build(const Tfragment& list, float tolerance) {
 
 namespace {
 
+// How a count compares an ion with a peak: within the tolerance as a float difference.
+// The peaks within tolerance of an ion are one run of the sorted peaks: those before it
+// lie below the ion and out of reach, and it ends at the first above and out of reach.
+bool InTolerance(float ion, float peak, float tolerance) { return std::fabs(ion - peak) <= tolerance; }
+bool BeforeRun(float ion, float peak, float tolerance) { return peak < ion && !(ion - peak <= tolerance); }
+bool InRun(float ion, float peak, float tolerance) { return peak <= ion || InTolerance(ion, peak, tolerance); }
+// The first peak of the ion's run, at `from` or after.
+uint32_t RunStart(const float* mz, uint32_t from, uint32_t size, float ion, float tolerance) {
+  return static_cast<uint32_t>(
+      std::partition_point(mz + from, mz + size, [&](float peak) { return BeforeRun(ion, peak, tolerance); }) - mz);
+}
+
 // The merge of a ladder's sorted ions with a filter's sorted peaks, charge by charge up
 // to the limit; hit(ion, strongHits) is told of every ion a peak matches. Which ion of a
 // peak comes first changes nothing: a peak adds to the mean once, an ion counts once.
@@ -519,7 +529,6 @@ LadderHitCount MergeHits(const LadderOrder& order, const Level2RunIndex::Peaks& 
   int64_t lastYZ = -1, lastBC = -1;
   double sum = 0;
   int hits = 0;
-  auto outOfReach = [&](float m, float peak) { return peak < m && !(m - peak <= tolerance); };
   // A tolerance of a few bins: an ion whose bins are all clear matches nothing, and the
   // rest find their run by bisection.
   const bool binned = peaks.binMask != 0 && Binned(tolerance);
@@ -542,15 +551,14 @@ LadderHitCount MergeHits(const LadderOrder& order, const Level2RunIndex::Peaks& 
           any = (peaks.bins[bit / 64] >> (bit % 64)) & 1;
         }
         if (!any) continue;
-        low = static_cast<uint32_t>(
-            std::partition_point(mz + low, mz + size, [&](float peak) { return outOfReach(m, peak); }) - mz);
+        low = RunStart(mz, low, size, m, tolerance);
       } else {
-        while (low < size && outOfReach(m, mz[low])) ++low;
+        while (low < size && BeforeRun(m, mz[low], tolerance)) ++low;
       }
       bool seen = false;
       int32_t strongHits = 0;
-      for (uint32_t q = low; q < size && (mz[q] <= m || std::fabs(m - mz[q]) <= tolerance); ++q) {
-        if (!(std::fabs(m - mz[q]) <= tolerance)) continue;
+      for (uint32_t q = low; q < size && InRun(m, mz[q], tolerance); ++q) {
+        if (!InTolerance(m, mz[q], tolerance)) continue;
         seen = true;
         strongHits += (peaks.flags[q] & Level2RunIndex::kHalfAverage) != 0;
         if (peakHit[q]) continue;
@@ -817,6 +825,21 @@ bool CidLadderMayReach(std::span<const float> masses, const std::string& sets, i
   return CidIonsAtMost(masses, sets, ladderCharges, chargeLimit, tolerance, enough, walk) >= enough;
 }
 
+namespace {
+
+// [first, last] widened to hold the finite peaks: infinite ones are within no finite
+// tolerance of any ion, and no map needs to reach them.
+void WidenToFinitePeaks(const Level2RunIndex::Peaks& peaks, double& first, double& last) {
+  for (uint32_t q = 0; q < peaks.size; ++q) {
+    const double m = peaks.mz[q];
+    if (!std::isfinite(m)) continue;
+    first = std::min(first, m);
+    last = std::max(last, m);
+  }
+}
+
+}  // namespace
+
 void PeakReachMap::Build(const Level2RunIndex::Peaks& peaks, float tolerance) {
   usable = false;
   madeFor = tolerance;
@@ -824,14 +847,8 @@ void PeakReachMap::Build(const Level2RunIndex::Peaks& peaks, float tolerance) {
   bitCount = 0;
   const double reach = BoundReach(tolerance);
   if (!(reach >= 0) || !std::isfinite(reach)) return;
-  // Infinite peaks are within no finite tolerance of any ion.
   double first = std::numeric_limits<double>::infinity(), last = -first;
-  for (uint32_t q = 0; q < peaks.size; ++q) {
-    const double m = peaks.mz[q];
-    if (!std::isfinite(m)) continue;
-    first = std::min(first, m);
-    last = std::max(last, m);
-  }
+  WidenToFinitePeaks(peaks, first, last);
   usable = true;
   low = 0;
   binsPerThomson = 1;
@@ -877,13 +894,8 @@ int CidLadderHitsAtMost(std::span<const float> masses, const std::string& sets, 
 }
 
 bool PeakWithin(const Level2RunIndex::Peaks& peaks, float ion, float tolerance) {
-  const float* mz = peaks.mz;
-  const uint32_t size = peaks.size;
-  // As the count's merge reads them: the peaks within tolerance of an ion are one run.
-  const auto low = static_cast<uint32_t>(
-      std::partition_point(mz, mz + size, [&](float peak) { return peak < ion && !(ion - peak <= tolerance); }) - mz);
-  for (uint32_t q = low; q < size && (mz[q] <= ion || std::fabs(ion - mz[q]) <= tolerance); ++q)
-    if (std::fabs(ion - mz[q]) <= tolerance) return true;
+  for (uint32_t q = RunStart(peaks.mz, 0, peaks.size, ion, tolerance); q < peaks.size && InRun(ion, peaks.mz[q], tolerance); ++q)
+    if (InTolerance(ion, peaks.mz[q], tolerance)) return true;
   return false;
 }
 
@@ -901,15 +913,8 @@ void ScanHitMap::Build(const Level2RunIndex::Peaks& labelled, const Level2RunInd
     usable_ = false;
     return;
   }
-  // Infinite peaks are within no finite tolerance of any ion.
   double first = std::numeric_limits<double>::infinity(), last = -first;
-  for (const Level2RunIndex::Peaks& peaks : peaks_)
-    for (uint32_t q = 0; q < peaks.size; ++q) {
-      const double m = peaks.mz[q];
-      if (!std::isfinite(m)) continue;
-      first = std::min(first, m);
-      last = std::max(last, m);
-    }
+  for (const Level2RunIndex::Peaks& peaks : peaks_) WidenToFinitePeaks(peaks, first, last);
   if (first > last) return;
   const double t = tolerance;
   constexpr double kMostBins = 1 << 14;

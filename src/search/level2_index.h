@@ -6,6 +6,7 @@
 // Index bases: Scans 1-based; the tables' own arrays 0-based. m/z in thomson, Da.
 // Built from the scans as they stand: build after the last step that labels peaks.
 #pragma once
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -74,6 +75,9 @@ struct UnsetOnResize : std::allocator<T> {
 };
 template <typename T>
 using UnsetVector = std::vector<T, UnsetOnResize<T>>;
+
+// Equal to the bit, NaN included: whether a table made for one tolerance serves another.
+inline bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 // Not ignored by any of its three flags and an MS/MS scan or higher.
 bool SearchableScan(const TScan& scan);

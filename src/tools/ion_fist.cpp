@@ -1,7 +1,6 @@
 #include "tools/ion_fist.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -137,7 +136,7 @@ class Hits {
     if (!Merged(scan)) return nullptr;
     if (reach_.size() < Scans.size()) reach_.resize(Scans.size());
     PeakReachMap& map = reach_[static_cast<size_t>(scan)];
-    if (map.usable && std::bit_cast<uint32_t>(map.madeFor) == std::bit_cast<uint32_t>(tolerance)) return &map;
+    if (map.usable && SameBits(map.madeFor, tolerance)) return &map;
     const size_t held = map.bits.capacity() * sizeof(uint64_t);
     if (reachBytes_ - held >= kReachMapBytes) return nullptr;
     map.Build(LabelledPeaks(scan), tolerance);
@@ -396,6 +395,11 @@ void PrefetchScan(int32_t m, const Hits& hits, uint8_t known) {
   if (known != BoundAnswer::kBelow) hits.PrefetchLabelled(m);
 }
 
+// Whether a row's target residue (X or * for any) makes the peptide a candidate.
+bool Targets(char target, const TPeptide& peptide) {
+  return target == 'X' || target == '*' || peptide.sequence.find(target) != std::string::npos;
+}
+
 // The bound's answers for the candidates of a stretch of proteins, worked out scan by scan:
 // the peptides that ask about one scan lie far apart in the protein lists, and its peaks
 // stay near while all of them are answered. A peptide holding several target residues is
@@ -436,7 +440,8 @@ class BoundAnswers {
         }
         ++looked;
         const TPeptide& peptide = peptides[l];
-        if (!custom && std::isfinite(values_.tolerance) && Candidate(row.targets, peptide)) {
+        const auto targeted = [&peptide](char c) { return Targets(c, peptide); };
+        if (!custom && std::isfinite(values_.tolerance) && std::any_of(row.targets.begin(), row.targets.end(), targeted)) {
           const auto fewest =
               static_cast<int32_t>(FewestAccepted(2 * static_cast<int32_t>(peptide.sequence.size()) - 1, settings.minCoveragePercent));
           ScansBetween(index, static_cast<double>(peptide.mass) + row.minDa, static_cast<double>(peptide.mass) + row.maxDa, found_);
@@ -501,11 +506,6 @@ class BoundAnswers {
     return {scans_.data() + from, answers_.data() + from, to - from, true};
   }
   const BoundValues& Values() const { return values_; }
-  static bool Candidate(const std::string& targets, const TPeptide& peptide) {
-    for (const char c : targets)
-      if (c == 'X' || c == '*' || peptide.sequence.find(c) != std::string::npos) return true;
-    return false;
-  }
 
  private:
   static constexpr size_t kStretchScans = size_t{1} << 17, kAskedPerScan = 4, kStretchPeptides = size_t{1} << 16;
@@ -764,7 +764,7 @@ class AdductDecisions {
   bool Serves(size_t slot, const LadderOrder& order) {
     if (!decided_ || slot >= tail_ || counted_[slot]) return false;
     const StrictFloat& tolerance = CurrentSearchSettings().level2.ms2ToleranceMz;
-    if (!tolerance.Ok() || std::bit_cast<uint32_t>(static_cast<float>(tolerance.value)) != std::bit_cast<uint32_t>(tolerance_) ||
+    if (!tolerance.Ok() || !SameBits(static_cast<float>(tolerance.value), tolerance_) ||
         CurrentSearchSettings().level2.deconvolutedScans != deconvoluted_)
       return false;
     now_.Clear();
@@ -776,8 +776,7 @@ class AdductDecisions {
       const CountedIons::Charge& was = ladders_.charges[chargeFrom + c];
       if (was.z != now_.charges[c].z || was.end - ionFrom != now_.charges[c].end) return false;
     }
-    return std::equal(now_.ions.begin(), now_.ions.end(), ladders_.ions.begin() + ionFrom,
-                      [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); });
+    return std::equal(now_.ions.begin(), now_.ions.end(), ladders_.ions.begin() + ionFrom, SameBits);
   }
   // The slot's pairs, ascending by scan.
   std::span<const Pair> PairsOf(size_t slot) const {
@@ -918,11 +917,10 @@ bool IonFistProbeRow(const IonFistRow& row, const IonFistSettings& settings, con
     if (byMass && !answers.Holds(j)) answers.Prepare(j, row, settings, index, ladder.Counts());
     for (const char c : row.targets) {
       const auto& peptides = Proteins[j].Peptides;
-      auto isCandidate = [&](const TPeptide& p) { return c == 'X' || c == '*' || p.sequence.find(c) != std::string::npos; };
       for (size_t l = 1; l < peptides.size(); ++l) {
         const TPeptide& peptide = peptides[l];
-        const bool candidate = isCandidate(peptide);
-        if (byMass && l + 1 < peptides.size() && isCandidate(peptides[l + 1])) {
+        const bool candidate = Targets(c, peptide);
+        if (byMass && l + 1 < peptides.size() && Targets(c, peptides[l + 1])) {
           const BoundAnswers::Window next = answers.Of(j, l + 1);
           for (size_t k = 0; k < next.size; ++k) PrefetchScan(next.scans[k], ladder.Counts(), next.answers[k]);
         }

@@ -252,7 +252,6 @@ class Counter {
     int32_t charge;
     bool custom;
   };
-  static bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
   CountingIndex index_;
   PeakReachMap map_;
