@@ -64,17 +64,21 @@ void ScoreResult(TScanResult& r, const TScan& scan, int fragments, int residues,
   // Mass errors are absolute, so the divisor is 1 or more; an error of -10 ppm would divide by 0.
   const double errorDivisor = r.error_ppm / 10.0 + 1;
   const float b = static_cast<float>(errorDivisor != 0 ? sum / errorDivisor : sum);
-  // R takes the scan's intensity in the units of the hit intensity, percent of the base
-  // peak, so that a file's intensity unit cannot change any score or its order. A scan
-  // without intensity, a result without hit intensity or a scan of no summed intensity
-  // give no ratio: R = 1, as for a scan without intensity.
+  // R is the scan's intensity over the result's mean hit intensity, both in percent of the
+  // base peak, so that a file's intensity unit cannot change any score or its order. A mean
+  // of 0 (every hit on an isotope or a near-empty peak) is taken as the smallest there is,
+  // 1: the weakest hits give the largest R and so the smallest Q, never the undivided sum.
+  // A scan without intensity (or of no summed intensity) gives no ratio, and Q = 1: its
+  // results are told apart by their signal to noise alone.
   const int64_t total = RelativeTotal(r);
-  float ratio = 1;
-  if (scan.AverageIntensity > 0 && r.AverageRelativeHitIntensity != 0 && total != 0)
-    ratio = static_cast<float>(static_cast<double>(total) / r.AverageRelativeHitIntensity);
-  // t below 1 counts as 1: as t nears 0, B / t would grow without bound.
-  const float t = static_cast<float>(std::log(static_cast<double>(ratio)));
-  const float q = t >= 1 ? static_cast<float>(static_cast<double>(b) / t) : b;
+  float q = 1;
+  if (scan.AverageIntensity > 0 && total > 0) {
+    const int32_t hits = std::max<int32_t>(r.AverageRelativeHitIntensity, 1);
+    const float ratio = static_cast<float>(static_cast<double>(total) / hits);
+    const float t = static_cast<float>(std::log(static_cast<double>(ratio)));
+    // t below 1 counts as 1: as t nears 0, B / t would grow without bound.
+    q = t >= 1 ? static_cast<float>(static_cast<double>(b) / t) : b;
+  }
   double score = (static_cast<double>(q) + r.SNR) * w.final;
   if (w.addDoubleFragmentation) score += r.DoubleFragmentationScore;
   float s = static_cast<float>(score);

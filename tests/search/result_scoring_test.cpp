@@ -41,18 +41,20 @@ TEST_F(ResultScoring, ALinearScoreFollowsFragmentsErrorAndIntensityRatio) {
     double expected;
   };
   // R = 2000 / 100 = 20 (the scan's relative intensities summed over the mean relative hit
-  // intensity),
-  // Q = B / ln R. Where a ratio has no value, or ln R is below 1, Q = B = 17.7: the score
-  // no longer grows without bound as ln R nears 0.
+  // intensity), Q = B / ln R. Where ln R is below 1, Q = B = 17.7: the score no longer grows
+  // without bound as ln R nears 0. A hit mean of 0 counts as 1, the weakest there is: R =
+  // 2000, Q = 17.7 / ln 2000. A scan without intensity or of no summed intensity has no
+  // ratio: Q = 1.
   const Case cases[] = {
       {"ratio 20", 0, 100, 2000, 100, 0, 0, 23.63362},
       {"10 ppm halves the sum", 10, 100, 2000, 100, 0, 0, 11.81681},
       {"signal to noise", 0, 100, 2000, 100, 1, 0, 27.63362},
       {"ln R just above 1", 0, 100, 2719, 1000, 0, 0, 70.78130},
       {"ln R just below 1", 0, 100, 2718, 1000, 0, 0, 70.8},
-      {"no scan intensity", 0, 0, 2000, 100, 1.5f, 0.25f, 77.05},
-      {"no hit intensity", 0, 100, 2000, 0, 1.5f, 0.25f, 77.05},
-      {"no summed intensity", 0, 100, 0, 100, 1.5f, 0.25f, 77.05},
+      {"no scan intensity", 0, 0, 2000, 100, 1.5f, 0.25f, 10.25},
+      {"no hit intensity", 0, 100, 2000, 0, 1.5f, 0.25f, 15.56468},
+      {"hit intensity 1", 0, 100, 2000, 1, 1.5f, 0.25f, 15.56468},
+      {"no summed intensity", 0, 100, 0, 100, 1.5f, 0.25f, 10.25},
       {"ratio below 1", 0, 100, 50, 100, 1.5f, 0.25f, 77.05},
       {"ratio just above 1", 0, 100, 101, 100, 0, 0, 70.8},
       {"never negative", 0, 0, 2000, 100, -20, 0, 0},
@@ -70,6 +72,86 @@ TEST_F(ResultScoring, ALinearScoreFollowsFragmentsErrorAndIntensityRatio) {
     ScoreLinearResults();
     EXPECT_EQ(r.FragmentCoverage, 67);
     EXPECT_NEAR(r.resultscore, c.expected, 1e-4);
+  }
+}
+
+// A decoy whose 13 hits all sit on isotope peaks (relative intensity 0) against a target
+// with fewer hits on the scan's strongest peaks, neither with signal to noise: the weakest
+// hits must not give the largest Q.
+TEST_F(ResultScoring, HitsOnIsotopePeaksDoNotOutrankHitsOnTheStrongPeaks) {
+  struct Case {
+    bool crosslink;
+    int targetHits;
+  };
+  const Case cases[] = {{false, 8}, {false, 10}, {true, 8}, {true, 10}};
+  const int target = AddPeptide("LVNEVTEFAKTC"), decoy = AddPeptide("CTKAFETVENVL"), other = AddPeptide("GGGGK");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.crosslink ? "cross-link, " : "linear, ") << c.targetHits << " target hits");
+    Scans.resize(1);
+    ScanResults.resize(1);
+    // 30 peaks falling from 1,000 to 100, each with an isotope peak beside it.
+    std::vector<TestPeak> peaks;
+    for (int k = 0; k < 30; ++k) {
+      const float intensity = 1000.0f - 30.0f * static_cast<float>(k);
+      peaks.push_back({210.0f + 20.0f * static_cast<float>(k), "", intensity});
+      peaks.push_back({210.5f + 20.0f * static_cast<float>(k), "isotope", intensity / 2});
+    }
+    const int scan = AddScan(1500, 3, peaks);
+    AnnotateMostIntensePeak();
+    CalculateRelativeIntensities();
+    Scan(scan).AverageIntensity = 500;
+    double strong = 0;
+    for (int k = 0; k < c.targetHits; ++k) strong += Scan(scan).RelativeIntensity[static_cast<size_t>(1 + 2 * k)];
+    auto add = [&](int peptide, int hits, int meanHit) {
+      TScanResult& r = Result(AddResult(scan, peptide, hits, c.crosslink));
+      r.Frag_singletons = 2;
+      r.YIFFYScore = r.YIFFBScore = 1;
+      r.SNR = 0;
+      r.AverageRelativeHitIntensity = meanHit;
+      if (c.crosslink) {
+        r.ProteinBID = 1;
+        r.PeptideBID = other;
+      }
+      return ResultCount;
+    };
+    const int t = add(target, c.targetHits, static_cast<int>(std::lround(strong / c.targetHits)));
+    const int d = add(decoy, 13, 0);
+    c.crosslink ? ScoreCrosslinkResults() : ScoreLinearResults();
+    EXPECT_GT(Result(t).resultscore, Result(d).resultscore);
+    EXPECT_EQ(Scan(scan).Topresult, t);
+  }
+}
+
+// A scan without intensity has no ratio: every result of it has Q = 1, whatever its
+// fragments, and is scored (1 + SNR) x 4 + double fragmentation, or (1 + SNR) x 5 for a
+// cross-link.
+TEST_F(ResultScoring, AScanWithoutIntensityScoresItsResultsWithQOfOne) {
+  struct Case {
+    bool crosslink;
+    int fragments, hitIntensity;
+    float snr, doubleFragmentation;
+    double expected;
+  };
+  const Case cases[] = {
+      {false, 6, 40, 0.5f, 0.25f, 6.25}, {false, 9, 0, 0.5f, 0.25f, 6.25}, {false, 3, 90, 2, -1, 11},
+      {true, 6, 40, 0.5f, 0.25f, 7.5},   {true, 9, 0, 0.5f, 0.25f, 7.5},   {true, 3, 90, -3, 0, -10},
+  };
+  const int b = AddPeptide("GGGGK");
+  Scan(scan_).AverageIntensity = 0;
+  Scan(scan_).RelativeIntensity = {0, 2000};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.crosslink ? "cross-link, " : "linear, ") << c.fragments << " fragments");
+    ScanResults.resize(1);
+    TScanResult& r = Result(AddScoredResult(scan_));
+    r.Frag_Monos = r.Frag_Total = c.fragments;
+    r.AverageRelativeHitIntensity = c.hitIntensity;
+    r.SNR = c.snr;
+    r.DoubleFragmentationScore = c.doubleFragmentation;
+    r.Crosslink = c.crosslink;
+    r.ProteinBID = 1;
+    r.PeptideBID = b;
+    c.crosslink ? ScoreCrosslinkResults() : ScoreLinearResults();
+    EXPECT_NEAR(r.resultscore, c.expected, 1e-5);
   }
 }
 
@@ -149,10 +231,10 @@ TEST_F(ResultScoring, ACrosslinkScoreWeighsBothPeptidesAndMayBeNegative) {
   EXPECT_EQ(Scan(scan_).Topresult, x);
   EXPECT_EQ(Scan(scan_).Topscore, 39);
 
-  Scan(scan_).AverageIntensity = 0;  // Q = B = 20.4
+  Scan(scan_).AverageIntensity = 0;  // Q = 1
   r.SNR = -25;
   ScoreCrosslinkResults();
-  EXPECT_NEAR(r.resultscore, -23, 1e-4);
+  EXPECT_NEAR(r.resultscore, -120, 1e-4);
 }
 
 // An index that names no protein or peptide (0 included) leaves the score at 0, linear or
@@ -190,21 +272,21 @@ TEST_F(ResultScoring, TopResultsComeFromThisRunOnly) {
   const int low = AddScoredResult(scan_);
   const int high = AddScoredResult(scan_);
   const int elsewhere = AddScoredResult(other);
-  Result(low).SNR = 1;       // (17.7 + 1) x 4 = 74.8
-  Result(high).SNR = 1.6f;   // 77.2
+  Result(low).SNR = 1;       // (1 + 1) x 4 = 8
+  Result(high).SNR = 1.6f;   // 10.4
   Result(elsewhere).SNR = 2;
   ScoreLinearResults();
   EXPECT_EQ(Scan(scan_).Topresult, high);
-  EXPECT_EQ(Scan(scan_).Topscore, 77);
+  EXPECT_EQ(Scan(scan_).Topscore, 10);
   EXPECT_EQ(Scan(other).Topresult, elsewhere);
   // A second run without the other scan's result: no pointer to a result of the first.
   ScanResults.resize(static_cast<size_t>(elsewhere));
-  Result(high).SNR = 0.5f;  // 72.8
+  Result(high).SNR = 0.5f;  // 6
   ScoreLinearResults();
   EXPECT_EQ(Scan(other).Topresult, 0);
   EXPECT_EQ(Scan(other).Topscore, 0);
   EXPECT_EQ(Scan(scan_).Topresult, low);
-  EXPECT_EQ(Scan(scan_).Topscore, 75);
+  EXPECT_EQ(Scan(scan_).Topscore, 8);
 }
 
 TEST_F(ResultScoring, DoubleFragmentationScoresFromHitAndInternalIntensity) {
