@@ -12,6 +12,7 @@
 
 #include "desktop/qt_convert.h"
 #include "desktop/user_action.h"
+#include "ui/db_grid.h"
 
 namespace desktop {
 
@@ -238,7 +239,8 @@ int GridView::ContentWidth(int col) const {
     QModelIndex i = model_->index(r, col);
     width = std::max(width, itemDelegateForIndex(i)->sizeHint(option, i).width() + 1);  // + the grid line
   }
-  return std::min(width, kMaxFitWidth);
+  const auto* bound = dynamic_cast<const ui::DBGrid*>(model_->Grid());
+  return std::min(width, bound && bound->FitWidthLimitPx > 0 ? bound->FitWidthLimitPx : kMaxFitWidth);
 }
 
 void GridView::FitColumns() {

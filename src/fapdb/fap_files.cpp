@@ -62,20 +62,34 @@ class PendingFile {
 
 std::string TFormVisualYIFF::MasterCopyPath() const { return ui::FindFileNoCase(DatabaseDir, kMasterName); }
 
-void TFormVisualYIFF::OpenTemplatesDatabase() {
-  DbTemplates.SetFileName(ui::FindFileNoCase(DatabaseDir, "YiffTemplates.abs"));
-  if (!DbTemplates.Open()) {
-    Say("Error! " + DbTemplates.FileName() + ": " + DbTemplates.Error());
-  } else if (const std::string fault = fap::TemplateSchemaFault(DbTemplates); !fault.empty()) {
-    DbTemplates.Close();
-    Say("Error! " + DbTemplates.FileName() + " is not a template database: " + fault);
-  }
+std::string TFormVisualYIFF::OpenTemplatesFile(const std::string& file, bool readOnly, bool tellUser) {
+  TableTemplates.Close();
+  DbTemplates.SetFileName(file);
+  // Judged by its schema before anything of it is read or copied.
+  const bool opened = readOnly ? DbTemplates.OpenReadOnly() : DbTemplates.Open();
+  const std::string why = opened ? fap::TemplateSchemaFault(DbTemplates) : DbTemplates.Error();
+  if (why.empty()) return {};
+  // Its name goes too: nothing later reopens or copies from a file let go.
+  DbTemplates.SetFileName("");
+  Say("Error! " + file + " is not a template database: " + why);
+  if (tellUser) ui::host().ShowMessage("Cannot open " + file + ": " + why);
+  return why;
 }
+
+bool TFormVisualYIFF::RefusedWithoutTemplatesDatabase() {
+  if (!DbTemplates.FileName().empty()) return false;
+  ui::host().ShowMessage("Please open a database first");
+  return true;
+}
+
+void TFormVisualYIFF::OpenTemplatesDatabase() { OpenTemplatesFile(ui::FindFileNoCase(DatabaseDir, "YiffTemplates.abs")); }
 
 std::string TFormVisualYIFF::ChooseTarget(const std::string& suffix) {
   const std::string chosen = SaveDialog1.FileName;
   if (chosen.empty()) return {};
-  const std::string target = chosen + suffix + ".abs";
+  // A typed ".abs" is not doubled, nor left before the suffix.
+  const std::string stem = ui::WithExtension(chosen, ".abs");
+  const std::string target = suffix.empty() ? stem : stem.substr(0, stem.size() - 4) + suffix + ".abs";
   // The name the dialog gave, and the file the target leads to.
   if (fs::path(chosen).filename().string() == "YiffMaster.ABS" || IsMasterCopy(DatabaseDir, target)) {
     ui::host().ShowMessage(kMasterCopyHint);
@@ -100,17 +114,11 @@ void TFormVisualYIFF::OpenExistingDatabase() {
     ui::host().ShowMessage(kMasterCopyHint);
     return;
   }
-  SetCaption("Current FAP file: " + fs::path(file).filename().string());
-  DbTemplates.Close();
-  DbTemplates.SetFileName(file);
-  // Judged by its schema before anything of it is copied or the list in memory changes.
-  const std::string why = DbTemplates.Open() ? fap::TemplateSchemaFault(DbTemplates) : DbTemplates.Error();
-  if (!why.empty()) {
-    DbTemplates.Close();
-    Say("Error! " + file + " is not a template database: " + why);
-    ui::host().ShowMessage("Cannot open " + file + ": " + why);
+  if (!OpenTemplatesFile(file, false, true).empty()) {
+    SetCaption("Current FAP file: none");
     return;
   }
+  SetCaption("Current FAP file: " + fs::path(file).filename().string());
   // The earlier list and its matrices give way to the file's.
   MemYIFFMatrix.Close();
   MemTemplates.Close();
@@ -149,8 +157,7 @@ bool TFormVisualYIFF::NewDatabaseFromMaster() {
   if (!CopyFileByStream(MasterCopyPath(), target))
     throw ui::InputError("Cannot copy " + MasterCopyPath() + " to " + target);
   Say("OK! A new database was created as: " + target);
-  DbTemplates.SetFileName(target);
-  if (!DbTemplates.Open()) Say("Error! " + DbTemplates.Error());
+  OpenTemplatesFile(target);
   EnsureMemTemplates();
   return true;
 }

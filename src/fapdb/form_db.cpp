@@ -221,6 +221,43 @@ void TFormDB::CopyDatabaseFile(const std::string& from, const std::string& to) {
   if (!CopyFileByStream(from, to)) throw ui::InputError("Cannot copy " + from + " to " + to);
 }
 
+bool TFormDB::RefusedWithoutDatabase() {
+  if (DbVoskel.Connected()) return false;
+  ui::host().ShowMessage("Please open a database first");
+  return true;
+}
+
+void TFormDB::LetGoOfDatabase() {
+  for (db::Table* t : {&TableHeaders, &TableScanData, &TableSample, &TableProteins}) t->Close();
+  QueryVoskel.Close();
+  // Its name goes too: no later command may copy onto, reopen or empty a file let go.
+  DbVoskel.SetFileName("");
+  LCurrentDB.SetCaption("none");
+  // A later search must not compare with a database that is gone.
+  CbIncludeDB.SetChecked(false);
+  PopulateSampleParameters();
+}
+
+bool TFormDB::OpenWorkingDatabase(const std::string& path) {
+  DbVoskel.SetFileName(path);
+  std::string refusal;
+  if (!DbVoskel.Open()) {
+    Say("Error! " + DbVoskel.Error());
+    refusal = "The file " + path + " could not be opened as a database";
+  } else if (const std::string fault = SpectralSchemaFault(DbVoskel); !fault.empty()) {
+    // A file the program did not make is let go before any table of it is opened or written.
+    refusal = "The file " + path + " is not a database of identified scans: " + fault;
+    Say("Error! " + refusal);
+  }
+  if (refusal.empty()) {
+    OpenTables();
+    return true;
+  }
+  LetGoOfDatabase();
+  ui::host().ShowMessage(refusal);
+  return false;
+}
+
 void TFormDB::OpenDatabase1Click() {
   if (RefusedWhileArchiving()) return;
   OpenDialog.InitialDir = DbFolder;
@@ -231,26 +268,7 @@ void TFormDB::OpenDatabase1Click() {
     return;
   }
   Say("opening database " + FileNameOf(path));
-  DbVoskel.Close();
-  DbVoskel.SetFileName(path);
-  if (!DbVoskel.Open()) {
-    Say("Error! " + DbVoskel.Error());
-    LCurrentDB.SetCaption("none");
-    CbIncludeDB.SetChecked(false);
-    ui::host().ShowMessage("The file " + path + " could not be opened as a database");
-    return;
-  }
-  // A file the program did not make is let go before any table of it is opened or written.
-  if (const std::string fault = SpectralSchemaFault(DbVoskel); !fault.empty()) {
-    DbVoskel.Close();
-    const std::string text = "The file " + path + " is not a database of identified scans: " + fault;
-    Say("Error! " + text);
-    LCurrentDB.SetCaption("none");
-    CbIncludeDB.SetChecked(false);
-    ui::host().ShowMessage(text);
-    return;
-  }
-  OpenTables();
+  if (!OpenWorkingDatabase(path)) return;
   LCurrentDB.SetCaption(FileNameOf(path));
   PopulateSampleParameters();
   SetColumnWidths();
@@ -261,7 +279,7 @@ void TFormDB::Createnewdatabase1Click() {
   if (RefusedWhileArchiving()) return;
   if (!SaveDialog.Execute() || SaveDialog.FileName.empty()) return;
   const std::string chosen = SaveDialog.FileName;
-  const std::string file = chosen + ".abs";
+  const std::string file = ui::WithExtension(chosen, ".abs");
   if (IsMasterCopy(chosen) || IsMasterCopy(file)) {
     Say(kMasterCopyHint);
     return;
@@ -270,24 +288,18 @@ void TFormDB::Createnewdatabase1Click() {
   DbVoskel.Close();
   CopyDatabaseFile(ui::JoinPath(DbFolder, kMasterCopy), file);
   Say("OK! A new database was created as: " + FullPath(file));
-  DbVoskel.SetFileName(FullPath(file));
-  if (!DbVoskel.Open()) Say("Error! " + DbVoskel.Error());
-  OpenTables();
-  LCurrentDB.SetCaption(FileNameOf(file) + (DbVoskel.Connected() ? " (Open)" : " (Closed)"));
+  if (!OpenWorkingDatabase(FullPath(file))) return;
+  LCurrentDB.SetCaption(FileNameOf(file) + " (Open)");
   PopulateSampleParameters();
   SetColumnWidths();
 }
 
 void TFormDB::Savedatabase1Click() {
-  if (RefusedWhileArchiving()) return;
+  if (RefusedWhileArchiving() || RefusedWithoutDatabase()) return;
   SaveDialog.InitialDir = DbFolder;
   if (!SaveDialog.Execute() || SaveDialog.FileName.empty()) return;
-  const std::string file = SaveDialog.FileName + ".ABS";
+  const std::string file = ui::WithExtension(SaveDialog.FileName, ".ABS");
   const std::string current = DbVoskel.FileName();
-  if (current.empty()) {
-    ui::host().ShowMessage("Please open a database first");
-    return;
-  }
   if (SamePath(file, current) || IsMasterCopy(file)) {
     Say("Hint! A database cannot be copied onto itself or onto the master-copy");
     return;
@@ -296,35 +308,28 @@ void TFormDB::Savedatabase1Click() {
   DbVoskel.Close();
   if (!CopyFileByStream(current, file)) {
     // The old file is as it was: work goes on with it.
-    DbVoskel.Open();
-    OpenTables();
+    OpenWorkingDatabase(current);
     throw ui::InputError("Cannot copy " + current + " to " + file);
   }
   Say("OK! database saved as: " + FullPath(file));
   Say("You may wish to save it under another name");
-  DbVoskel.SetFileName(FullPath(file));
-  if (!DbVoskel.Open()) Say("Error! " + DbVoskel.Error());
-  OpenTables();
+  if (!OpenWorkingDatabase(FullPath(file))) return;
   LCurrentDB.SetCaption(FileNameOf(file));
   PopulateSampleParameters();
 }
 
 void TFormDB::ClearDatabase1Click() {
-  if (RefusedWhileArchiving() || RefusedOnMasterCopy()) return;
+  if (RefusedWhileArchiving() || RefusedWithoutDatabase() || RefusedOnMasterCopy()) return;
   if (ui::host().MessageDlg("This will permanently wipe all entries in the current datbase. Proceed ?",
                             ui::MsgType::Confirmation, ui::mbOK | ui::mbCancel) != ui::mbOK)
     return;
   const std::string file = DbVoskel.FileName();
-  if (file.empty()) {
-    ui::host().ShowMessage("Please open a database first");
-    return;
-  }
   DbVoskel.Close();
   const bool copied = CopyFileByStream(ui::JoinPath(DbFolder, kMasterCopy), file);
-  if (!DbVoskel.Open()) Say("Error! " + DbVoskel.Error());
-  OpenTables();
+  const bool opened = OpenWorkingDatabase(file);
   PopulateSampleParameters();
   if (!copied) throw ui::InputError("Cannot copy " + ui::JoinPath(DbFolder, kMasterCopy) + " to " + file);
+  if (!opened) return;
   Say("database cleared");
   LCurrentDB.SetCaption(FileNameOf(file));
 }
@@ -332,13 +337,7 @@ void TFormDB::ClearDatabase1Click() {
 void TFormDB::CloseDatabase1Click() {
   if (RefusedWhileArchiving()) return;
   Say("Closing database: " + DbVoskel.FileName());
-  for (db::Table* t : {&TableHeaders, &TableScanData, &TableSample, &TableProteins}) t->Close();
-  QueryVoskel.Close();
-  DbVoskel.Close();
-  LCurrentDB.SetCaption("none");
-  // A later search must not compare with a database that is gone.
-  CbIncludeDB.SetChecked(false);
-  PopulateSampleParameters();
+  LetGoOfDatabase();
 }
 
 void TFormDB::CbShowClick() { DBGridHeaders.SetVisible(CbShow.Checked()); }
@@ -361,11 +360,7 @@ void TFormDB::ShowSpectrumAgain() {
 }
 
 void TFormDB::Button1Click() {
-  if (RefusedWhileArchiving()) return;
-  if (!DbVoskel.Connected()) {
-    ui::host().ShowMessage("Please open a database first");
-    return;
-  }
+  if (RefusedWhileArchiving() || RefusedWithoutDatabase()) return;
   if (ui::RefusedWhileBusy() || RefusedOnMasterCopy()) return;
   archiving_ = true;
   DBGridHeaders.SetVisible(false);

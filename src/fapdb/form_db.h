@@ -43,15 +43,19 @@ class TFormDB : public ui::Form {
   ui::MenuItem N1{&File1, "N1", "  "};
   ui::MenuItem ClearDatabase1{&File1, "ClearDatabase1", "Empty Current Database"};
 
+  // Two rows: the working database's name grows with the file, and the archive's controls
+  // keep a row of their own.
   ui::Panel PanelTop{this, "PanelTop", ui::Align::Top, 70};
-  ui::Label Label1{&PanelTop, "Label1", "Current database:"};
-  ui::Label LCurrentDB{&PanelTop, "LCurrentDB", "None"};
-  ui::CheckBox CbIncludeDB{&PanelTop, "CbIncludeDB", "Use database in searches"};
-  ui::CheckBox CbShow{&PanelTop, "CbShow", "Show / hide database ", true};
-  ui::CheckBox CbNoRedundancy{&PanelTop, "CbNoRedundancy", "Keep ONLY best scan pr precursor", true};
-  ui::CheckBox CbDbNoSingletons{&PanelTop, "CbDbNoSingletons", "Do not export singleton peaks"};
-  ui::Button Button1{&PanelTop, "Button1", "Archive all scans with score above:"};
-  ui::Edit EScoreCutoff{&PanelTop, "EScoreCutoff", "", "10"};
+  ui::Panel PanelCurrentDB{&PanelTop, "PanelCurrentDB", ui::Align::Top, 35};
+  ui::Label Label1{&PanelCurrentDB, "Label1", "Current database:"};
+  ui::Label LCurrentDB{&PanelCurrentDB, "LCurrentDB", "None"};
+  ui::CheckBox CbIncludeDB{&PanelCurrentDB, "CbIncludeDB", "Use database in searches"};
+  ui::CheckBox CbShow{&PanelCurrentDB, "CbShow", "Show / hide database ", true};
+  ui::Panel PanelArchive{&PanelTop, "PanelArchive", ui::Align::Top, 35};
+  ui::CheckBox CbNoRedundancy{&PanelArchive, "CbNoRedundancy", "Keep ONLY best scan pr precursor", true};
+  ui::CheckBox CbDbNoSingletons{&PanelArchive, "CbDbNoSingletons", "Do not export singleton peaks"};
+  ui::Button Button1{&PanelArchive, "Button1", "Archive all scans with score above:"};
+  ui::Edit EScoreCutoff{&PanelArchive, "EScoreCutoff", "", "10"};
 
   ui::Panel PanelBottom{this, "PanelBottom", ui::Align::Bottom, 120};
   ui::ProgressBar PbDb{&PanelBottom, "PbDb"};
@@ -125,6 +129,13 @@ class TFormDB : public ui::Form {
  private:
   void Say(const std::string& line);
   bool RefusedWhileArchiving();
+  // No database is open: the user is told so.
+  bool RefusedWithoutDatabase();
+  // Opens `path` as the working database, with its tables, when its schema is the
+  // program's own; otherwise the file is let go and the user told why.
+  bool OpenWorkingDatabase(const std::string& path);
+  // Closes the working database and forgets its file: the window has none.
+  void LetGoOfDatabase();
   // Opens the four tables of a freshly opened database (those it has).
   void OpenTables();
   void SetColumnWidths();

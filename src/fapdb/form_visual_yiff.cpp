@@ -100,6 +100,9 @@ TFormVisualYIFF::TFormVisualYIFF() : ui::Form("FormVisualYIFF", "Protein FAP Mat
   DBAdvGrid1.OnClickCell = [this](int col, int row) { DBAdvGrid1ClickCell(col, row); };
   DBAdvGrid1.OnUserRowChange = [this](int row) { DBAdvGrid1RowChanging(row); };
   DBAdvGrid1.SetTable(&MemTemplates);
+  // A whole sequence or pair code would push "vyscore", the column the score chart plots,
+  // out of sight: long texts show their start.
+  DBAdvGrid1.FitWidthLimitPx = 80;
   DBNavigator1.SetTable(&MemTemplates);
   DbGridFAPmatrix.SetEnabled(false);
   PageControl3.OnChange = [this] {
@@ -122,6 +125,8 @@ TFormVisualYIFF::TFormVisualYIFF() : ui::Form("FormVisualYIFF", "Protein FAP Mat
   DBChart1.AddSeries(ui::SeriesKind::Bar, "Series1", "vyscore");
   DBChart1.SetLegendVisible(false);
   DBChart1.SetTitleVisible(false);
+  // Named as the grid's column it plots, so that no other column's number is taken for it.
+  DBChart1.Axis(ui::AxisId::Left).SetTitle(fap::field::Vyscore);
   DBChart1.OnMouseMove = [this](const ui::ChartMouse& m) {
     if (m.series == 0 && m.point >= 0) DBChart1MouseMove(m.point);
   };

@@ -215,6 +215,12 @@ class TFormVisualYIFF : public ui::Form {
 
  private:
   void Say(const std::string& line);
+  // Makes `file` the window's template database, opened, when its schema is the
+  // program's own; otherwise it is let go, no file is the window's, and the reason is
+  // logged, returned ("" when opened) and, with `tellUser`, shown.
+  std::string OpenTemplatesFile(const std::string& file, bool readOnly = false, bool tellUser = false);
+  // No template database file is the window's: the user is told so.
+  bool RefusedWithoutTemplatesDatabase();
   // Window creation's database step: "YiffTemplates.abs" of the database folder.
   void OpenTemplatesDatabase();
   // DbTemplates on the master copy, read only, with its template list open.

@@ -9,6 +9,7 @@
 #include "fapdb/fap_profiles.h"
 #include "fapdb/fap_search.h"
 #include "fapdb/form_visual_yiff.h"
+#include "fapdb/master_copies.h"
 #include "input/fasta_writers.h"
 #include "model/search_settings.h"
 #include "model/globals.h"
@@ -66,11 +67,9 @@ void TFormVisualYIFF::Pump::operator()() {
 }
 
 void TFormVisualYIFF::OpenMasterAsTemplatesDatabase() {
-  DbTemplates.Close();
-  TableTemplates.Close();
-  DbTemplates.SetFileName(MasterCopyPath());
-  if (!DbTemplates.OpenReadOnly())
-    throw ui::InputError("Cannot open the master copy " + DbTemplates.FileName() + ": " + DbTemplates.Error());
+  const std::string master = MasterCopyPath();
+  if (const std::string why = OpenTemplatesFile(master, true); !why.empty())
+    throw ui::InputError("Cannot open the master copy " + master + ": " + why);
   TableTemplates.Open();
 }
 
@@ -146,7 +145,12 @@ void TFormVisualYIFF::TheoreticalTemplateToDatabase() {
 void TFormVisualYIFF::Button5Click() {
   if (ui::RefusedWhileBusy()) return;
   if (!TableTemplates.Active()) {
-    if (!DbTemplates.Connected()) DbTemplates.Open();
+    if (!DbTemplates.Connected()) {
+      if (RefusedWithoutTemplatesDatabase()) return;
+      // The master copy, left as the file by the template makers, is only read.
+      const std::string file = DbTemplates.FileName();
+      if (!OpenTemplatesFile(file, IsMasterCopy(DatabaseDir, file), true).empty()) return;
+    }
     TableTemplates.Open();
   }
   if (!TableTemplates.Active()) throw ui::InputError("No template database is open: " + DbTemplates.Error());

@@ -102,7 +102,11 @@ void ShowGrid(bool on) {
 
 void SearchResultDatabase() {
   db::Table& stored = FormDB->TableHeaders;
-  if (!stored.Active() || stored.RecordCount() < 1) return;
+  if (!stored.Active()) {
+    ui::Log("Hint: no result-database is open, so none is searched");
+    return;
+  }
+  if (stored.RecordCount() < 1) return;
   for (const char* field : kFields)
     if (stored.FieldIndex(field) < 0) {
       ui::Log("Error: the result-database has no field \"" + std::string(field) + "\" and is not searched");

@@ -31,6 +31,9 @@ class DBGrid : public StringGrid {
   std::string FieldOf(int col) const;
   // Every column's width.
   void SetColumnWidths(int widthPx);
+  // The widest a front end makes a column to show its texts whole; 0 leaves it its own
+  // limit. A grid whose long texts would push later columns out of sight sets it lower.
+  int FitWidthLimitPx = 0;
 
   void SetVisible(bool v) override;
   void EditCell(int col, int row, const std::string& text) override;

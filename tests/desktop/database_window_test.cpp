@@ -5,17 +5,15 @@
 #include <QApplication>
 #include <QImage>
 
-#include "db/database.h"
 #include "desktop/desktop_test_helpers.h"
 #include "desktop/front_end.h"
+#include "desktop/new_database.h"
 #include "desktop/running_program.h"
 #include "fapdb/form_db.h"
-#include "fapdb/spectral_schema.h"
 #include "model/scan_annotations.h"
 #include "review/form_chart.h"
 #include "review/result_fixture.h"
 #include "shell/forms.h"
-#include "ui/host.h"
 
 namespace {
 
@@ -38,22 +36,7 @@ TEST_F(DatabaseDesktop, AnArchivedSearchAndAStoredSpectrumAreSavedAsScreenshots)
     const int r = AddSampleResult(1, 15.0f + static_cast<float>(scan), 1, 1 + scan % 2);
     ScanResults[static_cast<size_t>(r)].ScanID = scan;
   }
-  const std::filesystem::path folder = root_ / "database";
-  std::filesystem::create_directories(folder);
-  {
-    db::Database master((folder / "mastercopy.abs").string());
-    CreateSpectralTables(master);
-  }
-  FormDB->DbFolder = folder.string();
-  {
-    // The file name as a user would type it into the save dialog.
-    ui::Host& qtHost = ui::host();
-    ui::TestHost dialogs;
-    dialogs.files.push_back({(folder / "screens").string()});
-    ui::SetHost(&dialogs);
-    FormDB->Createnewdatabase1Click();
-    ui::SetHost(&qtHost);
-  }
+  CreateDatabaseAsTyped(root_ / "database", "screens");
   FormDB->CbNoRedundancy.SetChecked(false);
   FormDB->Show();
   FormDB->Button1.Click();

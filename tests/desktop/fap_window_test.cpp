@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTableView>
 #include <random>
 
 #include "desktop/desktop_test_helpers.h"
@@ -99,6 +100,13 @@ TEST_F(FapDesktop, TheTemplatePageAfterASearchAndTheResultPageAfterAProteinClick
   ASSERT_EQ(w.DBChart1.Series(0).Count(), 4);
   EXPECT_GT(w.DBChart1.Series(0).Y(0), w.DBChart1.Series(0).Y(1));
   Grab(w, "fap_template_matrix.png");
+  // The column the score chart plots stands in sight beside the long sequences.
+  auto* list = qobject_cast<QTableView*>(desktop::WidgetOf(w.DBAdvGrid1));
+  ASSERT_NE(list, nullptr);
+  const int score = w.DBAdvGrid1.ColumnByHeader(w.DBChart1.Axis(ui::AxisId::Left).Title());
+  ASSERT_GE(score, 0);
+  EXPECT_FALSE(list->isColumnHidden(score));
+  EXPECT_LE(list->columnViewportPosition(score) + list->columnWidth(score), list->viewport()->width());
   w.PageControl2.SetActivePage(&w.TabSheet6);
   Grab(w, "fap_score_chart.png");
 

@@ -63,10 +63,10 @@ TEST_F(DatabaseFiles, TheWindowStartsWithNoDatabaseAndLogsItsFolders) {
 }
 
 TEST_F(DatabaseFiles, CreateOpenAndCloseSetLabelsTicksAndTables) {
-  const std::string x = Create("x.abs");
-  EXPECT_EQ(fs::path(x).filename(), "x.abs.abs");
+  const std::string x = Create("x");
+  EXPECT_EQ(fs::path(x).filename(), "x.abs");
   EXPECT_TRUE(Said("OK! A new database was created as: " + fs::weakly_canonical(x).string()));
-  EXPECT_EQ(FormDB->LCurrentDB.Caption(), "x.abs.abs (Open)");
+  EXPECT_EQ(FormDB->LCurrentDB.Caption(), "x.abs (Open)");
   EXPECT_FALSE(FormDB->CbIncludeDB.Checked());
   for (db::Table* t : {&FormDB->TableHeaders, &FormDB->TableScanData, &FormDB->TableSample, &FormDB->TableProteins})
     EXPECT_TRUE(t->Active()) << t->TableName();
@@ -80,8 +80,8 @@ TEST_F(DatabaseFiles, CreateOpenAndCloseSetLabelsTicksAndTables) {
   EXPECT_EQ(FormDB->DBGridHeaders.RowCount(), 1);
 
   Open(x);
-  EXPECT_TRUE(Said("opening database x.abs.abs"));
-  EXPECT_EQ(FormDB->LCurrentDB.Caption(), "x.abs.abs");
+  EXPECT_TRUE(Said("opening database x.abs"));
+  EXPECT_EQ(FormDB->LCurrentDB.Caption(), "x.abs");
   EXPECT_TRUE(FormDB->CbIncludeDB.Checked());
   for (db::Table* t : {&FormDB->TableHeaders, &FormDB->TableSample, &FormDB->TableProteins})
     EXPECT_TRUE(t->Active()) << t->TableName();
@@ -89,6 +89,33 @@ TEST_F(DatabaseFiles, CreateOpenAndCloseSetLabelsTicksAndTables) {
   FormDB->CloseDatabase1Click();
   EXPECT_TRUE(Said("Closing database: " + fs::weakly_canonical(x).string()));
   EXPECT_FALSE(FormDB->CbIncludeDB.Checked()) << "a search must not use a closed database";
+}
+
+TEST_F(DatabaseFiles, TheExtensionIsAddedOnlyWhenTheTypedNameLacksIt) {
+  struct Case {
+    bool rename;
+    const char* typed;
+    const char* made;
+  };
+  const Case cases[] = {{false, "bsa_db", "bsa_db.abs"},         {false, "bsa_db2.abs", "bsa_db2.abs"},
+                        {false, "upper.ABS", "upper.ABS"},        {false, "notes.abs.txt", "notes.abs.txt.abs"},
+                        {true, "copy", "copy.ABS"},               {true, "copy2.abs", "copy2.abs"},
+                        {true, "copy3.Abs", "copy3.Abs"},         {true, "copyabs", "copyabs.ABS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    if (c.rename) Create("source");
+    host_->files.push_back({(dbFolder_ / c.typed).string()});
+    if (c.rename)
+      FormDB->Savedatabase1Click();
+    else
+      FormDB->Createnewdatabase1Click();
+    EXPECT_TRUE(fs::exists(dbFolder_ / c.made));
+    EXPECT_FALSE(fs::exists(dbFolder_ / (std::string(c.made) + (c.rename ? ".ABS" : ".abs"))));
+    EXPECT_EQ(FormDB->LCurrentDB.Caption(), std::string(c.made) + (c.rename ? "" : " (Open)"));
+    EXPECT_TRUE(FormDB->DbVoskel.Connected());
+    FormDB->CloseDatabase1Click();
+    fs::remove(dbFolder_ / "source.abs");
+  }
 }
 
 TEST_F(DatabaseFiles, TheMasterCopyIsRefusedInAnyCaseAndAnOverwriteIsAsked) {

@@ -12,6 +12,7 @@
 #include "fapdb/form_db.h"
 #include "fapdb/spectral_schema.h"
 #include "review/result_fixture.h"
+#include "ui/files.h"
 
 inline void MakeMasterCopy(const std::filesystem::path& file) {
   std::filesystem::create_directories(file.parent_path());
@@ -32,7 +33,7 @@ class DatabaseWindowTest : public ResultListTest {
   std::string Create(const std::string& name) {
     host_->files.push_back({(dbFolder_ / name).string()});
     FormDB->Createnewdatabase1Click();
-    return (dbFolder_ / (name + ".abs")).string();
+    return ui::WithExtension((dbFolder_ / name).string(), ".abs");
   }
   void Open(const std::string& path) {
     host_->files.push_back({path});

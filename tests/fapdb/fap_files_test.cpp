@@ -233,10 +233,15 @@ TEST_F(FapFiles, NoNameLeadsToTheMasterCopyAndAFailedWriteLeavesNoFile) {
   }
   EXPECT_EQ(Bytes(dbFolder_ / "YiffMaster.abs"), masterBytes);
 
-  // The same letters in another case, with a further ".abs", name another file.
+  // The same letters in another case with the extension typed name the master copy too; a
+  // name that only begins with them is another file.
   host_->files.push_back({(dbFolder_ / "yiffmaster.abs").string()});
   form_->CreateNewDatabase();
-  EXPECT_TRUE(fs::exists(dbFolder_ / "yiffmaster.abs.abs"));
+  EXPECT_TRUE(host_->Shown("Hint! You cannot work directly on the master-copy"));
+  EXPECT_EQ(Bytes(dbFolder_ / "YiffMaster.abs"), masterBytes);
+  host_->files.push_back({(dbFolder_ / "yiffmaster2.abs").string()});
+  form_->CreateNewDatabase();
+  EXPECT_TRUE(fs::exists(dbFolder_ / "yiffmaster2.abs"));
   EXPECT_TRUE(form_->DbTemplates.Connected());
   EXPECT_EQ(form_->MemTemplates.RecordCount(), 1) << "the in-memory list stays";
 
@@ -250,6 +255,33 @@ TEST_F(FapFiles, NoNameLeadsToTheMasterCopyAndAFailedWriteLeavesNoFile) {
   for (const auto& entry : fs::directory_iterator(dbFolder_))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   EXPECT_TRUE(form_->DBNavigator1.Enabled());
+}
+
+TEST_F(FapFiles, TheExtensionIsAddedOnlyWhenTheTypedNameLacksIt) {
+  Add("ALBU", 1, 1);
+  struct Case {
+    const char* menu;
+    const char* typed;
+    const char* made;
+  };
+  const Case cases[] = {{"Create new database", "bsa_db", "bsa_db.abs"},
+                        {"Create new database", "bsa_db2.abs", "bsa_db2.abs"},
+                        {"Create new database", "bsa_db3.ABS", "bsa_db3.ABS"},
+                        {"Mem to Results File", "run1.abs", "run1(result).abs"},
+                        {"Mem to Results File", "run2.Abs", "run2(result).abs"},
+                        {"Mem to Results File", "run3", "run3(result).abs"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    host_->files.push_back({(root_ / c.typed).string()});
+    if (std::string(c.menu) == "Create new database")
+      form_->Createnewdatabase2.Click();
+    else
+      form_->MemtoFile1.Click();
+    EXPECT_TRUE(fs::exists(root_ / c.made));
+    EXPECT_EQ(form_->DbTemplates.FileName(), (root_ / c.made).string());
+  }
+  EXPECT_FALSE(fs::exists(root_ / "bsa_db2.abs.abs"));
+  EXPECT_FALSE(fs::exists(root_ / "run1.abs(result).abs"));
 }
 
 TEST_F(FapFiles, TheListAloneGoesToANewFileAndANewDatabaseMakesAnEmptyList) {

@@ -205,6 +205,34 @@ TEST_F(FapMatrixDisplay, EveryRowDrawsItsOwnMatrixWhateverItsNameOrPlace) {
   EXPECT_EQ(TextOf('G', 'G'), "3");
 }
 
+TEST_F(FapMatrixDisplay, TheScoreChartNamesTheColumnItPlotsAndAgreesWithIt) {
+  // After a search a template holds two numbers: its coverage in "valuestring" and its
+  // score in "vyscore".
+  Add("ALBU", 208, 1);
+  Add("TRFE", 35, 2);
+  for (auto [record, coverage] : {std::pair{1, "71"}, std::pair{2, "40"}}) {
+    form_->MemTemplates.SetRecNo(record);
+    form_->MemTemplates.Edit();
+    form_->MemTemplates.SetText("valuestring", coverage);
+    form_->MemTemplates.Post();
+  }
+  host_->files.push_back({(root_ / "scored").string()});
+  form_->SaveMemTablesToFile(false);
+  host_->files.push_back({(root_ / "scored(result).abs").string()});
+  form_->CreatenewDatabase1.Click();
+
+  const std::string plotted = form_->DBChart1.Axis(ui::AxisId::Left).Title();
+  EXPECT_EQ(plotted, "vyscore");
+  const int column = form_->DBAdvGrid1.ColumnByHeader(plotted);
+  ASSERT_GE(column, 0);
+  const ui::ChartSeries& bars = form_->DBChart1.Series(0);
+  ASSERT_EQ(bars.Count(), 2);
+  for (int row = 1; row <= 2; ++row)
+    EXPECT_EQ(std::to_string(static_cast<int>(bars.Y(row - 1))), form_->DBAdvGrid1.Cells(column, row)) << row;
+  EXPECT_EQ(bars.Y(0), 208);
+  EXPECT_EQ(form_->DBAdvGrid1.Cells(form_->DBAdvGrid1.ColumnByHeader("valuestring"), 1), "71");
+}
+
 TEST_F(FapMatrixDisplay, SmallHandlersCopySelectAndLogTheTemplates) {
   for (int i = 1; i <= 3; ++i) Add("P" + std::to_string(i), i, i);
   form_->Button4Click();
