@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,15 @@ RunFiles FilesOfRun(int run) {
   }
 }
 
+// A test host that tells of every pump of window messages.
+struct PumpWatchHost : ui::TestHost {
+  std::function<void()> onPump;
+  void ProcessMessages() override {
+    if (onPump) onPump();
+    TestHost::ProcessMessages();
+  }
+};
+
 // Arguments: the run (see the head of this file) and the threads.
 void BM_WholeRun(benchmark::State& state) {
   const int run = static_cast<int>(state.range(0)), threads = static_cast<int>(state.range(1));
@@ -158,14 +168,34 @@ void BM_WholeRun(benchmark::State& state) {
     return;
   }
   const fs::path before = fs::current_path();
-  ui::ScopedTestHost host;
+  PumpWatchHost watched;
+  ui::Host* const previousHost = &ui::host();
+  ui::SetHost(&watched);
+  PumpWatchHost* const host = &watched;
   // VOSKEL_WHOLE_RUN_LOG names a file that gets every log line as it comes, after the
   // seconds since the start and the resident memory then, to see how long a step goes
   // without a line and what it holds.
   std::FILE* logFile = nullptr;
   if (const char* name = std::getenv("VOSKEL_WHOLE_RUN_LOG")) logFile = std::fopen(name, "w");
   const auto started = std::chrono::steady_clock::now();
+  // VOSKEL_WHOLE_RUN_PUMPS prints to stderr every stretch of as many seconds as it says
+  // (half a second when it says no number) in which the window did not pump, with the log
+  // lines at its two ends.
+  const char* pumpsText = std::getenv("VOSKEL_WHOLE_RUN_PUMPS");
+  const bool pumps = pumpsText != nullptr;
+  const double silentSeconds = pumps && std::atof(pumpsText) > 0 ? std::atof(pumpsText) : 0.5;
+  std::string lastLine, lineAtPump;
+  auto lastPump = std::chrono::steady_clock::now();
+  if (pumps)
+    watched.onPump = [&] {
+      const auto now = std::chrono::steady_clock::now();
+      const double silent = std::chrono::duration<double>(now - lastPump).count();
+      if (silent >= silentSeconds) std::fprintf(stderr, "silent %.2f s: after \"%s\" until \"%s\"\n", silent, lineAtPump.c_str(), lastLine.c_str());
+      lastPump = now;
+      lineAtPump = lastLine;
+    };
   const auto toWindow = [&](const std::string& line) {
+    lastLine = line;
     FormDebug->Minfo.Lines.Add(line);
     if (logFile == nullptr) return;
     std::fprintf(logFile, "%9.1f s %6ld MiB %s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
@@ -223,6 +253,7 @@ void BM_WholeRun(benchmark::State& state) {
   ui::DetachLogSink();
   if (logFile != nullptr) std::fclose(logFile);
   fs::current_path(before);
+  ui::SetHost(previousHost);
 }
 BENCHMARK(BM_WholeRun)
     ->ArgNames({"run", "threads"})

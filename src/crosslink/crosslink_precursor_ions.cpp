@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "model/globals.h"
+#include "model/log_clock.h"
+#include "model/loop_pump.h"
 #include "model/peak_label.h"
-#include "model/search_threads.h"
 #include "model/settings.h"
+#include "search/scoring_records.h"
+#include "ui/log.h"
 
 namespace {
 
@@ -97,13 +100,27 @@ void PrecursorPeaksOf(TScanResult& r) {
   }
 }
 
-// Each result's table and flags depend on that result alone: results 1.. in blocks over threads.
+// Each result's table and flags depend on that result alone: results 1.. in blocks over
+// threads. Millions of results take seconds, so the window pumps between short slices of
+// blocks and the log hears of the step every few seconds; the step does not stop at ABORT,
+// as every result found is still reported.
 template <typename Step>
 void EveryResult(Step step) {
-  const long n = static_cast<long>(ScanResults.size());
-  const int threads = Multithreading ? MaxSearchThreads() : 1;
-#pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1 && n > 8192)
-  for (long i = 1; i < n; ++i) step(ScanResults[static_cast<size_t>(i)]);
+  const size_t n = ScanResults.size() > 1 ? ScanResults.size() - 1 : 0;
+  LoopPump pump;
+  LogClock logClock;
+  const auto publish = [&](size_t done) {
+    if (logClock.Due())
+      ui::Log(ui::TimeText() + ": Cross-link precursor ions: " + std::to_string(done) + " of " + std::to_string(n) +
+              " results done");
+  };
+  constexpr size_t kBlock = 128;  // a slice of 16 blocks a thread lasts some milliseconds
+  SpreadBlocks(
+      n, kBlock, ScoringThreads(), &pump,
+      [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) step(ScanResults[i + 1]);
+      },
+      publish);
 }
 
 }  // namespace

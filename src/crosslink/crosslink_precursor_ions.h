@@ -5,6 +5,8 @@
 // Index bases: Crosslinkers walked from entry 0 (every entry counts); ScanResults 1-based
 // (entry 0 untouched); a scan's peaks 1..n; PrecursorIon arrays by charge 1..3. m/z in
 // thomson, masses in Da. A result naming no scan, protein or peptide gets masses 0.
+// The walks of the results let window messages run and log their progress every few
+// seconds; they run to the last result whatever is pressed.
 #pragma once
 
 // AnyCrosslinkerSelected := some entry of Crosslinkers is Selected.

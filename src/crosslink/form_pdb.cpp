@@ -103,7 +103,7 @@ void TFormPDB::LoadPDB() {
   // An empty structure would otherwise look like a drawing that failed.
   if (PDBResidues.size() < 2)
     ui::host().ShowMessage("Hint: " + WithoutFolder(PDBFileName) + " holds no C-alpha atom (\"ATOM\" line of a \"CA\" atom)" +
-                           (report.models > 0 ? " before its first \"ENDMDL\" line" : "") +
+                           (report.models > 0 ? " in its first model" : "") +
                            (report.skippedLines > 0 ? "; " + std::to_string(report.skippedLines) +
                                                           " such lines could not be read (see the log)"
                                                     : "") +

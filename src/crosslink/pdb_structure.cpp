@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "crosslink/residue_header.h"
 #include "input/line_text.h"
@@ -127,6 +128,11 @@ AxisNumbers ReadAxes(const ui::StringGrid& map) {
   return axes;
 }
 
+// Record name "MODEL" in columns 1-6, blank-padded or cut short.
+bool IsModelRecord(std::string_view line) {
+  return line.starts_with("MODEL") && (line.size() == 5 || line[5] == ' ');
+}
+
 }  // namespace
 
 std::string aaparser(const std::string& name) {
@@ -142,7 +148,17 @@ PdbReadReport ReadPdbText(const std::string& text, const std::string& fileName, 
   PdbReadReport report;
   report.opened = true;
   std::vector<TPDBResidue>(1).swap(residues);
-  ForEachLine(text, true, [&](std::string_view line) { report.models += line.starts_with("ENDMDL"); });
+  // A model ends at its "ENDMDL" or, where that is missing, at the next "MODEL".
+  bool modelOpen = false;
+  ForEachLine(text, true, [&](std::string_view line) {
+    if (IsModelRecord(line)) {
+      ++report.models;
+      modelOpen = true;
+    } else if (line.starts_with("ENDMDL")) {
+      report.models += !modelOpen;
+      modelOpen = false;
+    }
+  });
   BadLineLog bad(fileName);
   auto skip = [&](size_t lineNo, const char* why) {
     ++report.skippedLines;
@@ -153,11 +169,11 @@ PdbReadReport ReadPdbText(const std::string& text, const std::string& fileName, 
   int lastNumber = 0;
   char lastInsertion = ' ';
   size_t lineNo = 0;
-  bool modelEnded = false;
+  bool modelSeen = false, modelEnded = false;
   ForEachLine(text, true, [&](std::string_view line) {
     ++lineNo;
     if (modelEnded) return;
-    if (line.starts_with("ENDMDL")) {
+    if (line.starts_with("ENDMDL") || (IsModelRecord(line) && std::exchange(modelSeen, true))) {
       modelEnded = true;
       return;
     }

@@ -23,11 +23,12 @@ std::string aaparser(const std::string& name);
 struct PdbReadReport {
   bool opened = false;
   std::string reason;    // why the file could not be read
-  int models = 0;        // lines starting "ENDMDL" in the whole file
+  int models = 0;        // "MODEL" records, and "ENDMDL" lines that end no "MODEL"
   int skippedLines = 0;  // malformed C-alpha lines
 };
 
-// Replaces `residues` by the C-alpha "ATOM" records read up to the first "ENDMDL". Of
+// Replaces `residues` by the C-alpha "ATOM" records of the first model: read up to the
+// first "ENDMDL", or up to the second "MODEL" where a model lacks its "ENDMDL". Of
 // alternate locations of one residue only the first is kept. `fileName` names the text
 // in log lines.
 PdbReadReport ReadPdbText(const std::string& text, const std::string& fileName, std::vector<TPDBResidue>& residues);

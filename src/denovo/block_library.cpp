@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -29,7 +30,32 @@ std::string FileName(const std::string& path) { return std::filesystem::path(pat
 // The mass of a block of residues: beyond a million Da, or at 0 and below, it is no block.
 bool BlockMassUsable(double mass) { return std::isfinite(mass) && mass > 0 && mass <= 1000000; }
 
+// The one-letter codes of the residue sets' tables (entries 1 to 22): a block of any other
+// byte would be scored as letters of mass 0.
+std::array<bool, 256> ResidueAlphabet() {
+  std::array<bool, 256> letter{};
+  for (const TresidueSet& set : ResidueSets)
+    for (size_t i = 1; i < set.Residue.size() && i < static_cast<size_t>(ResidueTableLength); ++i)
+      if (set.Residue[i].SLN.size() == 1) letter[static_cast<unsigned char>(set.Residue[i].SLN[0])] = true;
+  return letter;
+}
+
+// Why a sequence is no block: its first byte outside the alphabet, shown as itself when
+// printable ASCII; empty when every letter is a residue code.
+std::string ForeignLetter(std::string_view sequence, const std::array<bool, 256>& alphabet) {
+  for (char c : sequence) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (alphabet[byte]) continue;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", byte);
+    const std::string shown = byte > 32 && byte < 127 ? "\"" + std::string(1, c) + "\"" : std::string("byte ") + hex;
+    return "the sequence holds " + shown + ", which is no one-letter residue code";
+  }
+  return {};
+}
+
 void ParseLines(const std::string& text, const std::string& name, const BlockLineStep& onLine, BlockFileRead& read) {
+  const std::array<bool, 256> alphabet = ResidueAlphabet();
   auto library = std::make_shared<DenovoLibrary>();
   size_t lines = 0;
   ForEachLine(text, true, [&](std::string_view) { ++lines; });
@@ -52,13 +78,14 @@ void ParseLines(const std::string& text, const std::string& name, const BlockLin
     double mass = 0;
     int64_t z = 0;
     // The number reader takes nan and inf; a mass must stay a sound Single.
-    const char* fault = count < 3                               ? "fewer than three fields"
+    std::string fault = count < 3                               ? "fewer than three fields"
                         : !ui::TryStrToFloat(field[1], mass)    ? "the mass is not a number"
                         : !BlockMassUsable(mass)                ? "the mass is not a number above 0 and up to 1000000"
                         : !ui::TryStrToInt(field[2], z) || z < INT32_MIN || z > INT32_MAX
                                                                 ? "the third field is not a whole number"
-                                                                : nullptr;
-    if (fault) {
+                                                                : "";
+    if (fault.empty()) fault = ForeignLetter(field[0], alphabet);
+    if (!fault.empty()) {
       if (read.skippedLines++ < kReported)
         read.problems.push_back(name + " line " + std::to_string(k) + " skipped: " + fault);
       library->Add({}, 0, 0);
@@ -70,7 +97,8 @@ void ParseLines(const std::string& text, const std::string& name, const BlockLin
   if (read.skippedLines > kReported)
     read.problems.push_back(name + ": " + std::to_string(read.skippedLines - kReported) + " more lines skipped");
   if (blocks == 0) {
-    read.reason = text.empty() ? "the file is empty" : "it holds no block line (sequence, mass and a whole number)";
+    read.reason = text.empty() ? "the file is empty"
+                               : "it holds no block line (residue letters, mass and a whole number)";
     return;
   }
   // The entry after the last line.

@@ -5,8 +5,9 @@
 // Line format: tab-separated, empty pieces dropped; block sequence, residue mass sum
 // without water ('.' decimals), a whole number. Line k is entry k - 1; one empty entry
 // follows the last line. A blank line keeps its place as an empty entry; so does a line
-// with fewer than three fields or with a mass or third field that is not a number, which
-// is reported with file and line.
+// with fewer than three fields, with a mass or third field that is not a number, or with a
+// sequence holding a byte that is no one-letter code of the residue sets, which is
+// reported with file and line (the first 20 of a file, then a count).
 #pragma once
 #include <functional>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "denovo/denovo_oracle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -84,6 +85,8 @@ bool LoadBlocks(const std::string& path, std::vector<Tdenovo>& list) {
     double mass = 0;
     int64_t z = 0;
     if (fields.size() < 3 || !ui::TryStrToFloat(fields[1], mass) || !ui::TryStrToInt(fields[2], z)) continue;
+    if (!std::all_of(fields[0].begin(), fields[0].end(), [](char c) { return GetResidueIndex(std::string(1, c)) > 0; }))
+      continue;
     Tdenovo& block = list[k - 1];
     block.sequence = fields[0];
     block.residues = static_cast<int32_t>(fields[0].size());

@@ -155,7 +155,7 @@ float Quantile(const std::vector<float>& sorted, double share) {
 
 }  // namespace
 
-std::vector<TLowIntensityFile> FilesMostlyBelowIntensityCutoff() {
+std::vector<TLowIntensityFile> FilesMuchBelowIntensityCutoff() {
   std::vector<TLowIntensityFile> files;
   if (IntensityCutoff <= 0) return files;
   std::vector<std::vector<float>> averages;
@@ -175,15 +175,15 @@ std::vector<TLowIntensityFile> FilesMostlyBelowIntensityCutoff() {
     averages[f].push_back(average);
     if (average < IntensityCutoff) ++files[f].wouldSkip;
   }
-  std::vector<TLowIntensityFile> mostly;
+  std::vector<TLowIntensityFile> much;
   for (size_t f = 0; f < files.size(); ++f) {
-    if (2 * files[f].wouldSkip <= files[f].scans) continue;
+    if (10 * files[f].wouldSkip < files[f].scans) continue;
     std::sort(averages[f].begin(), averages[f].end());
     files[f].typicalLow = Quantile(averages[f], 0.25);
     files[f].typicalHigh = Quantile(averages[f], 0.75);
-    mostly.push_back(files[f]);
+    much.push_back(files[f]);
   }
-  return mostly;
+  return much;
 }
 
 void SkipLowIntensityScans() {

@@ -26,7 +26,7 @@ extern std::vector<int> LowIntensityKeptFiles;
 // left untouched.
 void SkipLowIntensityScans();
 
-// A file of which the cut-off would skip more than half the scans: its scans (all of
+// A file of which the cut-off would skip a tenth of the scans or more: its scans (all of
 // them), how many the cut-off would skip, and the middle half of its scans' mean
 // intensities (lower and upper quartile), so a user can see what the file's units are.
 struct TLowIntensityFile {
@@ -38,7 +38,7 @@ struct TLowIntensityFile {
 };
 // Such files, in the order of their first scan; none while IntensityCutoff is 0. Changes
 // no scan.
-std::vector<TLowIntensityFile> FilesMostlyBelowIntensityCutoff();
+std::vector<TLowIntensityFile> FilesMuchBelowIntensityCutoff();
 
 // Noise level and SNR of every linear result (noise peaks: RelativeIntensity > 5) and of
 // every cross-link result (RelativeIntensity > 10). Noise is the mean RelativeIntensity

@@ -39,9 +39,10 @@ inline int ScoringThreads() { return Multithreading ? MaxSearchThreads() : 1; }
 
 // Calls work(first, end) for consecutive blocks of [0, n), spread over `threads`, each
 // block on one thread. With a pump, this thread lets window messages run between slices
-// of blocks, while no block is being worked on.
-template <typename Work>
-void SpreadBlocks(size_t n, size_t block, int threads, LoopPump* pump, Work work) {
+// of blocks, while no block is being worked on; just before a pump, publish(done) hears
+// how many of the n are done.
+template <typename Work, typename Publish>
+void SpreadBlocks(size_t n, size_t block, int threads, LoopPump* pump, Work work, Publish publish) {
   if (n == 0) return;
   block = std::max<size_t>(block, 1);
   const size_t blocks = (n + block - 1) / block;
@@ -51,8 +52,12 @@ void SpreadBlocks(size_t n, size_t block, int threads, LoopPump* pump, Work work
 #pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(threads, 1)) if (threads > 1 && end - first > 1)
     for (long b = first; b < end; ++b)
       work(static_cast<size_t>(b) * block, std::min(n, (static_cast<size_t>(b) + 1) * block));
-    if (pump != nullptr) pump->Poll();
+    if (pump != nullptr) pump->Poll([&] { publish(std::min(n, static_cast<size_t>(end) * block)); });
   }
+}
+template <typename Work>
+void SpreadBlocks(size_t n, size_t block, int threads, LoopPump* pump, Work work) {
+  SpreadBlocks(n, block, threads, pump, work, [](size_t) {});
 }
 
 // The indices of the results that keep accepts, grouped by the scan (or the protein)

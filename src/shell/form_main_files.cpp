@@ -72,11 +72,11 @@ void ShowPrecursors() {
   FormPrecursors->Show();
 }
 
-// A cut-off set for one instrument's units would drop most of another's scans: the user
-// decides, once per load, for every file it would mostly empty.
+// A cut-off set for one instrument's units would drop many of another's scans: the user
+// decides, once per load, for every file it would skip a tenth or more of.
 void AskAboutLowIntensityFiles() {
   LowIntensityKeptFiles.clear();
-  const std::vector<TLowIntensityFile> files = FilesMostlyBelowIntensityCutoff();
+  const std::vector<TLowIntensityFile> files = FilesMuchBelowIntensityCutoff();
   if (files.empty()) return;
   auto nameOf = [](const TLowIntensityFile& f) {
     return f.fileId >= 0 && static_cast<size_t>(f.fileId) < MGFFiles.size()

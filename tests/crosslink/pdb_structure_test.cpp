@@ -139,24 +139,53 @@ TEST(PdbReader, ResidueNames) {
   for (const auto& [name, code] : cases) EXPECT_EQ(aaparser(name), code) << name;
 }
 
+// A model ends at its "ENDMDL" or, where a writer left that out, at the next "MODEL": the
+// hint counts the models either way and only the first model's atoms are read.
 TEST_F(StructureWindow, ModelsHintAndFirstModelOnly) {
-  std::string three;
-  for (int model = 1; model <= 3; ++model) {
-    three += "MODEL        " + std::to_string(model) + "\n";
-    for (int n = 1; n <= 2; ++n) three += Line({.number = n, .x = double(model)}) + "\n";
-    three += "ENDMDL\n";
+  // Two atoms per model, the model's number in X; the ends of each model as given.
+  auto models = [](int count, const char* head, const char* tail) {
+    std::string text;
+    for (int model = 1; model <= count; ++model) {
+      text += std::string(head) + (*head != '\0' ? std::to_string(model) + "\n" : "");
+      for (int n = 1; n <= 2; ++n) text += Line({.number = n, .x = double(model)}) + "\n";
+      text += tail;
+    }
+    return text;
+  };
+  const std::string model = "MODEL        ";
+  struct Case {
+    const char* name;
+    std::string text;
+    int hintModels;  // 0: no hint
+    size_t atoms;    // entries read, entry 0 included
+  };
+  const Case cases[] = {
+      {"three MODEL/ENDMDL pairs", models(3, model.c_str(), "ENDMDL\n"), 3, 3},
+      {"one MODEL/ENDMDL pair", models(1, model.c_str(), "ENDMDL\n"), 0, 3},
+      {"no MODEL record", models(1, "", ""), 0, 3},
+      {"ENDMDL lines without MODEL", models(2, "", "ENDMDL\n"), 2, 3},
+      {"two MODEL records without ENDMDL", models(2, model.c_str(), ""), 2, 3},
+      {"three MODEL records without ENDMDL", models(3, model.c_str(), ""), 3, 3},
+      {"one MODEL record without ENDMDL", models(1, model.c_str(), ""), 0, 3},
+      {"the first model without ENDMDL, the second with", model + "1\n" + Line({.number = 1, .x = 1}) + "\n" + model + "2\n" +
+           Line({.number = 1, .x = 2}) + "\nENDMDL\n", 2, 2},
+      {"a bare MODEL record name", "MODEL\n" + Line({.number = 1, .x = 1}) + "\nMODEL\n" + Line({.number = 1, .x = 2}) + "\n", 2, 2},
+      {"MODELS is no MODEL record", "MODELS\n" + Line({.number = 1, .x = 1}) + "\nMODELS\n" + Line({.number = 2, .x = 1}) + "\n", 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_->messages.clear();
+    LoadText(c.text);
+    if (c.hintModels > 0)
+      EXPECT_EQ(host_->messages, std::vector<std::string>{"Hint: This file contains " + std::to_string(c.hintModels) +
+                                                          " models. The first one will be displayed"});
+    else
+      EXPECT_TRUE(host_->messages.empty());
+    ASSERT_EQ(PDBResidues.size(), c.atoms);
+    for (size_t i = 1; i < PDBResidues.size(); ++i) EXPECT_EQ(PDBResidues[i].X, 1.0f) << "atom " << i << " of the first model";
+    EXPECT_TRUE(PDBLoaded);
+    EXPECT_TRUE(H().Bintra.Enabled());
   }
-  LoadText(three);
-  ASSERT_EQ(host_->messages, std::vector<std::string>{"Hint: This file contains 3 models. The first one will be displayed"});
-  ASSERT_EQ(PDBResidues.size(), 3u);
-  EXPECT_EQ(PDBResidues[2].X, 1.0f);
-  EXPECT_TRUE(PDBLoaded);
-  EXPECT_TRUE(H().Bintra.Enabled());
-
-  host_->messages.clear();
-  LoadText("MODEL        1\n" + Line({}) + "\nENDMDL\n");
-  EXPECT_TRUE(host_->messages.empty());
-  EXPECT_EQ(PDBResidues.size(), 2u);
 }
 
 TEST_F(StructureWindow, OtherNamesHetatmAndAlternateLocations) {
@@ -572,7 +601,7 @@ TEST_F(StructureWindow, LineEndsAndEncodingsReadAlikeAndEmptyFilesSaySo) {
   const Refused refused[] = {
       {"empty", "", "holds no C-alpha atom"},
       {"tabs", "ATOM\t1\tCA\tLYS\tA\t1\t1.0\t2.0\t3.0\n", "holds no C-alpha atom"},
-      {"ENDMDL first", "ENDMDL\n" + lf, "before its first \"ENDMDL\" line"},
+      {"ENDMDL first", "ENDMDL\n" + lf, "in its first model"},
       {"binary", std::string("\x7f" "ELF\0\0\0\0\0\0\0\0\0\0\0\0", 16) + std::string(600, '\0'), "is no text file"},
       {"UTF-32", std::string("\xFF\xFE\0\0A\0\0\0", 8), "UTF-32"},
   };

@@ -20,7 +20,9 @@ struct ChoiceCase {
 };
 
 TEST_F(BlockLibraryTest, SettingsAndStepChooseTheLibrary) {
-  for (const char* name : {"DNC3", "DNI4", "DNC5", "DNI5"}) Write(std::string(name) + ".txt", std::string(name) + "\t1\t0\r\n");
+  // Each library holds one block that names it in residue letters.
+  auto blockOf = [](const std::string& name) { return name.substr(0, 3) + (name[3] == '3' ? "G" : name[3] == '4' ? "A" : "S"); };
+  for (const char* name : {"DNC3", "DNI4", "DNC5", "DNI5"}) Write(std::string(name) + ".txt", blockOf(name) + "\t1\t0\r\n");
   const ChoiceCase cases[] = {
       {false, false, true, true, "DNC3", "Preparing Denovo of a Y-ion series using fourblocks"},
       {false, false, true, false, "DNI4", "Preparing Denovo of a non-tryptic Y-ion series using fourblocks"},
@@ -40,8 +42,8 @@ TEST_F(BlockLibraryTest, SettingsAndStepChooseTheLibrary) {
     F().CbTrypticDigest.SetChecked(c.tryptic);
     F().ReLoadBlocks(0, c.terminal);
     ASSERT_EQ(DenovoBlocksY.size(), 2u);
-    EXPECT_EQ(DenovoBlocksY.sequence(0), c.file);
-    EXPECT_EQ(DenovoBlocksB.sequence(0), c.file);
+    EXPECT_EQ(DenovoBlocksY.sequence(0), blockOf(c.file));
+    EXPECT_EQ(DenovoBlocksB.sequence(0), blockOf(c.file));
     EXPECT_EQ(LastMemoLine(), c.memo);
   }
 }
@@ -146,6 +148,38 @@ TEST_F(BlockLibraryTest, LinesBecomeEntriesInOrder) {
         "DNI4.txt line 5 skipped: the mass is not a number above 0 and up to 1000000",
         "DNI4.txt line 6 skipped: the mass is not a number above 0 and up to 1000000",
         "DNI4.txt line 7 skipped: the mass is not a number above 0 and up to 1000000"}},
+      {"letters outside the residue codes",
+       "pek\t354.19\t0\n@#\t354.19\t0\nPE\xC3\x84K\t354.19\t0\nPE\x07K\t354.19\t0\nPE K\t354.19\t0\nPEKB\t354.19\t0\n"
+       "PEKJU\t354.19\t0\n",
+       {"", "", "", "", "", "", "PEKJU", ""},
+       {0, 0, 0, 0, 0, 0, 354.19f, 0},
+       {"DNI4.txt line 1 skipped: the sequence holds \"p\", which is no one-letter residue code",
+        "DNI4.txt line 2 skipped: the sequence holds \"@\", which is no one-letter residue code",
+        "DNI4.txt line 3 skipped: the sequence holds byte 0xC3, which is no one-letter residue code",
+        "DNI4.txt line 4 skipped: the sequence holds byte 0x07, which is no one-letter residue code",
+        "DNI4.txt line 5 skipped: the sequence holds byte 0x20, which is no one-letter residue code",
+        "DNI4.txt line 6 skipped: the sequence holds \"B\", which is no one-letter residue code"}},
+      {"no block in residue letters", "gg\t114.04\t0\n", {}, {}, {"could not be read: it holds no block line"}},
+      {"a flood of foreign blocks: the first 20 and a count",
+       [] {
+         std::string text;
+         for (int k = 0; k < 23; ++k) text += "x\t114.04\t0\n";
+         return text + "GG\t114.04\t0\n";
+       }(),
+       [] {
+         std::vector<std::string> entries(23);
+         entries.push_back("GG");
+         entries.push_back("");
+         return entries;
+       }(),
+       [] {
+         std::vector<float> masses(23, 0);
+         masses.push_back(114.04f);
+         masses.push_back(0);
+         return masses;
+       }(),
+       {"DNI4.txt line 20 skipped: the sequence holds \"x\", which is no one-letter residue code",
+        "DNI4.txt: 3 more lines skipped"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,13 +234,13 @@ TEST_F(BlockLibraryTest, TrioFileLoadsAtCreationAndAMissingOneIsReported) {
 }
 
 TEST_F(BlockLibraryTest, FrequencySumsTheResiduesAndSkipsUnknownLetters) {
-  UseBlocks({"PEK", "PEKJ", "PEK?", "L"});
+  UseBlocks({"PEK", "PEKJ", "PEKU", "L"});
   const auto& r = ResidueSets[0].Residue;
   const float pek = static_cast<float>(static_cast<float>(r[4].Frequency + static_cast<double>(r[13].Frequency)) +
                                        static_cast<double>(r[12].Frequency));
   EXPECT_FLOAT_EQ(DenovoBlocksY.Frequency(0), pek);
   EXPECT_FLOAT_EQ(DenovoBlocksY.Frequency(1), pek);  // J is not among residues 1 to 20
-  EXPECT_FLOAT_EQ(DenovoBlocksB.Frequency(2), pek);
+  EXPECT_FLOAT_EQ(DenovoBlocksB.Frequency(2), pek);  // nor is U
   EXPECT_FLOAT_EQ(DenovoBlocksY.Frequency(3), r[20].Frequency);
   EXPECT_EQ(DenovoBlocksY.Frequency(4), 0.f);
 }

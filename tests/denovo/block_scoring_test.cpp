@@ -218,20 +218,20 @@ TEST_F(BlockScoringTest, ALaterStepNamesTheMissingResidueAndSortsByFrequency) {
 }
 
 TEST_F(BlockScoringTest, MassMatchOffersTrioBlocksWithin005) {
-  Write("DNI13.txt", "AB\t256.05\t0\r\nCD\t255.94\t0\r\n\r\n");
+  Write("DNI13.txt", "AN\t256.05\t0\r\nCD\t255.94\t0\r\n\r\n");
   F().LoadTrioBlocks();
   UseScan(274.01056027f, {});
   F().DoMassMAtchY();
   const ui::StringGrid& g = F().SgDeNovoB1;
   ASSERT_EQ(g.RowCount(), 3);
-  EXPECT_EQ(Rows(g)[1], (std::vector<std::string>{"T0", "0", "AB", "0", "0", "0", "0", "256.05", ".05", "", "", "",
+  EXPECT_EQ(Rows(g)[1], (std::vector<std::string>{"T0", "0", "AN", "0", "0", "0", "0", "256.05", ".05", "", "", "",
                                                    "", "", "", "", "", "", "", ""}));
   EXPECT_NE(F().MDeNovo.Lines.IndexOf("Last resort, try mass matching"), -1);
-  EXPECT_NE(F().MDeNovo.Lines.IndexOf("mass hit found in block: AB"), -1);
+  EXPECT_NE(F().MDeNovo.Lines.IndexOf("mass hit found in block: AN"), -1);
   EXPECT_EQ(LastMemoLine(), "Leaving y-mass matching");
   F().DoMassMAtchB();
   EXPECT_EQ(g.RowCount(), 4);
-  EXPECT_EQ(LastMemoLine(), "mass hit found in block: AB");
+  EXPECT_EQ(LastMemoLine(), "mass hit found in block: AN");
 }
 
 TEST_F(BlockScoringTest, SortingAndClearing) {

@@ -2,9 +2,12 @@
 // the scan that show them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 #ifdef _OPENMP
 #include <omp.h>
@@ -12,7 +15,10 @@
 
 #include "crosslink/crosslink_precursor_ions.h"
 #include "model/globals.h"
+#include "model/log_clock.h"
 #include "model/settings.h"
+#include "ui/host.h"
+#include "ui/log.h"
 
 namespace {
 
@@ -106,9 +112,8 @@ TEST_F(CrosslinkPrecursorIonsTest, PeaksWithinHalfAThomsonThatAreNoIsotopeShowTh
 }
 
 // Enough results to be spread over threads, linear and cross-linked, some naming no scan
-// or peptide, and some with a table written before: the same tables and flags however
-// many threads work them out.
-TEST_F(CrosslinkPrecursorIonsTest, SameTablesAndFlagsForAnyThreadCount) {
+// or peptide, and some with a table written before.
+void MakeRandomResults() {
   std::mt19937 random(7);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   Scans.resize(40);
@@ -121,31 +126,51 @@ TEST_F(CrosslinkPrecursorIonsTest, SameTablesAndFlagsForAnyThreadCount) {
     for (auto& t : Scans[s].peaktype) t = uniform(0, 3) == 0 ? "isotope" : "";
   }
   for (int k = 0; k < 20000; ++k) {
-    TScanResult& r = AddResult(uniform(0, 5) == 0);
+    TScanResult& r = ScanResults.emplace_back();
+    r.Crosslink = uniform(0, 5) == 0;
+    if (r.Crosslink) {
+      r.ProteinBID = 1;
+      r.PeptideBID = 2;
+      r.ICrosslinker = 1;
+    }
     r.ScanID = uniform(0, 41);
     r.ProteinAID = uniform(0, 2);
     r.PeptideAID = uniform(0, 3);
     if (uniform(0, 20) == 0) r.PrecursorIon.Edit().MyPrec[2] = 9;
   }
-  auto observed = [] {
-    std::vector<std::string> out;
-    for (const TScanResult& r : ScanResults) {
-      const TprecursorIons t = r.PrecursorIon.Get();
-      const TScanResultExtra& e = r.Extra.Get();
-      std::string line = std::to_string(e.HasPA) + std::to_string(e.HasPAX) + std::to_string(e.HasPB) +
-                         std::to_string(e.HasPBX) + std::to_string(r.PrecursorIon.Allocated()) +
-                         std::to_string(r.Extra.Allocated());
-      for (const auto* a : {&t.MyPrec, &t.MypepA, &t.mypepAX, &t.mypepB, &t.mypepBX, &t.mypepC, &t.mypepCX,
-                            &t.mypepAXM, &t.mypepBXM, &t.mypepCXM})
-        for (float v : *a) {
-          char buf[24];
-          std::snprintf(buf, sizeof buf, " %a", static_cast<double>(v));
-          line += buf;
-        }
-      out.push_back(line);
-    }
-    return out;
-  };
+}
+
+// Every result's table and flags, one text each.
+std::vector<std::string> Observed() {
+  std::vector<std::string> out;
+  for (const TScanResult& r : ScanResults) {
+    const TprecursorIons t = r.PrecursorIon.Get();
+    const TScanResultExtra& e = r.Extra.Get();
+    std::string line = std::to_string(e.HasPA) + std::to_string(e.HasPAX) + std::to_string(e.HasPB) +
+                       std::to_string(e.HasPBX) + std::to_string(r.PrecursorIon.Allocated()) +
+                       std::to_string(r.Extra.Allocated());
+    for (const auto* a : {&t.MyPrec, &t.MypepA, &t.mypepAX, &t.mypepB, &t.mypepBX, &t.mypepC, &t.mypepCX,
+                          &t.mypepAXM, &t.mypepBXM, &t.mypepCXM})
+      for (float v : *a) {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, " %a", static_cast<double>(v));
+        line += buf;
+      }
+    out.push_back(line);
+  }
+  return out;
+}
+
+void UseThreads(int threads) {
+  Multithreading = threads > 1;
+#ifdef _OPENMP
+  omp_set_num_threads(threads);
+#endif
+}
+
+// The same tables and flags however many threads work them out.
+TEST_F(CrosslinkPrecursorIonsTest, SameTablesAndFlagsForAnyThreadCount) {
+  MakeRandomResults();
   const std::vector<TScanResult> start = ScanResults;
 #ifdef _OPENMP
   const int defaultThreads = omp_get_max_threads();
@@ -157,17 +182,14 @@ TEST_F(CrosslinkPrecursorIonsTest, SameTablesAndFlagsForAnyThreadCount) {
     for (const bool oneWalk : {false, true}) {
       SCOPED_TRACE(testing::Message() << threads << " threads" << (oneWalk ? ", one walk" : ""));
       ScanResults = start;
-      Multithreading = threads > 1;
-#ifdef _OPENMP
-      omp_set_num_threads(threads);
-#endif
+      UseThreads(threads);
       if (oneWalk) {
         CrosslinkPrecursorIonsAndPeaks();
       } else {
         CalculateCrosslinkPrecursorIons();
         FindCrosslinkPrecursorPeaks();
       }
-      const std::vector<std::string> got = observed();
+      const std::vector<std::string> got = Observed();
       if (expected.empty()) expected = got;
       ASSERT_EQ(got.size(), expected.size());
       for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "result " << i;
@@ -178,6 +200,55 @@ TEST_F(CrosslinkPrecursorIonsTest, SameTablesAndFlagsForAnyThreadCount) {
   // A table written before keeps the entries the step leaves alone.
   for (size_t i = 1; i < start.size(); ++i)
     if (start[i].PrecursorIon.Allocated()) ASSERT_EQ(ScanResults[i].PrecursorIon.Get().MyPrec[2], 9) << i;
+}
+
+// Millions of results take the step seconds: the window pumps while it works them out, a
+// stop pressed then is left to the steps that stop (every result found still gets its
+// table and flags), and the log hears how far it got.
+TEST_F(CrosslinkPrecursorIonsTest, TheWindowPumpsWhileTheResultsAreWorkedOut) {
+  MakeRandomResults();
+  const std::vector<TScanResult> start = ScanResults;
+  const std::vector<std::string> before = Observed();
+  CrosslinkPrecursorIonsAndPeaks();
+  const std::vector<std::string> expected = Observed();
+#ifdef _OPENMP
+  const int defaultThreads = omp_get_max_threads();
+#endif
+  std::vector<std::string> log;
+  ui::AttachLogSink([&](const std::string& line) { log.push_back(line); });
+  const auto interval = std::exchange(LogClock::Interval(), std::chrono::nanoseconds{0});
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    ScanResults = start;
+    UseThreads(threads);
+    AbortSearch = false;
+    log.clear();
+    ui::ScopedTestHost host;
+    size_t doneAtPump = 0, waitingAtPump = 0;
+    host->pumpActions.push_back([&] {
+      const std::vector<std::string> now = Observed();
+      for (size_t i = 1; i < now.size(); ++i) {
+        if (before[i] == expected[i]) continue;
+        doneAtPump += now[i] == expected[i];
+        waitingAtPump += now[i] == before[i];
+      }
+      AbortSearch = true;
+    });
+    CrosslinkPrecursorIonsAndPeaks();
+    EXPECT_GT(host->processMessagesCalls, 0);
+    EXPECT_GT(doneAtPump, 0u) << "a pump within the walk";
+    EXPECT_GT(waitingAtPump, 0u) << "a pump within the walk";
+    EXPECT_TRUE(AbortSearch);
+    EXPECT_EQ(Observed(), expected);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+      return l.find(": Cross-link precursor ions: ") != std::string::npos && l.ends_with(" of 20000 results done");
+    }));
+  }
+  LogClock::Interval() = interval;
+  ui::DetachLogSink();
+#ifdef _OPENMP
+  omp_set_num_threads(defaultThreads);
+#endif
 }
 
 TEST_F(CrosslinkPrecursorIonsTest, AnySelectedLinkerFromEntryZeroOn) {

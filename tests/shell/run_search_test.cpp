@@ -148,26 +148,30 @@ TEST_F(SearchRunTest, TheIntensityCutoffTakesEffectAtLoadsAfterTheStartThatCopie
   }
 }
 
-// A cut-off copied by one START must not silently empty a later load of a file in other
+// A cut-off copied by one START must not silently thin a later load of a file in other
 // units: every load after it (a reload after a reset, the combining and comparing tools'
-// own reloads) asks first, naming the file, the count and the file's own intensities, and
-// does what the user answers.
-TEST_F(SearchRunTest, ALoadThatWouldSkipMostOfAFileAsksFirst) {
+// own reloads) that would skip a tenth of a file's scans or more asks first, naming the
+// file, the count and the file's own intensities, and does what the user answers.
+TEST_F(SearchRunTest, ALoadThatWouldSkipATenthOfAFileAsksFirst) {
   enum class Load { FirstStart, ResetAndReload, Combine, Compare };
   struct Case {
     const char* name;
     Load load;
     ui::MsgButton answer;  // mbNone: no question may come
-    double scale;          // of the simulated intensities (20000-110000)
+    int scans;             // of the run, the small run repeated; 0: the small run once
+    int lowScans;          // the first ones, at a thousandth of the simulated 20000-110000; -1: all
   };
   const Case cases[] = {
-      {"first START: nothing copied yet", Load::FirstStart, ui::mbNone, 1e-3},
-      {"reload after a reset, skip", Load::ResetAndReload, ui::mbYes, 1e-3},
-      {"reload after a reset, keep", Load::ResetAndReload, ui::mbNo, 1e-3},
-      {"combine scans, keep", Load::Combine, ui::mbNo, 1e-3},
-      {"combine scans, skip", Load::Combine, ui::mbYes, 1e-3},
-      {"compare files, keep", Load::Compare, ui::mbNo, 1e-3},
-      {"a file in the cut-off's units", Load::ResetAndReload, ui::mbNone, 1},
+      {"first START: nothing copied yet", Load::FirstStart, ui::mbNone, 0, -1},
+      {"reload after a reset, skip", Load::ResetAndReload, ui::mbYes, 0, -1},
+      {"reload after a reset, keep", Load::ResetAndReload, ui::mbNo, 0, -1},
+      {"combine scans, keep", Load::Combine, ui::mbNo, 0, -1},
+      {"combine scans, skip", Load::Combine, ui::mbYes, 0, -1},
+      {"compare files, keep", Load::Compare, ui::mbNo, 0, -1},
+      {"a file in the cut-off's units", Load::ResetAndReload, ui::mbNone, 0, 0},
+      {"just below a tenth: 9 of 91", Load::ResetAndReload, ui::mbNone, 91, 9},
+      {"a tenth: 9 of 90", Load::ResetAndReload, ui::mbYes, 90, 9},
+      {"45 of 255, as a QTOF run under the default", Load::ResetAndReload, ui::mbNo, 255, 45},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,8 +179,11 @@ TEST_F(SearchRunTest, ALoadThatWouldSkipMostOfAFileAsksFirst) {
     FormMain->Button2Click();
     IntensityCutoff = 0;  // as in a program no START has run in yet
     std::vector<sim::Spectrum> run = SmallRun();
-    for (sim::Spectrum& s : run)
-      for (auto& peak : s.peaks) peak.second *= c.scale;
+    const size_t once = run.size();
+    for (size_t i = once; i < static_cast<size_t>(c.scans); ++i) run.push_back(run[i % once]);
+    const size_t low = c.lowScans < 0 ? run.size() : static_cast<size_t>(c.lowScans);
+    for (size_t i = 0; i < low; ++i)
+      for (auto& peak : run[i].peaks) peak.second *= 1e-3;
     const std::string mgf = sim::Mgf(run);
     ChoosePeakList(mgf);
     host_->messages.clear();
@@ -218,20 +225,43 @@ TEST_F(SearchRunTest, ALoadThatWouldSkipMostOfAFileAsksFirst) {
     }));
     if (c.answer == ui::mbNone) {
       EXPECT_EQ(questions, 0);
-      EXPECT_EQ(ignored, 0);
+      // Below a tenth the cut-off does its work unasked; the first START copies it only
+      // after its own load.
+      EXPECT_EQ(ignored, c.load == Load::FirstStart ? 0 : static_cast<int>(low));
       continue;
     }
     ASSERT_EQ(questions, 1) << "once per load";
     const std::string& question = *std::find_if(host_->messages.begin(), host_->messages.end(), [](const std::string& m) {
       return m.find("would skip") != std::string::npos;
     });
-    EXPECT_NE(question.find("would skip " + std::to_string(scans) + " of " + std::to_string(scans) + " scans of run.mgf, whose scans average "),
+    EXPECT_NE(question.find("would skip " + std::to_string(low) + " of " + std::to_string(scans) + " scans of run.mgf, whose scans average "),
               std::string::npos)
         << question;
-    EXPECT_EQ(ignored, c.answer == ui::mbYes ? scans : 0);
+    EXPECT_EQ(ignored, c.answer == ui::mbYes ? static_cast<int>(low) : 0);
     const std::string answered = c.answer == ui::mbYes ? "skipped" : "kept";
     EXPECT_EQ(LinesEndingWith("Low intensity scans " + answered + " in run.mgf, as answered"), 1);
   }
+}
+
+// The QTOF run whose reload after a reset lost 45 of its 255 scans unasked to the
+// edit's default cut-off, and with them every glycopeptide.
+TEST_F(SearchRunTest, AReloadOfTheAgpRunAsksBeforeTheDefaultCutOffSkipsItsScans) {
+  const std::string dir = RealDataFolder("glyco_agp_qtof");
+  if (dir.empty()) GTEST_SKIP() << "no real data here";
+  IntensityCutoff = 4000;  // as a START copies the edit's default
+  host_->answers.push_back(ui::mbOK);  // "Reset search": clear everything
+  FormMain->Button2Click();
+  host_->messages.clear();
+  host_->files.push_back({dir + "/20150710_3um_AGP_001_29_30.preprocessed.mgf"});
+  host_->answers.push_back(ui::mbYes);  // load right away
+  host_->answers.push_back(ui::mbNo);   // keep them
+  FormMain->CIDHCD1.Click();
+  EXPECT_TRUE(host_->answers.empty()) << "a question was not asked";
+  EXPECT_TRUE(std::any_of(host_->messages.begin(), host_->messages.end(), [](const std::string& m) {
+    return m.find("would skip 45 of 255 scans of 20150710_3um_AGP_001_29_30.preprocessed.mgf") != std::string::npos;
+  }));
+  ASSERT_EQ(Scans.size(), 256u);
+  for (size_t i = 1; i < Scans.size(); ++i) EXPECT_FALSE(Scans[i].flagIgnoreScan) << i;
 }
 
 // The units of a peak list's intensities must not decide its scores: spectra whose peaks

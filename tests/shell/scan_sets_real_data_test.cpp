@@ -120,9 +120,12 @@ TEST_F(ScanSetsRealData, SavedDeconvolutedAndCombinedScansReadBack) {
     if (!decon[k].mz.empty()) EXPECT_TRUE(std::is_sorted(decon[k].mz.begin() + 1, decon[k].mz.end())) << decon[k].title;
   }
 
-  // The combined precursors, from the reloaded run: one scan per written precursor.
+  // The combined precursors, from the reloaded run: one scan per written precursor. The
+  // reload asks before the cut-off the search copied skips 33 of the 297 scans; skip them.
   host_->files.push_back({(root_ / "run").string()});
+  host_->answers.push_back(ui::mbYes);
   FormCollapse->Button1.Click();
+  EXPECT_TRUE(host_->answers.empty()) << "the reload did not ask";
   int written = 0;
   for (size_t k = 1; k < UniquePrecursors.size(); ++k) written += UniquePrecursors[k].precursor > 0;
   EXPECT_EQ(ReadBack((root_ / "run_comb.mgf").string()).size(), static_cast<size_t>(written) + 1);

@@ -538,8 +538,9 @@ TEST_F(IndexedIonFistTest, TheRangeProbeFindsWhatThePlainLoopFinds) {
   }
   // A stop from the window (Abort) leaves what the plain loop leaves at that point, also
   // where the last scan looked at fell short of the coverage.
-  for (const auto& [settings, stops] : {std::pair{zero, std::vector<int>{1, 7, 40}}, std::pair{every, std::vector<int>{20, 45}}}) {
-    for (const int stopAfter : stops) {
+  for (const auto& run : {std::pair{zero, std::vector<int>{1, 7, 40}}, std::pair{every, std::vector<int>{20, 45}}}) {
+    const auto& settings = run.first;  // a plain reference: lambdas below capture it
+    for (const int stopAfter : run.second) {
       SCOPED_TRACE(stopAfter);
       IonFistHooks hooks;
       int peptides = 0;
