@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/globals.h"
+#include "model/parallel_failure.h"
 #include "model/peak_label.h"
 #include "model/search_threads.h"
 #include "model/settings.h"
@@ -102,8 +103,10 @@ template <typename Step>
 void EveryResult(Step step) {
   const long n = static_cast<long>(ScanResults.size());
   const int threads = Multithreading ? MaxSearchThreads() : 1;
+  ParallelFailure failure;
 #pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1 && n > 8192)
-  for (long i = 1; i < n; ++i) step(ScanResults[static_cast<size_t>(i)]);
+  for (long i = 1; i < n; ++i) failure.Run([&] { step(ScanResults[static_cast<size_t>(i)]); });
+  failure.Rethrow();
 }
 
 }  // namespace
