@@ -14,6 +14,9 @@
 // (VOSKEL_WHOLE_RUN_XLINK_SIZE sets another count of each), with the other settings as
 // the program starts. Runs 0-2 forward every protein, run 3 only with
 // VOSKEL_WHOLE_RUN_FORWARD_ALL set. Threads: 1 is Multithreading off.
+// Run 0 searches the FASTA file VOSKEL_WHOLE_RUN_FASTA names instead of the generated
+// proteins where it is set; VOSKEL_WHOLE_RUN_SEMI ticks "Allow semi tryptic digest" with up
+// to 3 variable modifications a peptide, the largest search space a user is likely to ask.
 //
 // Counters: the result file's size and the run's peak resident memory. VOSKEL_WHOLE_RUN_RESULT names a file to copy the
 // result file to, to compare the files of two thread counts.
@@ -64,13 +67,14 @@ std::string KeptFile(const std::string& name, const auto& makeText) {
 }
 
 RunFiles LinearFiles() {
+  const char* ownFasta = std::getenv("VOSKEL_WHOLE_RUN_FASTA");
   const int proteins = static_cast<int>(BenchSize(5200, 150)), scans = static_cast<int>(BenchSize(12226, 200));
   const std::string tag = std::to_string(proteins) + "x" + std::to_string(scans);
   SimulatedSearchTexts texts;
   auto make = [&] {
     if (texts.fasta.empty()) texts = MakeSimulatedSearchTexts(proteins, scans, 150);
   };
-  return {KeptFile("linear-" + tag + ".fasta", [&] { make(); return texts.fasta; }),
+  return {ownFasta != nullptr ? std::string(ownFasta) : KeptFile("linear-" + tag + ".fasta", [&] { make(); return texts.fasta; }),
           {KeptFile("linear-" + tag + ".mgf", [&] { make(); return texts.mgf; })}};
 }
 
@@ -230,23 +234,35 @@ void BM_WholeRun(benchmark::State& state) {
     m.AddDataFiles("CID");
     m.MainEms2tolerance.SetText("0.02");
     if (run == 0) m.EMSTolerancePPM.SetText("10");
+    if (run == 0 && std::getenv("VOSKEL_WHOLE_RUN_SEMI") != nullptr) {
+      m.CbSemiDigest.SetChecked(true);
+      m.EMaxMod.SetText("3");
+    }
     else if (run == 3) ChooseLinker("DSS/BS3");
     else ChooseCrosslinkSearch(run == 1 ? 1 : 2);
     m.LoadSelectedFiles(false);
     phase("peaks");
     if (run != 3 || std::getenv("VOSKEL_WHOLE_RUN_FORWARD_ALL") != nullptr) m.RbForwardAll.SetChecked(true);
+    // The search weighs its peptide lists against the memory the machine has, as the
+    // desktop host reports it.
+    host->memory.availPhysBytes = AvailableMemoryBytes();
     m.BStart.Click();
     phase("search");
-    if (!host->Shown("Search Done!")) state.SkipWithError("the search did not run to Search Done!");
+    if (!host->Shown("Search Done!")) {
+      std::string shown = "the search did not run to Search Done!";
+      for (const std::string& message : host->messages) shown += " | " + message;
+      state.SkipWithError(shown.c_str());
+      break;
+    }
     if (!SaveResults(resultFile.string())) state.SkipWithError("the result file was not written");
     phase("save");
   }
   state.counters["scans"] = static_cast<double>(Scans.size() - 1);
   state.counters["proteins"] = static_cast<double>(Proteins.size() - 1);
   state.counters["results"] = static_cast<double>(ScanResults.size() - 1);
-  state.counters["result_file_bytes"] = static_cast<double>(fs::file_size(resultFile));
+  if (fs::exists(resultFile)) state.counters["result_file_bytes"] = static_cast<double>(fs::file_size(resultFile));
   state.counters["peak_MiB"] = static_cast<double>(PeakResidentKiB()) / 1024;
-  if (const char* keep = std::getenv("VOSKEL_WHOLE_RUN_RESULT")) fs::copy_file(resultFile, keep, fs::copy_options::overwrite_existing);
+  if (const char* keep = std::getenv("VOSKEL_WHOLE_RUN_RESULT"); keep != nullptr && fs::exists(resultFile)) fs::copy_file(resultFile, keep, fs::copy_options::overwrite_existing);
   fs::remove(resultFile);
   EndProgram();
   ClearGlobalLists();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/globals.h"
+#include "model/parallel_failure.h"
 #include "ui/log.h"
 
 namespace {
@@ -74,8 +75,10 @@ void ActivateCrosslinkPeptides(const CrosslinkSettings& settings, int threads) {
     }
   };
   const auto proteins = static_cast<std::ptrdiff_t>(Proteins.size());
+  ParallelFailure failure;
 #pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 4) if (threads > 1)
-  for (std::ptrdiff_t i = 0; i < proteins; ++i) activate(Proteins[static_cast<size_t>(i)], i > 0);
+  for (std::ptrdiff_t i = 0; i < proteins; ++i) failure.Run([&] { activate(Proteins[static_cast<size_t>(i)], i > 0); });
+  failure.Rethrow();
 }
 
 bool AddCrosslinkCandidate(const std::string& description, const PendingCrosslink& pending) {
@@ -129,20 +132,23 @@ void AssignCrosslinkDomains(int threads) {
     return name;
   };
   const auto count = static_cast<std::ptrdiff_t>(Crosslinks.size());
+  ParallelFailure failure;
 #pragma omp parallel for num_threads(std::max(1, threads)) schedule(static) if (threads > 1)
-  for (std::ptrdiff_t k = 0; k < count; ++k) {
-    Tcrosslink& c = Crosslinks[static_cast<size_t>(k)];
-    const std::string a = domainOf(c.ProteinA, c.AbsoluteResA);
-    const std::string b = domainOf(c.ProteinB, c.AbsoluteResB);
-    const TcrosslinkExtra& was = c.Extra.Get();
-    const std::string mid = was.ProteinC > 0 ? domainOf(was.ProteinC, was.AbsoluteResCA) : std::string();
-    // A candidate without domains stays without its extra record.
-    if (a.empty() && b.empty() && mid.empty() && !c.Extra.Allocated()) continue;
-    TcrosslinkExtra& more = c.Extra.Edit();
-    more.DomainA = a;
-    more.DomainB = b;
-    more.DomainC = mid;
-  }
+  for (std::ptrdiff_t k = 0; k < count; ++k)
+    failure.Run([&] {
+      Tcrosslink& c = Crosslinks[static_cast<size_t>(k)];
+      const std::string a = domainOf(c.ProteinA, c.AbsoluteResA);
+      const std::string b = domainOf(c.ProteinB, c.AbsoluteResB);
+      const TcrosslinkExtra& was = c.Extra.Get();
+      const std::string mid = was.ProteinC > 0 ? domainOf(was.ProteinC, was.AbsoluteResCA) : std::string();
+      // A candidate without domains stays without its extra record.
+      if (a.empty() && b.empty() && mid.empty() && !c.Extra.Allocated()) return;
+      TcrosslinkExtra& more = c.Extra.Edit();
+      more.DomainA = a;
+      more.DomainB = b;
+      more.DomainC = mid;
+    });
+  failure.Rethrow();
 }
 
 namespace {
@@ -228,14 +234,19 @@ void CalculateResidueSetPairMasses(int threads) {
     }
   std::vector<UnmodifiedMasses> tables(Proteins.size());
   const std::ptrdiff_t proteins = static_cast<std::ptrdiff_t>(Proteins.size());
+  ParallelFailure failure;
 #pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 1) if (threads > 1)
   for (std::ptrdiff_t p = 1; p < proteins; ++p)
     if (!named[static_cast<size_t>(p)].empty())
-      tables[static_cast<size_t>(p)].Build(Proteins[static_cast<size_t>(p)], std::move(named[static_cast<size_t>(p)]));
+      failure.Run([&] {
+        tables[static_cast<size_t>(p)].Build(Proteins[static_cast<size_t>(p)], std::move(named[static_cast<size_t>(p)]));
+      });
+  failure.Rethrow();
   const auto massOf = [&tables](int protein, int peptide, const TPeptide&) { return tables[static_cast<size_t>(protein)].Of(peptide); };
   const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(Crosslinks.size());
 #pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 256) if (threads > 1)
-  for (std::ptrdiff_t i = 1; i < count; ++i) SetPairMasses(Crosslinks[static_cast<size_t>(i)], massOf);
+  for (std::ptrdiff_t i = 1; i < count; ++i) failure.Run([&] { SetPairMasses(Crosslinks[static_cast<size_t>(i)], massOf); });
+  failure.Rethrow();
 }
 
 void CalculateResidueSetPairMassesPlain() {

@@ -23,6 +23,7 @@
 #include "model/main_window.h"
 #include "model/mass_keys.h"
 #include "model/ordered_workers.h"
+#include "model/parallel_failure.h"
 #include "model/residues.h"
 #include "model/settings.h"
 #include "ui/log.h"
@@ -369,15 +370,18 @@ void BuildIndex(XodysIndex& ix, int threads) {
   // breaks ties as by protein and peptide.
   std::vector<std::vector<std::pair<float, XodysIndex::PeptideEntry>>> found(Proteins.size());
   const auto proteins = static_cast<std::ptrdiff_t>(Proteins.size());
+  ParallelFailure failure;
 #pragma omp parallel for num_threads(std::max(1, threads)) schedule(dynamic, 4) if (threads > 1)
-  for (std::ptrdiff_t p = 1; p < proteins; ++p) {
-    const auto& list = Proteins[static_cast<size_t>(p)].Peptides;
-    for (size_t b = 1; b < list.size(); ++b) {
-      const int site = PartnerSite(list[b]);
-      if (site > 0 && std::isfinite(list[b].mass))
-        found[static_cast<size_t>(p)].push_back({list[b].mass, {static_cast<int32_t>(p), static_cast<int32_t>(b), site}});
-    }
-  }
+  for (std::ptrdiff_t p = 1; p < proteins; ++p)
+    failure.Run([&] {
+      const auto& list = Proteins[static_cast<size_t>(p)].Peptides;
+      for (size_t b = 1; b < list.size(); ++b) {
+        const int site = PartnerSite(list[b]);
+        if (site > 0 && std::isfinite(list[b].mass))
+          found[static_cast<size_t>(p)].push_back({list[b].mass, {static_cast<int32_t>(p), static_cast<int32_t>(b), site}});
+      }
+    });
+  failure.Rethrow();
   std::vector<std::pair<float, XodysIndex::PeptideEntry>> partners;
   for (const auto& list : found) partners.insert(partners.end(), list.begin(), list.end());
   std::vector<uint64_t> byMass(partners.size());
@@ -783,11 +787,14 @@ void BuildXodysScans(int minCharge, int threads) {
     const size_t end = std::min(Scans.size(), first + block);
     if (threads > 1) {
       const auto count = static_cast<std::ptrdiff_t>(end - first);
+      ParallelFailure failure;
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 16)
-      for (std::ptrdiff_t k = 0; k < count; ++k) {
-        made[static_cast<size_t>(k)] = TMGCscan{};
-        kept[static_cast<size_t>(k)] = make(first + static_cast<size_t>(k), made[static_cast<size_t>(k)]);
-      }
+      for (std::ptrdiff_t k = 0; k < count; ++k)
+        failure.Run([&] {
+          made[static_cast<size_t>(k)] = TMGCscan{};
+          kept[static_cast<size_t>(k)] = make(first + static_cast<size_t>(k), made[static_cast<size_t>(k)]);
+        });
+      failure.Rethrow();
     }
     for (size_t i = first; i < end; ++i) {
       if (pump.Step() && pump.Aborted()) {

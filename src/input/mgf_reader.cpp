@@ -13,6 +13,7 @@
 #include "input/number_text.h"
 #include "input/scan_peaks.h"
 #include "model/globals.h"
+#include "model/parallel_failure.h"
 #include "model/search_threads.h"
 #include "model/settings.h"
 #include "input/progress.h"
@@ -396,20 +397,23 @@ size_t ReadInStretches(MGFReader& reader, std::string_view text, bool last, cons
   std::vector<int> linesBefore(count, reader.LinesRead());
   for (size_t k = 1; k < count; ++k) linesBefore[k] = linesBefore[k - 1] + reads[k - 1].lines;
   reader.Defer(&reads[0]);
+  ParallelFailure failure;
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-  for (std::ptrdiff_t i = 0; i < stretches; ++i) {
-    const size_t k = static_cast<size_t>(i);
-    if (k == 0) {
-      reader.Lines(stretch(0), true);
-      reader.CloseBlock();
-      continue;
-    }
-    reads[k].scans.reserve(CountBlocks(stretch(k)));
-    workers[k] = std::make_unique<MGFReader>(fileName, fileNumber, linesBefore[k], reads[k]);
-    workers[k]->Lines(stretch(k), true);
-    workers[k]->CloseBlock();
-  }
+  for (std::ptrdiff_t i = 0; i < stretches; ++i)
+    failure.Run([&] {
+      const size_t k = static_cast<size_t>(i);
+      if (k == 0) {
+        reader.Lines(stretch(0), true);
+        reader.CloseBlock();
+        return;
+      }
+      reads[k].scans.reserve(CountBlocks(stretch(k)));
+      workers[k] = std::make_unique<MGFReader>(fileName, fileNumber, linesBefore[k], reads[k]);
+      workers[k]->Lines(stretch(k), true);
+      workers[k]->CloseBlock();
+    });
   reader.Defer(nullptr);
+  failure.Rethrow();
   reader.ReplayReports(reads[0]);
   for (size_t k = 1; k < count; ++k) reader.TakeStretch(reads[k], *workers[k]);
   return end;

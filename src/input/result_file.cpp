@@ -12,6 +12,7 @@
 #include "input/peak_lists.h"
 #include "model/globals.h"
 #include "model/ordered_workers.h"
+#include "model/parallel_failure.h"
 #include "model/search_threads.h"
 #include "model/settings.h"
 #include "ui/color_names.h"
@@ -213,8 +214,10 @@ void WriteResultsText(const std::function<void(std::string_view)>& take) {
     // A small file in one go on the threads the program has, without starting workers.
     std::vector<std::string> texts(pieces.size());
     const auto n = static_cast<std::ptrdiff_t>(pieces.size());
+    ParallelFailure failure;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
-    for (std::ptrdiff_t k = 0; k < n; ++k) write(static_cast<size_t>(k), texts[static_cast<size_t>(k)]);
+    for (std::ptrdiff_t k = 0; k < n; ++k) failure.Run([&] { write(static_cast<size_t>(k), texts[static_cast<size_t>(k)]); });
+    failure.Rethrow();
     for (size_t k = 0; k < pieces.size(); ++k) hand(k, texts[k]);
   } else {
     OrderedWorkers<std::string> workers(pieces.size(), threads - 1, ahead, write);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -16,8 +17,10 @@
 #include "model/globals.h"
 #include "model/loop_pump.h"
 #include "model/ordered_workers.h"
+#include "model/parallel_failure.h"
 #include "model/peptide.h"
 #include "model/residues.h"
+#include "model/search_memory.h"
 #include "model/search_threads.h"
 #include "model/settings.h"
 #include "ui/controls.h"
@@ -209,6 +212,27 @@ bool RanWindowDigest(const SearchSettings& settings, bool semiAllowed) {
     return true;
   }
   return false;
+}
+
+// About how many pieces the semi-specific digest of `s` keeps per residue set: the pieces
+// of the minimum length in the window by their residue sums in `masses` that start after
+// K or R or end in K or R, each once. A sequence repeated in the protein, which the digest
+// keeps once, counts each time.
+uint64_t SemiSpecificPieceBound(std::string_view s, const std::vector<float>& masses, const PeptideLimits& limits) {
+  const double heaviest = limits.exceedMass ? kSemiMaxMass : std::min<double>(kSemiMaxMass, double(MaxParentMass) + 50.0);
+  const size_t shortest = static_cast<size_t>(std::max(limits.minLength, 1));
+  uint64_t pieces = 0;
+  for (size_t start = 0; start + 1 < s.size(); ++start) {
+    const bool afterCut = start > 0 && IsKorR(s[start - 1]);
+    float sum = 0;
+    for (size_t end = start; end < s.size(); ++end) {
+      sum += masses[end];
+      if (sum > kSemiMaxMass) break;
+      if (sum >= kSemiMinMass && double(sum) <= heaviest && end + 1 - start >= shortest && (afterCut || IsKorR(s[end])))
+        ++pieces;
+    }
+  }
+  return pieces;
 }
 
 // "nan" reads as a number but bounds nothing: every piece of the protein would be tried.
@@ -438,12 +462,33 @@ std::vector<std::unique_ptr<KeptDigest>> KeptDigests::TakeAll() {
   return all;
 }
 
+void ChargeSemiSpecificDigest(const SearchSettings& settings, const std::vector<size_t>& proteins) {
+  if (!settings.digest.semiSpecific || settings.digest.nonSpecific) return;
+  const uint64_t record = (uint64_t{UseResidueSetA} + uint64_t{UseResidueSetB}) * sizeof(TPeptide);
+  const int threads = settings.level2.multithreading ? MaxSearchThreads() : 1;
+  const auto n = static_cast<std::ptrdiff_t>(proteins.size());
+  ParallelFailure failure;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(threads, 1)) if (threads > 1 && n > 1)
+  for (std::ptrdiff_t i = 0; i < n; ++i)
+    failure.Run([&] {
+      const size_t c = proteins[static_cast<size_t>(i)];
+      if (c >= Proteins.size()) return;
+      std::string buffer;
+      const std::string_view s = WithoutLineBreaks(Proteins[c].Sequence, buffer);
+      ChargeSearchMemory(SemiSpecificPieceBound(s, ResidueMasses(s, 0), settings.peptide) * record);
+    });
+  failure.Rethrow();
+}
+
 void DigestProteins(bool all, KeptDigests* kept) {
   LoopPump pump;
   const SearchSettings& settings = pump.Settings();
   std::vector<size_t> proteins;
   for (size_t c = 1; c < Proteins.size(); ++c)
     if (all || Proteins[c].L1accept) proteins.push_back(c);
+  // The semi-specific pieces are by far the most: their room is known before a list is
+  // filled, and a search that cannot have it stops here, not half-way.
+  ChargeSemiSpecificDigest(settings, proteins);
   // A missed-cleavage text that is no number raises its error here, in this thread.
   const bool spread = settings.level2.multithreading && settings.digest.missedCleavages.Ok() && proteins.size() > 1;
   if (spread && MaxSearchThreads() > 1) {

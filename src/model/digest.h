@@ -80,8 +80,18 @@ class KeptDigests {
 // run through a LoopPump, and follows settings changed meanwhile from the next protein on.
 // ABORT stops it before the next protein: the proteins digested keep their new lists,
 // the others the lists they had. With Multithreading, a protein whose digest `kept` serves
-// takes the kept list instead of being digested again; `kept` is left empty.
+// takes the kept list instead of being digested again; `kept` is left empty. Raises
+// SearchMemorySpent (search_memory.h) before any list changes when a semi-specific digest
+// would pass the search's memory budget.
 void DigestProteins(bool all, KeptDigests* kept = nullptr);
+
+// Counts against the search's memory budget the room the semi-specific pieces of these
+// proteins (indices into Proteins) take in their peptide lists, before they are cut: a
+// record for each piece the digest keeps (by the masses of residue set A; a repeated
+// piece counts each time). Spread over the search's threads; raises
+// SearchMemorySpent when they would not fit. Nothing when the settings cut no
+// semi-specific pieces.
+void ChargeSemiSpecificDigest(const SearchSettings& settings, const std::vector<size_t>& proteins);
 
 // Digests WorkProtein (Name and Sequence set by the caller). The semi-specific digest runs
 // only for a mode above 0. The rule-based digest writes LZPossiblePeptides of

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/globals.h"
+#include "model/parallel_failure.h"
 #include "model/worker_thread.h"
 
 namespace {
@@ -67,12 +68,16 @@ void AssignFlankingResidues(int threads) {
   // A protein's list is short work, so the proteins are handed out in runs.
   constexpr size_t kRun = 32;
   std::atomic<size_t> next{0};
+  ParallelFailure failure;
   auto work = [&] {
     for (size_t begin; (begin = next.fetch_add(kRun)) < n;)
-      for (size_t i = begin; i < std::min(n, begin + kRun); ++i) AssignToProtein(Proteins[i]);
+      failure.Run([&] {
+        for (size_t i = begin; i < std::min(n, begin + kRun); ++i) AssignToProtein(Proteins[i]);
+      });
   };
   std::vector<std::unique_ptr<WorkerThread>> helpers;
   for (int t = 1; t < threads; ++t) helpers.push_back(std::make_unique<WorkerThread>(work));
   work();
   helpers.clear();
+  failure.Rethrow();
 }

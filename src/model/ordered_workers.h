@@ -133,8 +133,10 @@ class OrderedWorkers {
 
   Slot WorkOut(size_t at, std::unique_ptr<Result> reused) {
     Slot slot;
-    slot.result = reused ? std::move(reused) : std::make_unique<Result>();
     try {
+      // Inside the try: a worker's exception, running out of memory included, goes to the
+      // caller with its item.
+      slot.result = reused ? std::move(reused) : std::make_unique<Result>();
       work_(at, *slot.result);
     } catch (...) {
       slot.error = std::current_exception();

@@ -249,6 +249,13 @@ void ResetWorkingPeptides() {
   workIndex.covered = 0;
 }
 
+void ReleaseWorkingPeptides() {
+  std::vector<TPeptide>().swap(DigestTarget().Peptides);
+  std::vector<ResidueArray<float>>().swap(spareMasses);
+  workIndex = WorkListIndex{};
+  ResetWorkingPeptides();
+}
+
 void AddPeptideToProtein(int protein, std::string_view sequence) {
   if (!ValidProtein(protein)) return;
   if (static_cast<int64_t>(sequence.size()) < ReadPeptideLimits().minLength) return;

@@ -52,6 +52,9 @@ void AddPeptide(const PeptideLimits& limits, const MeasuredPiece& piece, int fir
 
 // Sets the Peptides of WorkProtein to their blank entry 0; every digest starts here.
 void ResetWorkingPeptides();
+// The same, and gives back the room the working list, its index and its spare buffers
+// kept for the next digest of this thread.
+void ReleaseWorkingPeptides();
 
 // The protein the digests of this thread write: WorkProtein, or for the life of a
 // ScopedDigestTarget on this thread, a protein of the caller's. Worker threads digest

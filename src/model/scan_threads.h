@@ -8,6 +8,7 @@
 
 #include "model/search_threads.h"
 #include "model/settings.h"
+#include "model/parallel_failure.h"
 
 // work(i) for every i in [first, last), then after(i) in index order. With Multithreading
 // off (or one thread) this is the plain loop: work(i), after(i), one scan at a time.
@@ -25,8 +26,10 @@ void ForEachScanOnThreads(size_t first, size_t last, Work&& work, After&& after)
   constexpr size_t kChunk = 2048;
   for (size_t from = first; from < last; from += kChunk) {
     const size_t to = std::min(last, from + kChunk);
+    ParallelFailure failure;
 #pragma omp parallel for schedule(dynamic, 16) num_threads(threads)
-    for (size_t i = from; i < to; ++i) work(i);
+    for (size_t i = from; i < to; ++i) failure.Run([&] { work(i); });
+    failure.Rethrow();
     for (size_t i = from; i < to; ++i) after(i);
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/globals.h"
+#include "model/parallel_failure.h"
 #include "model/peak_types.h"
 #include "model/search_threads.h"
 #include "model/settings.h"
@@ -53,12 +54,13 @@ void CalculateResultSNR(bool crosslinks, int threshold) {
     if (const TScanResult& result = ScanResults[static_cast<size_t>(r)]; counted(result))
       std::atomic_ref<int>(noiseOf[static_cast<size_t>(result.ScanID)].count).store(0, std::memory_order_relaxed);
   const long scans = static_cast<long>(Scans.size());
+  ParallelFailure failure;
 #pragma omp parallel for schedule(dynamic, 64) num_threads(threads) if (threads > 1)
   for (long i = 1; i < scans; ++i) {
     ScanNoise& n = noiseOf[static_cast<size_t>(i)];
-    if (n.count < 0) continue;
-    n = NoiseOfScan(Scans[static_cast<size_t>(i)], threshold);
+    if (n.count >= 0) failure.Run([&] { n = NoiseOfScan(Scans[static_cast<size_t>(i)], threshold); });
   }
+  failure.Rethrow();
 #pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1)
   for (long r = 1; r <= last; ++r) {
     TScanResult& result = ScanResults[static_cast<size_t>(r)];

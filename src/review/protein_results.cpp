@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/globals.h"
+#include "model/parallel_failure.h"
 #include "model/sequence_utils.h"
 #include "shell/protein_purge.h"
 
@@ -26,14 +27,18 @@ int PeptideCount(const TProtein& protein) {
 std::vector<int> PrepareListedProteins(int threads) {
   std::vector<int> peptides(Proteins.size(), 0);
   const int64_t n = static_cast<int64_t>(Proteins.size());
+  ParallelFailure failure;
 #pragma omp parallel for schedule(dynamic, 16) num_threads(std::max(1, threads)) if (threads > 1)
   for (int64_t i = 1; i < n; ++i) {
     TProtein& p = Proteins[static_cast<size_t>(i)];
     if (!ProteinListed(p)) continue;
-    if (p.pI == 0)
-      if (const std::optional<float> pI = IsoelectricPointQuiet(p.Sequence)) p.pI = *pI;
-    peptides[static_cast<size_t>(i)] = PeptideCount(p);
+    failure.Run([&] {
+      if (p.pI == 0)
+        if (const std::optional<float> pI = IsoelectricPointQuiet(p.Sequence)) p.pI = *pI;
+      peptides[static_cast<size_t>(i)] = PeptideCount(p);
+    });
   }
+  failure.Rethrow();
   return peptides;
 }
 

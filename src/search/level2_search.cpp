@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <limits>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "model/ladder_choice.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
+#include "model/parallel_failure.h"
 #include "model/settings.h"
 #include "model/worker_thread.h"
 #include "search/fragment_hits.h"
@@ -444,18 +446,20 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
     thread_local std::vector<int32_t> countedByHere;
     std::vector<int32_t>& countedBy = countedByHere;  // this thread's, not each team member's
     countedBy.resize(matched.size());
+    ParallelFailure failure;
 #pragma omp parallel num_threads(spread)
     {
       const int t = ThreadNumber();
       MatchScratch& m = scratch[static_cast<size_t>(t)];
 #pragma omp for schedule(dynamic, 4)
-      for (size_t i = 0; i < cache.pending.size(); ++i) build(cache.pending[i], m);
+      for (size_t i = 0; i < cache.pending.size(); ++i) failure.Run([&] { build(cache.pending[i], m); });
 #pragma omp for schedule(dynamic, 8)
       for (size_t i = 0; i < matched.size(); ++i) {
-        count(matched[i], m, m.yiff);
+        failure.Run([&] { count(matched[i], m, m.yiff); });
         countedBy[i] = t;
       }
     }
+    failure.Rethrow();
     for (size_t i = 0; i < matched.size(); ++i) {
       Outcome& out = outcomes[matched[i] - first];
       const auto from = scratch[static_cast<size_t>(countedBy[i])].yiff.begin() + out.yiffAt;
@@ -497,8 +501,11 @@ void WorkOutBlock(const Level2RunIndex& index, const SearchSettings& settings, c
     e.a1Whole = true;
   };
   if (spread > 1 && cache.pending.size() > 1) {
+    ParallelFailure failure;
 #pragma omp parallel for schedule(dynamic, 4) num_threads(spread)
-    for (size_t i = 0; i < cache.pending.size(); ++i) takeA1(cache.pending[i], scratch[static_cast<size_t>(ThreadNumber())]);
+    for (size_t i = 0; i < cache.pending.size(); ++i)
+      failure.Run([&] { takeA1(cache.pending[i], scratch[static_cast<size_t>(ThreadNumber())]); });
+    failure.Rethrow();
   } else {
     for (const LadderCache::Pending& p : cache.pending) takeA1(p, scratch[0]);
   }
@@ -654,6 +661,7 @@ class Level2Ahead {
     }
     awaited_ = at;
     while (!slots_[at]) {
+      if (error_) std::rethrow_exception(error_);
       lock.unlock();
       if (pump.Poll() && pump.Aborted()) return nullptr;  // a later wake-up finds no one: harmless
       lock.lock();
@@ -718,7 +726,23 @@ class Level2Ahead {
     }
   }
 
+  // A worker's exception (running out of memory above all) must not end the program: it
+  // stops the work, and the search raises it where it waits for the next protein.
   void Work(int32_t self) {
+    try {
+      WorkItems(self);
+    } catch (...) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!error_) error_ = std::current_exception();
+        stop_ = true;
+      }
+      ready_.notify_all();
+      room_.notify_all();
+    }
+  }
+
+  void WorkItems(int32_t self) {
     LadderCache cache;
     std::vector<size_t> matched;
     std::vector<MatchScratch> scratch(1);
@@ -881,6 +905,7 @@ class Level2Ahead {
   std::mutex mutex_;
   std::condition_variable ready_, room_;
   std::atomic<bool> stop_{false};
+  std::exception_ptr error_;  // a worker's, under the lock
   std::vector<Item> items_;  // the parts of every protein, in list order
   size_t next_ = 0;   // the next item a worker takes
   size_t taken_ = 0;  // list places before it are the search's
@@ -1164,7 +1189,12 @@ void StartLevel2Ahead(const std::vector<int>& proteins) {
   // every result it holds at each doubling and hold the old copy meanwhile.
   if (runIndex.Built()) {
     const size_t matches = PrecursorMatchBound(runIndex, proteins, settings.level2, threads);
-    ScanResults.reserve(std::max(ScanResults.size(), static_cast<size_t>(std::max(ResultCount, 0)) + 1 + matches));
+    // The bound can be far above what a search finds: where the address space cannot
+    // hold it, the list grows as it fills instead.
+    try {
+      ScanResults.reserve(std::max(ScanResults.size(), static_cast<size_t>(std::max(ResultCount, 0)) + 1 + matches));
+    } catch (const std::bad_alloc&) {
+    }
     AskForLargePages(ScanResults.data() + ScanResults.size(), ScanResults.capacity() - ScanResults.size());
   }
   // A tolerance that is no number raises its error in this thread, where the search

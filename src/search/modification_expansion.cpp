@@ -18,6 +18,7 @@
 #include "model/ordered_workers.h"
 #include "model/peptide.h"
 #include "model/residues.h"
+#include "model/search_memory.h"
 #include "model/settings.h"
 #include "search/site_pattern.h"
 #include "ui/log.h"
@@ -731,6 +732,11 @@ std::vector<TPeptide>& ExpansionBuffer() {
   return buffer;
 }
 
+// The room a protein's list took on in its expansion, counted against the search's budget.
+void ChargeGrowth(size_t capacityBefore, const std::vector<TPeptide>& after) {
+  if (after.capacity() > capacityBefore) ChargeSearchMemory((after.capacity() - capacityBefore) * sizeof(TPeptide));
+}
+
 void ExpandThroughBuffer(int phase, int protein, const ModificationSettings& settings, DuplicateSearch duplicates,
                          LoopPump& pump) {
   std::vector<TPeptide>& buffer = ExpansionBuffer();
@@ -738,6 +744,7 @@ void ExpandThroughBuffer(int phase, int protein, const ModificationSettings& set
   buffer.assign(peptides.begin(), peptides.end());
   ExpansionTarget target{protein, buffer, WorkPeptide, &pump};
   ExpandProtein(phase, target, settings, duplicates);
+  ChargeGrowth(peptides.capacity(), buffer);
   // The list replaced is let go first, so that the new one can take its room.
   std::vector<TPeptide>().swap(peptides);
   peptides.reserve(buffer.size());
@@ -785,6 +792,7 @@ void ExpandSpread(int phase, const std::vector<size_t>& treated, const Modificat
     TProtein& p = Proteins[treated[item]];
     p.ResidueModified.assign(p.Sequence.size() + 1, 0);
     const size_t stored = p.Peptides.size();
+    ChargeGrowth(p.Peptides.capacity(), done->peptides);
     p.Peptides.swap(done->peptides);
     // A worker's working peptide starts without a side record. On one thread, one it got
     // from an earlier protein goes into every copy, blank: so here.
@@ -892,6 +900,14 @@ void ApplyModifications(int phase, const ModificationSettings& settings, Duplica
                   [](const Tmodification& m) { return m.FlagSelected; });
   if (!anySelected) return;
   LoopPump pump;
+  // The buffers are as large as the largest list expanded; a search expands once. They
+  // go however the expansion ends, memory running out included.
+  struct FreeBuffers {
+    ~FreeBuffers() {
+      std::vector<TPeptide>().swap(ExpansionBuffer());
+      PeptideGroups::ReleaseThreadLists();
+    }
+  } freeBuffers;
   std::vector<size_t> treated;
   for (size_t p = 1; p < Proteins.size(); ++p)
     if (Treated(Proteins[p])) treated.push_back(p);
@@ -906,18 +922,17 @@ void ApplyModifications(int phase, const ModificationSettings& settings, Duplica
     TProtein& protein = Proteins[p];
     protein.ResidueModified.assign(protein.Sequence.size() + 1, 0);
     if (inPlace) {
+      const size_t capacity = protein.Peptides.capacity();
       ExpansionTarget target{static_cast<int>(p), protein.Peptides, WorkPeptide, &pump};
       ExpandProtein(phase, target, settings, duplicates);
       protein.Peptides.shrink_to_fit();
+      ChargeGrowth(capacity, protein.Peptides);
     } else {
       ExpandThroughBuffer(phase, static_cast<int>(p), settings, duplicates, pump);
     }
     pump.Step();
     if (AbortSearch) break;
   }
-  // The buffers are as large as the largest list expanded; a search expands once.
-  std::vector<TPeptide>().swap(ExpansionBuffer());
-  PeptideGroups::ReleaseThreadLists();
 }
 
 void ApplyFixedModificationToProtein(int mod, int protein) {

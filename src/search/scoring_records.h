@@ -14,6 +14,7 @@
 
 #include "model/globals.h"
 #include "model/loop_pump.h"
+#include "model/parallel_failure.h"
 #include "model/search_threads.h"
 #include "model/settings.h"
 #include "ui/log.h"
@@ -49,9 +50,11 @@ void SpreadBlocks(size_t n, size_t block, int threads, LoopPump* pump, Work work
   const size_t perSlice = pump != nullptr ? 16 * static_cast<size_t>(std::max(threads, 1)) : blocks;
   for (size_t slice = 0; slice < blocks; slice += perSlice) {
     const long first = static_cast<long>(slice), end = static_cast<long>(std::min(blocks, slice + perSlice));
+    ParallelFailure failure;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(threads, 1)) if (threads > 1 && end - first > 1)
     for (long b = first; b < end; ++b)
-      work(static_cast<size_t>(b) * block, std::min(n, (static_cast<size_t>(b) + 1) * block));
+      failure.Run([&] { work(static_cast<size_t>(b) * block, std::min(n, (static_cast<size_t>(b) + 1) * block)); });
+    failure.Rethrow();
     if (pump != nullptr) pump->Poll([&] { publish(std::min(n, static_cast<size_t>(end) * block)); });
   }
 }

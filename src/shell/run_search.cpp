@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "model/domains.h"
 #include "model/flanking_residues.h"
 #include "model/globals.h"
+#include "model/peptide.h"
+#include "model/search_memory.h"
 #include "model/search_settings.h"
 #include "model/search_threads.h"
 #include "model/settings.h"
@@ -374,8 +377,70 @@ void OutputSearchResults() {
     FormOverscan->PopulatePieChartByResults();
 }
 
+namespace {
+
+// The step of the running search, named to the user when memory runs out in it.
+const char* searchStep = "";
+
+void RunSearchSteps();
+
+// The room the peptide lists the digest replaces take now.
+uint64_t ForwardedPeptideListBytes() {
+  uint64_t bytes = 0;
+  for (const TProtein& p : Proteins)
+    if (p.L1accept) bytes += p.Peptides.capacity() * sizeof(TPeptide);
+  return bytes;
+}
+
+// What a step stopped by memory running out had built goes: every peptide list (each
+// search makes its own) and every result. Scans and proteins stay loaded, and the next
+// search starts as from a clean program.
+void DropHalfBuiltSearch() {
+  for (TProtein& p : Proteins) {
+    if (p.Peptides.empty()) continue;
+    std::vector<TPeptide>().swap(p.Peptides);
+    p.Peptides.emplace_back();
+  }
+  ReleaseWorkingPeptides();
+  CurrentPeptide = 0;
+  ClearSearchResults();
+  // Rows of a half-written output would name results that are gone.
+  FormOverscan->ClearResultGrids();
+  AwaitLevel2Release();
+  ReturnFreedMemory();
+}
+
+void StopOutOfMemory() {
+  DropHalfBuiltSearch();
+  const std::string step = searchStep;
+  ui::Log("Error: not enough memory for the " + step + "; the search was stopped");
+  FormMain->PgProgress.SetPosition(0);
+  FormMain->Lprogress.SetCaption("Idle");
+  ui::host().ShowMessage("Oops! There is not enough memory for the " + step +
+                         ", so the search was stopped. Your peak lists and proteins are still loaded.\r\n"
+                         " Please forward fewer proteins to the deep search, or allow fewer missed cleavages or "
+                         "variable modifications, then press START again");
+}
+
+}  // namespace
+
 void RunSearch() {
+  // The budget of the peptide lists is set where the large ones begin; none outside a search.
+  struct Budget {
+    ~Budget() { EndSearchMemory(); }
+  } budget;
+  try {
+    RunSearchSteps();
+  } catch (const std::bad_alloc&) {
+    StopOutOfMemory();
+  }
+}
+
+namespace {
+
+void RunSearchSteps() {
   TFormMain& m = *FormMain;
+  searchStep = "preparation of the search";
   AbortSearch = false;
   FormOverscan->Hide();
   FormPeptide->Height = 111;
@@ -418,6 +483,7 @@ void RunSearch() {
   KeptDigests digests;
   if (settings.level2.multithreading && settings.prefilter.forwardAll && m.RbL2.Checked()) digests.Open(settings);
   if (LastProtein() > 100 || m.RbL0.Checked()) {
+    searchStep = "level zero search";
     RunLevelZero(settings, &digests);
     PopulateLevel0Table();
   }
@@ -429,6 +495,7 @@ void RunSearch() {
   }
 
   m.Lprogress.SetCaption("Level 1 search");
+  searchStep = "level 1 search";
   Level1Search(settings);
   RankProteinsByL1Score();
   Level1YIFFScoring(settings.prefilter);
@@ -445,6 +512,8 @@ void RunSearch() {
   if (m.RbScramDecoys.Checked()) AddScrambledDecoys();
   // Only what the deep search reads: a semi-specific digest of every loaded protein
   // would cost memory and time for proteins no later step searches.
+  searchStep = "digest of the forwarded proteins";
+  BeginSearchMemory(ForwardedPeptideListBytes());
   DigestProteins(false, &digests);
   AssignFlankingResidues(settings.level2.multithreading ? MaxSearchThreads() : 1);
   m.PgProgress.SetPosition(0);
@@ -461,10 +530,12 @@ void RunSearch() {
       Level2Run() { BeginLevel2Run(); }
       ~Level2Run() { ReleaseLevel2Run(); }
     } run;
+    searchStep = "modifications of the forwarded proteins";
     if (m.CbDefMod.Checked()) ApplyDefinedModifications();
     ApplyModifications(2, modifications);
     if (m.CbAutoGlycanthrope.Checked() && m.CbIncludeETDGlycans.Checked()) GlycosylateProteins();
     AssignDomains();
+    searchStep = "deep search";
     PrepareLevel2Run();
     DeepSearchForwardedProteins(m);
   }
@@ -473,17 +544,22 @@ void RunSearch() {
   if (ScanResults.size() < 2)
     ui::Log("Hint! The main search did not return any results... Try adjusting your search settings");
   ui::Log(ui::TimeText() + " Finished: Computing score for each result.");
+  searchStep = "scoring of the results";
   ScoreResultsAndProteins(m, settings);
   AwaitLevel2Release();
 
+  searchStep = "cross-link search";
   CrosslinkPart(m);
+  searchStep = "glyco search";
   GlycoPart(m);
 
   if (m.CbAutoUndercharge.Checked()) CorrectPrecursors();
   if (m.CbAnnotateImmonium.Checked()) m.AnnotateImmonium();
 
+  searchStep = "MS1 search";
   MS1Part(settings.ms1);
 
+  searchStep = "output of the results";
   CrosslinkPrecursorIonsAndPeaks();
   AnnotatePhosphoLosses();
   CheckRedundancyAndNormalise();
@@ -502,3 +578,5 @@ void RunSearch() {
   FormProteins->Show();
   FormProteinSequence->Show();
 }
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "input/ms1_features.h"
 #include "input/unique_precursors.h"
 #include "model/globals.h"
+#include "model/parallel_failure.h"
 #include "model/search_settings.h"
 #include "model/search_threads.h"
 #include "model/settings.h"
@@ -210,9 +211,11 @@ void TFormPrecursors::ReportUniquePrecursors() {
     ui::StringGrid::RowBlock rows(g.ColCount());
     for (size_t k = 0; k < listed.size(); ++k) rows.AddRow();
     const int64_t count = static_cast<int64_t>(listed.size());
+    ParallelFailure failure;
 #pragma omp parallel for schedule(static, 256) num_threads(threads)
     for (int64_t k = 0; k < count; ++k)
-      WritePrecursorRow(rows, cols, static_cast<int>(k), listed[static_cast<size_t>(k)]);
+      failure.Run([&] { WritePrecursorRow(rows, cols, static_cast<int>(k), listed[static_cast<size_t>(k)]); });
+    failure.Rethrow();
     g.AppendRows(std::move(rows));
   } else {
     g.SetRowCount(2 + static_cast<int>(listed.size()));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/globals.h"
+#include "model/parallel_failure.h"
 #include "model/search_threads.h"
 #include "model/scan_annotations.h"
 #include "model/settings.h"
@@ -274,13 +275,16 @@ void AnnotatePhosphoLosses() {
   const long blocks = n > 1 ? static_cast<long>((n - 2) / kBlock + 1) : 0;
   std::vector<std::vector<size_t>> picked(static_cast<size_t>(blocks));
   const int threads = Multithreading ? MaxSearchThreads() : 1;
+  ParallelFailure failure;
 #pragma omp parallel for schedule(static) num_threads(std::max(threads, 1)) if (threads > 1 && blocks > 1)
-  for (long b = 0; b < blocks; ++b) {
-    const size_t first = 1 + static_cast<size_t>(b) * kBlock, end = std::min(n, first + kBlock);
-    for (size_t r = first; r < end; ++r)
-      if (ScanResults[r].ModificationMass > 79.0f && ScanResults[r].ModificationMass < 81.0f)
-        picked[static_cast<size_t>(b)].push_back(r);
-  }
+  for (long b = 0; b < blocks; ++b)
+    failure.Run([&] {
+      const size_t first = 1 + static_cast<size_t>(b) * kBlock, end = std::min(n, first + kBlock);
+      for (size_t r = first; r < end; ++r)
+        if (ScanResults[r].ModificationMass > 79.0f && ScanResults[r].ModificationMass < 81.0f)
+          picked[static_cast<size_t>(b)].push_back(r);
+    });
+  failure.Rethrow();
   std::vector<size_t> inOrder;
   for (const std::vector<size_t>& block : picked) inOrder.insert(inOrder.end(), block.begin(), block.end());
   for (const size_t r : inOrder) {

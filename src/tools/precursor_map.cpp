@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/globals.h"
+#include "model/parallel_failure.h"
 #include "search/precursor_mass_index.h"
 
 namespace {
@@ -149,8 +150,10 @@ void ClassifyPrecursors(float toleranceDa, int threads) {
   for (long s = 1; s < stretches; ++s)
     edge[static_cast<size_t>(s)] = std::lower_bound(counted.begin(), counted.end(), counted.back() * s / stretches) - counted.begin();
   std::vector<std::vector<Best>> bests(static_cast<size_t>(stretches));
+  ParallelFailure failure;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(threads, 1)) if (stretches > 1)
-  for (long s = 0; s < stretches; ++s) {
+  for (long s = 0; s < stretches; ++s)
+    failure.Run([&] {
     std::vector<Best>& best = bests[static_cast<size_t>(s)];
     best.resize(UniquePrecursors.size());
     const long from = chunkStart(edge[static_cast<size_t>(s)]), to = chunkStart(edge[static_cast<size_t>(s) + 1]) - 1;
@@ -168,7 +171,8 @@ void ClassifyPrecursors(float toleranceDa, int threads) {
         }
       });
     }
-  }
+  });
+  failure.Rethrow();
   // Each precursor from its own entries of the stretches, in stretch order.
   const long precursors = static_cast<long>(UniquePrecursors.size());
 #pragma omp parallel for schedule(static, 1024) num_threads(std::max(threads, 1)) if (stretches > 1)

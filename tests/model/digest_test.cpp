@@ -10,6 +10,7 @@
 #include "model/digest.h"
 #include "model/peptide_state.h"
 #include "model/peptide.h"
+#include "model/search_memory.h"
 #include "ui/dispatch.h"
 
 namespace {
@@ -594,3 +595,64 @@ TEST(CleavagePieces, FastEnumerationMatchesThePlainWalk) {
 }
 
 }  // namespace
+
+// The room the semi-specific digest is charged before it cuts is the room of the pieces it
+// keeps (set A; a repeated piece is kept once, so it may count a few more), whatever the
+// thread count; past the budget, DigestProteins refuses before any list changes.
+TEST_F(DigestTest, SemiSpecificDigestIsChargedBeforeItCutsAndRefusedPastTheBudget) {
+  const int savedThreads = omp_get_max_threads();
+  SelectProtease(Trypsin());
+  FormMain->CbSemiDigest.SetChecked(true);
+  std::mt19937 random(17);
+  const std::string letters = "ACDEFGHIKLMNPQRSTVWY";
+  std::vector<size_t> all;
+  Proteins.resize(1);
+  for (int i = 1; i <= 30; ++i) {
+    TProtein& p = Proteins.emplace_back();
+    p.Name = "P" + std::to_string(i);
+    p.Sequence.assign(20 + random() % 200, 'A');
+    for (char& c : p.Sequence) c = letters[random() % letters.size()];
+    p.L1accept = true;
+    all.push_back(static_cast<size_t>(i));
+  }
+  struct Case {
+    const char* minLength;
+    float maxParentMass;
+    bool exceedMass;
+  } const cases[] = {{"5", 5000, false}, {"3", 1200, false}, {"8", 1200, true}};
+  for (const Case& c : cases) {
+    FormMain->EminPepLength.SetText(c.minLength);
+    FormMain->CbExceedMass.SetChecked(c.exceedMass);
+    MaxParentMass = c.maxParentMass;
+    SCOPED_TRACE(std::string("minimum length ") + c.minLength + ", precursors to " + std::to_string(c.maxParentMass));
+    std::vector<uint64_t> charged;
+    for (const int threads : {1, 4}) {
+      omp_set_num_threads(threads);
+      FormMain->ON1.Click();
+      BeginSearchMemory();
+      ChargeSemiSpecificDigest(CurrentSearchSettings(), all);
+      charged.push_back(SearchMemoryCharged());
+      EndSearchMemory();
+    }
+    EXPECT_EQ(charged[0], charged[1]);
+    DigestProteins(true);
+    uint64_t pieces = 0;
+    for (size_t p = 1; p < Proteins.size(); ++p) pieces += Proteins[p].Peptides.size() - 2;
+    EXPECT_GE(charged[0], pieces * sizeof(TPeptide));
+    EXPECT_LE(charged[0], (pieces + pieces / 20) * sizeof(TPeptide));
+  }
+
+  std::vector<size_t> before;
+  for (const TProtein& p : Proteins) before.push_back(p.Peptides.size());
+  FormMain->EminPepLength.SetText("3");
+  for (const int threads : {1, 4}) {
+    omp_set_num_threads(threads);
+    SearchMemoryLimitBytes = 1000 * sizeof(TPeptide);
+    BeginSearchMemory();
+    EXPECT_THROW(DigestProteins(true), SearchMemorySpent) << threads << " threads";
+    EndSearchMemory();
+    SearchMemoryLimitBytes = 0;
+    for (size_t p = 0; p < Proteins.size(); ++p) EXPECT_EQ(Proteins[p].Peptides.size(), before[p]) << p;
+  }
+  omp_set_num_threads(savedThreads);
+}

@@ -13,6 +13,7 @@
 #include "db/database.h"
 #include "model/decoys.h"
 #include "fapdb/form_db.h"
+#include "model/search_memory.h"
 #include "model/search_threads.h"
 #include "review/form_overscan.h"
 #include "tools/form_collapse.h"
@@ -929,4 +930,74 @@ TEST_F(SearchRunTest, ASmallSearchRunsOnTheCallingThreadAndFindsWhatThreadsFind)
   }
   omp_set_num_threads(savedThreads);
   Multithreading = multithreading;
+}
+
+// The digest's room is refused before it cuts (on threads, by a worker of the count); the
+// modified copies' room as they are made. Either way the user is told which step ran
+// out and what to narrow, and the next search that fits runs and finds every scan's peptide.
+TEST_F(SearchRunTest, ASearchPastItsMemoryStopsWithAMessageAndTheNextOneThatFitsRuns) {
+  // Put back however the test ends, so that no later test runs under a budget.
+  struct Restore {
+    int threads = omp_get_max_threads();
+    ~Restore() {
+      SearchMemoryLimitBytes = 0;
+      SmallSearchOnOneThread = true;
+      omp_set_num_threads(threads);
+    }
+  } restore;
+  SmallSearchOnOneThread = false;
+  const std::vector<sim::Spectrum> run = SmallRun();
+  ChoosePeakList(sim::Mgf(run));
+  FormMain->RbForwardAll.SetChecked(true);
+  FormMain->EMaxMod.SetText("3");
+  struct Case {
+    int threads;
+    bool semi;
+    uint64_t budget;
+    const char* step;
+  } const cases[] = {
+      {1, true, 64 << 10, "digest of the forwarded proteins"},
+      {4, true, 64 << 10, "digest of the forwarded proteins"},
+      {1, false, 1, "modifications of the forwarded proteins"},
+      {4, false, 1, "modifications of the forwarded proteins"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + ", " + std::to_string(c.threads) + " threads");
+    omp_set_num_threads(c.threads);
+    (c.threads > 1 ? FormMain->ON1 : FormMain->OFF1).Click();
+    FormMain->CbSemiDigest.SetChecked(c.semi);
+    SearchMemoryLimitBytes = c.budget;
+    host_->messages.clear();
+    FormDebug->Minfo.Lines.Clear();
+    Start();
+    EXPECT_FALSE(host_->Shown("Search Done!"));
+    ASSERT_EQ(host_->messages.size(), 1u);
+    const std::string& message = host_->messages[0];
+    EXPECT_TRUE(message.starts_with(std::string("Oops! There is not enough memory for the ") + c.step)) << message;
+    EXPECT_NE(message.find("forward fewer proteins"), std::string::npos) << message;
+    EXPECT_NE(message.find("fewer missed cleavages or variable modifications"), std::string::npos) << message;
+    EXPECT_EQ(LinesContaining(std::string("Error: not enough memory for the ") + c.step), 1);
+    ExpectIdle();
+    EXPECT_FALSE(ui::Busy());
+    // The loaded data stays; what the step built is gone.
+    EXPECT_EQ(Scans.size(), run.size() + 1);
+    ASSERT_EQ(Proteins.size(), 4u);
+    for (const TProtein& p : Proteins) EXPECT_LE(p.Peptides.size(), 1u) << p.Name;
+    EXPECT_EQ(ScanResults.size(), 1u);
+    EXPECT_EQ(ResultGrids[1]->RowCount(), 2);
+
+    // The semi-specific digest left out, the same budget holds the tryptic one.
+    if (!c.semi) SearchMemoryLimitBytes = 0;
+    FormMain->CbSemiDigest.SetChecked(false);
+    host_->messages.clear();
+    Start();
+    ASSERT_TRUE(host_->Shown("Search Done!"));
+    const Found found = TopResults();
+    ASSERT_EQ(found.size(), run.size());
+    for (const auto& [scan, top] : found) EXPECT_EQ(std::get<1>(top), run[static_cast<size_t>(scan - 1)].peptide) << "scan " << scan;
+    SearchMemoryLimitBytes = 0;
+    host_->messages.clear();
+    Start();
+    EXPECT_EQ(TopResults(), found);
+  }
 }

@@ -8,6 +8,8 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -143,17 +145,32 @@ TEST(NumberReading, AWholeNumberSettingStaysInItsRangeWhateverIsTyped) {
 }
 
 TEST(Dispatch, AThrowingHandlerBecomesAMessageAndALogLine) {
+  struct Case {
+    std::function<void()> handler;
+    std::string message, logLine;
+  } const cases[] = {
+      {[] { throw std::runtime_error("disk full"); }, "disk full", "Error: disk full"},
+      {[] { throw std::bad_alloc(); },
+       "Oops! There is not enough memory for this, so it was stopped. Please close what you do not need and try again",
+       "Error: out of memory"},
+  };
+  for (const Case& c : cases) {
+    ui::ScopedTestHost host;
+    std::vector<std::string> log;
+    ui::AttachLogSink([&](const std::string& l) { log.push_back(l); });
+    bool after = false;
+    EXPECT_FALSE(ui::Dispatch(c.handler));
+    EXPECT_TRUE(ui::Dispatch([&] { after = true; }));
+    ui::DetachLogSink();
+    EXPECT_TRUE(after);
+    EXPECT_EQ(host->messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(log, std::vector<std::string>{c.logLine});
+  }
+  // Memory gone even for the report: the program goes on without it.
   ui::ScopedTestHost host;
-  std::vector<std::string> log;
-  ui::AttachLogSink([&](const std::string& l) { log.push_back(l); });
-  bool after = false;
-  EXPECT_FALSE(ui::Dispatch([] { throw std::runtime_error("disk full"); }));
-  EXPECT_TRUE(ui::Dispatch([&] { after = true; }));
+  ui::AttachLogSink([](const std::string&) { throw std::bad_alloc(); });
+  EXPECT_FALSE(ui::Dispatch([] { throw std::bad_alloc(); }));
   ui::DetachLogSink();
-  EXPECT_TRUE(after);
-  EXPECT_TRUE(host->Shown("disk full"));
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0], "Error: disk full");
 }
 
 TEST(Log, LinesBeforeTheWindowExistsAreKept) {
