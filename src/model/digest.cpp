@@ -488,7 +488,7 @@ void DigestProteins(bool all, KeptDigests* kept) {
     if (all || Proteins[c].L1accept) proteins.push_back(c);
   // The semi-specific pieces are by far the most: their room is known before a list is
   // filled, and a search that cannot have it stops here, not half-way.
-  ChargeSemiSpecificDigest(settings, proteins);
+  if (SearchMemoryBounded()) ChargeSemiSpecificDigest(settings, proteins);
   // A missed-cleavage text that is no number raises its error here, in this thread.
   const bool spread = settings.level2.multithreading && settings.digest.missedCleavages.Ok() && proteins.size() > 1;
   if (spread && MaxSearchThreads() > 1) {

@@ -56,6 +56,8 @@ void ChargeSearchMemory(uint64_t bytes) {
   } while (!charged.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
 }
 
+bool SearchMemoryBounded() { return budget != kNoBudget; }
+
 uint64_t SearchMemoryCharged() { return charged.load(std::memory_order_relaxed); }
 
 void EndSearchMemory() {

@@ -26,6 +26,8 @@ void BeginSearchMemory(uint64_t replacedBytes = 0);
 // Counts `bytes` more; raises SearchMemorySpent when the total would pass the budget (then
 // nothing is counted). Worker threads may count at once.
 void ChargeSearchMemory(uint64_t bytes);
+// Whether a budget is set: counting ahead is worth its time only then.
+bool SearchMemoryBounded();
 // The bytes counted since BeginSearchMemory.
 uint64_t SearchMemoryCharged();
 // Ends the search's budget: nothing counted afterwards is refused.

@@ -154,24 +154,24 @@ void ClassifyPrecursors(float toleranceDa, int threads) {
 #pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(threads, 1)) if (stretches > 1)
   for (long s = 0; s < stretches; ++s)
     failure.Run([&] {
-    std::vector<Best>& best = bests[static_cast<size_t>(s)];
-    best.resize(UniquePrecursors.size());
-    const long from = chunkStart(edge[static_cast<size_t>(s)]), to = chunkStart(edge[static_cast<size_t>(s) + 1]) - 1;
-    for (long j = from; j <= to; ++j) {
-      const TScanResult& r = ScanResults[static_cast<size_t>(j)];
-      if (r.ignore || !ValidScan(r.ScanID)) continue;
-      index.ForEachWithin(Scans[static_cast<size_t>(r.ScanID)].precursormass, toleranceDa, [&](size_t k) {
-        Best& b = best[k];
-        if (!(r.resultscore > b.score)) return;
-        b.score = r.resultscore;
-        b.result = static_cast<int32_t>(j);
-        if (r.Crosslink) {
-          b.crosslinkScore = r.resultscore;
-          b.crosslink = b.result;
-        }
-      });
-    }
-  });
+      std::vector<Best>& best = bests[static_cast<size_t>(s)];
+      best.resize(UniquePrecursors.size());
+      const long from = chunkStart(edge[static_cast<size_t>(s)]), to = chunkStart(edge[static_cast<size_t>(s) + 1]) - 1;
+      for (long j = from; j <= to; ++j) {
+        const TScanResult& r = ScanResults[static_cast<size_t>(j)];
+        if (r.ignore || !ValidScan(r.ScanID)) continue;
+        index.ForEachWithin(Scans[static_cast<size_t>(r.ScanID)].precursormass, toleranceDa, [&](size_t k) {
+          Best& b = best[k];
+          if (!(r.resultscore > b.score)) return;
+          b.score = r.resultscore;
+          b.result = static_cast<int32_t>(j);
+          if (r.Crosslink) {
+            b.crosslinkScore = r.resultscore;
+            b.crosslink = b.result;
+          }
+        });
+      }
+    });
   failure.Rethrow();
   // Each precursor from its own entries of the stretches, in stretch order.
   const long precursors = static_cast<long>(UniquePrecursors.size());
