@@ -10,6 +10,7 @@
 
 #include "input/line_text.h"
 #include "model/residues.h"
+#include "model/search_memory.h"
 #include "model/settings.h"
 #include "ui/host.h"
 #include "ui/files.h"
@@ -195,6 +196,7 @@ BlockFileRead ReadBlockFile(const std::string& path, const BlockLineStep& onLine
   BlockFileRead read;
   std::string text;
   if (!ReadTextFile(path, text, read.reason)) return read;
+  ChargeLoadMemory(text.size());
   ParseLines(text, FileName(path), onLine, read);
   return read;
 }

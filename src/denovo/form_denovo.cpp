@@ -8,6 +8,7 @@
 #include "denovo/block_scoring.h"
 #include "denovo/denovo_scan.h"
 #include "denovo/step_numbers.h"
+#include "input/guarded_load.h"
 #include "input/progress.h"
 #include "model/globals.h"
 #include "model/loop_pump.h"
@@ -201,9 +202,16 @@ void TFormDenovo::LoadBlocks(const std::string& FN) {
   if (ui::FileExists(path)) {
     StartProgress(100);
     LoopPump pump;
-    read = CachedBlockFile(path, [&](size_t k) {
+    auto step = [&](size_t k) {
       pump.Step([&] { StepProgress(static_cast<int>(static_cast<double>(k) / kProgressLines * 100)); });
-    });
+    };
+    // The library is read aside: the blocks in use are replaced only by a whole one.
+    LoadUndo nothingToUndo;
+    if (!GuardedLoad(path,
+                     "The blocks in use are as they were.\r\n Please use four-residue blocks, or close what you do "
+                     "not need",
+                     nothingToUndo, [&] { read = CachedBlockFile(path, step); }))
+      return;
     EndProgress();
   } else {
     read.reason = "not found";

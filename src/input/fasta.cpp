@@ -9,6 +9,7 @@
 #include "input/line_text.h"
 #include "input/progress.h"
 #include "model/loop_pump.h"
+#include "model/search_memory.h"
 #include "model/settings.h"
 #include "ui/files.h"
 #include "ui/host.h"
@@ -171,7 +172,9 @@ bool LoadFasta(const std::string& fileName) {
         skipping = true;
       }
     }
-    if (!skipping) taken.push_back(std::move(line));
+    if (skipping) return;
+    ChargeLoadMemory(sizeof(std::string) + line.size());
+    taken.push_back(std::move(line));
   });
   EndProgress();
   if (!read) {

@@ -7,6 +7,7 @@
 #include "input/definition_file.h"
 #include "input/line_text.h"
 #include "model/globals.h"
+#include "model/search_memory.h"
 #include "model/text_utils.h"
 #include "ui/files.h"
 #include "ui/log.h"
@@ -135,7 +136,10 @@ int ImportProteinLines(const std::vector<std::string>& lines, size_t firstLine) 
   BadLineLog faults("the protein text");
 
   auto storeSequence = [&] {
-    if (current && !pending.empty()) current->Sequence = pending;
+    if (current && !pending.empty()) {
+      ChargeLoadMemory(pending.size());
+      current->Sequence = pending;
+    }
     pending.clear();
   };
 
@@ -166,6 +170,7 @@ int ImportProteinLines(const std::vector<std::string>& lines, size_t firstLine) 
     }
     if (header) {
       storeSequence();
+      ChargeLoadMemory(sizeof(TProtein));
       current = &Proteins.emplace_back();
       StartProtein(*current, line);
     } else if (!isMod && !isDom && !isGly && !isXlink && !line.empty()) {

@@ -9,6 +9,7 @@
 #include "model/loop_pump.h"
 #include "model/main_window.h"
 #include "model/globals.h"
+#include "model/search_memory.h"
 #include "model/settings.h"
 #include "ui/files.h"
 #include "ui/host.h"
@@ -65,6 +66,7 @@ void ExtractOrganisms(const std::string& fileName) {
     ui::host().ShowMessage("Could not read the file " + fileName + ": " + reason);
     return;
   }
+  ChargeLoadMemory(text.size());
   StartProgress(static_cast<int>(std::count(text.begin(), text.end(), '\n')));
   CountOrganisms(text);
   const std::string listFile = ui::FindFileNoCase(DataDir, kOrganismsFileName);

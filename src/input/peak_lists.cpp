@@ -8,7 +8,9 @@
 #include "input/inclusion_list.h"
 #include "input/mgf_reader.h"
 #include "input/mzxml_reader.h"
+#include "input/run_preparation.h"
 #include "model/globals.h"
+#include "model/search_memory.h"
 #include "model/settings.h"
 #include "input/progress.h"
 #include "model/loop_pump.h"
@@ -51,6 +53,7 @@ void NoteResidueSet(const std::string& set) {
 
 bool LoadPeakListFile(int index, const std::string& name) {
   const std::string ext = Lower(std::filesystem::path(name).extension().string());
+  const size_t before = std::max<size_t>(Scans.size(), 1);
   bool read = false;
   if (ext == ".mgf" || ext == ".mgx") {
     read = LoadMGF(index, name, index);
@@ -60,6 +63,10 @@ bool LoadPeakListFile(int index, const std::string& name) {
     if (ext == ".mzml") ui::Log("Hint: MZML is not yet supported");
     ui::Log("Error: file " + name + " is neither MGF, MGX or MZXML. File skipped.");
   }
+  uint64_t bytes = 0;
+  for (size_t i = before; i < Scans.size(); ++i)
+    bytes += sizeof(TScan) + (Scans[i].mz.capacity() + Scans[i].intensity.capacity()) * sizeof(float);
+  ChargeLoadMemory(bytes);
   // Every file is filtered, whatever its format, so the outcome does not depend on the
   // order in which the files are named.
   if (read && InclusionListLoaded) {
@@ -68,6 +75,15 @@ bool LoadPeakListFile(int index, const std::string& name) {
     CountIncludedScans();
   }
   return read;
+}
+
+void DropPeakLists() {
+  ResetList(Scans, 1);
+  ScanCounter = 0;
+  PeakListCount = MS1ScanCount = MS2ScanCount = MS3ScanCount = 0;
+  ResetList(UniquePrecursors, 1);
+  ClearMS1Features();
+  MSPrecursors.shrink_to_fit();
 }
 
 void LoadPeakLists() {

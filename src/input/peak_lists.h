@@ -24,5 +24,9 @@ void LoadPeakLists(const std::vector<std::string>& fileNames, const std::vector<
 // loaded. False when nothing could be read; the reason is in the log.
 bool LoadPeakListFile(int index, const std::string& name);
 
+// No peak list loaded: Scans, the scan counts and the precursor lists made from the scans
+// emptied and their memory released. MGFFiles keeps the files' properties.
+void DropPeakLists();
+
 // Sets UseResidueSetA / UseResidueSetB for a file of residue set "A", "B", "AB" or "BA".
 void NoteResidueSet(const std::string& residueSet);

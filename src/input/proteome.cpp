@@ -7,6 +7,7 @@
 
 #include "input/line_text.h"
 #include "model/globals.h"
+#include "model/search_memory.h"
 #include "model/settings.h"
 #include "ui/files.h"
 #include "ui/host.h"
@@ -26,7 +27,10 @@ int AppendFastaEntries(const std::string& path, const std::function<bool(std::st
   bool taking = false;
   std::string pending;
   auto store = [&] {
-    if (!pending.empty() && Proteins.size() > before) Proteins.back().Sequence = pending;
+    if (!pending.empty() && Proteins.size() > before) {
+      ChargeLoadMemory(pending.size());
+      Proteins.back().Sequence = pending;
+    }
     pending.clear();
   };
   std::string reason;
@@ -37,6 +41,7 @@ int AppendFastaEntries(const std::string& path, const std::function<bool(std::st
       taking = wanted(line);
       if (!taking) return;
       store();
+      ChargeLoadMemory(sizeof(TProtein));
       TProtein& p = Proteins.emplace_back();
       p.Name = std::string(line.substr(1, kNameLength));
       fill(p);

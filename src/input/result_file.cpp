@@ -13,6 +13,7 @@
 #include "model/globals.h"
 #include "model/ordered_workers.h"
 #include "model/parallel_failure.h"
+#include "model/search_memory.h"
 #include "model/search_threads.h"
 #include "model/settings.h"
 #include "ui/color_names.h"
@@ -428,13 +429,14 @@ void FinishResultsFile(TResultsFileState& state) {
   SkipBlock(state, "the file ends inside a file block");
 }
 
-void LoadResultsFile(const std::string& fileName) {
+void LoadResultsFile(const std::string& fileName, const std::function<void()>& letGo) {
   std::string content, reason;
   if (!ReadTextFile(fileName, content, reason)) {
     ui::Log("Error: could not read " + fileName + ": " + reason);
     ui::host().ShowMessage("Could not read the file " + fileName + ": " + reason);
     return;
   }
+  ChargeLoadMemory(content.size());
   const DefinitionFile file = DefinitionFileFromText(fileName, content);
   content = std::string();
   ui::Log("Loaded stringlist from " + fileName);
@@ -459,6 +461,7 @@ void LoadResultsFile(const std::string& fileName) {
     return;
   }
 
+  if (letGo) letGo();
   PeakListCount = MS1ScanCount = MS2ScanCount = MS3ScanCount = 0;
   Scans.assign(1, TScan{});
   ScanCounter = 1;

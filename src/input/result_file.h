@@ -17,6 +17,7 @@
 // gives the default (clBlack), with a log line. UTF-16 text with its byte order mark is
 // read as the other readers read it.
 #pragma once
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -70,4 +71,5 @@ void FinishResultsFile(TResultsFileState& state);
 // once per name; after a cancelled dialog the other missing files are skipped, and logged
 // once per name with the number of blocks naming it, the first 20 names each in a line of
 // their own and the rest in one count). Values echoed in the log are cut to 80 characters.
-void LoadResultsFile(const std::string& fileName);
+// `letGo`, when given, runs just before the loaded peak lists are let go.
+void LoadResultsFile(const std::string& fileName, const std::function<void()>& letGo = {});

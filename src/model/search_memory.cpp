@@ -7,6 +7,10 @@
 
 #include "ui/host.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifdef __linux__
 #include <sys/resource.h>
 #include <unistd.h>
@@ -63,4 +67,15 @@ uint64_t SearchMemoryCharged() { return charged.load(std::memory_order_relaxed);
 void EndSearchMemory() {
   charged = 0;
   budget = kNoBudget;
+}
+
+void BeginLoadMemory() {
+  charged = 0;
+  budget = LoadMemoryLimitBytes > 0 ? LoadMemoryLimitBytes : kNoBudget;
+}
+
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }

@@ -1,7 +1,8 @@
 // The memory a search's large lists may take. The peptide lists are counted as they fill
 // (and the semi-specific digest before it fills) against what the machine can give, so
 // that a search too large for it stops with a message instead of running the program out
-// of memory, or the machine into swap.
+// of memory, or the machine into swap. A load of a file counts the lists it grows on the
+// same counter, against a budget only where one is set.
 #pragma once
 #include <cstdint>
 #include <new>
@@ -32,3 +33,17 @@ bool SearchMemoryBounded();
 uint64_t SearchMemoryCharged();
 // Ends the search's budget: nothing counted afterwards is refused.
 void EndSearchMemory();
+
+// Bytes a load of a file may take as it grows the lists. 0 (the default): no budget, a
+// load stops only where memory runs out. Tests set a small one.
+inline uint64_t LoadMemoryLimitBytes = 0;
+// Starts counting a load against LoadMemoryLimitBytes; EndSearchMemory ends it.
+void BeginLoadMemory();
+// Counts `bytes` more that a load grew; raises SearchMemorySpent past its budget.
+inline void ChargeLoadMemory(uint64_t bytes) { ChargeSearchMemory(bytes); }
+
+// Memory freed in one thread's heap is not taken by the worker threads, which allocate
+// from heaps of their own: what a search or a load freed is handed back to the system,
+// else a threaded search's lists come on top of it. Not done within a search: with threads
+// running, each page range handed back stops every core for a moment.
+void ReturnFreedMemory();

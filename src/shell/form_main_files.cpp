@@ -9,6 +9,7 @@
 #include "hdx/form_hdx_residue_level.h"
 #include "input/deisotope.h"
 #include "input/golden_pairs.h"
+#include "input/guarded_load.h"
 #include "input/immonium_labels.h"
 #include "input/ms1_features.h"
 #include "input/peak_lists.h"
@@ -139,97 +140,112 @@ void TFormMain::WireDataFiles() {
 
 void TFormMain::LoadSelectedFiles(bool running) {
   ui::BusyScope busy;
-  const MS1Settings ms1 = CurrentSearchSettings().ms1;
-  ToleranceMS1 = ms1.toleranceMS1Mz;
-  BStart.SetEnabled(false);
-  // Features of an earlier load would index its scans, not these.
-  ClearMS1Features();
-  LoadPeakLists();
-  FormHint->Mhint.Lines.Clear();
-  if (Scans.size() < 2) {
-    ui::host().ShowMessage("Hint: Your files contain NO scans");
-    if (!running) BStart.SetEnabled(true);
-    return;
-  }
-  CorrectParentIsotopes(ms1);
-  CheckCharges();
-  if (RbDeIso1.Checked())
-    AnnotateIsotopes(1, ReadDeisotopeSettings(*this));
-  else
-    AnnotateIsotopePattern(1, ReadDeisotopeSettings(*this));
-  AnnotateTopPeaks();
-  AverageScanMZ(1, 1);
-  AverageScanMZ(2, 1);
-  CalculateAveragePeakCharge();
-  CheckPArentCharges();
-  CheckPoorFragmentation();
-  AnnotateMostIntensePeak();
-  CalculateRelativeIntensities();
-  AskAboutLowIntensityFiles();
-  SkipLowIntensityScans();
-  CalculateMonoToPrecursor();
-  AnnotatePrecursor();
-  if (CbGoldenPairing.Checked()) FindGoldenPairs();
-  findminmaxprecursors();
-  CalculateUniquePrecursors(ReadUniquePrecursorSettings(*this));
-  FormPrecursors->DrawPrecursorChart();
-  FindHighestPrecursorCharge();
-  ReadSampleConditions();
-  CalculateTotalIntensities();
-  DelossScans();
-  CalculateAverageMZ();
-  if (FormItraq->CbItraQ.Checked()) FormItraq->TagScans();
-  LogFileReport();
+  LoadUndo undo;
+  undo.KeepEnabled(BStart);
+  undo.KeepGrid(FormCrossLinkHeatmap->SgHeatmapFiles);
+  undo.KeepLines(FormHint->Mhint.Lines);
+  auto load = [&] {
+    const MS1Settings ms1 = CurrentSearchSettings().ms1;
+    ToleranceMS1 = ms1.toleranceMS1Mz;
+    BStart.SetEnabled(false);
+    // Every load lets the earlier peak lists go before it reads them: one that runs out
+    // of memory leaves none loaded, and the proteins as they were.
+    undo.Add([] {
+      DropPeakLists();
+      FormPrecursors->EmptyMaps();
+    });
+    // Features of an earlier load would index its scans, not these.
+    ClearMS1Features();
+    LoadPeakLists();
+    FormHint->Mhint.Lines.Clear();
+    if (Scans.size() < 2) {
+      ui::host().ShowMessage("Hint: Your files contain NO scans");
+      if (!running) BStart.SetEnabled(true);
+      return;
+    }
+    CorrectParentIsotopes(ms1);
+    CheckCharges();
+    if (RbDeIso1.Checked())
+      AnnotateIsotopes(1, ReadDeisotopeSettings(*this));
+    else
+      AnnotateIsotopePattern(1, ReadDeisotopeSettings(*this));
+    AnnotateTopPeaks();
+    AverageScanMZ(1, 1);
+    AverageScanMZ(2, 1);
+    CalculateAveragePeakCharge();
+    CheckPArentCharges();
+    CheckPoorFragmentation();
+    AnnotateMostIntensePeak();
+    CalculateRelativeIntensities();
+    AskAboutLowIntensityFiles();
+    SkipLowIntensityScans();
+    CalculateMonoToPrecursor();
+    AnnotatePrecursor();
+    if (CbGoldenPairing.Checked()) FindGoldenPairs();
+    findminmaxprecursors();
+    CalculateUniquePrecursors(ReadUniquePrecursorSettings(*this));
+    FormPrecursors->DrawPrecursorChart();
+    FindHighestPrecursorCharge();
+    ReadSampleConditions();
+    CalculateTotalIntensities();
+    DelossScans();
+    CalculateAverageMZ();
+    if (FormItraq->CbItraQ.Checked()) FormItraq->TagScans();
+    LogFileReport();
 
-  CountScansByCharge();
-  ui::ChartSeries& zcount = FormPrecursors->ChartZcount.Series(0);
-  zcount.Clear();
-  for (int c = 1; c <= 10; ++c) zcount.Add(c, ChargeHistogram[c - 1]);
+    CountScansByCharge();
+    ui::ChartSeries& zcount = FormPrecursors->ChartZcount.Series(0);
+    zcount.Clear();
+    for (int c = 1; c <= 10; ++c) zcount.Add(c, ChargeHistogram[c - 1]);
 
-  for (int rule : ChargeHintRules(ChargeHistogram)) {
-    (rule == 3 ? RbZ1up : RbZ2up).SetChecked(true);
-    AddHint(ChargeHintText(rule));
-    AddHint("");
-    ShowHints();
-  }
+    for (int rule : ChargeHintRules(ChargeHistogram)) {
+      (rule == 3 ? RbZ1up : RbZ2up).SetChecked(true);
+      AddHint(ChargeHintText(rule));
+      AddHint("");
+      ShowHints();
+    }
 
-  FindMaxPeakCount();
-  ui::Log("highest number of peaks in a scan is: " + ui::IntToStr(MaxPeakCount));
-  if (MaxPeakCount >= 551) {
-    AddHint("Hint! You have an unexpected high count of signal peaks in your scans. (" + ui::IntToStr(MaxPeakCount) +
-            " peaks/scan).");
-    ShowHints();
-  }
+    FindMaxPeakCount();
+    ui::Log("highest number of peaks in a scan is: " + ui::IntToStr(MaxPeakCount));
+    if (MaxPeakCount >= 551) {
+      AddHint("Hint! You have an unexpected high count of signal peaks in your scans. (" + ui::IntToStr(MaxPeakCount) +
+              " peaks/scan).");
+      ShowHints();
+    }
 
-  RankIntensities();
-  MatchParentScans();
-  if (MS1ScanCount >= 2) {
-    AssignMSPrecursors(ms1);
-    DeriveMSPrecursorFields(ms1);
-    FormPrecursors->DrawMSprecursors();
-  }
+    RankIntensities();
+    MatchParentScans();
+    if (MS1ScanCount >= 2) {
+      AssignMSPrecursors(ms1);
+      DeriveMSPrecursorFields(ms1);
+      FormPrecursors->DrawMSprecursors();
+    }
 
-  const TPrecursorDominance dominance = CountStrongPrecursors();
-  AddHint("Hint! you have " + ui::IntToStr(dominance.strong) + " out of " + ui::IntToStr(dominance.scans) +
-          " scans, where the precursor is the most intense peak.");
-  AddHint("Thats " + ui::IntToStr(dominance.percent) + "%");
+    const TPrecursorDominance dominance = CountStrongPrecursors();
+    AddHint("Hint! you have " + ui::IntToStr(dominance.strong) + " out of " + ui::IntToStr(dominance.scans) +
+            " scans, where the precursor is the most intense peak.");
+    AddHint("Thats " + ui::IntToStr(dominance.percent) + "%");
 
-  ui::StringGrid& files = FormCrossLinkHeatmap->SgHeatmapFiles;
-  files.Editing = true;
-  files.RowSelect = true;
-  files.SetRowCount(1);
-  for (int i = 0; i < PeakListCount && static_cast<size_t>(i) < MGFFiles.size(); ++i) {
-    files.SetRowCount(i + 2);
-    files.AddCheckBox(0, i + 1, true);
-    files.SetCell(1, i + 1, fs::path(MGFFiles[i].Filename).filename().string());
-    files.SetCellColor(1, i + 1, MGFFiles[i].FileColor);
-  }
+    ui::StringGrid& files = FormCrossLinkHeatmap->SgHeatmapFiles;
+    files.Editing = true;
+    files.RowSelect = true;
+    files.SetRowCount(1);
+    for (int i = 0; i < PeakListCount && static_cast<size_t>(i) < MGFFiles.size(); ++i) {
+      files.SetRowCount(i + 2);
+      files.AddCheckBox(0, i + 1, true);
+      files.SetCell(1, i + 1, fs::path(MGFFiles[i].Filename).filename().string());
+      files.SetCellColor(1, i + 1, MGFFiles[i].FileColor);
+    }
 
-  if (!running) {
-    BStart.SetEnabled(true);
-    // The status names the step that ended, not the last one that began.
-    Lprogress.SetCaption("Files loaded");
-  }
+    if (!running) {
+      BStart.SetEnabled(true);
+      // The status names the step that ended, not the last one that began.
+      Lprogress.SetCaption("Files loaded");
+    }
+  };
+  GuardedLoad("the peak lists",
+              "Your proteins are still loaded; no peak lists are loaded now.\r\n Please load fewer or smaller files",
+              undo, load, true);
 }
 
 void TFormMain::CheckPArentCharges() { ::CheckPArentCharges(ReadPrecursorFilterSettings(*FormPrecursors)); }

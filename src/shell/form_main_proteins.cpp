@@ -8,6 +8,7 @@
 
 #include "input/fasta.h"
 #include "input/fasta_writers.h"
+#include "input/guarded_load.h"
 #include "input/mseq.h"
 #include "input/organisms.h"
 #include "input/proteome.h"
@@ -150,19 +151,47 @@ bool AskForProteinFiles(ui::OpenDialog& dialog, const std::string& title) {
   dialog.Filter = kFastaFilter;
   return dialog.Execute();
 }
+
+constexpr const char* kProteinsKept = "Your proteins and peak lists are as they were.\r\n ";
+
+// What a protein load grows: the lists are only appended to, the protein grid and list
+// are rebuilt whole (at most a few thousand rows each).
+void KeepProteins(LoadUndo& undo, TFormMain& m) {
+  undo.KeepLength(FastaLines);
+  undo.KeepLength(Proteins);
+  undo.KeepValue(ProteinCount);
+  undo.KeepValue(ProteomeFile);
+  undo.KeepGrid(m.SGProteins);
+  undo.KeepLines(m.ListBoxFormatProteins.Items);
+  undo.KeepEnabled(m.BClearProteins);
+}
+
+// One file by its name, several by their count.
+std::string FilesLoaded(const std::vector<std::string>& files, const std::string& kind) {
+  return files.size() == 1 ? files.front() : std::to_string(files.size()) + " " + kind + " files";
+}
 }  // namespace
 
 void TFormMain::BLoadFASTAClick() {
   if (ProteinWorkRefused() || !AskForProteinFiles(OpenOrganismDialog, "Load FASTA file")) return;
   ProteinWork work(proteinWorkRunning);
-  const size_t firstNewLine = FastaLines.size();
-  for (const std::string& file : OpenOrganismDialog.Files) LoadFasta(file);
-  ImportFastaProteins(firstNewLine);
-  CalculateProteinMasses();
-  ListFastaProteins();
-  BClearProteins.SetEnabled(true);
-  CountProteinResidues();
-  FormPHistogram->HistogramListProteins();
+  const std::vector<std::string> files = OpenOrganismDialog.Files;
+  LoadUndo undo;
+  KeepProteins(undo, *this);
+  GuardedLoad(
+      FilesLoaded(files, "FASTA"),
+      std::string(kProteinsKept) + "Please load a smaller file, or a subset of the proteome (fewer organisms)", undo,
+      [&] {
+        const size_t firstNewLine = FastaLines.size();
+        for (const std::string& file : files) LoadFasta(file);
+        ImportFastaProteins(firstNewLine);
+        CalculateProteinMasses();
+        ListFastaProteins();
+        BClearProteins.SetEnabled(true);
+        CountProteinResidues();
+        FormPHistogram->HistogramListProteins();
+      },
+      files.size() > 1);
 }
 
 void TFormMain::ImportFastaProteins(size_t firstLine) { ImportProteinLines(FastaLines, firstLine); }
@@ -265,19 +294,34 @@ void TFormMain::Button49Click() {
   if (ProteinWorkRefused()) return;
   ProteinWork work(proteinWorkRunning);
   const int selected = SgOrganisms.ColumnByHeader("Selected"), organism = SgOrganisms.ColumnByHeader("Organism");
-  bool any = false;
+  std::vector<std::string> organisms;
   for (int r = 1; r < SgOrganisms.RowCount(); ++r) {
     const std::string name = SgOrganisms.Cells(organism, r);
-    if (!SgOrganisms.CheckBoxState(selected, r) || name.empty()) continue;
-    any = true;
-    ui::Log("Reading proteins from: " + name);
-    PrepareProteome(name);
-    ListOrganismProteins(name);
+    if (SgOrganisms.CheckBoxState(selected, r) && !name.empty()) organisms.push_back(name);
   }
-  if (any)
-    ui::Log("Proteome included OK. This makes a count of " + std::to_string(Proteins.size()) + " proteins in toto");
-  else
+  if (organisms.empty()) {
     ui::host().ShowMessage("Hint: You have not selected any organism(s) to include");
+    return;
+  }
+  LoadUndo undo;
+  KeepProteins(undo, *this);
+  // Only appended to: its last row may be the empty one the grid starts with.
+  undo.KeepGrid(SgProteinSelect, SgProteinSelect.RowCount() - 1);
+  const bool loaded = GuardedLoad(
+      organisms.size() == 1 ? "the proteome of " + organisms.front()
+                            : "the proteomes of " + std::to_string(organisms.size()) + " organisms",
+      std::string(kProteinsKept) + "Please select fewer organisms, or load a subset of the proteome as a FASTA file",
+      undo,
+      [&] {
+        for (const std::string& name : organisms) {
+          ui::Log("Reading proteins from: " + name);
+          PrepareProteome(name);
+          ListOrganismProteins(name);
+        }
+      },
+      organisms.size() > 1);
+  if (loaded)
+    ui::Log("Proteome included OK. This makes a count of " + std::to_string(Proteins.size()) + " proteins in toto");
 }
 
 void TFormMain::ListOrganismProteins(const std::string& organism) {
@@ -320,7 +364,11 @@ void TFormMain::Button24Click() {
     return;
   ProteinWork work(proteinWorkRunning);
   ui::Log("Select protein database to read from");
-  ExtractOrganisms(OpenOrganismDialog.FileName);
+  LoadUndo undo;
+  undo.KeepLength(Organisms);
+  GuardedLoad(OpenOrganismDialog.FileName,
+              "The organism list is as it was.\r\n Please choose a smaller protein database, or a subset of it", undo,
+              [&] { ExtractOrganisms(OpenOrganismDialog.FileName); });
 }
 
 // Exports the proteins of the checked organisms: the button names no organism itself.

@@ -1,4 +1,6 @@
 // The main window's "Load/Save files" entries for results: the result file and pepXML.
+#include "input/guarded_load.h"
+#include "input/peak_lists.h"
 #include "input/pepxml_export.h"
 #include "input/result_file.h"
 #include "shell/form_main.h"
@@ -32,5 +34,16 @@ void TFormMain::Saveresultstopepxml1Click() {
 void TFormMain::Loadresults1Click() {
   if (ui::RefusedWhileBusy()) return;
   if (!OpenMGFDialog.Execute() || OpenMGFDialog.FileName.empty()) return;
-  LoadResultsFile(OpenMGFDialog.FileName);
+  const std::string file = OpenMGFDialog.FileName;
+  LoadUndo undo;
+  // The loaded peak lists are let go only once the whole file is judged sound; the advice,
+  // read when the load fails, says whether they were.
+  std::string advice = "Your proteins and peak lists are as they were.\r\n Please load a smaller result file";
+  GuardedLoad(file, advice, undo, [&] {
+    LoadResultsFile(file, [&] {
+      undo.Add(DropPeakLists);
+      advice = "Your proteins are still loaded; no peak lists are loaded now.\r\n Please load a result file of "
+               "fewer or smaller peak lists";
+    });
+  });
 }

@@ -2,6 +2,7 @@
 // are loaded, the search itself, and the stop request.
 #include <string>
 
+#include "input/guarded_load.h"
 #include "model/digest.h"
 #include "model/globals.h"
 #include "model/settings.h"
@@ -53,6 +54,8 @@ void TFormMain::BStartClick() {
   }
   if (Scans.size() < 2) {
     LoadSelectedFiles(true);
+    // Stopped for memory: the load has said so and what to do.
+    if (LastLoadStoppedForMemory()) return;
     if (Scans.size() < 2) {
       ui::host().ShowMessage("Oops! You have not yet selected any peaklists");
       return;

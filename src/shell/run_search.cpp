@@ -9,9 +9,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "crosslink/crosslink_postprocess.h"
 #include "crosslink/crosslink_precursor_ions.h"
@@ -258,16 +255,6 @@ void ReportUniqueCrosslinks() {
 }  // namespace
 
 namespace {
-
-// Memory freed in one thread's heap is not taken by the worker threads, which allocate
-// from heaps of their own: what the last search freed is handed back to the system, else
-// a threaded search's lists come on top of it. Not done within a search: with threads
-// running, each page range handed back stops every core for a moment.
-void ReturnFreedMemory() {
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
-}
 
 // The search space as the threads' start-up weighs it: every loaded residue and scan.
 bool IsSmallSearchSpace() {

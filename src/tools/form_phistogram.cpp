@@ -1,6 +1,7 @@
 #include "tools/form_phistogram.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/globals.h"
@@ -84,8 +85,12 @@ TFormPHistogram::TFormPHistogram()
 }
 
 void TFormPHistogram::HistogramListProteins() {
-  LbProteins.Items.Clear();
-  for (size_t i = 1; i < Proteins.size(); ++i) LbProteins.Items.Add(Proteins[i].Name);
+  // Made aside and handed over whole: a load that runs out of memory here leaves the list
+  // as it was.
+  std::vector<std::string> names;
+  names.reserve(Proteins.size());
+  for (size_t i = 1; i < Proteins.size(); ++i) names.push_back(Proteins[i].Name);
+  LbProteins.Items.Assign(std::move(names));
 }
 
 int TFormPHistogram::SelectedProteinIndex() const {
