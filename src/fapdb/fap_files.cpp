@@ -1,8 +1,8 @@
 // The template database files of the FAP matrix window: open a file into memory, make a
 // new file, write the in-memory list (with or without its matrices) into a new file.
-// Every new file is a copy of the master copy, written beside its target under a
-// temporary name and renamed into place only when whole; the master copy is never a
-// target.
+// Every new file is a copy of the master copy, checked first, written beside its target
+// under a temporary name and renamed into place only when whole; the master copy is never
+// a target, and a failed write leaves the window on the file it had.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -10,7 +10,6 @@
 #include "fapdb/fap_model.h"
 #include "fapdb/master_copies.h"
 #include "fapdb/form_visual_yiff.h"
-#include "input/fasta_writers.h"
 #include "model/settings.h"
 #include "ui/busy.h"
 #include "ui/dispatch.h"
@@ -36,27 +35,6 @@ void DropMemoryMatrices() {
   for (const std::string& name : memory.TableNames())
     if (Lower(name).rfind("proteinmatrix_", 0) == 0) memory.Run("DROP TABLE " + db::QuoteName(name));
 }
-
-// A file written under a temporary name beside its target, starting as a copy of the
-// master copy; Commit puts it on the disk and renames it into place, anything else
-// removes it.
-class PendingFile {
- public:
-  PendingFile(const std::string& master, std::string target) : target_(std::move(target)) {
-    std::string reason;
-    if (!out_.Open(target_, reason) || !CopyFileInto(master, out_, reason))
-      throw ui::InputError("Cannot copy " + master + " to " + target_ + ": " + reason);
-  }
-  const std::string& TempPath() const { return out_.TempPath(); }
-  void Commit() {
-    std::string reason;
-    if (!out_.CommitWrittenByName(reason)) throw ui::InputError("Cannot write " + target_ + ": " + reason);
-  }
-
- private:
-  std::string target_;
-  ui::OutputFile out_;
-};
 
 }  // namespace
 
@@ -114,11 +92,9 @@ void TFormVisualYIFF::OpenExistingDatabase() {
     ui::host().ShowMessage(kMasterCopyHint);
     return;
   }
-  if (!OpenTemplatesFile(file, false, true).empty()) {
-    SetCaption("Current FAP file: none");
-    return;
-  }
-  SetCaption("Current FAP file: " + fs::path(file).filename().string());
+  const bool opened = OpenTemplatesFile(file, false, true).empty();
+  ShowFileInCaption();
+  if (!opened) return;
   // The earlier list and its matrices give way to the file's.
   MemYIFFMatrix.Close();
   MemTemplates.Close();
@@ -153,19 +129,38 @@ void TFormVisualYIFF::CreateNewDatabase() {
 bool TFormVisualYIFF::NewDatabaseFromMaster() {
   const std::string target = ChooseTarget("");
   if (target.empty()) return false;
-  DbTemplates.Close();
-  if (!CopyFileByStream(MasterCopyPath(), target))
-    throw ui::InputError("Cannot copy " + MasterCopyPath() + " to " + target);
+  MasterCopyFile file = NewTemplatesFile(target);
+  PutInPlace(file);
   Say("OK! A new database was created as: " + target);
   OpenTemplatesFile(target);
+  ShowFileInCaption();
   EnsureMemTemplates();
   return true;
+}
+
+MasterCopyFile TFormVisualYIFF::NewTemplatesFile(const std::string& target) const {
+  return MasterCopyFile(MasterCopyPath(), target, fap::TemplateSchemaFault, "a template database");
+}
+
+void TFormVisualYIFF::PutInPlace(MasterCopyFile& file) {
+  const std::string previous = DbTemplates.FileName();
+  try {
+    // The master copy is the window's file only as the template makers leave it: read only.
+    file.PutInPlace(DbTemplates, [&] { OpenTemplatesFile(previous, IsMasterCopy(DatabaseDir, previous), true); });
+  } catch (...) {
+    ShowFileInCaption();
+    throw;
+  }
+}
+
+void TFormVisualYIFF::ShowFileInCaption() {
+  const std::string& file = DbTemplates.FileName();
+  SetCaption("Current FAP file: " + (file.empty() ? std::string("none") : fs::path(file).filename().string()));
 }
 
 void TFormVisualYIFF::WriteTemplatesFile(const std::string& path, bool withMatrices, const std::string& listName) {
   if (!MemTemplates.Active() && db::Database::Memory().HasTable(fap::MemTemplatesTable)) MemTemplates.Open();
   if (!MemTemplates.Active()) throw ui::InputError("There are no templates in memory to save");
-  DbTemplates.Close();
   // The list replaces the master's "templates", whatever the letter case of its name.
   const int rows = withMatrices ? MemTemplates.RecordCount() : 0;
   PBYiff.SetMax(rows);
@@ -174,7 +169,7 @@ void TFormVisualYIFF::WriteTemplatesFile(const std::string& path, bool withMatri
   // the templates under the save.
   const ui::BusyScope busy;
   Pump pump;
-  PendingFile file(MasterCopyPath(), path);
+  MasterCopyFile file = NewTemplatesFile(path);
   // In list order: runs of tables copied from "MEMORY" and runs of held matrices.
   std::vector<std::pair<std::string, std::string>> tables = {{MemTemplates.TableName(), listName}};
   std::vector<std::string> held;
@@ -203,9 +198,10 @@ void TFormVisualYIFF::WriteTemplatesFile(const std::string& path, bool withMatri
       tables.emplace_back(matrix, matrix);
   }
   write();
-  file.Commit();
+  PutInPlace(file);
   PBYiff.SetPosition(rows);
   DbTemplates.SetFileName(path);
+  ShowFileInCaption();
 }
 
 void TFormVisualYIFF::SaveMemTablesToFile(bool isreference) {

@@ -57,8 +57,6 @@ std::string FullPath(const std::string& path) {
   return ec ? path : full.string();
 }
 
-bool SamePath(const std::string& a, const std::string& b) { return ui::SamePathIgnoringCase(a, b); }
-
 template <typename T>
 T At(const std::vector<T>& v, size_t i) {
   return i < v.size() ? v[i] : T{};
@@ -217,8 +215,10 @@ void TFormDB::SetColumnWidths() {
   DBGridSample.SetColumnWidths(100);
 }
 
-void TFormDB::CopyDatabaseFile(const std::string& from, const std::string& to) {
-  if (!CopyFileByStream(from, to)) throw ui::InputError("Cannot copy " + from + " to " + to);
+void TFormDB::PutMasterCopyAt(const std::string& file) {
+  const std::string previous = DbVoskel.FileName();
+  MasterCopyFile copy(ui::JoinPath(DbFolder, kMasterCopy), file, SpectralSchemaFault, "a database of identified scans");
+  copy.PutInPlace(DbVoskel, [&] { OpenWorkingDatabase(previous); });
 }
 
 bool TFormDB::RefusedWithoutDatabase() {
@@ -285,8 +285,7 @@ void TFormDB::Createnewdatabase1Click() {
     return;
   }
   if (!MayReplaceFile(file)) return;
-  DbVoskel.Close();
-  CopyDatabaseFile(ui::JoinPath(DbFolder, kMasterCopy), file);
+  PutMasterCopyAt(file);
   Say("OK! A new database was created as: " + FullPath(file));
   if (!OpenWorkingDatabase(FullPath(file))) return;
   LCurrentDB.SetCaption(FileNameOf(file) + " (Open)");
@@ -300,7 +299,7 @@ void TFormDB::Savedatabase1Click() {
   if (!SaveDialog.Execute() || SaveDialog.FileName.empty()) return;
   const std::string file = ui::WithExtension(SaveDialog.FileName, ".ABS");
   const std::string current = DbVoskel.FileName();
-  if (SamePath(file, current) || IsMasterCopy(file)) {
+  if (ui::SameFile(file, current) || IsMasterCopy(file)) {
     Say("Hint! A database cannot be copied onto itself or onto the master-copy");
     return;
   }
@@ -324,11 +323,9 @@ void TFormDB::ClearDatabase1Click() {
                             ui::MsgType::Confirmation, ui::mbOK | ui::mbCancel) != ui::mbOK)
     return;
   const std::string file = DbVoskel.FileName();
-  DbVoskel.Close();
-  const bool copied = CopyFileByStream(ui::JoinPath(DbFolder, kMasterCopy), file);
+  PutMasterCopyAt(file);
   const bool opened = OpenWorkingDatabase(file);
   PopulateSampleParameters();
-  if (!copied) throw ui::InputError("Cannot copy " + ui::JoinPath(DbFolder, kMasterCopy) + " to " + file);
   if (!opened) return;
   Say("database cleared");
   LCurrentDB.SetCaption(FileNameOf(file));
@@ -816,7 +813,8 @@ void TFormDB::AddParameter() {
 }
 
 void TFormDB::ChangeParameter() {
-  if (RefusedWhileArchiving() || RefusedOnMasterCopy()) return;
+  // Without a database the list is empty: saying nothing would look like a dead button.
+  if (RefusedWhileArchiving() || RefusedWithoutDatabase() || RefusedOnMasterCopy()) return;
   const int selected = ListBoxDbParameters.ItemIndex();
   if (selected < 0 || selected >= ListBoxDbParameters.Items.Count()) return;
   const std::string from = ListBoxDbParameters.Items[selected];

@@ -142,7 +142,9 @@ class TFormDB : public ui::Form {
   bool IsMasterCopy(const std::string& path) const;
   // The working database is a master copy: the hint is said and the write refused.
   bool RefusedOnMasterCopy();
-  void CopyDatabaseFile(const std::string& from, const std::string& to);
+  // A checked copy of the master copy put at `file`; whatever fails, the window stays on
+  // the database it had (opened again through the schema check once it was closed).
+  void PutMasterCopyAt(const std::string& file);
   void WriteResultFields(int result);
   void RegisterSample(const std::string& file);
   int64_t NextEntryNumber();

@@ -20,6 +20,8 @@
 #include "ui/db_navigator.h"
 #include "ui/grid.h"
 
+class MasterCopyFile;
+
 // What the window asks of the main window: the precursor tolerance text and the loading
 // of the peak lists it names. The shell connects these when it makes the windows.
 struct FapShellLink {
@@ -241,6 +243,13 @@ class TFormVisualYIFF : public ui::Form {
   bool NewDatabaseFromMaster();
   // Whole in-memory list, and with matrices, written to a new copy of the master copy.
   void WriteTemplatesFile(const std::string& path, bool withMatrices, const std::string& listName);
+  // A checked copy of the master copy, to be put at `target`.
+  MasterCopyFile NewTemplatesFile(const std::string& target) const;
+  // The new file in place of the window's; when it cannot be, the window's file is opened
+  // again through the schema check.
+  void PutInPlace(MasterCopyFile& file);
+  // "Current FAP file: " and the window's file, "none" when it has none.
+  void ShowFileInCaption();
   // Puts grids, navigator and the bound list back after any ending of an operation.
   class Busy;
   // Pending messages let run, at most every 15 ms.

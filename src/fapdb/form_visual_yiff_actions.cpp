@@ -68,8 +68,9 @@ void TFormVisualYIFF::Pump::operator()() {
 
 void TFormVisualYIFF::OpenMasterAsTemplatesDatabase() {
   const std::string master = MasterCopyPath();
-  if (const std::string why = OpenTemplatesFile(master, true); !why.empty())
-    throw ui::InputError("Cannot open the master copy " + master + ": " + why);
+  const std::string why = OpenTemplatesFile(master, true);
+  ShowFileInCaption();
+  if (!why.empty()) throw ui::InputError("Cannot open the master copy " + master + ": " + why);
   TableTemplates.Open();
 }
 
@@ -149,7 +150,9 @@ void TFormVisualYIFF::Button5Click() {
       if (RefusedWithoutTemplatesDatabase()) return;
       // The master copy, left as the file by the template makers, is only read.
       const std::string file = DbTemplates.FileName();
-      if (!OpenTemplatesFile(file, IsMasterCopy(DatabaseDir, file), true).empty()) return;
+      const bool opened = OpenTemplatesFile(file, IsMasterCopy(DatabaseDir, file), true).empty();
+      ShowFileInCaption();
+      if (!opened) return;
     }
     TableTemplates.Open();
   }

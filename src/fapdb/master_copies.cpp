@@ -2,7 +2,10 @@
 
 #include <cctype>
 #include <filesystem>
+#include <utility>
 
+#include "input/fasta_writers.h"
+#include "ui/dispatch.h"
 #include "ui/files.h"
 #include "ui/host.h"
 
@@ -37,4 +40,27 @@ bool MayReplaceFile(const std::string& path) {
   if (!fs::exists(path, ec)) return true;
   return ui::host().MessageDlg("File " + path + " already exists. Ok to overwrite ?", ui::MsgType::Confirmation,
                                ui::mbOK | ui::mbCancel) == ui::mbOK;
+}
+
+MasterCopyFile::MasterCopyFile(const std::string& master, std::string target, const SchemaCheck& check,
+                               const std::string& kind)
+    : target_(std::move(target)) {
+  std::string reason;
+  if (!out_.Open(target_, reason) || !CopyFileInto(master, out_, reason))
+    throw ui::InputError("Cannot copy " + master + " to " + target_ + ": " + reason);
+  // The copy is judged, not the master: what is checked is what goes in place.
+  db::Database copy;
+  copy.SetFileName(out_.TempPath());
+  const std::string fault = copy.OpenReadOnly() ? check(copy) : "it could not be opened as a database";
+  copy.Close();
+  if (!fault.empty()) throw ui::InputError("The master copy " + master + " is not " + kind + ": " + fault);
+}
+
+void MasterCopyFile::PutInPlace(db::Database& holder, const std::function<void()>& reopen) {
+  const bool wasOpen = holder.Connected();
+  holder.Close();
+  std::string reason;
+  if (out_.CommitWrittenByName(reason)) return;
+  if (wasOpen) reopen();
+  throw ui::InputError("Cannot write " + target_ + ": " + reason);
 }

@@ -350,15 +350,25 @@ static std::string Lower(std::string s) {
   return s;
 }
 
+// The absolute path with links resolved as far as the path exists; the name itself when
+// that fails.
+static std::string ResolvedPath(const std::string& path) {
+  std::error_code ec;
+  const fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  return ec ? path : full.string();
+}
+
 bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
-  auto canonical = [](const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
-    std::string text = ec ? path : full.string();
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-  };
-  return canonical(a) == canonical(b);
+  return Lower(ResolvedPath(a)) == Lower(ResolvedPath(b));
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) {
+    const bool same = fs::equivalent(a, b, ec);
+    if (!ec) return same;
+  }
+  return ResolvedPath(a) == ResolvedPath(b);
 }
 
 std::string FindFileNoCase(const std::string& dir, const std::string& name) {

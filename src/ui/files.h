@@ -100,6 +100,10 @@ std::string FindFileNoCase(const std::string& dir, const std::string& name);
 // to letter case (as a case-blind file system would): the guard of a file that must not
 // be overwritten.
 bool SamePathIgnoringCase(const std::string& a, const std::string& b);
+// Whether two names lead to one file as the file system decides: one file on the disk when
+// both exist (links followed; letter case only where the file system ignores it), else the
+// same absolute path once links are resolved. "run.abs" and "RUN.abs" are two files here.
+bool SameFile(const std::string& a, const std::string& b);
 // The name with the extension (".VSR") appended, unless it already ends in it, in any
 // letter case: a save dialog's "run" and "run.vsr" both give one extension.
 std::string WithExtension(const std::string& name, const std::string& extension);

@@ -169,15 +169,32 @@ TEST_F(DatabaseFiles, RenameCopiesToANewFileRefusingItselfAndTheMaster) {
   for (db::Table* t : {&FormDB->TableHeaders, &FormDB->TableScanData, &FormDB->TableSample, &FormDB->TableProteins})
     EXPECT_TRUE(t->Active()) << t->TableName();
 
-  // Onto itself (any case) or the master copy: refused, the database stays open.
-  for (const fs::path& onto : {dbFolder_ / "Y", dbFolder_ / "mastercopy", dbFolder_ / "MasterCopy"}) {
-    host_->files.push_back({onto.string()});
+  // Names compared as the file system compares them: onto itself by its name or a link, or
+  // onto the master copy, is refused and the database stays open; the name in capitals is
+  // another file here, and a real copy.
+  fs::create_symlink(y, dbFolder_ / "link.ABS");
+  const std::string yBytes = Bytes(y);
+  struct Onto {
+    const char* chosen;
+    bool refused;
+  };
+  const Onto ontos[] = {{"y", true}, {"link", true}, {"mastercopy", true}, {"MasterCopy", true}, {"Y", false}};
+  for (const Onto& onto : ontos) {
+    SCOPED_TRACE(onto.chosen);
+    const std::string now = FormDB->DbVoskel.FileName();
+    FormDB->MemoDB.Lines.Clear();
+    host_->files.push_back({(dbFolder_ / onto.chosen).string()});
     FormDB->Savedatabase1Click();
-    EXPECT_TRUE(FormDB->DbVoskel.Connected()) << onto;
-    EXPECT_EQ(FormDB->LCurrentDB.Caption(), "y.ABS") << onto;
+    const std::string made = (dbFolder_ / (std::string(onto.chosen) + ".ABS")).string();
+    EXPECT_EQ(FormDB->DbVoskel.FileName(), onto.refused ? now : fs::weakly_canonical(made).string());
+    EXPECT_TRUE(FormDB->DbVoskel.Connected());
+    EXPECT_EQ(FormDB->LCurrentDB.Caption(), onto.refused ? "y.ABS" : "Y.ABS");
+    EXPECT_EQ(Said("Hint! A database cannot be copied onto itself or onto the master-copy"), onto.refused);
+    EXPECT_EQ(Said("OK! database saved as: " + fs::weakly_canonical(made).string()), !onto.refused);
+    EXPECT_TRUE(host_->messages.empty()) << host_->messages.front();
+    EXPECT_EQ(Bytes(y), yBytes);
   }
-  EXPECT_EQ(SaidCount("Hint! A database cannot be copied onto itself or onto the master-copy"), 3);
-  EXPECT_EQ(RowsOf(y, "Sample"), 1);
+  EXPECT_EQ(RowsOf((dbFolder_ / "Y.ABS").string(), "Sample"), 1);
   EXPECT_EQ(RowsOf((dbFolder_ / "mastercopy.abs").string(), "Sample"), 0);
 
   // Onto another existing file: asked first; Cancel leaves both files.
@@ -187,7 +204,7 @@ TEST_F(DatabaseFiles, RenameCopiesToANewFileRefusingItselfAndTheMaster) {
   FormDB->Savedatabase1Click();
   EXPECT_TRUE(host_->Shown("File " + (dbFolder_ / "other.ABS").string() + " already exists. Ok to overwrite ?"));
   EXPECT_EQ(Bytes((dbFolder_ / "other.ABS").string()), "kept");
-  EXPECT_EQ(FormDB->LCurrentDB.Caption(), "y.ABS");
+  EXPECT_EQ(FormDB->LCurrentDB.Caption(), "Y.ABS");
 }
 
 TEST_F(DatabaseFiles, EmptyAsksFirstAndLeavesOnlyTheEmptyTables) {

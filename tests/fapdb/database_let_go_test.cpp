@@ -105,6 +105,12 @@ TEST_F(LetGoDatabase, ARefusedOrClosedFileIsNoLongerTheWindowsAndNoCommandTouche
          FormDB->Button4.Click();
        },
        true},
+      {"Change description for selected parameter",
+       [&] {
+         FormDB->EChangeParameter.SetText("Temperature");
+         FormDB->Button3.Click();
+       },
+       true},
       {"Use database in searches",
        [&] {
          FormDB->CbIncludeDB.SetChecked(true);

@@ -32,6 +32,7 @@ TEST_F(FapActions, TheoreticalTemplatesKeepTheirMatricesAndASecondRunReplacesThe
   EXPECT_EQ(form_->PBYiff.Position(), 3);
   EXPECT_TRUE(form_->DBNavigator1.Enabled());
   EXPECT_FALSE(form_->DbTemplates.Connected()) << "the master copy is only read";
+  EXPECT_EQ(form_->Caption(), "Current FAP file: YiffMaster.abs") << "the file the window is left on";
 
   form_->DBAdvGrid1.ClickCell(1, 2);  // protein 3's row draws protein 3's matrix
   EXPECT_EQ(ColourOf('K', 'V'), ui::clLime);
@@ -77,6 +78,7 @@ TEST_F(FapActions, CodedTemplatesOfTheProteinsGoToNewFiles) {
   SetProtein(3, "TRFE", "MRLAVGALLVCAVLGLCLA");
   host_->files.push_back({(root_ / "coded").string()});
   form_->Button5.Click();
+  EXPECT_EQ(form_->Caption(), "Current FAP file: coded.abs");
   db::Database file((root_ / "coded.abs").string());
   db::Table list(&file, "templates");
   ASSERT_TRUE(list.Open());
