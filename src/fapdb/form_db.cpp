@@ -71,6 +71,14 @@ const TPeptide* PeptideAt(int p, int q) {
   return protein && InList(q, protein->Peptides.size()) ? &protein->Peptides[static_cast<size_t>(q)] : nullptr;
 }
 
+// A match to a decoy is no identification: a result of which either protein is a decoy
+// stays out of the database.
+bool IsDecoyResult(const TScanResult& r) {
+  const TProtein* a = ProteinAt(r.ProteinAID);
+  const TProtein* b = r.ProteinBID >= 1 ? ProteinAt(r.ProteinBID) : nullptr;
+  return (a && a->isdecoy) || (b && b->isdecoy);
+}
+
 // The fields the header grid shows with three decimals.
 bool ShownWithThreeDecimals(const std::string& field) {
   static const std::set<std::string> fields = {"Score",     "Frag_coverage",  "PeptideA_mass", "PeptideB_mass",
@@ -409,10 +417,14 @@ void TFormDB::ArchiveTopscore() {
   const ConnectionSetting savepointCopies(DbVoskel, "temp_store", 2);
   DbVoskel.StartTransaction();
   int sinceCommit = 0;
+  int decoysLeftOut = 0;
   try {
     for (int i = 1; i <= highest && i < static_cast<int>(ScanResults.size()); ++i) {
       const float candidate = ScanResults[static_cast<size_t>(i)].resultscore;
-      if (static_cast<double>(candidate) >= cutoff) {
+      const bool qualifies = static_cast<double>(candidate) >= cutoff;
+      if (qualifies && IsDecoyResult(ScanResults[static_cast<size_t>(i)])) {
+        ++decoysLeftOut;
+      } else if (qualifies) {
         Savepoint entry(DbVoskel, "archive_entry");
         bool add = true;
         float stored = 0;
@@ -462,6 +474,9 @@ void TFormDB::ArchiveTopscore() {
     Spectrum().SelectascanByID(lastArchived_, ScanResults[static_cast<size_t>(lastArchived_)].ScanID);
   ShowSpectrumAgain();
   SetColumnWidths();
+  if (decoysLeftOut > 0)
+    Say(std::to_string(decoysLeftOut) +
+        (decoysLeftOut == 1 ? " decoy result was not archived" : " decoy results were not archived"));
   Say("All done !");
   PbDb.SetPosition(0);
 }
@@ -678,7 +693,8 @@ void TFormDB::ExportProteins() {
   if (!TableProteins.Active() && !TableProteins.Open()) throw db::Error(TableProteins.Error());
   std::set<int> archived;
   for (size_t i = 1; i < ScanResults.size(); ++i)
-    if (ScanResults[i].resultscore >= archiveCutoff_) archived.insert(ScanResults[i].ProteinAID);
+    if (ScanResults[i].resultscore >= archiveCutoff_ && !IsDecoyResult(ScanResults[i]))
+      archived.insert(ScanResults[i].ProteinAID);
   std::set<std::string> stored;
   const int nameField = TableProteins.FieldIndex("Name");
   for (int r = 1; r <= TableProteins.RecordCount(); ++r) stored.insert(TableProteins.FieldText(r, nameField));

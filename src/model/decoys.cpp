@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/globals.h"
@@ -12,6 +14,8 @@
 namespace {
 
 enum class DecoyKind { Reversed, Scrambled };
+
+constexpr std::string_view kReversedPrefix = "decoy_", kScrambledPrefix = "Scrambled_";
 
 // Where residue `residue` (from 1) of a sequence of `length` residues lies in its decoy.
 int32_t DecoyResidue(DecoyKind kind, int32_t residue, int32_t length) {
@@ -55,7 +59,7 @@ void AddDecoys(DecoyKind kind) {
       std::reverse(sequence.begin(), sequence.end());
     else
       sequence = ScrambleSequence(sequence);
-    std::string name = (reversed ? "decoy_" : "Scrambled_") + source.Name;
+    std::string name = std::string(reversed ? kReversedPrefix : kScrambledPrefix) + source.Name;
     std::vector<TDefMod> sites = DecoySites(kind, source);
 
     TProtein& decoy = Proteins.emplace_back();  // `source` is not used past this point
@@ -73,6 +77,10 @@ void AddDecoys(DecoyKind kind) {
 }
 
 }  // namespace
+
+bool IsDecoyName(std::string_view proteinName) {
+  return proteinName.starts_with(kReversedPrefix) || proteinName.starts_with(kScrambledPrefix);
+}
 
 std::string SwapLysineArginine(std::string_view sequence) {
   std::string out(sequence);

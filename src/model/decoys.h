@@ -11,5 +11,9 @@
 void AddReversedDecoys();
 void AddScrambledDecoys();
 
+// A name the decoys are given: how a decoy is known where only its protein's name was
+// kept, as in the spectral database. The prefixes are case-sensitive.
+bool IsDecoyName(std::string_view proteinName);
+
 // K becomes R and R becomes K, either case, upper case out; "!" becomes R.
 std::string SwapLysineArginine(std::string_view sequence);

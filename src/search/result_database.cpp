@@ -10,6 +10,7 @@
 
 #include "fapdb/form_db.h"
 #include "input/line_text.h"
+#include "model/decoys.h"
 #include "model/globals.h"
 #include "model/main_window.h"
 #include "model/settings.h"
@@ -121,11 +122,15 @@ void SearchResultDatabase() {
   memory = stored.CopyTo(db::Database::Memory(), memory.TableName());
   ui::Log("mem table created with " + std::to_string(memory.RecordCount()) + " entries");
 
-  // Every record's numbers read and checked once, not once per scan.
+  // Every record's numbers read and checked once, not once per scan. A decoy's entry is
+  // no identification and links no scan; a database archived before decoys were left out
+  // may still hold some.
   const int records = memory.RecordCount();
   RecordReader reader(memory);
   std::vector<std::optional<RecordNumbers>> numbers(static_cast<size_t>(records) + 1);
-  for (int r = 1; r <= records; ++r) numbers[static_cast<size_t>(r)] = reader.Read(r);
+  for (int r = 1; r <= records; ++r)
+    if (!IsDecoyName(memory.FieldText(r, "protein_A")) && !IsDecoyName(memory.FieldText(r, "protein_B")))
+      numbers[static_cast<size_t>(r)] = reader.Read(r);
   reader.Finish();
 
   ResetList(DbMatches, 1);

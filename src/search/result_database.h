@@ -9,7 +9,8 @@
 // compared and the matches found stay. A table lacking a needed field is reported in the
 // log and not searched. A record whose numbers are not numbers, not finite, or out of the
 // range of their kind (a charge of 1e10), or whose charge or precursor mass is empty, is
-// reported (the first 20 by record number, then a count) and never matches.
+// reported (the first 20 by record number, then a count) and never matches. A record
+// whose protein A or B bears a decoy's name is passed over.
 #pragma once
 
 void SearchResultDatabase();

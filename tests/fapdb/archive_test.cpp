@@ -139,6 +139,9 @@ TEST_F(ArchiveTest, TheFastArchiveWritesWhatThePlainOneWrites) {
                         {"every result", false, false, 2},
                         {"labelled peaks only", true, true, 3}};
   const char* const modifications[] = {"", "Oxidation (M)", "O'Brien's mark"};
+  // Both proteins are targets here, so that every kind of result is written: a decoy's
+  // result is not archived at all.
+  Proteins[2].isdecoy = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::mt19937 random(c.seed);
@@ -219,6 +222,7 @@ TEST_F(ArchiveTest, KeyFieldsOfOtherTypesStillFindTheStoredEntry) {
 }
 
 TEST_F(ArchiveTest, TheKeyIsSideAOfACrossLinkAndProteinModificationAndChargeMatter) {
+  Proteins[2].isdecoy = false;      // a cross-link with a decoy is not archived at all
   AddSampleXlink(20, 1, 1, 2, 1);   // ALPHA MKPEP x DECOY_BETA KAA
   AddSampleXlink(30, 1, 1, 1, 2);   // the same side A, another side B
   const int otherCharge = AddOn(3, 15);
@@ -245,6 +249,55 @@ TEST_F(ArchiveTest, TheKeyIsSideAOfACrossLinkAndProteinModificationAndChargeMatt
   EXPECT_TRUE(Said("Redundancy, keeping existing scan"));
   EXPECT_TRUE(Said("Protein ALPHA already exists"));
   EXPECT_EQ(RowsOf(database_, "Proteins"), 1);
+}
+
+// A match to a decoy is no identification: a decoy's result, and a cross-link with a decoy
+// on either side, is not archived but counted in the log, its protein is not exported,
+// and a decoy that outscores a target on its scan leaves the target's best scan in place.
+TEST_F(ArchiveTest, DecoyResultsAreCountedNotArchivedAndTheBestTargetScanIsKept) {
+  struct Case {
+    const char* name;
+    bool redundancy;
+    std::vector<std::string> scores;  // of the entries, all of ALPHA MKPEP
+    std::vector<std::string> scans;
+    std::vector<std::string> observations;
+  };
+  const Case cases[] = {
+      {"one per precursor", true, {"25.0"}, {"1002"}, {"2"}},
+      {"every result", false, {"20.0", "25.0"}, {"1001", "1002"}, {"1", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_->answers.push_back(ui::mbOK);
+    FormDB->ClearDatabase1Click();
+    FormDB->MemoDB.Lines.Clear();
+    ScanResults.resize(1);
+    AddOn(1, 20);                                           // ALPHA MKPEP
+    AddOn(1, 40, 2, 1);                                     // DECOY_BETA KAA outscores it on its scan
+    const int best = AddOn(2, 25);                          // the best target scan
+    AddOn(2, 45, 2, 1);                                     // and a decoy above that one too
+    AddOn(3, 9, 2, 1);                                      // below the cut-off: not counted
+    ScanResults[static_cast<size_t>(AddSampleXlink(50, 1, 1, 2, 1))].ScanID = 3;  // decoy side B
+    AddSampleXlink(35, 2, 1, 1, 2);                         // decoy side A
+    FormDB->CbNoRedundancy.SetChecked(c.redundancy);
+    Archive();
+    ASSERT_EQ(Entries(), static_cast<int>(c.scores.size()));
+    for (int e = 1; e <= Entries(); ++e) {
+      const size_t k = static_cast<size_t>(e - 1);
+      EXPECT_EQ(Header(e, "Protein_A"), "ALPHA");
+      EXPECT_EQ(Header(e, "Peptide_A"), "MKPEP");
+      EXPECT_EQ(Header(e, "Protein_B"), "");
+      EXPECT_EQ(Header(e, "Score"), c.scores[k]);
+      EXPECT_EQ(Header(e, "Scan"), c.scans[k]);
+      EXPECT_EQ(Header(e, "Observations"), c.observations[k]);
+    }
+    EXPECT_EQ(SaidCount("4 decoy results were not archived"), 1);
+    EXPECT_EQ(SaidCount("New observation, adding scan"), static_cast<int>(c.scores.size()));
+    EXPECT_FALSE(Said("Exported protein DECOY_BETA"));
+    EXPECT_TRUE(Said("Exported protein ALPHA"));
+    EXPECT_EQ(RowsOf(database_, "Proteins"), 1);
+    EXPECT_EQ(CurrentResult, best) << "the last archived result is on display";
+  }
 }
 
 TEST_F(ArchiveTest, ANewEntryNeverReusesTheNumberOrPeakTableOfAStoredOne) {

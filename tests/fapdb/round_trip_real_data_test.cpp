@@ -1,11 +1,15 @@
 // A real search archived and read back: a linear search of the HSA BS3 data set (its
 // peak list and FASTA), archived into a new database, the database closed and opened
-// again, and a second START that compares its scans with the stored entries.
+// again, and a second START, with reversed decoys, that compares its scans with the stored
+// entries; that search archived in turn stores none of its decoy results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "fapdb/db_fixture.h"
 #include "fapdb/form_db.h"
@@ -45,6 +49,8 @@ TEST_F(RoundTripRealData, EveryArchivedPrecursorFindsItsStoredPeptideInTheNextSe
   ASSERT_TRUE(FormDB->CbIncludeDB.Checked());
   ASSERT_EQ(FormDB->TableHeaders.RecordCount(), entries);
 
+  // The pre-search runs before the decoys are made, so they change none of its links.
+  FormMain->RbRevDecoys.SetChecked(true);
   Start();
   // Each stored entry's scan (same file, scan number and charge) is linked to a stored
   // row that holds the same peptide.
@@ -67,6 +73,21 @@ TEST_F(RoundTripRealData, EveryArchivedPrecursorFindsItsStoredPeptideInTheNextSe
   // pre-search links a scan to the first entry of its charge and mass.
   EXPECT_EQ(found, 78);
   EXPECT_GT(DbMatches.size(), static_cast<size_t>(entries));
+
+  // Archived, this search stored 81 entries, one of them a decoy's, and exported the decoy
+  // protein; its targets alone make the 80 entries of the first search.
+  host_->files.push_back({(dbFolder / "hsa_decoys").string()});
+  FormDB->Createnewdatabase1Click();
+  FormDB->MemoDB.Lines.Clear();
+  FormDB->Button1.Click();
+  EXPECT_EQ(FormDB->TableHeaders.RecordCount(), 80);
+  for (int e = 1; e <= FormDB->TableHeaders.RecordCount(); ++e)
+    EXPECT_FALSE(FormDB->TableHeaders.FieldText(e, "Protein_A").starts_with("decoy_")) << e;
+  const std::vector<std::string>& said = FormDB->MemoDB.Lines.Items();
+  EXPECT_NE(std::find(said.begin(), said.end(), "1 decoy result was not archived"), said.end());
+  EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                          [](const std::string& line) { return line.starts_with("Exported protein decoy_"); }),
+            0);
 }
 
 }  // namespace

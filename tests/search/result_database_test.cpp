@@ -21,6 +21,8 @@ struct Record {
   int charge;
   double mass;
   std::string peptide;
+  std::string proteinA = "ALBU";
+  std::string proteinB = "";
 };
 
 class ResultDatabaseTest : public testing::Test {
@@ -62,7 +64,8 @@ class ResultDatabaseTest : public testing::Test {
         if (f == leftOut) continue;
         std::string v = f == "scan"             ? std::to_string(100 + n)
                         : f == "peptide_A"      ? "'" + r.peptide + "'"
-                        : f == "protein_A"      ? "'ALBU'"
+                        : f == "protein_A"      ? "'" + r.proteinA + "'"
+                        : f == "protein_B"      ? "'" + r.proteinB + "'"
                         : f == "charge"         ? std::to_string(r.charge)
                         : f == "precursor_mass" ? std::to_string(r.mass)
                         : f == "score"          ? "12.5"
@@ -120,6 +123,29 @@ TEST_F(ResultDatabaseTest, EachScanTakesTheFirstRecordOfItsChargeWithinTheTolera
   EXPECT_FALSE(db::Database::Memory().HasTable("MemTableHeaders"));
   EXPECT_TRUE(FormDB->DBGridHeaders.Visible());
   EXPECT_TRUE(FormDB->DBGridHeaders.Enabled());
+}
+
+// A decoy's entry, which a database archived before decoys were left out may hold, links
+// no scan: the scan takes the first target entry of its charge and mass, or none.
+TEST_F(ResultDatabaseTest, EntriesOfDecoysLinkNoScan) {
+  Store({{2, 1000.0, "REVERSED", "decoy_ALBU"},
+         {2, 1000.0, "SCRAMBLED", "Scrambled_ALBU"},
+         {2, 1000.0, "TARGET"},
+         {3, 1500.0, "SIDEB", "ALBU", "decoy_ALBU"},
+         {4, 2000.0, "SIDEA", "decoy_ALBU", "ALBU"},
+         {4, 2000.0, "NAMED", "ALBU_decoy_"}});
+  AddScan(2, 1000.0f);
+  AddScan(3, 1500.0f);
+  AddScan(4, 2000.0f);
+  SearchResultDatabase();
+  EXPECT_EQ(Scans[1].DbResult, 3);
+  EXPECT_EQ(Scans[2].DbResult, 0);
+  EXPECT_EQ(Scans[3].DbResult, 6);
+  ASSERT_EQ(DbMatches.size(), 3u);
+  EXPECT_EQ(DbMatches[1].Peptide_A, "TARGET");
+  EXPECT_EQ(DbMatches[2].Peptide_A, "NAMED");
+  EXPECT_TRUE(Logged("mem table created with 6 entries"));
+  EXPECT_TRUE(Logged("The database pre-search returned 2 matches"));
 }
 
 TEST_F(ResultDatabaseTest, ALoneRecordIsComparedAndAnEmptyTableDoesNothing) {
