@@ -120,7 +120,8 @@ void QtHost::ShowMessage(const std::string& text) {
   box.exec();
 }
 
-ui::MsgButton QtHost::MessageDlg(const std::string& text, ui::MsgType type, ui::MsgButtons buttons) {
+ui::MsgButton QtHost::MessageDlg(const std::string& text, ui::MsgType type, ui::MsgButtons buttons,
+                                 ui::MsgButton defaultButton) {
   MessageBox box(IconOf(type), TitleOf(type), Q(text), QMessageBox::NoButton, DialogParent());
   std::vector<std::pair<QAbstractButton*, ui::MsgButton>> added;
   for (const ButtonKind& k : kButtons) {
@@ -131,6 +132,8 @@ ui::MsgButton QtHost::MessageDlg(const std::string& text, ui::MsgType type, ui::
     added.emplace_back(b, k.button);
   }
   if (added.empty()) added.emplace_back(box.addButton(QMessageBox::Ok), ui::mbOK);
+  for (auto& [b, answer] : added)
+    if (answer == defaultButton) box.setDefaultButton(qobject_cast<QPushButton*>(b));
   box.exec();
   if (box.dismissed) return ui::mbCancel;
   for (auto& [b, answer] : added)

@@ -16,7 +16,8 @@ class QtHost : public ui::Host {
  public:
   void ShowMessage(const std::string& text) override;
   // Escape or the window's close button answer mbCancel, whatever the buttons.
-  ui::MsgButton MessageDlg(const std::string& text, ui::MsgType type, ui::MsgButtons buttons) override;
+  ui::MsgButton MessageDlg(const std::string& text, ui::MsgType type, ui::MsgButtons buttons,
+                           ui::MsgButton defaultButton = ui::mbNone) override;
   std::vector<std::string> FileDialog(const ui::FileDialogRequest& request) override;
   std::optional<uint32_t> ColorDialog(uint32_t initial) override;
   std::optional<ui::FontChoice> FontDialog(const ui::FontChoice& initial) override;

@@ -148,43 +148,30 @@ bool KeepsLowIntensity(const TScan& s) {
 
 bool FilterLooksAt(const TScan& s) { return !s.flagZIgnore && !s.flagFragIgnore && !s.flagIgnoreScan; }
 
-// The value below which a share of the sorted values lies, by the nearest rank.
-float Quantile(const std::vector<float>& sorted, double share) {
-  if (sorted.empty()) return 0;
-  const size_t at = static_cast<size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
-  return sorted[std::min(at, sorted.size() - 1)];
-}
-
 }  // namespace
 
 std::vector<TLowIntensityFile> FilesMuchBelowIntensityCutoff() {
   std::vector<TLowIntensityFile> files;
   if (IntensityCutoff <= 0) return files;
-  std::vector<std::vector<float>> averages;
-  auto fileOf = [&](int fileId) -> size_t {
-    for (size_t f = 0; f < files.size(); ++f)
-      if (files[f].fileId == fileId) return f;
-    files.push_back({fileId, 0, 0, 0, 0});
-    averages.emplace_back();
-    return files.size() - 1;
+  auto fileOf = [&](int fileId) -> TLowIntensityFile& {
+    for (TLowIntensityFile& f : files)
+      if (f.fileId == fileId) return f;
+    return files.emplace_back(TLowIntensityFile{fileId, 0, 0, 0, 0});
   };
   for (size_t i = 1; i < Scans.size(); ++i) {
     const TScan& s = Scans[i];
-    const size_t f = fileOf(s.FileID);
-    ++files[f].scans;
+    TLowIntensityFile& f = fileOf(s.FileID);
+    ++f.scans;
     if (!FilterLooksAt(s)) continue;
     const float average = ScanAverageIntensity(s);
-    averages[f].push_back(average);
-    if (average < IntensityCutoff) ++files[f].wouldSkip;
+    if (average >= IntensityCutoff) continue;
+    f.skippedLow = f.wouldSkip == 0 ? average : std::min(f.skippedLow, average);
+    f.skippedHigh = f.wouldSkip == 0 ? average : std::max(f.skippedHigh, average);
+    ++f.wouldSkip;
   }
   std::vector<TLowIntensityFile> much;
-  for (size_t f = 0; f < files.size(); ++f) {
-    if (10 * files[f].wouldSkip < files[f].scans) continue;
-    std::sort(averages[f].begin(), averages[f].end());
-    files[f].typicalLow = Quantile(averages[f], 0.25);
-    files[f].typicalHigh = Quantile(averages[f], 0.75);
-    much.push_back(files[f]);
-  }
+  for (const TLowIntensityFile& f : files)
+    if (10 * f.wouldSkip >= f.scans) much.push_back(f);
   return much;
 }
 

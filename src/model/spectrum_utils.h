@@ -27,14 +27,14 @@ extern std::vector<int> LowIntensityKeptFiles;
 void SkipLowIntensityScans();
 
 // A file of which the cut-off would skip a tenth of the scans or more: its scans (all of
-// them), how many the cut-off would skip, and the middle half of its scans' mean
-// intensities (lower and upper quartile), so a user can see what the file's units are.
+// them), how many the cut-off would skip, and the lowest and highest mean intensity of
+// those, so a user sees how far below the cut-off they lie.
 struct TLowIntensityFile {
   int fileId;  // index into MGFFiles
   int scans;
   int wouldSkip;
-  float typicalLow;
-  float typicalHigh;
+  float skippedLow;
+  float skippedHigh;
 };
 // Such files, in the order of their first scan; none while IntensityCutoff is 0. Changes
 // no scan.

@@ -74,7 +74,8 @@ void ShowPrecursors() {
 }
 
 // A cut-off set for one instrument's units would drop many of another's scans: the user
-// decides, once per load, for every file it would skip a tenth or more of.
+// decides, once per load, for every file it would skip a tenth or more of. Enter keeps them,
+// since a search without them may find nothing in such a file.
 void AskAboutLowIntensityFiles() {
   LowIntensityKeptFiles.clear();
   const std::vector<TLowIntensityFile> files = FilesMuchBelowIntensityCutoff();
@@ -85,13 +86,17 @@ void AskAboutLowIntensityFiles() {
                : "file " + ui::IntToStr(f.fileId);
   };
   std::string question;
-  for (const TLowIntensityFile& f : files)
+  for (const TLowIntensityFile& f : files) {
+    // Cut, not rounded: the highest stays below the cut-off it is compared with.
+    const int low = static_cast<int>(f.skippedLow), high = static_cast<int>(f.skippedHigh);
     question += "\"Min. average peak-intensity\" " + ui::IntToStr(IntensityCutoff) + " would skip " +
                 ui::IntToStr(f.wouldSkip) + " of " + ui::IntToStr(f.scans) + " scans of " + nameOf(f) +
-                ", whose scans average " + ui::IntToStr(ui::Round(f.typicalLow)) + "\u2013" +
-                ui::IntToStr(ui::Round(f.typicalHigh)) + ".\n";
-  const bool skip = ui::host().MessageDlg(question + "Skip them?", ui::MsgType::Confirmation,
-                                          ui::mbYes | ui::mbNo) == ui::mbYes;
+                ", those whose average peak intensity (" + ui::IntToStr(low) +
+                (high != low ? "\u2013" + ui::IntToStr(high) : std::string()) + ") is below " +
+                ui::IntToStr(IntensityCutoff) + ".\n";
+  }
+  const bool skip = ui::host().MessageDlg(question + "Skip them?", ui::MsgType::Confirmation, ui::mbYes | ui::mbNo,
+                                          ui::mbNo) == ui::mbYes;
   for (const TLowIntensityFile& f : files) {
     ui::LogInfo((skip ? "Low intensity scans skipped in " : "Low intensity scans kept in ") + nameOf(f) +
                 ", as answered");

@@ -14,7 +14,7 @@ namespace {
 class ConsoleHost : public Host {
  public:
   void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-  MsgButton MessageDlg(const std::string& text, MsgType, MsgButtons buttons) override {
+  MsgButton MessageDlg(const std::string& text, MsgType, MsgButtons buttons, MsgButton) override {
     std::fprintf(stderr, "%s\n", text.c_str());
     if (buttons & mbCancel) return mbCancel;
     if (buttons & mbNo) return mbNo;
@@ -50,12 +50,14 @@ void SetHost(Host* h) { current = h ? h : &consoleHost; }
 
 void TestHost::ShowMessage(const std::string& text) { messages.push_back(text); }
 
-MsgButton TestHost::MessageDlg(const std::string& text, MsgType, MsgButtons) {
+MsgButton TestHost::MessageDlg(const std::string& text, MsgType, MsgButtons, MsgButton defaultButton) {
   messages.push_back(text);
   if (answers.empty()) throw UnansweredDialog("TestHost: no answer queued for \"" + text + "\"");
   MsgButton b = answers.front();
   answers.pop_front();
-  return b;
+  if (b == mbNone && defaultButton == mbNone)
+    throw UnansweredDialog("TestHost: Enter pressed at \"" + text + "\", which has no default button");
+  return b == mbNone ? defaultButton : b;
 }
 
 std::vector<std::string> TestHost::FileDialog(const FileDialogRequest& request) {

@@ -57,8 +57,10 @@ class Host {
  public:
   virtual ~Host() = default;
   virtual void ShowMessage(const std::string& text) = 0;
-  // Returns the button pressed; closing the box counts as mbCancel.
-  virtual MsgButton MessageDlg(const std::string& text, MsgType type, MsgButtons buttons) = 0;
+  // Returns the button pressed; closing the box counts as mbCancel. Enter presses
+  // `defaultButton` (one of `buttons`); with mbNone the host picks the usual one.
+  virtual MsgButton MessageDlg(const std::string& text, MsgType type, MsgButtons buttons,
+                               MsgButton defaultButton = mbNone) = 0;
   // Chosen files; empty when the user cancelled.
   virtual std::vector<std::string> FileDialog(const FileDialogRequest& request) = 0;
   virtual std::optional<uint32_t> ColorDialog(uint32_t initial) = 0;
@@ -103,7 +105,7 @@ class UnansweredDialog : public std::logic_error {
 class TestHost : public Host {
  public:
   std::vector<std::string> messages;            // ShowMessage and MessageDlg texts, in order
-  std::deque<MsgButton> answers;                // for MessageDlg
+  std::deque<MsgButton> answers;                // for MessageDlg; mbNone presses Enter
   std::deque<std::vector<std::string>> files;   // for FileDialog; an empty vector cancels
   std::deque<std::optional<uint32_t>> colors;
   std::deque<std::optional<FontChoice>> fonts;
@@ -129,7 +131,9 @@ class TestHost : public Host {
   MemoryFigures memory;  // what Memory() reports
 
   void ShowMessage(const std::string& text) override;
-  MsgButton MessageDlg(const std::string& text, MsgType type, MsgButtons buttons) override;
+  // An answer of mbNone is the question's default button, and fails a question without one.
+  MsgButton MessageDlg(const std::string& text, MsgType type, MsgButtons buttons,
+                       MsgButton defaultButton = mbNone) override;
   std::vector<std::string> FileDialog(const FileDialogRequest& request) override;
   std::optional<uint32_t> ColorDialog(uint32_t initial) override;
   std::optional<FontChoice> FontDialog(const FontChoice& initial) override;

@@ -594,8 +594,10 @@ TEST(QtHost, MessageDlgAnswersWithThePressedButton) {
     ui::MsgButtons buttons;
     std::function<void(QMessageBox&)> act;
     ui::MsgButton expected;
+    ui::MsgButton defaultButton = ui::mbNone;
   };
   auto press = [](QMessageBox::StandardButton b) { return [b](QMessageBox& box) { box.button(b)->click(); }; };
+  auto enter = [](QMessageBox& box) { SendKey(&box, Qt::Key_Return); };
   Case cases[] = {
       {ui::mbYes | ui::mbNo | ui::mbCancel, press(QMessageBox::No), ui::mbNo},
       {ui::mbOK, press(QMessageBox::Ok), ui::mbOK},
@@ -605,10 +607,16 @@ TEST(QtHost, MessageDlgAnswersWithThePressedButton) {
       // Dismissed without a button: Cancel, even where no Cancel button is offered.
       {ui::mbYes | ui::mbNo, [](QMessageBox& box) { box.close(); }, ui::mbCancel},
       {ui::mbYes | ui::mbNo, [](QMessageBox& box) { SendKey(&box, Qt::Key_Escape); }, ui::mbCancel},
+      // Enter presses the default button the question names, else the first that accepts.
+      {ui::mbYes | ui::mbNo, enter, ui::mbNo, ui::mbNo},
+      {ui::mbOK | ui::mbCancel, enter, ui::mbCancel, ui::mbCancel},
+      {ui::mbYes | ui::mbNo, enter, ui::mbYes},
+      {ui::mbYes | ui::mbNo, press(QMessageBox::Yes), ui::mbYes, ui::mbNo},
   };
   for (const Case& c : cases) {
     AnswerNextMessageBox(c.act);
-    EXPECT_EQ(host.MessageDlg("Really end this session?", ui::MsgType::Confirmation, c.buttons), c.expected);
+    EXPECT_EQ(host.MessageDlg("Really end this session?", ui::MsgType::Confirmation, c.buttons, c.defaultButton),
+              c.expected);
   }
 }
 

@@ -41,6 +41,8 @@ class ProgramFolderTest : public ::testing::Test {
     ClearGlobalLists();
   }
   void TearDown() override {
+    // A fixture that skipped before calling this SetUp (its data absent) has nothing to undo.
+    if (root_.empty()) return;
     EndProgram();
     ClearGlobalLists();
     ResetRunState();

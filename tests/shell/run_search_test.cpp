@@ -9,12 +9,14 @@
 #include <functional>
 #include <sstream>
 #include <memory>
+#include <optional>
 
 #include "db/database.h"
 #include "model/decoys.h"
 #include "fapdb/form_db.h"
 #include "model/search_memory.h"
 #include "model/search_threads.h"
+#include "model/spectrum_utils.h"
 #include "review/form_overscan.h"
 #include "tools/form_collapse.h"
 #include "tools/form_compare.h"
@@ -152,27 +154,31 @@ TEST_F(SearchRunTest, TheIntensityCutoffTakesEffectAtLoadsAfterTheStartThatCopie
 // A cut-off copied by one START must not silently thin a later load of a file in other
 // units: every load after it (a reload after a reset, the combining and comparing tools'
 // own reloads) that would skip a tenth of a file's scans or more asks first, naming the
-// file, the count and the file's own intensities, and does what the user answers.
+// file, the count and the range those scans average below the cut-off, and does what the
+// user answers; Enter keeps them.
 TEST_F(SearchRunTest, ALoadThatWouldSkipATenthOfAFileAsksFirst) {
   enum class Load { FirstStart, ResetAndReload, Combine, Compare };
+  const ui::MsgButton enter = ui::mbNone;  // as TestHost takes it: the default button
   struct Case {
     const char* name;
     Load load;
-    ui::MsgButton answer;  // mbNone: no question may come
-    int scans;             // of the run, the small run repeated; 0: the small run once
-    int lowScans;          // the first ones, at a thousandth of the simulated 20000-110000; -1: all
+    std::optional<ui::MsgButton> answer;  // none: no question may come
+    int scans;                            // of the run, the small run repeated; 0: the small run once
+    int lowScans;  // the first ones, at a thousandth of the simulated 20000-110000; -1: all
   };
   const Case cases[] = {
-      {"first START: nothing copied yet", Load::FirstStart, ui::mbNone, 0, -1},
+      {"first START: nothing copied yet", Load::FirstStart, std::nullopt, 0, -1},
       {"reload after a reset, skip", Load::ResetAndReload, ui::mbYes, 0, -1},
       {"reload after a reset, keep", Load::ResetAndReload, ui::mbNo, 0, -1},
+      {"reload after a reset, Enter", Load::ResetAndReload, enter, 0, -1},
       {"combine scans, keep", Load::Combine, ui::mbNo, 0, -1},
       {"combine scans, skip", Load::Combine, ui::mbYes, 0, -1},
+      {"combine scans, Enter", Load::Combine, enter, 0, -1},
       {"compare files, keep", Load::Compare, ui::mbNo, 0, -1},
-      {"a file in the cut-off's units", Load::ResetAndReload, ui::mbNone, 0, 0},
-      {"just below a tenth: 9 of 91", Load::ResetAndReload, ui::mbNone, 91, 9},
+      {"a file in the cut-off's units", Load::ResetAndReload, std::nullopt, 0, 0},
+      {"just below a tenth: 9 of 91", Load::ResetAndReload, std::nullopt, 91, 9},
       {"a tenth: 9 of 90", Load::ResetAndReload, ui::mbYes, 90, 9},
-      {"45 of 255, as a QTOF run under the default", Load::ResetAndReload, ui::mbNo, 255, 45},
+      {"45 of 255, as a QTOF run under the default, Enter", Load::ResetAndReload, enter, 255, 45},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,11 +207,11 @@ TEST_F(SearchRunTest, ALoadThatWouldSkipATenthOfAFileAsksFirst) {
         FormMain->Button2Click();
         host_->files.push_back({Write("run.mgf", mgf)});
         host_->answers.push_back(ui::mbYes);  // load right away
-        if (c.answer != ui::mbNone) host_->answers.push_back(c.answer);
+        if (c.answer) host_->answers.push_back(*c.answer);
         FormMain->CIDHCD1.Click();
         break;
       case Load::Combine:
-        host_->answers.push_back(c.answer);
+        host_->answers.push_back(*c.answer);
         host_->files.push_back({});  // no file to combine into
         FormCollapse->Button1Click();
         break;
@@ -213,7 +219,7 @@ TEST_F(SearchRunTest, ALoadThatWouldSkipATenthOfAFileAsksFirst) {
         host_->answers.push_back(ui::mbOK);
         FormMain->Button2Click();
         ChooseCID({Write("run.mgf", mgf)}, ui::mbNo);
-        host_->answers.push_back(c.answer);
+        host_->answers.push_back(*c.answer);
         FormCompare->ListBoxAClick();
         break;
     }
@@ -224,7 +230,7 @@ TEST_F(SearchRunTest, ALoadThatWouldSkipATenthOfAFileAsksFirst) {
     const int questions = static_cast<int>(std::count_if(host_->messages.begin(), host_->messages.end(), [](const std::string& m) {
       return m.find("would skip") != std::string::npos;
     }));
-    if (c.answer == ui::mbNone) {
+    if (!c.answer) {
       EXPECT_EQ(questions, 0);
       // Below a tenth the cut-off does its work unasked; the first START copies it only
       // after its own load.
@@ -235,7 +241,16 @@ TEST_F(SearchRunTest, ALoadThatWouldSkipATenthOfAFileAsksFirst) {
     const std::string& question = *std::find_if(host_->messages.begin(), host_->messages.end(), [](const std::string& m) {
       return m.find("would skip") != std::string::npos;
     });
-    EXPECT_NE(question.find("would skip " + std::to_string(low) + " of " + std::to_string(scans) + " scans of run.mgf, whose scans average "),
+    // The range quoted is that of the scans it would skip, all below the cut-off.
+    int lowest = 4000, highest = 0;
+    for (size_t i = 1; i < Scans.size(); ++i) {
+      const int average = static_cast<int>(ScanAverageIntensity(Scans[i]));
+      if (average < 4000) lowest = std::min(lowest, average), highest = std::max(highest, average);
+    }
+    ASSERT_LT(lowest, highest);
+    EXPECT_NE(question.find("would skip " + std::to_string(low) + " of " + std::to_string(scans) +
+                            " scans of run.mgf, those whose average peak intensity (" + std::to_string(lowest) +
+                            "\u2013" + std::to_string(highest) + ") is below 4000.\nSkip them?"),
               std::string::npos)
         << question;
     EXPECT_EQ(ignored, c.answer == ui::mbYes ? static_cast<int>(low) : 0);
@@ -244,8 +259,9 @@ TEST_F(SearchRunTest, ALoadThatWouldSkipATenthOfAFileAsksFirst) {
   }
 }
 
-// The QTOF run whose reload after a reset lost 45 of its 255 scans unasked to the
-// edit's default cut-off, and with them every glycopeptide.
+// The QTOF run whose reload after a reset lost 45 of its 255 scans to the edit's default
+// cut-off, and with them every glycopeptide: it asks, quoting those scans below the
+// cut-off, and Enter keeps them.
 TEST_F(SearchRunTest, AReloadOfTheAgpRunAsksBeforeTheDefaultCutOffSkipsItsScans) {
   const std::string dir = RealDataFolder("glyco_agp_qtof");
   if (dir.empty()) GTEST_SKIP() << "no real data here";
@@ -254,13 +270,15 @@ TEST_F(SearchRunTest, AReloadOfTheAgpRunAsksBeforeTheDefaultCutOffSkipsItsScans)
   FormMain->Button2Click();
   host_->messages.clear();
   host_->files.push_back({dir + "/20150710_3um_AGP_001_29_30.preprocessed.mgf"});
-  host_->answers.push_back(ui::mbYes);  // load right away
-  host_->answers.push_back(ui::mbNo);   // keep them
+  host_->answers.push_back(ui::mbYes);   // load right away
+  host_->answers.push_back(ui::mbNone);  // Enter
   FormMain->CIDHCD1.Click();
   EXPECT_TRUE(host_->answers.empty()) << "a question was not asked";
-  EXPECT_TRUE(std::any_of(host_->messages.begin(), host_->messages.end(), [](const std::string& m) {
-    return m.find("would skip 45 of 255 scans of 20150710_3um_AGP_001_29_30.preprocessed.mgf") != std::string::npos;
-  }));
+  const auto question = std::find_if(host_->messages.begin(), host_->messages.end(), [](const std::string& m) {
+    return m.find("would skip 45 of 255 scans of 20150710_3um_AGP_001_29_30.preprocessed.mgf, those whose average peak intensity (") != std::string::npos;
+  });
+  ASSERT_NE(question, host_->messages.end());
+  EXPECT_NE(question->find(") is below 4000.\nSkip them?"), std::string::npos) << *question;
   ASSERT_EQ(Scans.size(), 256u);
   for (size_t i = 1; i < Scans.size(); ++i) EXPECT_FALSE(Scans[i].flagIgnoreScan) << i;
 }
