@@ -40,7 +40,7 @@ bool AddCrosslinkCandidate(const std::string& description, const PendingCrosslin
 
 // DomainA, DomainB and DomainC of every candidate: the last domain of the protein that
 // covers the link residue, empty when none does. threads > 1 spreads the candidates over
-// that many threads.
+// that many threads; the window pumps between slices of them.
 void AssignCrosslinkDomains(int threads = 1);
 
 // MAA, MAB, MBA and MBB of every candidate: its mass with peptide A and peptide B each
