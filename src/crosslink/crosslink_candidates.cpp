@@ -223,6 +223,16 @@ class UnmodifiedMasses {
 
 }  // namespace
 
+uint64_t CrosslinkCandidateBytes(bool pairMasses) {
+  uint64_t sideRecords = 0;
+  if (pairMasses)
+    for (size_t i = 1; i < Crosslinks.size(); ++i) {
+      const Tcrosslink& c = Crosslinks[i];
+      sideRecords += !c.Extra.Allocated() && PeptideAt(c.ProteinA, c.PeptideA) != nullptr && PeptideAt(c.ProteinB, c.PeptideB) != nullptr;
+    }
+  return uint64_t{Crosslinks.capacity()} * sizeof(Tcrosslink) + sideRecords * sizeof(TcrosslinkExtra);
+}
+
 void CalculateResidueSetPairMasses(int threads) {
   // The peptides each protein's candidates name, then their masses, each protein's on one
   // thread; then each candidate reads them and writes only its own masses: any order will do.
