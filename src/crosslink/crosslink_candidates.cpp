@@ -10,6 +10,7 @@
 
 #include "model/globals.h"
 #include "model/parallel_failure.h"
+#include "model/spread_blocks.h"
 #include "ui/log.h"
 
 namespace {
@@ -131,24 +132,23 @@ void AssignCrosslinkDomains(int threads) {
       if (domains[j].first <= residue && residue <= domains[j].last) name = domains[j].name;
     return name;
   };
-  const auto count = static_cast<std::ptrdiff_t>(Crosslinks.size());
-  ParallelFailure failure;
-#pragma omp parallel for num_threads(std::max(1, threads)) schedule(static) if (threads > 1)
-  for (std::ptrdiff_t k = 0; k < count; ++k)
-    failure.Run([&] {
-      Tcrosslink& c = Crosslinks[static_cast<size_t>(k)];
+  // Tens of millions of candidates take seconds: the window pumps between slices of them.
+  LoopPump pump;
+  SpreadBlocks(Crosslinks.size(), 4096, threads, &pump, [&](size_t first, size_t end) {
+    for (size_t k = first; k < end; ++k) {
+      Tcrosslink& c = Crosslinks[k];
       const std::string a = domainOf(c.ProteinA, c.AbsoluteResA);
       const std::string b = domainOf(c.ProteinB, c.AbsoluteResB);
       const TcrosslinkExtra& was = c.Extra.Get();
       const std::string mid = was.ProteinC > 0 ? domainOf(was.ProteinC, was.AbsoluteResCA) : std::string();
       // A candidate without domains stays without its extra record.
-      if (a.empty() && b.empty() && mid.empty() && !c.Extra.Allocated()) return;
+      if (a.empty() && b.empty() && mid.empty() && !c.Extra.Allocated()) continue;
       TcrosslinkExtra& more = c.Extra.Edit();
       more.DomainA = a;
       more.DomainB = b;
       more.DomainC = mid;
-    });
-  failure.Rethrow();
+    }
+  });
 }
 
 namespace {
@@ -222,6 +222,16 @@ class UnmodifiedMasses {
 };
 
 }  // namespace
+
+uint64_t CrosslinkCandidateBytes(bool pairMasses) {
+  uint64_t sideRecords = 0;
+  if (pairMasses)
+    for (size_t i = 1; i < Crosslinks.size(); ++i) {
+      const Tcrosslink& c = Crosslinks[i];
+      sideRecords += !c.Extra.Allocated() && PeptideAt(c.ProteinA, c.PeptideA) != nullptr && PeptideAt(c.ProteinB, c.PeptideB) != nullptr;
+    }
+  return uint64_t{Crosslinks.capacity()} * sizeof(Tcrosslink) + sideRecords * sizeof(TcrosslinkExtra);
+}
 
 void CalculateResidueSetPairMasses(int threads) {
   // The peptides each protein's candidates name, then their masses, each protein's on one

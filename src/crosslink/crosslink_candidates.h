@@ -6,6 +6,7 @@
 // 1-based (entry 0 blank); Crosslinkers is visited from entry 0; residue positions are
 // 1-based in their peptide or protein. Masses in Da, float storage.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,8 +41,13 @@ bool AddCrosslinkCandidate(const std::string& description, const PendingCrosslin
 
 // DomainA, DomainB and DomainC of every candidate: the last domain of the protein that
 // covers the link residue, empty when none does. threads > 1 spreads the candidates over
-// that many threads.
+// that many threads; the window pumps between slices of them.
 void AssignCrosslinkDomains(int threads = 1);
+
+// The bytes the candidate list holds to the search's end, and with `pairMasses` those of the
+// side record CalculateResidueSetPairMasses gives each candidate that has none yet. Their
+// texts are pooled: left out.
+uint64_t CrosslinkCandidateBytes(bool pairMasses);
 
 // MAA, MAB, MBA and MBB of every candidate: its mass with peptide A and peptide B each
 // taken from residue set A or set B (the unmodified peptide of that sequence and set),

@@ -16,6 +16,7 @@
 #include "model/globals.h"
 #include "model/large_pages.h"
 #include "model/log_clock.h"
+#include "model/search_memory.h"
 #include "model/search_threads.h"
 #include "model/loop_pump.h"
 #include "model/main_window.h"
@@ -290,7 +291,9 @@ void WorkOutCandidate(const RunContext& run, int c, size_t k, Scratch& m, RunOut
 }
 
 // At most one result per candidate and scan its precursor fits: the room the results
-// list takes at once, instead of moving every result it holds at each doubling.
+// list takes at once, instead of moving every result it holds at each doubling. Only the
+// pairs whose fragments pass become results, which may be few of those that fit: a room
+// the search's memory cannot hold is not taken, and the list grows as it fills instead.
 void MakeRoomForResults(const ScanMassIndex& scans, int threads) {
   size_t fitting = 0;
   const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(Crosslinks.size());
@@ -303,7 +306,14 @@ void MakeRoomForResults(const ScanMassIndex& scans, int threads) {
   // results the list grows as it fills.
   constexpr size_t kMostReserved = size_t{1} << 22;
   const size_t held = static_cast<size_t>(std::max(ResultCount, 0)) + 1;
-  ReserveInLargePages(ScanResults, std::max(ScanResults.size(), held + std::min(fitting, kMostReserved)));
+  const size_t room = std::max(ScanResults.size(), held + std::min(fitting, kMostReserved));
+  if (room <= ScanResults.capacity()) return;
+  try {
+    ChargeSearchMemory(uint64_t{room - ScanResults.capacity()} * sizeof(TScanResult));
+  } catch (const SearchMemorySpent&) {
+    return;
+  }
+  ReserveInLargePages(ScanResults, room);
 }
 
 // What the plain counters would have tallied on the current peptide's y-pair table.

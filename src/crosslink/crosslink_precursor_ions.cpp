@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "model/globals.h"
-#include "model/log_clock.h"
-#include "model/loop_pump.h"
 #include "model/peak_label.h"
 #include "model/settings.h"
 #include "search/scoring_records.h"
@@ -107,20 +105,11 @@ void PrecursorPeaksOf(TScanResult& r) {
 template <typename Step>
 void EveryResult(Step step) {
   const size_t n = ScanResults.size() > 1 ? ScanResults.size() - 1 : 0;
-  LoopPump pump;
-  LogClock logClock;
-  const auto publish = [&](size_t done) {
-    if (logClock.Due())
-      ui::Log(ui::TimeText() + ": Cross-link precursor ions: " + std::to_string(done) + " of " + std::to_string(n) +
-              " results done");
-  };
+  ResultWalk walk("Cross-link precursor ions", n);
   constexpr size_t kBlock = 128;  // a slice of 16 blocks a thread lasts some milliseconds
-  SpreadBlocks(
-      n, kBlock, ScoringThreads(), &pump,
-      [&](size_t first, size_t end) {
-        for (size_t i = first; i < end; ++i) step(ScanResults[i + 1]);
-      },
-      publish);
+  SpreadBlocks(n, kBlock, ScoringThreads(), walk, [&](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) step(ScanResults[i + 1]);
+  });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "crosslink/protein_selection.h"
 #include "crosslink/xodys_search.h"
 #include "model/globals.h"
+#include "model/search_memory.h"
 #include "model/search_settings.h"
 #include "model/settings.h"
 #include "search/disulfide_bonds.h"
@@ -113,13 +114,17 @@ void RunCrosslinkSearch() {
 
   if (Crosslinks.size() <= 1) return;
   const int threads = CrosslinkEvaluationThreads();
-  if (UseResidueSetA && UseResidueSetB && threads > 1) {
+  const bool pairMasses = UseResidueSetA && UseResidueSetB;
+  // What the candidates hold to the search's end is known now: a search that cannot hold
+  // it stops here, not part-way through an evaluation of minutes.
+  ChargeSearchMemory(CrosslinkCandidateBytes(pairMasses));
+  if (pairMasses && threads > 1) {
     // The evaluation neither reads nor writes the pair masses, and they are all made
     // whether or not it is stopped: with threads they are worked out beside it.
     PairMassesBeside pairs;
     EvaluateCrosslinkCandidates(threads);
   } else {
-    if (UseResidueSetA && UseResidueSetB) CalculateResidueSetPairMasses();
+    if (pairMasses) CalculateResidueSetPairMasses();
     EvaluateCrosslinkCandidates(threads);
   }
   if (Settings().optimise) OptimiseCrosslinks();

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/globals.h"
-#include "model/parallel_failure.h"
 #include "model/peak_types.h"
 #include "model/search_threads.h"
+#include "model/spread_blocks.h"
 #include "model/settings.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -40,32 +41,39 @@ void RaiseCharge(TScan& s) {
   s.precursormass = static_cast<float>(s.precursor * z - z * HydrogenMass);
 }
 
-void CalculateResultSNR(bool crosslinks, int threshold) {
+// With a step named, the window pumps between slices of scans and of results and the log
+// hears of the step as it goes.
+void CalculateResultSNR(bool crosslinks, int threshold, const char* walkStep) {
   LogCalculatingSNR();
-  const long last = std::min<long>(ResultCount, static_cast<long>(ScanResults.size()) - 1);
+  const size_t last = static_cast<size_t>(std::max<long>(std::min<long>(ResultCount, static_cast<long>(ScanResults.size()) - 1), 0));
+  std::optional<ResultWalk> walk;
+  if (walkStep != nullptr) walk.emplace(walkStep, last);
   auto counted = [&](const TScanResult& r) { return CountsForSNR(r, crosslinks); };
   // The noise depends on the scan alone: summed once for each scan with a result, the
   // scans and then the results spread over threads.
   std::vector<ScanNoise> noiseOf(Scans.size(), ScanNoise{0, -1});  // count -1: no result on the scan
   const int threads = Multithreading ? MaxSearchThreads() : 1;
+  LoopPump* const pump = walk ? &walk->pump : nullptr;
+  const auto publish = [&walk](size_t done) {
+    if (walk) walk->Publish(done);
+  };
   // Results of one scan may fall to different threads: each marks it with the same store.
-#pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1)
-  for (long r = 1; r <= last; ++r)
-    if (const TScanResult& result = ScanResults[static_cast<size_t>(r)]; counted(result))
-      std::atomic_ref<int>(noiseOf[static_cast<size_t>(result.ScanID)].count).store(0, std::memory_order_relaxed);
-  const long scans = static_cast<long>(Scans.size());
-  ParallelFailure failure;
-#pragma omp parallel for schedule(dynamic, 64) num_threads(threads) if (threads > 1)
-  for (long i = 1; i < scans; ++i) {
-    ScanNoise& n = noiseOf[static_cast<size_t>(i)];
-    if (n.count >= 0) failure.Run([&] { n = NoiseOfScan(Scans[static_cast<size_t>(i)], threshold); });
-  }
-  failure.Rethrow();
-#pragma omp parallel for schedule(static, 4096) num_threads(threads) if (threads > 1)
-  for (long r = 1; r <= last; ++r) {
-    TScanResult& result = ScanResults[static_cast<size_t>(r)];
-    if (counted(result)) SetResultSNR(result, noiseOf[static_cast<size_t>(result.ScanID)]);
-  }
+  SpreadBlocks(last, 1024, threads, pump, [&](size_t first, size_t end) {
+    for (size_t r = first + 1; r <= end; ++r)
+      if (const TScanResult& result = ScanResults[r]; counted(result))
+        std::atomic_ref<int>(noiseOf[static_cast<size_t>(result.ScanID)].count).store(0, std::memory_order_relaxed);
+  });
+  SpreadBlocks(Scans.size(), 64, threads, pump, [&](size_t first, size_t end) {
+    for (size_t i = std::max<size_t>(first, 1); i < end; ++i)
+      if (ScanNoise& n = noiseOf[i]; n.count >= 0) n = NoiseOfScan(Scans[i], threshold);
+  });
+  SpreadBlocks(
+      last, 1024, threads, pump,
+      [&](size_t first, size_t end) {
+        for (size_t r = first + 1; r <= end; ++r)
+          if (TScanResult& result = ScanResults[r]; counted(result)) SetResultSNR(result, noiseOf[static_cast<size_t>(result.ScanID)]);
+      },
+      publish);
 }
 
 }  // namespace
@@ -190,6 +198,6 @@ void SkipLowIntensityScans() {
   ui::LogInfo("Low intensity scans skipped: " + std::to_string(skipped) + " out of " + std::to_string(scans));
 }
 
-void CalculateSNR() { CalculateResultSNR(false, 5); }
+void CalculateSNR() { CalculateResultSNR(false, 5, nullptr); }
 
-void CalculateCrosslinkSNR() { CalculateResultSNR(true, 10); }
+void CalculateCrosslinkSNR() { CalculateResultSNR(true, 10, "Cross-link SNR"); }

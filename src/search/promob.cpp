@@ -155,20 +155,22 @@ bool IsCrosslink(const TScanResult& r) { return r.Crosslink; }
 // scan before any result is scored, resultStep(r) for every result after its own scores,
 // each on the thread that did the rest of its scan or result.
 // byScan: every result grouped by scan, or null: the scans whose peaks are sorted are then
-// found in a walk of the results.
+// found in a walk of the results. With a walk, the window pumps between slices of each
+// walk of the scans and of the results.
 template <typename Qualifies, typename ScanStep, typename ResultStep>
 void ScoreResultsByScan(Qualifies qualifies, bool resetOthers, const ResultGroups* byScan, ScanStep scanStep,
-                        ResultStep resultStep) {
+                        ResultStep resultStep, ResultWalk* walk = nullptr) {
   const PairLookup pairs;
   const int last = LastResultIndex();
   const int threads = ScoringThreads();
+  LoopPump* const pump = walk != nullptr ? &walk->pump : nullptr;
   const size_t scanCount = Scans.size();
   // Scans with a result to score; with the groups, scans with any result.
   std::vector<uint8_t> hasResults(scanCount, 0);
   if (byScan != nullptr) {
     for (size_t s = 0; s < scanCount && s < byScan->size(); ++s) hasResults[s] = byScan->begin(s) != byScan->end(s);
   } else {
-    SpreadBlocks(static_cast<size_t>(last) + 1, 16384, threads, nullptr, [&](size_t first, size_t end) {
+    SpreadBlocks(static_cast<size_t>(last) + 1, 16384, threads, pump, [&](size_t first, size_t end) {
       for (size_t r = std::max<size_t>(first, 1); r < end; ++r) {
         const TScanResult& result = ScanResults[r];
         if (qualifies(result) && ScanRecord(result.ScanID) != nullptr)
@@ -179,7 +181,7 @@ void ScoreResultsByScan(Qualifies qualifies, bool resetOthers, const ResultGroup
   // The sorted peaks of scans [b * kScansPerBlock, ...), one group per scan.
   constexpr size_t kScansPerBlock = 256;
   std::vector<SortedPeaks> blocks((scanCount + kScansPerBlock - 1) / kScansPerBlock);
-  SpreadBlocks(scanCount, kScansPerBlock, threads, nullptr, [&](size_t first, size_t end) {
+  SpreadBlocks(scanCount, kScansPerBlock, threads, pump, [&](size_t first, size_t end) {
     SortedPeaks& peaks = blocks[first / kScansPerBlock];
     peaks.Clear();
     for (size_t s = first; s < end; ++s) {
@@ -218,20 +220,23 @@ void ScoreResultsByScan(Qualifies qualifies, bool resetOthers, const ResultGroup
   // Each block's last result scored: the last of all is the one whose ions stay behind.
   constexpr size_t kResultsPerBlock = 1024;
   std::vector<int> lastOfBlock((static_cast<size_t>(last) + kResultsPerBlock) / kResultsPerBlock, 0);
-  SpreadBlocks(static_cast<size_t>(last) + 1, kResultsPerBlock, threads, nullptr, [&](size_t first, size_t end) {
-    Ladders ladders;
-    for (size_t r = std::max<size_t>(first, 1); r < end; ++r) {
-      TScanResult& result = ScanResults[r];
-      if (qualifies(result)) {
-        lastOfBlock[first / kResultsPerBlock] = static_cast<int>(r);
-        // A result naming no scan has no charge and nothing to match.
-        score(result, ScanRecord(result.ScanID) != nullptr ? viewOf(result.ScanID) : SortedPeaks::View{}, ladders);
-      } else if (resetOthers) {
-        result.YIFFYScore = result.YIFFBScore = 0;
-      }
-      resultStep(r);
-    }
-  });
+  SpreadBlocks(
+      static_cast<size_t>(last) + 1, kResultsPerBlock, threads, pump,
+      [&](size_t first, size_t end) {
+        Ladders ladders;
+        for (size_t r = std::max<size_t>(first, 1); r < end; ++r) {
+          TScanResult& result = ScanResults[r];
+          if (qualifies(result)) {
+            lastOfBlock[first / kResultsPerBlock] = static_cast<int>(r);
+            // A result naming no scan has no charge and nothing to match.
+            score(result, ScanRecord(result.ScanID) != nullptr ? viewOf(result.ScanID) : SortedPeaks::View{}, ladders);
+          } else if (resetOthers) {
+            result.YIFFYScore = result.YIFFBScore = 0;
+          }
+          resultStep(r);
+        }
+      },
+      PublishEntries(walk));
   // The last scored result's b ions stay in CidFragment.
   const int lastScored = lastOfBlock.empty() ? 0 : *std::max_element(lastOfBlock.begin(), lastOfBlock.end());
   if (lastScored > 0) {
@@ -359,7 +364,10 @@ void YiffScoreCrosslinksPlain() {
     if (ScanResults[static_cast<size_t>(r)].Crosslink) YiffScoreResult(r);
 }
 
-void YiffScoreCrosslinks() { ScoreResultsByScan(IsCrosslink, false, nullptr, [](size_t) {}, [](size_t) {}); }
+void YiffScoreCrosslinks() {
+  ResultWalk walk("Cross-link YIFF scores", static_cast<size_t>(LastResultIndex()));
+  ScoreResultsByScan(IsCrosslink, false, nullptr, [](size_t) {}, [](size_t) {}, &walk);
+}
 
 bool CountsForYiffScore(const TScanResult& r) {
   return r.Frag_Monos >= MinFragments && r.resultscore >= MinScore && !r.Crosslink;

@@ -520,7 +520,9 @@ void RankProteinsByCrosslinks() {
     ui::Log("Not enough results, leaving this step");
     return;
   }
+  ResultWalk walk("Ranking proteins based on cross-links", static_cast<size_t>(LastResultIndex()));
   for (int r = 1; r <= LastResultIndex(); ++r) {
+    walk.Step(static_cast<size_t>(r - 1));
     const TScanResult& result = ScanResults[static_cast<size_t>(r)];
     if (!result.Crosslink || !(result.resultscore > kCrosslinkCountScore)) continue;
     if (TProtein* a = ProteinRecord(result.ProteinAID)) ++a->XAPepObservations;

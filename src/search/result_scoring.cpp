@@ -39,10 +39,10 @@ std::vector<int64_t>& RelativeTotals() {
   static std::vector<int64_t> totals;
   return totals;
 }
-void TakeRelativeTotals() {
+void TakeRelativeTotals(LoopPump* pump = nullptr) {
   std::vector<int64_t>& totals = RelativeTotals();
   totals.assign(Scans.size(), 0);
-  SpreadBlocks(Scans.size(), 256, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
+  SpreadBlocks(Scans.size(), 256, ScoringThreads(), pump, [&](size_t first, size_t end) {
     for (size_t s = first; s < end; ++s) {
       int64_t sum = 0;
       for (const int32_t relative : Scans[s].RelativeIntensity) sum += relative;
@@ -94,15 +94,17 @@ void TakeTopResult(int index, float score, TScan& scan) {
 }
 void TakeTopResult(int index, const TScanResult& r, TScan& scan) { TakeTopResult(index, r.resultscore, scan); }
 
+// With a walk, the window pumps as the results are scored.
 template <typename Score>
-void ScoreResultsPlain(bool crosslinks, bool resetScans, Score score) {
-  TakeRelativeTotals();
+void ScoreResultsPlain(bool crosslinks, bool resetScans, Score score, ResultWalk* walk = nullptr) {
+  TakeRelativeTotals(walk != nullptr ? &walk->pump : nullptr);
   if (resetScans)
     for (TScan& scan : Scans) {
       scan.Topresult = 0;
       scan.Topscore = 0;
     }
   for (int i = 1; i <= LastResultIndex(); ++i) {
+    if (walk != nullptr) walk->Step(static_cast<size_t>(i - 1));
     TScanResult& r = ScanResults[static_cast<size_t>(i)];
     if (r.Crosslink != crosslinks) continue;
     r.resultscore = 0;
@@ -116,21 +118,26 @@ void ScoreResultsPlain(bool crosslinks, bool resetScans, Score score) {
 // order, the scans spread over threads. score(r) scores r and is false, leaving it
 // unscored, when r names no record its score reads.
 // byScan: every result grouped by scan, or null to group the scored ones here. One
-// thread walks the results in index order instead: a scan's records lie scattered.
+// thread walks the results in index order instead: a scan's records lie scattered. With a
+// walk, the window pumps between slices of the scores.
 template <typename Score>
-void ScoreResults(bool crosslinks, bool resetScans, const ResultGroups* byScan, Score score) {
-  if (ScoringThreads() == 1) return ScoreResultsPlain(crosslinks, resetScans, score);
-  TakeRelativeTotals();
+void ScoreResults(bool crosslinks, bool resetScans, const ResultGroups* byScan, Score score, ResultWalk* walk = nullptr) {
+  if (ScoringThreads() == 1) return ScoreResultsPlain(crosslinks, resetScans, score, walk);
+  LoopPump* const pump = walk != nullptr ? &walk->pump : nullptr;
+  TakeRelativeTotals(pump);
   const int last = LastResultIndex();
   std::vector<int32_t> scanOf(static_cast<size_t>(last) + 1, -1);
-  SpreadBlocks(static_cast<size_t>(last) + 1, 1024, ScoringThreads(), nullptr, [&](size_t first, size_t end) {
-    for (size_t i = std::max<size_t>(first, 1); i < end; ++i) {
-      TScanResult& r = ScanResults[i];
-      if (r.Crosslink != crosslinks) continue;
-      r.resultscore = 0;
-      if (score(r)) scanOf[i] = r.ScanID;
-    }
-  });
+  SpreadBlocks(
+      static_cast<size_t>(last) + 1, 1024, ScoringThreads(), pump,
+      [&](size_t first, size_t end) {
+        for (size_t i = std::max<size_t>(first, 1); i < end; ++i) {
+          TScanResult& r = ScanResults[i];
+          if (r.Crosslink != crosslinks) continue;
+          r.resultscore = 0;
+          if (score(r)) scanOf[i] = r.ScanID;
+        }
+      },
+      PublishEntries(walk));
   auto takeTop = [&](size_t s, const int* first, const int* end) {
     TScan& scan = Scans[s];
     if (resetScans) {
@@ -242,7 +249,10 @@ void YiffSnrAndLinearScores(const ResultGroups& byScan) {
 void ScoreLinearResults() { ScoreResults(false, true, nullptr, ScoreLinear); }
 void ScoreLinearResults(const ResultGroups& byScan) { ScoreResults(false, true, &byScan, ScoreLinear); }
 void ScoreLinearResultsPlain() { ScoreResultsPlain(false, true, ScoreLinear); }
-void ScoreCrosslinkResults() { ScoreResults(true, false, nullptr, ScoreCrosslink); }
+void ScoreCrosslinkResults() {
+  ResultWalk walk("Cross-link scores", static_cast<size_t>(LastResultIndex()));
+  ScoreResults(true, false, nullptr, ScoreCrosslink, &walk);
+}
 void ScoreCrosslinkResultsPlain() { ScoreResultsPlain(true, false, ScoreCrosslink); }
 
 int CountObservedInternalFragments(int result) {

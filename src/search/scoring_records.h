@@ -13,9 +13,8 @@
 #include <vector>
 
 #include "model/globals.h"
-#include "model/loop_pump.h"
-#include "model/parallel_failure.h"
 #include "model/search_threads.h"
+#include "model/spread_blocks.h"
 #include "model/settings.h"
 #include "ui/log.h"
 #include "ui/numbers.h"
@@ -37,31 +36,6 @@ inline int LastResultIndex() { return ScanResults.empty() ? 0 : static_cast<int>
 // The threads the scoring steps spread their per-scan and per-protein work over: each
 // writes only the records of its scan or protein, so the outcome is the same for any count.
 inline int ScoringThreads() { return Multithreading ? MaxSearchThreads() : 1; }
-
-// Calls work(first, end) for consecutive blocks of [0, n), spread over `threads`, each
-// block on one thread. With a pump, this thread lets window messages run between slices
-// of blocks, while no block is being worked on; just before a pump, publish(done) hears
-// how many of the n are done.
-template <typename Work, typename Publish>
-void SpreadBlocks(size_t n, size_t block, int threads, LoopPump* pump, Work work, Publish publish) {
-  if (n == 0) return;
-  block = std::max<size_t>(block, 1);
-  const size_t blocks = (n + block - 1) / block;
-  const size_t perSlice = pump != nullptr ? 16 * static_cast<size_t>(std::max(threads, 1)) : blocks;
-  for (size_t slice = 0; slice < blocks; slice += perSlice) {
-    const long first = static_cast<long>(slice), end = static_cast<long>(std::min(blocks, slice + perSlice));
-    ParallelFailure failure;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(threads, 1)) if (threads > 1 && end - first > 1)
-    for (long b = first; b < end; ++b)
-      failure.Run([&] { work(static_cast<size_t>(b) * block, std::min(n, (static_cast<size_t>(b) + 1) * block)); });
-    failure.Rethrow();
-    if (pump != nullptr) pump->Poll([&] { publish(std::min(n, static_cast<size_t>(end) * block)); });
-  }
-}
-template <typename Work>
-void SpreadBlocks(size_t n, size_t block, int threads, LoopPump* pump, Work work) {
-  SpreadBlocks(n, block, threads, pump, work, [](size_t) {});
-}
 
 // The indices of the results that keep accepts, grouped by the scan (or the protein)
 // they name, each group in index order. Results naming none are left out. The keys are

@@ -1,10 +1,12 @@
 // The precursor ions of results, with and without the linker remnant, and the peaks of
-// the scan that show them.
+// the scan that show them; the pumps of the walks of the results after the cross-link
+// evaluation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -17,6 +19,12 @@
 #include "model/globals.h"
 #include "model/log_clock.h"
 #include "model/settings.h"
+#include "model/spectrum_utils.h"
+#include "model/spread_blocks.h"
+#include "search/promob.h"
+#include "search/protein_scoring.h"
+#include "search/result_scoring.h"
+#include "search/scoring_records.h"
 #include "ui/host.h"
 #include "ui/log.h"
 
@@ -113,7 +121,7 @@ TEST_F(CrosslinkPrecursorIonsTest, PeaksWithinHalfAThomsonThatAreNoIsotopeShowTh
 
 // Enough results to be spread over threads, linear and cross-linked, some naming no scan
 // or peptide, and some with a table written before.
-void MakeRandomResults() {
+void MakeRandomResults(int results = 20000) {
   std::mt19937 random(7);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   Scans.resize(40);
@@ -125,7 +133,7 @@ void MakeRandomResults() {
     Scans[s].peaktype.assign(Scans[s].mz.size(), "");
     for (auto& t : Scans[s].peaktype) t = uniform(0, 3) == 0 ? "isotope" : "";
   }
-  for (int k = 0; k < 20000; ++k) {
+  for (int k = 0; k < results; ++k) {
     TScanResult& r = ScanResults.emplace_back();
     r.Crosslink = uniform(0, 5) == 0;
     if (r.Crosslink) {
@@ -140,24 +148,28 @@ void MakeRandomResults() {
   }
 }
 
-// Every result's table and flags, one text each.
+// A result's table and flags, one text.
+std::string ObservedAt(size_t i) {
+  const TScanResult& r = ScanResults[i];
+  const TprecursorIons t = r.PrecursorIon.Get();
+  const TScanResultExtra& e = r.Extra.Get();
+  std::string line = std::to_string(e.HasPA) + std::to_string(e.HasPAX) + std::to_string(e.HasPB) +
+                     std::to_string(e.HasPBX) + std::to_string(r.PrecursorIon.Allocated()) +
+                     std::to_string(r.Extra.Allocated());
+  for (const auto* a : {&t.MyPrec, &t.MypepA, &t.mypepAX, &t.mypepB, &t.mypepBX, &t.mypepC, &t.mypepCX,
+                        &t.mypepAXM, &t.mypepBXM, &t.mypepCXM})
+    for (float v : *a) {
+      char buf[24];
+      std::snprintf(buf, sizeof buf, " %a", static_cast<double>(v));
+      line += buf;
+    }
+  return line;
+}
+
+// Every result's, one text each.
 std::vector<std::string> Observed() {
   std::vector<std::string> out;
-  for (const TScanResult& r : ScanResults) {
-    const TprecursorIons t = r.PrecursorIon.Get();
-    const TScanResultExtra& e = r.Extra.Get();
-    std::string line = std::to_string(e.HasPA) + std::to_string(e.HasPAX) + std::to_string(e.HasPB) +
-                       std::to_string(e.HasPBX) + std::to_string(r.PrecursorIon.Allocated()) +
-                       std::to_string(r.Extra.Allocated());
-    for (const auto* a : {&t.MyPrec, &t.MypepA, &t.mypepAX, &t.mypepB, &t.mypepBX, &t.mypepC, &t.mypepCX,
-                          &t.mypepAXM, &t.mypepBXM, &t.mypepCXM})
-      for (float v : *a) {
-        char buf[24];
-        std::snprintf(buf, sizeof buf, " %a", static_cast<double>(v));
-        line += buf;
-      }
-    out.push_back(line);
-  }
+  for (size_t i = 0; i < ScanResults.size(); ++i) out.push_back(ObservedAt(i));
   return out;
 }
 
@@ -202,48 +214,140 @@ TEST_F(CrosslinkPrecursorIonsTest, SameTablesAndFlagsForAnyThreadCount) {
     if (start[i].PrecursorIon.Allocated()) ASSERT_EQ(ScanResults[i].PrecursorIon.Get().MyPrec[2], 9) << i;
 }
 
-// Millions of results take the step seconds: the window pumps while it works them out, a
-// stop pressed then is left to the steps that stop (every result found still gets its
-// table and flags), and the log hears how far it got.
+// A step of the search that walks every result after the cross-link evaluation: what it
+// writes, one text per record, and a start that makes it write every record it walks.
+struct ResultWalkStep {
+  const char* name;  // that of its progress lines
+  void (*prepare)();
+  void (*run)();
+  size_t (*records)();
+  std::string (*record)(size_t);
+};
+
+size_t ResultRecords() { return ScanResults.size(); }
+
+const ResultWalkStep kResultWalkSteps[] = {
+    {"Cross-link precursor ions", [] {}, CrosslinkPrecursorIonsAndPeaks, ResultRecords, ObservedAt},
+    {"Cross-link YIFF scores",
+     [] {
+       for (TScanResult& r : ScanResults) r.YIFFYScore = r.YIFFBScore = r.YIFFExpected = -1;
+     },
+     YiffScoreCrosslinks, ResultRecords,
+     [](size_t i) {
+       const TScanResult& r = ScanResults[i];
+       return std::to_string(r.YIFFYScore) + " " + std::to_string(r.YIFFBScore) + " " + std::to_string(r.YIFFExpected);
+     }},
+    {"Cross-link SNR",
+     [] {
+       ResultCount = static_cast<int>(ScanResults.size()) - 1;
+       for (TScanResult& r : ScanResults) r.SNR = -1;
+     },
+     CalculateCrosslinkSNR, ResultRecords,
+     [](size_t i) {
+       const TScanResult& r = ScanResults[i];
+       char text[24];
+       std::snprintf(text, sizeof text, "%a ", static_cast<double>(r.SNR));
+       return text + std::to_string(r.AverageRelativeMissIntensity);
+     }},
+    // The scans' top results follow the results' scores.
+    {"Cross-link scores",
+     [] {
+       for (TScanResult& r : ScanResults) r.resultscore = -1;
+     },
+     ScoreCrosslinkResults, [] { return ScanResults.size() + Scans.size(); },
+     [](size_t i) {
+       if (i >= ScanResults.size()) {
+         const TScan& scan = Scans[i - ScanResults.size()];
+         return std::to_string(scan.Topresult) + " " + std::to_string(scan.Topscore);
+       }
+       char text[24];
+       std::snprintf(text, sizeof text, "%a", static_cast<double>(ScanResults[i].resultscore));
+       return std::string(text);
+     }},
+    // The proteins' counts grow as the results are walked.
+    {"Ranking proteins based on cross-links",
+     [] {
+       for (size_t i = 0; i < ScanResults.size(); ++i) ScanResults[i].resultscore = static_cast<float>(i % 41);
+     },
+     RankProteinsByCrosslinks, [] { return Proteins.size(); },
+     [](size_t i) {
+       const TProtein& p = Proteins[i];
+       return std::to_string(p.XAPepObservations) + " " + std::to_string(p.XBPepObservations) + " " +
+              std::to_string(p.XABPepObservations);
+     }},
+};
+
+std::vector<std::string> ObservedBy(const ResultWalkStep& step) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < step.records(); ++i) out.push_back(step.record(i));
+  return out;
+}
+
+// Millions of results take each of these steps seconds: the window pumps while they work
+// them out, a stop pressed then is left to the steps that stop (every result found is
+// still worked out), and the log hears how far each got. The same outcome on any thread count.
 TEST_F(CrosslinkPrecursorIonsTest, TheWindowPumpsWhileTheResultsAreWorkedOut) {
-  MakeRandomResults();
+  // Enough results for slices of blocks on 4 threads.
+  MakeRandomResults(80000);
+  Proteins[1].Peptides[1].sequence = "PEPTIDEKR";
+  Proteins[1].Peptides[2].sequence = "SAMPLEK";
+  for (size_t s = 1; s < Scans.size(); ++s) {
+    Scans[s].intensity.assign(Scans[s].mz.size(), 100);
+    Scans[s].RelativeIntensity.assign(Scans[s].mz.size(), static_cast<int32_t>(s % 30));
+  }
   const std::vector<TScanResult> start = ScanResults;
-  const std::vector<std::string> before = Observed();
-  CrosslinkPrecursorIonsAndPeaks();
-  const std::vector<std::string> expected = Observed();
+  const std::vector<TScan> startScans = Scans;
 #ifdef _OPENMP
   const int defaultThreads = omp_get_max_threads();
 #endif
   std::vector<std::string> log;
   ui::AttachLogSink([&](const std::string& line) { log.push_back(line); });
   const auto interval = std::exchange(LogClock::Interval(), std::chrono::nanoseconds{0});
-  for (int threads : {1, 4}) {
-    SCOPED_TRACE(testing::Message() << threads << " threads");
+  const auto pumpInterval = std::exchange(ResultWalk::PumpInterval(), std::chrono::nanoseconds{0});
+  for (const ResultWalkStep& step : kResultWalkSteps) {
+    SCOPED_TRACE(step.name);
     ScanResults = start;
-    UseThreads(threads);
-    AbortSearch = false;
-    log.clear();
-    ui::ScopedTestHost host;
-    size_t doneAtPump = 0, waitingAtPump = 0;
-    host->pumpActions.push_back([&] {
-      const std::vector<std::string> now = Observed();
-      for (size_t i = 1; i < now.size(); ++i) {
-        if (before[i] == expected[i]) continue;
-        doneAtPump += now[i] == expected[i];
-        waitingAtPump += now[i] == before[i];
-      }
-      AbortSearch = true;
-    });
-    CrosslinkPrecursorIonsAndPeaks();
-    EXPECT_GT(host->processMessagesCalls, 0);
-    EXPECT_GT(doneAtPump, 0u) << "a pump within the walk";
-    EXPECT_GT(waitingAtPump, 0u) << "a pump within the walk";
-    EXPECT_TRUE(AbortSearch);
-    EXPECT_EQ(Observed(), expected);
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
-      return l.find(": Cross-link precursor ions: ") != std::string::npos && l.ends_with(" of 20000 results done");
-    }));
+    Scans = startScans;
+    UseThreads(1);
+    step.prepare();
+    const std::vector<TScanResult> prepared = ScanResults;
+    const std::vector<std::string> before = ObservedBy(step);
+    step.run();
+    const std::vector<std::string> expected = ObservedBy(step);
+    // The first and the last record the step changes: at a pump within the walk the one is
+    // written and the other not yet (or not yet wholly, when they are one).
+    size_t first = before.size(), last = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+      if (before[i] != expected[i]) first = std::min(first, i), last = i;
+    ASSERT_LE(first, last);
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads");
+      ScanResults = prepared;
+      Scans = startScans;
+      for (TProtein& p : Proteins) p.XAPepObservations = p.XBPepObservations = p.XABPepObservations = 0;
+      UseThreads(threads);
+      AbortSearch = false;
+      log.clear();
+      ui::ScopedTestHost host;
+      bool withinWalk = false;
+      std::function<void()> watch = [&] {
+        withinWalk = withinWalk || (step.record(first) != before[first] && step.record(last) != expected[last]);
+        AbortSearch = true;
+        host->pumpActions.push_back(watch);
+      };
+      host->pumpActions.push_back(watch);
+      step.run();
+      EXPECT_GT(host->processMessagesCalls, 0);
+      EXPECT_TRUE(withinWalk) << "a pump within the walk";
+      EXPECT_TRUE(AbortSearch);
+      EXPECT_EQ(ObservedBy(step), expected);
+      const std::string tail = " of " + std::to_string(LastResultIndex()) + " results done";
+      EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& l) {
+        return l.find(std::string(": ") + step.name + ": ") != std::string::npos && l.ends_with(tail);
+      }));
+    }
   }
+  ResultWalk::PumpInterval() = pumpInterval;
   LogClock::Interval() = interval;
   ui::DetachLogSink();
 #ifdef _OPENMP

@@ -951,8 +951,9 @@ TEST_F(SearchRunTest, ASmallSearchRunsOnTheCallingThreadAndFindsWhatThreadsFind)
 }
 
 // The digest's room is refused before it cuts (on threads, by a worker of the count); the
-// modified copies' room as they are made. Either way the user is told which step ran
-// out and what to narrow, and the next search that fits runs and finds every scan's peptide.
+// modified copies' room as they are made; the cross-link candidates' before they are
+// evaluated. Each time the user is told which step ran out and what to narrow, nothing the
+// search built stays, and the next search that fits runs and finds every scan's peptide.
 TEST_F(SearchRunTest, ASearchPastItsMemoryStopsWithAMessageAndTheNextOneThatFitsRuns) {
   // Put back however the test ends, so that no later test runs under a budget.
   struct Restore {
@@ -961,6 +962,7 @@ TEST_F(SearchRunTest, ASearchPastItsMemoryStopsWithAMessageAndTheNextOneThatFits
       SearchMemoryLimitBytes = 0;
       SmallSearchOnOneThread = true;
       omp_set_num_threads(threads);
+      ui::AttachLogSink([](const std::string& line) { FormDebug->Minfo.Lines.Add(line); });
     }
   } restore;
   SmallSearchOnOneThread = false;
@@ -968,23 +970,62 @@ TEST_F(SearchRunTest, ASearchPastItsMemoryStopsWithAMessageAndTheNextOneThatFits
   ChoosePeakList(sim::Mgf(run));
   FormMain->RbForwardAll.SetChecked(true);
   FormMain->EMaxMod.SetText("3");
+  // The cross-link rows add a scan of two ubiquitin peptides joined by DSS/BS3 (the first
+  // one's fragments, the pair's precursor), so that the search has candidates.
+  std::vector<sim::Spectrum> linked = run;
+  {
+    std::mt19937 random(11);
+    const std::string a = "TLTGKTITLEVEPSDTIENVK", b = "LIFAGKQLEDGR";
+    sim::Spectrum& s = linked.emplace_back(sim::Simulate(a, 3, random));
+    s.precursorMz = (sim::PeptideMass(a) + sim::PeptideMass(b) + 138.06808 + 3 * sim::kHydrogen) / 3;
+  }
   struct Case {
     int threads;
     bool semi;
-    uint64_t budget;
+    uint64_t budget;  // 0: a byte more than the search takes before its cross-link part
     const char* step;
+    bool crosslink;
   } const cases[] = {
-      {1, true, 64 << 10, "digest of the forwarded proteins"},
-      {4, true, 64 << 10, "digest of the forwarded proteins"},
-      {1, false, 1, "modifications of the forwarded proteins"},
-      {4, false, 1, "modifications of the forwarded proteins"},
+      {1, true, 64 << 10, "digest of the forwarded proteins", false},
+      {4, true, 64 << 10, "digest of the forwarded proteins", false},
+      {1, false, 1, "modifications of the forwarded proteins", false},
+      {4, false, 1, "modifications of the forwarded proteins", false},
+      {1, false, 0, "cross-link search", true},
+      {4, false, 0, "cross-link search", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.step) + ", " + std::to_string(c.threads) + " threads");
     omp_set_num_threads(c.threads);
     (c.threads > 1 ? FormMain->ON1 : FormMain->OFF1).Click();
     FormMain->CbSemiDigest.SetChecked(c.semi);
-    SearchMemoryLimitBytes = c.budget;
+    if (c.crosslink && !AnyCrosslinkerSelected) {
+      FormMain->EMaxMod.SetText("0");
+      ui::StringGrid& linkers = FormMain->SgXlinkers;
+      for (int row = 1; row < linkers.RowCount(); ++row)
+        if (linkers.Cells(linkers.ColumnByHeader("Name"), row) == "DSS/BS3")
+          linkers.ToggleCheckBox(linkers.ColumnByHeader("Selected"), row);
+      FormMain->Clearfileselection1Click();
+      ChoosePeakList(sim::Mgf(linked));
+      FormMain->LOADselectedfiles1Click();
+    }
+    const size_t scans = c.crosslink ? linked.size() : run.size();
+    uint64_t budget = c.budget;
+    if (c.crosslink) {
+      // What the search takes before its cross-link part, after a search that fits as
+      // the one refused comes after one: a byte more is the budget.
+      ui::AttachLogSink([&budget](const std::string& line) {
+        if (line.find("Starting the crosslinking part") != std::string::npos) budget = SearchMemoryCharged() + 1;
+        FormDebug->Minfo.Lines.Add(line);
+      });
+      for (int search = 0; search < 2; ++search) {
+        host_->messages.clear();
+        Start();
+        ASSERT_TRUE(host_->Shown("Search Done!"));
+      }
+      ui::AttachLogSink([](const std::string& line) { FormDebug->Minfo.Lines.Add(line); });
+      ASSERT_GT(Crosslinks.size(), 1u);
+    }
+    SearchMemoryLimitBytes = budget;
     host_->messages.clear();
     FormDebug->Minfo.Lines.Clear();
     Start();
@@ -995,14 +1036,25 @@ TEST_F(SearchRunTest, ASearchPastItsMemoryStopsWithAMessageAndTheNextOneThatFits
     EXPECT_NE(message.find("forward fewer proteins"), std::string::npos) << message;
     EXPECT_NE(message.find("fewer missed cleavages or variable modifications"), std::string::npos) << message;
     EXPECT_EQ(LinesContaining(std::string("Error: not enough memory for the ") + c.step), 1);
+    // Refused before a candidate is evaluated.
+    EXPECT_EQ(LinesContaining("in-depth evaluation"), 0);
     ExpectIdle();
     EXPECT_FALSE(ui::Busy());
     // The loaded data stays; what the step built is gone.
-    EXPECT_EQ(Scans.size(), run.size() + 1);
+    EXPECT_EQ(Scans.size(), scans + 1);
     ASSERT_EQ(Proteins.size(), 4u);
     for (const TProtein& p : Proteins) EXPECT_LE(p.Peptides.size(), 1u) << p.Name;
     EXPECT_EQ(ScanResults.size(), 1u);
+    EXPECT_EQ(Crosslinks.size(), 1u);
     EXPECT_EQ(ResultGrids[1]->RowCount(), 2);
+    if (c.crosslink) {
+      SearchMemoryLimitBytes = 0;
+      host_->messages.clear();
+      Start();
+      ASSERT_TRUE(host_->Shown("Search Done!"));
+      EXPECT_GT(Crosslinks.size(), 1u);
+      continue;
+    }
 
     // The semi-specific digest left out, the same budget holds the tryptic one.
     if (!c.semi) SearchMemoryLimitBytes = 0;
