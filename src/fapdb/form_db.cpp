@@ -51,12 +51,6 @@ std::string Trim(const std::string& s) {
 
 std::string FileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
 
-std::string FullPath(const std::string& path) {
-  std::error_code ec;
-  const fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
-  return ec ? path : full.string();
-}
-
 template <typename T>
 T At(const std::vector<T>& v, size_t i) {
   return i < v.size() ? v[i] : T{};
@@ -294,8 +288,8 @@ void TFormDB::Createnewdatabase1Click() {
   }
   if (!MayReplaceFile(file)) return;
   PutMasterCopyAt(file);
-  Say("OK! A new database was created as: " + FullPath(file));
-  if (!OpenWorkingDatabase(FullPath(file))) return;
+  Say("OK! A new database was created as: " + ui::ResolvedPath(file));
+  if (!OpenWorkingDatabase(ui::ResolvedPath(file))) return;
   LCurrentDB.SetCaption(FileNameOf(file) + " (Open)");
   PopulateSampleParameters();
   SetColumnWidths();
@@ -318,9 +312,9 @@ void TFormDB::Savedatabase1Click() {
     OpenWorkingDatabase(current);
     throw ui::InputError("Cannot copy " + current + " to " + file);
   }
-  Say("OK! database saved as: " + FullPath(file));
+  Say("OK! database saved as: " + ui::ResolvedPath(file));
   Say("You may wish to save it under another name");
-  if (!OpenWorkingDatabase(FullPath(file))) return;
+  if (!OpenWorkingDatabase(ui::ResolvedPath(file))) return;
   LCurrentDB.SetCaption(FileNameOf(file));
   PopulateSampleParameters();
 }

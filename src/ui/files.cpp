@@ -350,9 +350,7 @@ static std::string Lower(std::string s) {
   return s;
 }
 
-// The absolute path with links resolved as far as the path exists; the name itself when
-// that fails.
-static std::string ResolvedPath(const std::string& path) {
+std::string ResolvedPath(const std::string& path) {
   std::error_code ec;
   const fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
   return ec ? path : full.string();

@@ -96,6 +96,9 @@ std::string JoinPath(const std::string& dir, const std::string& name);
 // The path of `name` inside `dir`, matching the name without regard to letter case;
 // the plain joined path when no entry matches (so a caller's "not found" names it).
 std::string FindFileNoCase(const std::string& dir, const std::string& name);
+// The absolute path with links resolved as far as the path exists; the name itself when
+// that fails.
+std::string ResolvedPath(const std::string& path);
 // Whether two names lead to the same file, their absolute forms compared without regard
 // to letter case (as a case-blind file system would): the guard of a file that must not
 // be overwritten.
