@@ -333,7 +333,7 @@ void TFormMain::ChooseFiles(const std::string& mode) {
   if (AddedFileCount < 1) return;
   LogLoadTip();
   if (ui::host().MessageDlg("Do You want to do LOAD the files, right away?", ui::MsgType::Confirmation,
-                            ui::mbYes | ui::mbNo) != ui::mbYes)
+                            ui::mbYes | ui::mbNo, ui::mbNo) != ui::mbYes)
     return;
   LoadSelectedFiles(false);
   FormPrecursors->ReportUniquePrecursors();

@@ -174,10 +174,10 @@ TEST_F(RunPreparation, ChoosersOfferTheLoadAndOpenThePrecursorPage) {
   EXPECT_EQ(FormPrecursors->PageControlMSP.ActivePage(), &FormPrecursors->TabSheetMS);
   EXPECT_EQ(FormMain->Stringgridreffile.Cells(3, 2), "ETD");
 
-  // No to the question loads nothing.
+  // Enter at the question answers No, and loads nothing.
   const size_t scans = Scans.size();
   host_->files.push_back({a});
-  host_->answers.push_back(ui::mbNo);
+  host_->answers.push_back(ui::mbNone);
   FormMain->Button9.Click();
   EXPECT_EQ(host_->messages.back(), "Do You want to do LOAD the files, right away?");
   EXPECT_EQ(Scans.size(), scans);
