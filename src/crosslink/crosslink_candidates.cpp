@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/globals.h"
@@ -82,6 +83,17 @@ void ActivateCrosslinkPeptides(const CrosslinkSettings& settings, int threads) {
   failure.Rethrow();
 }
 
+namespace {
+long long modifiedPeptideACandidates = 0;
+}  // namespace
+
+long long TakeModifiedPeptideACandidates() { return std::exchange(modifiedPeptideACandidates, 0); }
+
+void LogModifiedPeptideACandidates() {
+  if (const long long n = TakeModifiedPeptideACandidates(); n > 0)
+    ui::Log("Debug: " + std::to_string(n) + (n == 1 ? " candidate" : " candidates") + " with modified residues in peptide A");
+}
+
 bool AddCrosslinkCandidate(const std::string& description, const PendingCrosslink& pending) {
   const TPeptide* a = PeptideAt(pending.proteinA, pending.peptideA);
   const TPeptide* b = PeptideAt(pending.proteinB, pending.peptideB);
@@ -89,11 +101,12 @@ bool AddCrosslinkCandidate(const std::string& description, const PendingCrosslin
   const int positionA = pending.positionA == 0 ? 1 : pending.positionA;
   const int positionB = pending.positionB == 0 ? 1 : pending.positionB;
   if (a->Mods.Get().Modifications >= 1) {
-    std::string sites;
     const ResidueArray<int32_t>& smod = a->Mods.Get().ResidueSmod;
     for (size_t k = 1; k < smod.size(); ++k)
-      if (smod[k] > 0) sites.append(1, ' ').append(std::to_string(k));
-    if (!sites.empty()) ui::Log("Debug: modified residues of peptide A:" + sites);
+      if (smod[k] > 0) {
+        ++modifiedPeptideACandidates;
+        break;
+      }
   }
   if (ResidueModified(*a, positionA) || ResidueModified(*b, positionB)) return false;
   for (const Tcrosslink& c : Crosslinks) {

@@ -38,6 +38,11 @@ bool ResidueModified(const TPeptide& peptide, int position);
 // modification, or when Crosslinks holds the same proteins with the same peptides and
 // sites, either way round.
 bool AddCrosslinkCandidate(const std::string& description, const PendingCrosslink& pending);
+// The candidates offered since the last call whose peptide A carries modifications: the
+// steps that offer candidates, one per result or scan, say the count in one line as they
+// end (LogModifiedPeptideACandidates) rather than a line a candidate.
+long long TakeModifiedPeptideACandidates();
+void LogModifiedPeptideACandidates();
 
 // DomainA, DomainB and DomainC of every candidate: the last domain of the protein that
 // covers the link residue, empty when none does. threads > 1 spreads the candidates over

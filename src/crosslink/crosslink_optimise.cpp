@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "crosslink/crosslink_candidates.h"
 #include "crosslink/crosslink_evaluation.h"
 #include "crosslink/crosslink_postprocess.h"
 #include "input/progress.h"
@@ -121,6 +122,7 @@ void OptimiseCrosslinks() {
     OptimiseResult(static_cast<int>(r));
     if (pump.Step() && pump.Aborted()) break;
   }
+  LogModifiedPeptideACandidates();
   ui::Log(ui::TimeText() + " - Done: optimising cross-links");
   SetProgressPosition(0);
   ShowActivity("Idle");

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "crosslink/trinity.h"
 #include "crosslink/protein_selection.h"
 #include "crosslink/xodys_search.h"
+#include "input/progress.h"
 #include "model/globals.h"
 #include "model/search_memory.h"
 #include "model/search_settings.h"
@@ -28,20 +30,34 @@ CrosslinkSettings Settings() { return CurrentSearchSettings().crosslink; }
 
 void SearchLinker(int linker) {
   CurrentCrosslinker = linker;
-  ActivateCrosslinkPeptides(Settings(), CrosslinkEvaluationThreads());
-  CountCrosslinkDeadEnds();
+  const std::string name = Crosslinkers[static_cast<size_t>(linker)].name;
+  {
+    ActivityScope step(name + " activating peptides");
+    ActivateCrosslinkPeptides(Settings(), CrosslinkEvaluationThreads());
+    CountCrosslinkDeadEnds();
+  }
   if (Settings().xodys && !AbortSearch) {
-    PrepareXodysSearch();
+    {
+      ActivityScope step("Creating XODYS scans");
+      PrepareXodysSearch();
+    }
     if (Settings().intraProtein && !AbortSearch) {
+      ActivityScope step(name + " XODYS intra");
       XodysIntraProteinSearch();
       if (Settings().requiresIntraXlinks) RequireIntraProteinCrosslinks();
     }
     // Counted now, decoys included: one target protein with its decoy still makes pairs.
     // The user's box is left as set, for later runs.
-    if (Settings().interProtein && Proteins.size() > 2 && !AbortSearch) XodysInterProteinSearch();
+    if (Settings().interProtein && Proteins.size() > 2 && !AbortSearch) {
+      ActivityScope step(name + " XODYS inter");
+      XodysInterProteinSearch();
+    }
   }
   if (Settings().crossWork && !AbortSearch) CrossWorkSearch();
-  if (Settings().threePeptides && !AbortSearch) XodysDoubleCrosslinkSearch();
+  if (Settings().threePeptides && !AbortSearch) {
+    ActivityScope step(name + " double X-links");
+    XodysDoubleCrosslinkSearch();
+  }
 }
 
 // Works out the residue-set pair masses on a thread of its own from construction, done
@@ -86,8 +102,12 @@ class FreedBeside {
 }  // namespace
 
 void RunCrosslinkSearch() {
+  ActivityScope crosslinking("Cross-linking");
   ui::LogStatus("Starting the crosslinking part");
-  if (Settings().annotateReporterIons) AnnotateCrosslinkReporterIons();
+  if (Settings().annotateReporterIons) {
+    ActivityScope step("X-link reporter ions");
+    AnnotateCrosslinkReporterIons();
+  }
   std::optional<FreedBeside<std::vector<Tcrosslink>>> previous;
   if (CrosslinkEvaluationThreads() > 1)
     previous.emplace(std::exchange(Crosslinks, std::vector<Tcrosslink>(1)));
@@ -124,9 +144,13 @@ void RunCrosslinkSearch() {
     PairMassesBeside pairs;
     EvaluateCrosslinkCandidates(threads);
   } else {
-    if (pairMasses) CalculateResidueSetPairMasses();
+    if (pairMasses) {
+      ActivityScope step("Residue-set pair masses");
+      CalculateResidueSetPairMasses();
+    }
     EvaluateCrosslinkCandidates(threads);
   }
   if (Settings().optimise) OptimiseCrosslinks();
+  ActivityScope step("Assigning X-link domains");
   AssignCrosslinkDomains(threads);
 }

@@ -126,6 +126,36 @@ void AppendCandidate(int32_t i, int32_t k, int32_t a, int32_t b, float m, float 
   c.Totalmass = m;
 }
 
+// Protein k is a partner of protein A (index i, already selected) in this run.
+bool PartnerOf(size_t i, size_t k, const CrosslinkSettings& s) {
+  const TProtein& proteinB = Proteins[k];
+  if (!proteinB.L1accept || !(proteinB.SelectedForCrosslink || s.including)) return false;
+  return k != i ? s.interProtein : s.intraProtein;
+}
+
+// The pairing's work ahead: for every protein pair, its peptides A times the peptides of
+// protein B that each of them walks.
+int64_t PairWork(const CrosslinkSettings& s) {
+  // Peptides of the partners from index k on: one pass from the end.
+  std::vector<int64_t> partnerPeptides(Proteins.size() + 1, 0);
+  for (size_t k = Proteins.size(); k-- > 1;) {
+    const TProtein& p = Proteins[k];
+    const bool partner = p.L1accept && (p.SelectedForCrosslink || s.including);
+    partnerPeptides[k] = partnerPeptides[k + 1] + (partner ? static_cast<int64_t>(p.Peptides.size()) : 0);
+  }
+  int64_t work = 0;
+  for (size_t i = 1; i < Proteins.size(); ++i) {
+    const TProtein& proteinA = Proteins[i];
+    if (!proteinA.L1accept || !proteinA.SelectedForCrosslink) continue;
+    int64_t peptidesA = 0;
+    for (const TPeptide& pa : proteinA.Peptides) peptidesA += pa.CrossLinkableA && PassesFilters(pa, s);
+    int64_t walked = s.interProtein ? partnerPeptides[i + 1] : 0;
+    if (s.intraProtein && PartnerOf(i, i, s)) walked += static_cast<int64_t>(proteinA.Peptides.size());
+    work += peptidesA * walked;
+  }
+  return work;
+}
+
 template <typename FindMatch, typename IsDuplicate, typename Added>
 void RunCrossWork(FindMatch findMatch, IsDuplicate isDuplicate, Added added) {
   if (CurrentCrosslinker < 0 || CurrentCrosslinker >= static_cast<int32_t>(Crosslinkers.size())) return;
@@ -142,14 +172,15 @@ void RunCrossWork(FindMatch findMatch, IsDuplicate isDuplicate, Added added) {
     if (Proteins[p].L1accept && (Proteins[p].SelectedForCrosslink || s.including))
       for (size_t k = 1; k < Proteins[p].Peptides.size(); ++k) included += !Proteins[p].Peptides[k].sequence.empty();
   ui::Log(" with " + std::to_string(included) + " included peptides");
-  SetProgressMax(static_cast<int>(std::min<int64_t>(included, INT32_MAX)));
 
+  // The bar counts what the loops do: each peptide A walks every peptide of its partner.
+  WorkProgress progress(PairWork(s));
   const float linkerMass = linker.mass;
-  int visited = 0;
+  int64_t visited = 0;
   bool stop = false;
   LogClock logClock;
   const auto publish = [&] {
-    SetProgressPosition(visited);
+    progress.Show();
     if (logClock.Due())
       ui::Log(ui::TimeText() + ": CrossWork: " + std::to_string(visited) + " peptides A done, " +
               std::to_string(Crosslinks.size() - before) + " potential crosslinks so far");
@@ -159,12 +190,10 @@ void RunCrossWork(FindMatch findMatch, IsDuplicate isDuplicate, Added added) {
     if (!proteinA.L1accept || !proteinA.SelectedForCrosslink) continue;
     for (size_t k = i; k < Proteins.size() && !stop; ++k) {
       const TProtein& proteinB = Proteins[k];
-      if (!proteinB.L1accept || !(proteinB.SelectedForCrosslink || s.including)) continue;
-      if (k != i ? !s.interProtein : !s.intraProtein) continue;
+      if (!PartnerOf(i, k, s)) continue;
       for (size_t a = 0; a < proteinA.Peptides.size() && !stop; ++a) {
         const TPeptide& pa = proteinA.Peptides[a];
         if (!pa.CrossLinkableA || !PassesFilters(pa, s)) continue;
-        ui::Log(std::to_string(a));
         ++visited;
         for (size_t b = 0; b < proteinB.Peptides.size(); ++b) {
           if (pump.Step(publish) && pump.Aborted()) {
@@ -183,7 +212,8 @@ void RunCrossWork(FindMatch findMatch, IsDuplicate isDuplicate, Added added) {
           AppendCandidate(ii, kk, aa, bb, m, linkerMass, match);
           added();
         }
-        SetProgressPosition(visited);
+        progress.Advance(static_cast<int64_t>(proteinB.Peptides.size()));
+        progress.Show();
       }
     }
   }

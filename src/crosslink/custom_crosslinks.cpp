@@ -1,3 +1,4 @@
+#include "crosslink/crosslink_candidates.h"
 #include "crosslink/custom_crosslinks.h"
 
 #include <cmath>
@@ -106,6 +107,7 @@ void EvaluateCustomCrosslinks(const CustomHunt& hunt) {
       }
     }
   }
+  LogModifiedPeptideACandidates();
   if (hunt.progress) hunt.progress->SetPosition(0);
 }
 

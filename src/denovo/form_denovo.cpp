@@ -208,7 +208,7 @@ void TFormDenovo::LoadBlocks(const std::string& FN) {
     // The library is read aside: the blocks in use are replaced only by a whole one.
     LoadUndo nothingToUndo;
     if (!GuardedLoad(path,
-                     "The blocks in use are as they were.\r\n Please use four-residue blocks, or close what you do "
+                     "The blocks in use are as they were.\r\nPlease use four-residue blocks, or close what you do "
                      "not need",
                      nothingToUndo, [&] { read = CachedBlockFile(path, step); }))
       return;

@@ -25,7 +25,9 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -158,6 +160,19 @@ QStringList ToQStrings(const std::vector<std::string>& items) {
   out.reserve(static_cast<qsizetype>(items.size()));
   for (const auto& s : items) out << Q(s);
   return out;
+}
+
+// Lines a memo shows one by one before the rest of a burst waits for the event loop.
+constexpr int kMemoBurst = 200;
+
+// Replaces the text blocks [first, first + count) by one block holding `text`.
+void ReplaceBlocks(QTextDocument& doc, int first, int count, const QString& text) {
+  const QTextBlock from = doc.findBlockByNumber(first);
+  const QTextBlock to = doc.findBlockByNumber(first + count - 1);
+  QTextCursor cur(&doc);
+  cur.setPosition(from.position());
+  cur.setPosition(to.position() + to.length() - 1, QTextCursor::KeepAnchor);
+  cur.insertText(text);
 }
 
 // Character position in the widget's text of a byte offset in the control's UTF-8 text.
@@ -478,18 +493,55 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
     auto* w = new QPlainTextEdit(parent);
     b = &NewBinding(c, w);
     b->onKeyDown = &x->OnKeyDown;
+    // A view of what the program writes keeps no undo steps: for the log they were a copy
+    // of every line ever shown.
+    if (x->ReadOnly) w->setUndoRedoEnabled(false);
     w->setPlainText(ToQStrings(x->Lines.Items()).join('\n'));
     b->shownLines = x->Lines.Count();
-    // The log grows by thousands of lines: appends go on without redrawing the rest.
-    x->Lines.Watch([this, b, w, x](int first, bool reset) {
+    // The log grows by thousands of lines: appends go on without redrawing the rest, and
+    // the lines a bounded log lets go leave the view as they leave the list. A burst of
+    // more lines than a user can read between two passes of the event loop is shown in
+    // one go when the loop runs.
+    x->Lines.Watch([this, b, w, x](const ui::LinesChange& change) {
       if (dead_ || b->fromUser) return;
+      if (b->syncQueued) {
+        b->stale = b->stale || change.reset || change.replaced > 0;
+        return;
+      }
+      if (++b->burst == 1) {
+        QTimer::singleShot(0, w, [this, b] {
+          if (!dead_) b->burst = 0;
+        });
+      } else if (b->burst > kMemoBurst) {
+        b->syncQueued = true;
+        b->stale = change.reset || change.replaced > 0 || change.first != b->shownLines;
+        QTimer::singleShot(0, w, [this, b, w, x] {
+          if (dead_) return;
+          QSignalBlocker block(w);
+          const ui::Strings& lines = x->Lines;
+          if (b->stale) {
+            w->setPlainText(ToQStrings(lines.Items()).join('\n'));
+          } else if (b->shownLines < lines.Count()) {
+            const std::vector<std::string>& all = lines.Items();
+            w->appendPlainText(ToQStrings({all.begin() + b->shownLines, all.end()}).join('\n'));
+          }
+          b->shownLines = lines.Count();
+          b->syncQueued = b->stale = false;
+          b->burst = 0;
+        });
+        return;
+      }
       QSignalBlocker block(w);
       const ui::Strings& lines = x->Lines;
-      if (reset || first != b->shownLines) {
+      const int shownAfter = b->shownLines - (change.replaced > 0 ? change.replaced - 1 : 0);
+      if (change.replaced > 0 && !change.reset && change.first + change.replaced <= b->shownLines &&
+          shownAfter == lines.Count()) {
+        ReplaceBlocks(*w->document(), change.first, change.replaced, Q(lines[change.first]));
+      } else if (change.reset || change.replaced > 0 || change.first != b->shownLines) {
         QStringList all = ToQStrings(lines.Items());
         w->setPlainText(all.join('\n'));
       } else {
-        for (int i = first; i < lines.Count(); ++i) w->appendPlainText(Q(lines[i]));
+        for (int i = change.first; i < lines.Count(); ++i) w->appendPlainText(Q(lines[i]));
       }
       b->shownLines = lines.Count();
     });

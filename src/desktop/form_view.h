@@ -77,6 +77,10 @@ class FormView : public QObject {
     std::vector<char> shownSelected, shownChecked;  // per item, as the list widget shows them
     uint64_t shownRevision = UINT64_MAX;  // of a rich edit
     int shownLines = 0;
+    // A memo's lines of a burst beyond the first few wait for one sync when the event loop
+    // next runs; stale: lines it shows were replaced meanwhile, so the sync shows them all.
+    int burst = 0;
+    bool syncQueued = false, stale = false;
   };
 
   void Build();

@@ -50,7 +50,7 @@ class LoadUndo {
 
 // Runs `load`. When memory runs out in it, or it passes LoadMemoryLimitBytes, the undo
 // puts back what was noted, the freed memory goes back to the system, the log says
-// "Error: not enough memory to load <what>; nothing of it was loaded" and a message box
+// "<time of day> - Error: not enough memory to load <what>; nothing of it was loaded" and a message box
 // "Oops! There is not enough memory to load <what>, so nothing of it was loaded. <advice>".
 // `several`: <what> names several files ("nothing of them"). False when it was stopped.
 bool GuardedLoad(const std::string& what, const std::string& advice, LoadUndo& undo,

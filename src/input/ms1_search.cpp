@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -318,23 +319,24 @@ void SearchMS1Peptides(const MS1Settings& settings) {
 }
 
 void MatchMS1ResultsToMSMS() {
-  // The first MS/MS result of each parent scan.
-  std::unordered_map<int32_t, int32_t> firstResult;
+  // The parent scans of the MS/MS results.
+  std::unordered_set<int32_t> parents;
   for (size_t q = 1; q < ScanResults.size(); ++q) {
     const int32_t scan = ScanResults[q].ScanID;
     if (scan < 0 || static_cast<size_t>(scan) >= Scans.size()) continue;
-    firstResult.emplace(Scans[static_cast<size_t>(scan)].ParentScanno, static_cast<int32_t>(q));
+    parents.insert(Scans[static_cast<size_t>(scan)].ParentScanno);
   }
+  // Nearly every MS1 result of a run has one: a line each would flood the log, one says how many.
+  size_t matched = 0;
   for (size_t r = 1; r < MS1Results.size(); ++r) {
     TMS1Result& result = MS1Results[r];
     result.MS2Result = false;
-    const auto at = firstResult.find(result.MS1Scan);
-    if (at == firstResult.end()) continue;
+    if (!parents.contains(result.MS1Scan)) continue;
     result.MS2Result = true;
-    const TPeptide* e = PeptideAt(result.ProteinA, result.peptideA);
-    ui::Log("Hey! ms1-result " + std::to_string(r) + "; peptide: " + (e ? std::string(e->sequence) : std::string()) +
-            ", has a matching msms result in " + std::to_string(at->second));
+    ++matched;
   }
+  ui::Log("Hey! " + std::to_string(matched) + " of " + std::to_string(MS1Results.size() > 0 ? MS1Results.size() - 1 : 0) +
+          " ms1-results have a matching msms result");
 }
 
 namespace {

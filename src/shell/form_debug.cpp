@@ -8,6 +8,7 @@ TFormDebug* FormDebug = nullptr;
 TFormDebug::TFormDebug() : ui::Form("FormDebug", "System messages", 560, 291) {
   Minfo.Alignment = ui::Align::Client;
   Minfo.ReadOnly = true;
+  Minfo.Lines.Bound(ui::LogBound());
   Button1.Alignment = ui::Align::Right;
   Button2.Alignment = ui::Align::Right;
   SetColor(0xC8E7F0);

@@ -249,7 +249,7 @@ void TFormMain::LoadSelectedFiles(bool running) {
     }
   };
   GuardedLoad("the peak lists",
-              "Your proteins are still loaded; no peak lists are loaded now.\r\n Please load fewer or smaller files",
+              "Your proteins are still loaded; no peak lists are loaded now.\r\nPlease load fewer or smaller files",
               undo, load, true);
 }
 
@@ -336,6 +336,8 @@ void TFormMain::ChooseFiles(const std::string& mode) {
                             ui::mbYes | ui::mbNo, ui::mbNo) != ui::mbYes)
     return;
   LoadSelectedFiles(false);
+  // A load stopped for memory has said so; an empty window would only add to it.
+  if (LastLoadStoppedForMemory()) return;
   FormPrecursors->ReportUniquePrecursors();
   if (mode == "CID")
     FormPrecursors->PageControlMSP.SetActivePage(MS1ScanCount > 10 ? &FormPrecursors->TabSheetMS
@@ -361,7 +363,7 @@ void TFormMain::Releasedglycans1Click() {
                             ui::mbOK | ui::mbCancel) == ui::mbCancel)
     return;
   LoadSelectedFiles(false);
-  ShowPrecursors();
+  if (!LastLoadStoppedForMemory()) ShowPrecursors();
 }
 
 void TFormMain::LOADselectedfiles1Click() {
@@ -371,6 +373,7 @@ void TFormMain::LOADselectedfiles1Click() {
                                                   ui::mbOK | ui::mbCancel) == ui::mbCancel)
     return;
   LoadSelectedFiles(false);
+  if (LastLoadStoppedForMemory()) return;
   if (PeakListCount == 0)
     ui::host().ShowMessage("Hint: You have not yet specified any files to load !");
   else

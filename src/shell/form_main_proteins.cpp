@@ -152,7 +152,7 @@ bool AskForProteinFiles(ui::OpenDialog& dialog, const std::string& title) {
   return dialog.Execute();
 }
 
-constexpr const char* kProteinsKept = "Your proteins and peak lists are as they were.\r\n ";
+constexpr const char* kProteinsKept = "Your proteins and peak lists are as they were.\r\n";
 
 // What a protein load grows: the lists are only appended to, the protein grid and list
 // are rebuilt whole (at most a few thousand rows each).
@@ -367,7 +367,7 @@ void TFormMain::Button24Click() {
   LoadUndo undo;
   undo.KeepLength(Organisms);
   GuardedLoad(OpenOrganismDialog.FileName,
-              "The organism list is as it was.\r\n Please choose a smaller protein database, or a subset of it", undo,
+              "The organism list is as it was.\r\nPlease choose a smaller protein database, or a subset of it", undo,
               [&] { ExtractOrganisms(OpenOrganismDialog.FileName); });
 }
 

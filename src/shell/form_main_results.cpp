@@ -38,11 +38,11 @@ void TFormMain::Loadresults1Click() {
   LoadUndo undo;
   // The loaded peak lists are let go only once the whole file is judged sound; the advice,
   // read when the load fails, says whether they were.
-  std::string advice = "Your proteins and peak lists are as they were.\r\n Please load a smaller result file";
+  std::string advice = "Your proteins and peak lists are as they were.\r\nPlease load a smaller result file";
   GuardedLoad(file, advice, undo, [&] {
     LoadResultsFile(file, [&] {
       undo.Add(DropPeakLists);
-      advice = "Your proteins are still loaded; no peak lists are loaded now.\r\n Please load a result file of "
+      advice = "Your proteins are still loaded; no peak lists are loaded now.\r\nPlease load a result file of "
                "fewer or smaller peak lists";
     });
   });

@@ -16,6 +16,7 @@
 #include "crosslink/form_cross_link_heatmap.h"
 #include "fapdb/form_db.h"
 #include "input/ms1_search.h"
+#include "input/progress.h"
 #include "input/proteome.h"
 #include "input/unique_precursors.h"
 #include "model/decoys.h"
@@ -202,13 +203,17 @@ void CrosslinkPart(TFormMain& m) {
   CheckCrosslinkersSelected();
   if (!AnyCrosslinkerSelected) return;
   RunCrosslinkSearch();
-  YiffScoreCrosslinks();
-  CalculateCrosslinkSNR();
-  ScoreCrosslinkResults();
+  {
+    ActivityScope step("Scoring X-links");
+    YiffScoreCrosslinks();
+    CalculateCrosslinkSNR();
+    ScoreCrosslinkResults();
+  }
   for (int i = 1; i <= LastProtein(); ++i) {
     TProtein& p = Proteins[static_cast<size_t>(i)];
     p.XAPepObservations = p.XBPepObservations = p.XABPepObservations = 0;
   }
+  ActivityScope step("Ranking X-linked proteins");
   RankProteinsByCrosslinks();
   if (m.CbAutoMap.Checked()) ReportCrosslinkObservations();
 }
@@ -241,6 +246,7 @@ void MS1Part(const MS1Settings& ms1) {
 
 void ReportUniqueCrosslinks() {
   ui::LogStatus("Reporting unique crosslinks");
+  ActivityScope step("Reporting unique X-links");
   BuildUniqueCrosslinks();
   CheckCrosslinksAllLinkers();
   FormOverscan->OutputUniqueCrosslinks();
@@ -400,12 +406,12 @@ void DropHalfBuiltSearch() {
 void StopOutOfMemory() {
   DropHalfBuiltSearch();
   const std::string step = searchStep;
-  ui::Log("Error: not enough memory for the " + step + "; the search was stopped");
+  ui::Log(ui::TimeText() + " - Error: not enough memory for the " + step + "; the search was stopped");
   FormMain->PgProgress.SetPosition(0);
   FormMain->Lprogress.SetCaption("Idle");
   ui::host().ShowMessage("Oops! There is not enough memory for the " + step +
                          ", so the search was stopped. Your peak lists and proteins are still loaded.\r\n"
-                         " Please forward fewer proteins to the deep search, or allow fewer missed cleavages or "
+                         "Please forward fewer proteins to the deep search, or allow fewer missed cleavages or "
                          "variable modifications, then press START again");
 }
 
@@ -413,8 +419,13 @@ void StopOutOfMemory() {
 
 void RunSearch() {
   // The budget of the peptide lists is set where the large ones begin; none outside a search.
+  // However the search ends (done, aborted, stopped), the room its steps freed goes back to
+  // the system, not kept for a next search that may never come.
   struct Budget {
-    ~Budget() { EndSearchMemory(); }
+    ~Budget() {
+      EndSearchMemory();
+      ReturnFreedMemory();
+    }
   } budget;
   try {
     RunSearchSteps();
@@ -547,7 +558,10 @@ void RunSearchSteps() {
   MS1Part(settings.ms1);
 
   searchStep = "output of the results";
-  CrosslinkPrecursorIonsAndPeaks();
+  {
+    ActivityScope step("X-link precursor ions");
+    CrosslinkPrecursorIonsAndPeaks();
+  }
   AnnotatePhosphoLosses();
   CheckRedundancyAndNormalise();
   OutputSearchResults();

@@ -167,7 +167,7 @@ void RadioButton::SetChecked(bool c) {
 
 ListBox::ListBox(Control* parent, std::string name, std::string caption, bool multiSelect)
     : Control(parent, std::move(name), std::move(caption)), MultiSelect(multiSelect) {
-  Items.Watch([this](int, bool) {
+  Items.Watch([this](const LinesChange&) {
     BumpSettingsGeneration();
     Sync();
     Changed();
@@ -260,7 +260,7 @@ ComboBox::ComboBox(Control* parent, std::string name, std::string label, std::ve
                    int itemIndex)
     : Control(parent, std::move(name), std::move(label)), itemIndex_(itemIndex) {
   Items.Assign(std::move(items));
-  Items.Watch([this](int, bool) {
+  Items.Watch([this](const LinesChange&) {
     BumpSettingsGeneration();
     if (itemIndex_ >= Items.Count()) itemIndex_ = -1;
     Changed();
@@ -300,7 +300,7 @@ RadioGroup::RadioGroup(Control* parent, std::string name, std::string caption, s
                        int itemIndex)
     : Control(parent, std::move(name), std::move(caption)), itemIndex_(itemIndex) {
   Items.Assign(std::move(items));
-  Items.Watch([this](int, bool) {
+  Items.Watch([this](const LinesChange&) {
     BumpSettingsGeneration();
     Changed();
   });

@@ -4,18 +4,38 @@
 #include <ctime>
 #include <vector>
 
+#include "ui/strings.h"
+
 namespace ui {
 
 namespace {
 std::function<void(const std::string&)> sink;
-std::vector<std::string> pending;
+
+Strings& Pending() {
+  static Strings pending = [] {
+    Strings s;
+    s.Bound(LogBound());
+    return s;
+  }();
+  return pending;
+}
 }  // namespace
+
+LineBound LogBound() {
+  LineBound b;
+  b.keepFirst = 20000;
+  b.firstBytes = size_t{4} << 20;
+  b.keepLast = 30000;
+  b.lastBytes = size_t{8} << 20;
+  b.lineBytes = size_t{64} << 10;
+  return b;
+}
 
 void Log(const std::string& line) {
   if (sink)
     sink(line);
   else
-    pending.push_back(line);
+    Pending().Add(line);
 }
 
 void LogStatus(const std::string& text) { Log(TimeText() + " - Status: " + text); }
@@ -33,8 +53,8 @@ std::string TimeText() {
 void AttachLogSink(std::function<void(const std::string&)> s) {
   sink = std::move(s);
   if (!sink) return;
-  auto lines = std::move(pending);
-  pending.clear();
+  const std::vector<std::string> lines = Pending().Items();
+  Pending().Clear();
   for (const auto& l : lines) sink(l);
 }
 

@@ -1,9 +1,12 @@
 // The program-wide log. Lines go to the system-messages window once it exists; lines
 // written before that (start-up runs before the window is created) are kept and
-// handed over when the window attaches, so nothing is lost.
+// handed over when the window attaches. The log keeps a run's first lines and its latest
+// (LogBound), so a search of hours cannot fill the memory with it.
 #pragma once
 #include <functional>
 #include <string>
+
+#include "ui/strings.h"
 
 namespace ui {
 
@@ -13,6 +16,10 @@ void LogStatus(const std::string& text);
 void LogInfo(const std::string& text);
 // The time of day as log lines begin with it: "HH:MM:SS".
 std::string TimeText();
+
+// What the log keeps: the first 20,000 lines (an ordinary search writes fewer) and the
+// latest 30,000, within 4 + 8 MiB of text.
+LineBound LogBound();
 
 // The window that shows the log attaches here; pending lines are replayed at once.
 void AttachLogSink(std::function<void(const std::string&)> sink);

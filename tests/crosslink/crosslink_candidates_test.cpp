@@ -123,10 +123,15 @@ TEST_F(AddCandidate, ModifiedLinkResidueOnEitherPeptideIsRefused) {
       if (pos > 0) pep.Mods.Edit().ResidueSmod.Set(static_cast<size_t>(pos), 2);
     }
     EXPECT_EQ(AddCrosslinkCandidate("(Custom)", Pending(3, 3)), c.added) << c.name;
-    int debugLines = 0;
-    for (const auto& line : log_) debugLines += line.rfind("Debug: ", 0) == 0;
-    EXPECT_EQ(debugLines, c.modA > 0 ? 1 : 0) << c.name;
+    EXPECT_TRUE(log_.empty()) << c.name;  // a step offers a candidate a result: counted, not logged
+    EXPECT_EQ(TakeModifiedPeptideACandidates(), c.modA > 0 ? 1 : 0) << c.name;
   }
+  // The step that offered them says how many in one line, and nothing when there were none.
+  log_.clear();
+  for (int k = 0; k < 3; ++k) AddCrosslinkCandidate("(Custom)", Pending(3, 3));
+  LogModifiedPeptideACandidates();
+  LogModifiedPeptideACandidates();
+  EXPECT_EQ(log_, (std::vector<std::string>{"Debug: 3 candidates with modified residues in peptide A"}));
 }
 
 TEST_F(CrosslinkCandidates, DomainsOfTheLinkSites) {

@@ -8,9 +8,45 @@
 #include <vector>
 
 #include "model/globals.h"
+#include "model/main_window.h"
 #include "search/search_fixture.h"
 #include "ui/host.h"
 #include "ui/log.h"
+
+// A progress bar and state label standing in for the main window's while it lives: every
+// move of the bar is recorded with the bar's range and what the label said then.
+class RecordedProgress {
+ public:
+  struct Move {
+    int position, max;
+    std::string activity;
+  };
+  RecordedProgress() {
+    current = this;
+    SetMainWindowSource([] {
+      MainWindowParts parts;
+      parts.progress = &current->bar_;
+      parts.activity = &current->label_;
+      return parts;
+    });
+    bar_.View = [this] { moves.push_back({bar_.Position(), bar_.Max(), label_.Caption()}); };
+  }
+  ~RecordedProgress() {
+    SetMainWindowSource(nullptr);
+    current = nullptr;
+  }
+  RecordedProgress(const RecordedProgress&) = delete;
+  RecordedProgress& operator=(const RecordedProgress&) = delete;
+  const std::string& Activity() const { return label_.Caption(); }
+  void SetActivity(const std::string& text) { label_.SetCaption(text); }
+
+  std::vector<Move> moves;
+
+ private:
+  static inline RecordedProgress* current = nullptr;
+  ui::ProgressBar bar_{nullptr, "PgProgress"};
+  ui::Label label_{nullptr, "Lprogress", "Idle"};
+};
 
 class CrosslinkTest : public SearchTest {
  protected:

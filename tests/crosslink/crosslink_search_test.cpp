@@ -109,6 +109,34 @@ TEST_F(CrosslinkSearch, EveryLongStepLogsItsProgress) {
   }
 }
 
+// Every stage of the cross-link part names itself in the state label while it writes to the
+// log: no line of it is written under the label of the step before, or under "Idle".
+TEST_F(CrosslinkSearch, EveryStageNamesItselfInTheStateLabel) {
+  AddLinker("DSS", 138.068f, "K", "K");
+  AddPeptide("GAKLMKR");
+  AddPeptide("WWKYFHHR", 0, AddProteinNamed("Partner"));
+  Proteins[2].L1accept = true;
+  Settings().crosslink.crossWork = true;
+  Settings().crosslink.threePeptides = true;
+  Settings().crosslink.minChargeDouble = StrictInt{3};
+  Apply();
+  RecordedProgress progress;
+  progress.SetActivity("Before");
+  std::vector<std::pair<std::string, std::string>> said;  // log line, label then
+  ui::AttachLogSink([&](const std::string& line) { said.emplace_back(line, progress.Activity()); });
+  RunCrosslinkSearch();
+  ui::DetachLogSink();
+  ASSERT_GT(Crosslinks.size(), 1u);
+  ASSERT_GT(said.size(), 10u);
+  for (const auto& [line, activity] : said)
+    EXPECT_TRUE(activity != "Idle" && activity != "" && activity != "Before") << line << " said with \"" << activity << "\"";
+  for (const char* step : {"DSS activating peptides", "Creating XODYS scans", "DSS XODYS intra", "DSS XODYS inter",
+                           "DSS CrossWork", "DSS double X-links", "Evaluating X-links"})
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&](const auto& s) { return s.second == step; }) ||
+                std::any_of(progress.moves.begin(), progress.moves.end(), [&](const auto& m) { return m.activity == step; }))
+        << step;
+}
+
 TEST_F(CrosslinkSearch, TopRankedProteinsOnly) {
   AddLinker("DSS", 138.068f, "K", "K");
   Settings().crosslink.allProteins = false;

@@ -130,6 +130,65 @@ TEST_F(CrossWork, PartnerProteinsFollowTheSelection) {
   EXPECT_EQ(Crosslinks[1].ProteinB, p2);
 }
 
+// The bar counts the pairing's own work, each peptide A walking every peptide of its
+// partner: it rises at every peptide A from 0 to its maximum, reached with the last one,
+// while the state label names the step. Nothing is logged per peptide: ten times the
+// peptides write the same lines.
+TEST_F(CrossWork, TheBarRisesOnceToItsMaximumAndTheLogDoesNotGrowWithThePeptides) {
+  std::vector<size_t> lines;
+  for (const int perProtein : {3, 30}) {
+    SCOPED_TRACE(perProtein);
+    SetUp();
+    log_.clear();
+    const int p2 = AddProteinNamed("P2"), p3 = AddProteinNamed("P3");
+    Proteins[static_cast<size_t>(p2)].L1accept = Proteins[static_cast<size_t>(p2)].SelectedForCrosslink = true;
+    Proteins[static_cast<size_t>(p3)].L1accept = true;  // a partner only
+    for (int protein : {1, p2, p3})
+      for (int k = 0; k < perProtein; ++k) {
+        const int p = Linkable(std::string("PEK") + "ACDEFGHILMNPQRSTVWY"[(k * 7 + protein) % 19] + "R", 1 + k * 5, protein);
+        Pep(protein, p).CrossLinkableA = k % 3 != 1;
+      }
+    AddPrecursor(PairMass(1, 2));
+    Settings().crosslink.including = Settings().crosslink.intraProtein = Settings().crosslink.interProtein = true;
+    Apply();
+    // What the loops do: every selected protein A with every partner from itself on.
+    int64_t work = 0;
+    int visits = 0;
+    for (size_t i = 1; i < Proteins.size(); ++i) {
+      if (!Proteins[i].SelectedForCrosslink) continue;
+      int peptidesA = 0;
+      for (const TPeptide& pa : Proteins[i].Peptides) peptidesA += pa.CrossLinkableA;
+      for (size_t k = i; k < Proteins.size(); ++k) {
+        visits += peptidesA;
+        work += int64_t{peptidesA} * static_cast<int64_t>(Proteins[k].Peptides.size());
+      }
+    }
+
+    RecordedProgress progress;
+    CrossWorkSearch();
+    ASSERT_GT(Crosslinks.size(), 1u);
+    ASSERT_FALSE(progress.moves.empty());
+    int rises = 0;
+    for (size_t m = 0; m < progress.moves.size(); ++m) {
+      const RecordedProgress::Move& move = progress.moves[m];
+      EXPECT_EQ(move.max, work) << m;
+      EXPECT_LE(move.position, move.max) << m;
+      EXPECT_EQ(move.activity, "DSS CrossWork") << m;
+      if (m > 0) {
+        EXPECT_GT(move.position, progress.moves[m - 1].position) << m;
+        ++rises;
+      }
+    }
+    EXPECT_EQ(progress.moves.front().position, 0);
+    EXPECT_EQ(progress.moves.back().position, work);
+    EXPECT_EQ(rises, visits);
+    for (const std::string& line : log_)
+      EXPECT_FALSE(!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) << line;
+    lines.push_back(log_.size());
+  }
+  EXPECT_EQ(lines[0], lines[1]);
+}
+
 TEST_F(CrossWork, IndexedPairingAgreesWithThePlainWalk) {
   const char* residues = "ACDEFGHIKLMNPQRSTVWY";
   std::mt19937 rng(11);

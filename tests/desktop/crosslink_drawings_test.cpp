@@ -1,6 +1,6 @@
-// The proximity map and the cross-link drawing after a BS3 search of a real polymerase II
-// run (many subunits, links within and between them), shown on the desktop and saved as
-// screenshot artifacts; the drawing saved as a bitmap.
+// The proximity map and the cross-link drawing after a semi-tryptic BS3 search (cysteines
+// unmodified) of a real polymerase II run (many subunits, links within and between them),
+// shown on the desktop and saved as screenshot artifacts; the drawing saved as a bitmap.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,7 +29,7 @@ TEST_F(CrossLinkDrawingsOnTheDesktop, PolymeraseSubunitsAreDrawnAfterARealSearch
   if (dir.empty()) GTEST_SKIP() << "real data not present";
   TFormMain& m = *FormMain;
   ASSERT_TRUE(ChooseRealFiles(dir, "polII-uniprot.fasta", "Rappsilber_CLMS_PolII_1.mgf"));
-  ASSERT_TRUE(ChooseBS3Search());
+  ASSERT_TRUE(ChooseSemiTrypticBS3SearchWithoutCarbamidomethyl());
   ASSERT_EQ(PressStart(), "Search Done!");
   fs::create_directories(fs::path(VOSKEL_BINARY_DIR) / "artifacts");
 

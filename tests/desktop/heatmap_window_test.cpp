@@ -1,5 +1,5 @@
-// The cross-link heat map window on the real front end after a real BS3 search of serum
-// albumin: both tabs filled and photographed.
+// The cross-link heat map window on the real front end after a real semi-tryptic BS3
+// search (cysteines unmodified) of serum albumin: both tabs filled and photographed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -33,7 +33,7 @@ TEST_F(HeatmapOnTheDesktop, BothTabsAfterARealCrossLinkSearch) {
   Widget<QPushButton>(m.Button3)->click();
   ASSERT_TRUE(WaitFor([&] { return m.Stringgridreffile.RowCount() == 2; }));
   m.Stringgridreffile.SetCell(m.Stringgridreffile.ColumnByHeader("Conditions"), 1, "BS3");
-  ASSERT_TRUE(ChooseBS3Search());
+  ASSERT_TRUE(ChooseSemiTrypticBS3SearchWithoutCarbamidomethyl());
   AnswerNextMessageBox([&](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
   Widget<QPushButton>(m.BStart)->click();
 

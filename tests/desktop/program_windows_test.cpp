@@ -11,8 +11,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "desktop/desktop_test_helpers.h"
 #include "desktop/front_end.h"
@@ -22,6 +27,7 @@
 #include "shell/forms.h"
 #include "shell/program_test.h"
 #include "shell/startup.h"
+#include "ui/log.h"
 
 namespace fs = std::filesystem;
 
@@ -128,6 +134,74 @@ TEST_F(ProgramWindows, ClosingTheMainWindowAsksAndCancelKeepsItOpen) {
   AnswerNextMessageBox([](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
   main->close();
   EXPECT_FALSE(FormMain->Visible());
+}
+
+// A flood of log lines, as a search of hours writes, leaves the log at its bound in the
+// control layer, on screen and in the saved file alike: the lines of the start, one line
+// counting what was let go, and an unbroken run of the latest up to the last line written.
+// Written in one go, the screen catches up when the event loop runs; written between pumps
+// of window messages, as a search writes, it follows line by line.
+TEST_F(ProgramWindows, ALogFloodKeepsTheFirstAndLatestLinesEverywhere) {
+  const ui::LineBound bound = ui::LogBound();
+  struct Flood {
+    const char* name;
+    int lines;
+    int pumpEvery;  // 0: no pump until the end
+  };
+  const Flood floods[] = {{"in one go", 2000000, 0}, {"between pumps", 60000, 150}};
+  auto* memo = Widget<QPlainTextEdit>(FormDebug->Minfo);
+  for (const Flood& flood : floods) {
+    SCOPED_TRACE(flood.name);
+    FormDebug->Minfo.Lines.Clear();
+    FormDebug->Minfo.Lines.Add("Minfo");
+    QApplication::processEvents();
+    for (int i = 0; i < flood.lines; ++i) {
+      ui::Log("flood " + std::to_string(i));
+      if (flood.pumpEvery > 0 && i % flood.pumpEvery == 0) QApplication::processEvents();
+    }
+    QApplication::processEvents();
+    const std::string saved = (root_ / (std::string("log ") + flood.name + ".txt")).string();
+    AnswerNextFileDialog(QString::fromStdString(root_.string()), {QString::fromStdString(std::filesystem::path(saved).filename().string())});
+    Widget<QPushButton>(FormDebug->Button1)->click();
+
+    struct Place {
+      const char* name;
+      std::function<std::vector<std::string>()> lines;
+    };
+    const Place places[] = {
+        {"control layer", [] { return FormDebug->Minfo.Lines.Items(); }},
+        {"desktop view",
+         [memo] {
+           std::vector<std::string> out;
+           for (const QString& l : memo->toPlainText().split('\n')) out.push_back(l.toStdString());
+           return out;
+         }},
+        {"saved file",
+         [saved] {
+           std::vector<std::string> out;
+           std::ifstream in(saved);
+           for (std::string l; std::getline(in, l);) out.push_back(l.ends_with('\r') ? l.substr(0, l.size() - 1) : l);
+           return out;
+         }},
+    };
+    for (const Place& place : places) {
+      SCOPED_TRACE(place.name);
+      const std::vector<std::string> lines = place.lines();
+      const int count = static_cast<int>(lines.size());
+      ASSERT_LE(count, bound.MaxLines());
+      ASSERT_GE(count, bound.keepFirst + 1 + bound.keepLast);
+      EXPECT_EQ(lines[0], "Minfo");
+      for (int i = 1; i < bound.keepFirst; ++i) ASSERT_EQ(lines[static_cast<size_t>(i)], "flood " + std::to_string(i - 1)) << i;
+      const int latest = count - bound.keepFirst - 1;
+      EXPECT_EQ(lines[static_cast<size_t>(bound.keepFirst)],
+                ui::Strings::DroppedLine(1LL + flood.lines - bound.keepFirst - latest));
+      for (int j = 0; j < latest; ++j)
+        ASSERT_EQ(lines[static_cast<size_t>(bound.keepFirst + 1 + j)], "flood " + std::to_string(flood.lines - latest + j))
+            << j;
+    }
+    EXPECT_EQ(memo->document()->blockCount(), FormDebug->Minfo.Lines.Count());
+    EXPECT_FALSE(memo->document()->isUndoAvailable());
+  }
 }
 
 }  // namespace

@@ -78,13 +78,14 @@ TEST_F(SearchOnTheDesktop, StartRunsToSearchDoneAndShowsTheResultList) {
   EXPECT_GT(fs::file_size(path), 1000u);
 }
 
-// A BS3 cross-link search of real serum albumin data, set up on the main window's controls
-// as a user would: its high-scoring cross-links are listed and photographed.
+// A semi-tryptic BS3 cross-link search (cysteines unmodified) of real serum albumin data,
+// set up on the main window's controls as a user would: its high-scoring cross-links are
+// listed and photographed.
 TEST_F(SearchOnTheDesktop, RealCrossLinkSearchListsHighScoringCrossLinks) {
   const std::string dir = RealDataFolder("xl_hsa_bs3");
   if (dir.empty()) GTEST_SKIP() << "real data not present";
   ASSERT_TRUE(ChooseRealFiles(dir, "P02768_HSAActive.fasta", "HSA_BS3_example.mgf"));
-  ASSERT_TRUE(ChooseBS3Search());
+  ASSERT_TRUE(ChooseSemiTrypticBS3SearchWithoutCarbamidomethyl());
   ASSERT_EQ(PressStart(), "Search Done!");
 
   FormOverscan->Show();

@@ -35,7 +35,7 @@ TEST_F(StructureOnTheDesktop, ProteaseDimerTurnedMappedAndHunted) {
   AnswerNextMessageBox([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
   Widget<QPushButton>(m.Button3)->click();
   ASSERT_TRUE(WaitFor([&] { return m.Stringgridreffile.RowCount() == 2; }));
-  ASSERT_TRUE(ChooseBS3Search());
+  ASSERT_TRUE(ChooseSemiTrypticBS3SearchWithoutCarbamidomethyl());
   m.LoadSelectedFiles(false);
   ASSERT_GT(Scans.size(), 200u);
 

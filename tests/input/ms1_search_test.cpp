@@ -140,7 +140,7 @@ TEST_F(MS1SearchTest, AnMS1ResultWithAnMSMSChildIsMarked) {
   ASSERT_EQ(MS1Results.size(), 3u);
   EXPECT_FALSE(MS1Results[1].MS2Result);
   EXPECT_TRUE(MS1Results[2].MS2Result);
-  EXPECT_TRUE(Logged("Hey! ms1-result 2; peptide: PEP1, has a matching msms result in 1"));
+  EXPECT_TRUE(Logged("Hey! 1 of 2 ms1-results have a matching msms result"));
 }
 
 // The result window's grid, as the window lays it out.

@@ -1,6 +1,7 @@
-// The cross-link heat map after a real BS3 search started from the main window: the
-// albumin map against the results it draws and the published pairs, and the conditions
-// table of two Pol II subunits against the results its cells list.
+// The cross-link heat map after a real semi-tryptic BS3 search (cysteines unmodified)
+// started from the main window: the albumin map against the results it draws and the
+// published pairs, and the conditions table of two Pol II subunits against the results its
+// cells list.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,7 +33,7 @@ class HeatmapRealData : public SearchRunTest {
     ui::StringGrid& files = FormMain->Stringgridreffile;
     for (size_t k = 0; k < conditions.size(); ++k)
       files.SetCell(files.ColumnByHeader("Conditions"), static_cast<int>(k) + 1, conditions[k]);
-    if (!ChooseBS3Search()) return false;
+    if (!ChooseSemiTrypticBS3SearchWithoutCarbamidomethyl()) return false;
     Start();
     return host_->Shown("Search Done!");
   }

@@ -21,6 +21,8 @@
 #include "run_preparation_fixture.h"
 #include "shell/form_debug.h"
 #include "shell/form_main.h"
+#include "support/log_lines.h"
+#include "tools/form_precursors.h"
 #include "tools/form_phistogram.h"
 #include "ui/busy.h"
 #include "ui/files.h"
@@ -68,6 +70,7 @@ std::vector<std::string> ProgramState() {
               std::to_string(MS2ScanCount) + ", unique precursors " + std::to_string(UniquePrecursors.size()));
   add("SgHeatmapFiles", GridRows(FormCrossLinkHeatmap->SgHeatmapFiles));
   s.push_back("de novo blocks " + std::to_string(DenovoBlocksY.size()) + " " + std::to_string(DenovoBlocksB.size()));
+  s.push_back("precursor window shown " + std::to_string(FormPrecursors->Visible()));
   return s;
 }
 
@@ -126,11 +129,6 @@ class LoadMemoryTest : public RunPreparationProgramTest {
       if (annotated) text += "\\MOD\t2\tOxidation\t15.9949\tY\n";
     }
     return Write(name, text);
-  }
-  int LogLinesStartingWith(const std::string& start) const {
-    int n = 0;
-    for (const std::string& line : FormDebug->Minfo.Lines.Items()) n += line.starts_with(start);
-    return n;
   }
 };
 
@@ -241,6 +239,7 @@ TEST_F(LoadMemoryTest, ALoadPastItsMemoryLeavesTheProgramAsItWasAndTheNextLoadWo
     DenovoBlocksY.clear();
     DenovoBlocksB.clear();
     SelectOrganism("");
+    FormPrecursors->Hide();
     c.before();
     host_->messages.clear();
     FormDebug->Minfo.Lines.Clear();
@@ -261,7 +260,8 @@ TEST_F(LoadMemoryTest, ALoadPastItsMemoryLeavesTheProgramAsItWasAndTheNextLoadWo
                                     " was loaded."))
         << message;
     EXPECT_NE(message.find(c.advice), std::string::npos) << message;
-    EXPECT_EQ(LogLinesStartingWith("Error: not enough memory to load " + c.what), 1);
+    EXPECT_EQ(message.find("\r\n "), std::string::npos) << message;
+    EXPECT_EQ(TimedLogLines("Error: not enough memory to load " + c.what + ";"), 1);
     EXPECT_EQ(ProgramState(), c.dropsPeakLists ? WithoutPeakLists(before) : before);
     EXPECT_EQ(Slurp(organismsFile), organismList);
     EXPECT_FALSE(ui::Busy());

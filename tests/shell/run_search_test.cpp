@@ -28,6 +28,7 @@
 #include "search_run_fixture.h"
 #include "shell/run_search.h"
 #include "support/random_protein.h"
+#include "support/log_lines.h"
 #include "support/real_data.h"
 #include "ui/busy.h"
 #include "ui/dispatch.h"
@@ -936,7 +937,7 @@ TEST_F(SearchRunTest, ASmallSearchRunsOnTheCallingThreadAndFindsWhatThreadsFind)
     return o;
   };
   for (bool crosslinks : {false, true}) {
-    if (crosslinks) ASSERT_TRUE(ChooseBS3Search());
+    if (crosslinks) ASSERT_TRUE(ChooseSemiTrypticBS3SearchWithoutCarbamidomethyl());
     const Outcome spread = search(false), small = search(true);
     const std::string at = crosslinks ? "cross-link search" : "linear search";
     EXPECT_EQ(spread.mostThreads, 4) << at;
@@ -1035,7 +1036,8 @@ TEST_F(SearchRunTest, ASearchPastItsMemoryStopsWithAMessageAndTheNextOneThatFits
     EXPECT_TRUE(message.starts_with(std::string("Oops! There is not enough memory for the ") + c.step)) << message;
     EXPECT_NE(message.find("forward fewer proteins"), std::string::npos) << message;
     EXPECT_NE(message.find("fewer missed cleavages or variable modifications"), std::string::npos) << message;
-    EXPECT_EQ(LinesContaining(std::string("Error: not enough memory for the ") + c.step), 1);
+    EXPECT_EQ(message.find("\r\n "), std::string::npos) << message;
+    EXPECT_EQ(TimedLogLines(std::string("Error: not enough memory for the ") + c.step + ";"), 1);
     // Refused before a candidate is evaluated.
     EXPECT_EQ(LinesContaining("in-depth evaluation"), 0);
     ExpectIdle();

@@ -60,7 +60,7 @@ TEST_F(SearchReset, EmptiesEveryResultViewACrossLinkSearchFilled) {
   host_->files.push_back({dir + "/P02768_HSAActive.fasta"});
   FormMain->BLoadFASTA.Click();
   ChooseCID({dir + "/HSA_BS3_example.mgf"}, ui::mbNo);
-  ASSERT_TRUE(ChooseBS3Search());
+  ASSERT_TRUE(ChooseSemiTrypticBS3SearchWithoutCarbamidomethyl());
   Start();
   ASSERT_TRUE(host_->Shown("Search Done!"));
 

@@ -96,11 +96,14 @@ class SearchRunTest : public RunPreparationProgramTest {
     EXPECT_FALSE(host_->keepAwake);
   }
 
-  // The settings of a BS3 cross-link search of the real data sets, made on the main
-  // window's controls as a user makes them: trypsin with two missed cleavages, 0.03 Da
-  // precursor and 0.02 Da fragment tolerance, carbamidomethylated cysteines, DSS/BS3.
-  // False when the linker list holds no DSS/BS3.
-  static bool ChooseBS3Search() {
+  // The settings of the BS3 cross-link searches of the real data sets, made on the main
+  // window's controls as a user makes them: trypsin, which also ticks "Allow semi tryptic
+  // digest", so the digest is semi-specific; two missed cleavages; 0.03 Da precursor and
+  // 0.02 Da fragment tolerance; the two clicks on carbamidomethyl (C) untick it, on by
+  // default, so cysteines are searched unmodified; DSS/BS3. The counts pinned on real data
+  // were measured with exactly these. False when the controls do not end so (a changed
+  // default would change what every such pin measures) or the linker list holds no DSS/BS3.
+  static bool ChooseSemiTrypticBS3SearchWithoutCarbamidomethyl() {
     TFormMain& m = *FormMain;
     for (int k = 0; k < m.ListBoxProteases.Items.Count(); ++k)
       m.ListBoxProteases.SetSelected(k, m.ListBoxProteases.Items[k] == "Trypsin");
@@ -112,11 +115,15 @@ class SearchRunTest : public RunPreparationProgramTest {
     m.EminFragments.SetText("4");
     m.EMinXlinkIons.SetText("5");
     ui::StringGrid& mods = m.SgModifications;
+    bool carbamidomethyl = false;
     for (int row = 1; row < mods.RowCount(); ++row)
       if (mods.Cells(mods.ColumnByHeader("Name"), row).starts_with("Carbamidomethyl (C)")) {
         mods.ClickCell(mods.ColumnByHeader("Include"), row);
         mods.ClickCell(mods.ColumnByHeader("Fixed mod"), row);
+        carbamidomethyl = carbamidomethyl || mods.CheckBoxState(mods.ColumnByHeader("Include"), row) ||
+                          mods.CheckBoxState(mods.ColumnByHeader("Fixed mod"), row);
       }
+    if (!m.CbSemiDigest.Checked() || carbamidomethyl) return false;
     ui::StringGrid& linkers = m.SgXlinkers;
     int bs3 = 0;
     for (int row = 1; row < linkers.RowCount(); ++row)

@@ -88,7 +88,7 @@ TEST_F(StructureHuntRealData, PublishedLysinePairsOfSerumAlbumin) {
   }
   ASSERT_GT(pairs.size(), 10u);
 
-  ASSERT_TRUE(ChooseBS3Search());
+  ASSERT_TRUE(ChooseSemiTrypticBS3SearchWithoutCarbamidomethyl());
   host_->files.push_back({dir + "/HSA_BS3_example.mgf"});
   host_->answers.push_back(ui::mbCancel);
   FormMain->CIDHCD1.Click();
