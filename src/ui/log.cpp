@@ -24,10 +24,10 @@ Strings& Pending() {
 LineBound LogBound() {
   LineBound b;
   b.keepFirst = 20000;
-  b.firstBytes = size_t{4} << 20;
-  b.keepLast = 30000;
-  b.lastBytes = size_t{8} << 20;
-  b.lineBytes = size_t{64} << 10;
+  b.firstBytes = size_t{3} << 20;
+  b.keepLast = 10000;
+  b.lastBytes = size_t{2} << 20;
+  b.lineBytes = size_t{8} << 10;
   return b;
 }
 

@@ -17,8 +17,9 @@ void LogInfo(const std::string& text);
 // The time of day as log lines begin with it: "HH:MM:SS".
 std::string TimeText();
 
-// What the log keeps: the first 20,000 lines (an ordinary search writes fewer) and the
-// latest 30,000, within 4 + 8 MiB of text.
+// What the log keeps: the first 20,000 lines (an ordinary search writes fewer: a
+// cross-link search of a 4,350-protein proteome some 17,500) and the latest 10,000 (hours
+// of progress lines), within 3 + 2 MiB of text; a line is cut at 8 KiB.
 LineBound LogBound();
 
 // The window that shows the log attaches here; pending lines are replayed at once.
