@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <filesystem>
 #include <fstream>
@@ -202,6 +204,12 @@ TEST_F(ProgramWindows, ALogFloodKeepsTheFirstAndLatestLinesEverywhere) {
     EXPECT_EQ(memo->document()->blockCount(), FormDebug->Minfo.Lines.Count());
     EXPECT_FALSE(memo->document()->isUndoAvailable());
   }
+  // Where the first lines give way to the latest, as a user scrolling there sees it.
+  QTextCursor at(memo->document()->findBlockByNumber(bound.keepFirst));
+  memo->setTextCursor(at);
+  memo->ensureCursorVisible();
+  QApplication::processEvents();
+  EXPECT_TRUE(desktop::GrabWindow(*FormDebug, ArtifactPath("system_messages_after_flood.png")));
 }
 
 }  // namespace
