@@ -126,10 +126,14 @@ void AppendCandidate(int32_t i, int32_t k, int32_t a, int32_t b, float m, float 
   c.Totalmass = m;
 }
 
+// The protein takes part in this run's pairs: as protein B, and its peptides are counted.
+bool Included(const TProtein& p, const CrosslinkSettings& s) {
+  return p.L1accept && (p.SelectedForCrosslink || s.including);
+}
+
 // Protein k is a partner of protein A (index i, already selected) in this run.
 bool PartnerOf(size_t i, size_t k, const CrosslinkSettings& s) {
-  const TProtein& proteinB = Proteins[k];
-  if (!proteinB.L1accept || !(proteinB.SelectedForCrosslink || s.including)) return false;
+  if (!Included(Proteins[k], s)) return false;
   return k != i ? s.interProtein : s.intraProtein;
 }
 
@@ -140,8 +144,7 @@ int64_t PairWork(const CrosslinkSettings& s) {
   std::vector<int64_t> partnerPeptides(Proteins.size() + 1, 0);
   for (size_t k = Proteins.size(); k-- > 1;) {
     const TProtein& p = Proteins[k];
-    const bool partner = p.L1accept && (p.SelectedForCrosslink || s.including);
-    partnerPeptides[k] = partnerPeptides[k + 1] + (partner ? static_cast<int64_t>(p.Peptides.size()) : 0);
+    partnerPeptides[k] = partnerPeptides[k + 1] + (Included(p, s) ? static_cast<int64_t>(p.Peptides.size()) : 0);
   }
   int64_t work = 0;
   for (size_t i = 1; i < Proteins.size(); ++i) {
@@ -169,7 +172,7 @@ void RunCrossWork(FindMatch findMatch, IsDuplicate isDuplicate, Added added) {
   ShowActivity(linker.name + " CrossWork");
   int64_t included = 0;
   for (size_t p = 1; p < Proteins.size(); ++p)
-    if (Proteins[p].L1accept && (Proteins[p].SelectedForCrosslink || s.including))
+    if (Included(Proteins[p], s))
       for (size_t k = 1; k < Proteins[p].Peptides.size(); ++k) included += !Proteins[p].Peptides[k].sequence.empty();
   ui::Log(" with " + std::to_string(included) + " included peptides");
 

@@ -1,4 +1,3 @@
-#include "crosslink/crosslink_candidates.h"
 #include "crosslink/custom_crosslinks.h"
 
 #include <cmath>
@@ -6,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "crosslink/crosslink_candidates.h"
 #include "crosslink/crosslink_evaluation.h"
 #include "crosslink/crosslink_ladders.h"
 #include "crosslink/form_custom_xlink.h"

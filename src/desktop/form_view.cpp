@@ -496,13 +496,14 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
     // A view of what the program writes keeps no undo steps: for the log they were a copy
     // of every line ever shown.
     if (x->ReadOnly) w->setUndoRedoEnabled(false);
-    w->setPlainText(ToQStrings(x->Lines.Items()).join('\n'));
+    const auto showAll = [w, x] { w->setPlainText(ToQStrings(x->Lines.Items()).join('\n')); };
+    showAll();
     b->shownLines = x->Lines.Count();
     // The log grows by thousands of lines: appends go on without redrawing the rest, and
     // the lines a bounded log lets go leave the view as they leave the list. A burst of
     // more lines than a user can read between two passes of the event loop is shown in
     // one go when the loop runs.
-    x->Lines.Watch([this, b, w, x](const ui::LinesChange& change) {
+    x->Lines.Watch([this, b, w, x, showAll](const ui::LinesChange& change) {
       if (dead_ || b->fromUser) return;
       if (b->syncQueued) {
         b->stale = b->stale || change.reset || change.replaced > 0;
@@ -515,12 +516,12 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
       } else if (b->burst > kMemoBurst) {
         b->syncQueued = true;
         b->stale = change.reset || change.replaced > 0 || change.first != b->shownLines;
-        QTimer::singleShot(0, w, [this, b, w, x] {
+        QTimer::singleShot(0, w, [this, b, w, x, showAll] {
           if (dead_) return;
           QSignalBlocker block(w);
           const ui::Strings& lines = x->Lines;
           if (b->stale) {
-            w->setPlainText(ToQStrings(lines.Items()).join('\n'));
+            showAll();
           } else if (b->shownLines < lines.Count()) {
             const std::vector<std::string>& all = lines.Items();
             w->appendPlainText(ToQStrings({all.begin() + b->shownLines, all.end()}).join('\n'));
@@ -538,8 +539,7 @@ FormView::Binding* FormView::BuildControl(ui::Control& c, QWidget* parent) {
           shownAfter == lines.Count()) {
         ReplaceBlocks(*w->document(), change.first, change.replaced, Q(lines[change.first]));
       } else if (change.reset || change.replaced > 0 || change.first != b->shownLines) {
-        QStringList all = ToQStrings(lines.Items());
-        w->setPlainText(all.join('\n'));
+        showAll();
       } else {
         for (int i = change.first; i < lines.Count(); ++i) w->appendPlainText(Q(lines[i]));
       }

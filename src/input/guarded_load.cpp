@@ -103,7 +103,7 @@ bool GuardedLoad(const std::string& what, const std::string& advice, LoadUndo& u
     EndProgress();
     ShowActivity("Idle");
     const std::string of = several ? "them" : "it";
-    ui::Log(ui::TimeText() + " - Error: not enough memory to load " + what + "; nothing of " + of + " was loaded");
+    ui::LogError("not enough memory to load " + what + "; nothing of " + of + " was loaded");
     ui::host().ShowMessage("Oops! There is not enough memory to load " + what + ", so nothing of " + of +
                            " was loaded. " + advice);
   } catch (const std::bad_alloc&) {

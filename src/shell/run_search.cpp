@@ -406,7 +406,7 @@ void DropHalfBuiltSearch() {
 void StopOutOfMemory() {
   DropHalfBuiltSearch();
   const std::string step = searchStep;
-  ui::Log(ui::TimeText() + " - Error: not enough memory for the " + step + "; the search was stopped");
+  ui::LogError("not enough memory for the " + step + "; the search was stopped");
   FormMain->PgProgress.SetPosition(0);
   FormMain->Lprogress.SetCaption("Idle");
   ui::host().ShowMessage("Oops! There is not enough memory for the " + step +

@@ -40,6 +40,7 @@ void Log(const std::string& line) {
 
 void LogStatus(const std::string& text) { Log(TimeText() + " - Status: " + text); }
 void LogInfo(const std::string& text) { Log(TimeText() + " - Info: " + text); }
+void LogError(const std::string& text) { Log(TimeText() + " - Error: " + text); }
 
 std::string TimeText() {
   std::time_t now = std::time(nullptr);

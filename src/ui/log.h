@@ -14,6 +14,7 @@ void Log(const std::string& line);
 // Time of day + " - Status: " + text, and the other markers of the log's conventions.
 void LogStatus(const std::string& text);
 void LogInfo(const std::string& text);
+void LogError(const std::string& text);
 // The time of day as log lines begin with it: "HH:MM:SS".
 std::string TimeText();
 
